@@ -1,0 +1,386 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "grid/cell.h"
+#include "grid/style.h"
+
+namespace pelsora {
+
+class TDezeDataGrid;
+
+// An inclusive rectangle of grid cells.
+struct TZcRange {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int RowCount() const { return Bottom - Top + 1; }
+    int ColCount() const { return Right - Left + 1; }
+    bool Contains(int col, int row) const {
+        return col >= Left && col <= Right && row >= Top && row <= Bottom;
+    }
+    bool operator==(const TZcRange&) const = default;
+};
+
+struct TZcSelection {
+    int CurCol = 1, CurRow = 1;
+    int OldCurCol = 1, OldCurRow = 1;  // the current cell before the last move
+    int Left = 1, Top = 1, Right = 1, Bottom = 1;
+    int RowCount() const { return Bottom - Top + 1; }
+    int ColCount() const { return Right - Left + 1; }
+    TZcRange Range() const { return {Left, Top, Right, Bottom}; }
+};
+
+// A picture of the grid's picture list, kept in its own file format.
+struct TZcPicture {
+    uint16_t Kind = 0;  // 1 bitmap, 2 JPEG, 3 metafile, 4 icon; 0 an empty slot
+    std::vector<uint8_t> Data;
+};
+
+// Number-format texts and their numbers: 0 to 48 built in, custom texts numbered from 49 on first use.
+class TZcFormatTable {
+  public:
+    int NumberOf(const std::u16string& text);
+    std::u16string TextOf(int number) const;
+
+  private:
+    std::vector<std::u16string> custom_;
+    std::unordered_map<std::u16string, int> index_;
+};
+
+// Interns equal values so that cells, rows and columns hold a 32-bit id. Id 0 means "none of its own".
+template <typename T, size_t (*Hash)(const T&)>
+class TInternPool {
+  public:
+    TInternPool() { items_.emplace_back(); }
+    uint32_t Intern(const T& v) {
+        auto it = index_.find(v);
+        if (it != index_.end())
+            return it->second;
+        auto id = static_cast<uint32_t>(items_.size());
+        items_.push_back(v);
+        index_.emplace(v, id);
+        return id;
+    }
+    const T& Get(uint32_t id) const { return items_[id < items_.size() ? id : 0]; }
+    size_t Size() const { return items_.size(); }
+
+  private:
+    struct Hasher {
+        size_t operator()(const T& v) const { return Hash(v); }
+    };
+    std::vector<T> items_;
+    std::unordered_map<T, uint32_t, Hasher> index_;
+};
+
+// A handle on one cell position. Reading a position without a cell object gives the defaults;
+// writing creates the cell. Stays valid while the grid lives (it names a position, not an object).
+class TZcCellRef {
+  public:
+    TZcCellRef(TDezeDataGrid* grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
+    int Col() const { return col_; }
+    int Row() const { return row_; }
+    bool Exists() const;
+    explicit operator bool() const { return Exists(); }
+
+    TZcCellValueType ValueType() const;
+    std::u16string AsString() const;
+    std::u16string AsWideString() const { return AsString(); }
+    std::u16string Text() const { return AsString(); }  // the shown text
+    double AsFloat() const;
+    int32_t AsInteger() const;
+    TZcValue Value() const;
+    void SetAsString(std::u16string_view v);
+    void SetAsFloat(double v);
+    void SetAsInteger(int32_t v);
+    // A text of two or more characters starting with "=" becomes a formula.
+    void SetValue(const TZcValue& v);
+    void Clear();  // the value only
+
+    // The displayed background: the first style of cell, row, column, grid with a background.
+    TColor Color() const;
+    void SetColor(TColor c);  // sets the cell's own style's background
+
+    bool HasOwnStyle() const;
+    TZcStyle Style() const;  // own style, else a copy of the grid's default style
+    void SetStyle(const TZcStyle& s);
+    uint32_t StyleId() const;
+    void SetStyleId(uint32_t id);
+    bool HasOwnFont() const;
+    TZcFont Font() const;  // own font, else the grid's font
+    void SetFont(const TZcFont& f);
+    uint32_t FontId() const;
+    void SetFontId(uint32_t id);
+
+    TZcCellType CellType() const;
+    const TZcCellExtra* Extra() const;
+    TZcCellExtra& MutableExtra();
+
+  private:
+    TZcCell* Find() const;
+    TZcCell& Get() const;
+    TDezeDataGrid* grid_;
+    int col_, row_;
+};
+
+class TZcRowRef {
+  public:
+    TZcRowRef(TDezeDataGrid* grid, int row) : grid_(grid), row_(row) {}
+    bool Visible() const;
+    void SetVisible(bool v);
+    const std::u16string& Tag() const;
+    void SetTag(std::u16string v);
+    bool HasOwnStyle() const;
+    TZcStyle Style() const;
+    void SetStyle(const TZcStyle& s);
+    uint32_t StyleId() const;
+    void SetStyleId(uint32_t id);
+    bool HasOwnFont() const;
+    TZcFont Font() const;
+    void SetFont(const TZcFont& f);
+    uint32_t FontId() const;
+    void SetFontId(uint32_t id);
+    bool CustomHeight() const;
+    void SetCustomHeight(bool v);
+    bool PageBreak() const;
+    void SetPageBreak(bool v);
+    int Level() const;
+    void SetLevel(int v);
+
+  private:
+    TDezeDataGrid* grid_;
+    int row_;
+};
+
+class TZcColumnRef {
+  public:
+    TZcColumnRef(TDezeDataGrid* grid, int col) : grid_(grid), col_(col) {}
+    std::u16string RefName() const;
+    bool Visible() const;
+    void SetVisible(bool v);
+    bool HasOwnStyle() const;
+    TZcStyle Style() const;
+    void SetStyle(const TZcStyle& s);
+    uint32_t StyleId() const;
+    void SetStyleId(uint32_t id);
+    bool HasOwnFont() const;
+    TZcFont Font() const;
+    void SetFont(const TZcFont& f);
+    uint32_t FontId() const;
+    void SetFontId(uint32_t id);
+    bool UseColumnFont() const;
+    void SetUseColumnFont(bool v);
+    TZcCellType CellType() const;
+    void SetCellType(TZcCellType t);
+    const std::u16string& Name() const;
+    void SetName(std::u16string v);
+    const std::u16string& Tag() const;
+    void SetTag(std::u16string v);
+    const std::u16string& Formula() const;
+    void SetFormula(std::u16string v);
+
+  private:
+    TDezeDataGrid* grid_;
+    int col_;
+};
+
+// Bijective base 26 column letters: 1 "A", 26 "Z", 27 "AA".
+std::u16string ColumnRefName(int col);
+
+// The spreadsheet grid model: cells, rows, columns, styles, fonts, merged areas, selection, the
+// update counter and the events. No window and no files: the Qt view draws it, the file layers
+// fill it. Cells are created on first access; a row holds its cells in an array indexed by column.
+class TDezeDataGrid {
+  public:
+    TDezeDataGrid();
+    TDezeDataGrid(const TDezeDataGrid&) = delete;
+    TDezeDataGrid& operator=(const TDezeDataGrid&) = delete;
+
+    // ---- size ----
+    int ColCount() const { return static_cast<int>(cols_.size()); }
+    void SetColCount(int n);
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    void SetRowCount(int n);  // adds or drops rows at the end
+    int FixedColCount() const { return fixedCols_; }
+    void SetFixedColCount(int n);
+    int FixedRowCount() const { return fixedRows_; }
+    void SetFixedRowCount(int n);
+
+    int DefaultColWidth() const { return defaultColWidth_; }
+    void SetDefaultColWidth(int px) { defaultColWidth_ = px; }
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    void SetDefaultRowHeight(int px) { defaultRowHeight_ = px; }
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int px);
+    bool HasCustomColWidth(int col) const;
+    int RowHeight(int row) const;
+    void SetRowHeight(int row, int px);
+    bool AutoRowHeight() const { return autoRowHeight_; }
+    void SetAutoRowHeight(bool v) { autoRowHeight_ = v; }
+
+    // ---- view state ----
+    int ViewLockCol() const { return viewLockCol_; }
+    void SetViewLockCol(int v) { viewLockCol_ = v; }
+    int ViewLockRow() const { return viewLockRow_; }
+    void SetViewLockRow(int v) { viewLockRow_ = v; }
+    int LeftCol() const { return leftCol_; }
+    void SetLeftCol(int v) { leftCol_ = v; }
+    int TopRow() const { return topRow_; }
+    void SetTopRow(int v) { topRow_ = v; }
+    bool IsProtected() const { return protected_; }
+    void SetIsProtected(bool v) { protected_ = v; }
+
+    // ---- cells ----
+    TZcCellRef Cells(int col, int row) { return TZcCellRef(this, col, row); }
+    TZcCellRef FindCell(int col, int row) { return TZcCellRef(this, col, row); }
+    // The stored cell, or nullptr when there is no cell object at the position.
+    const TZcCell* CellAt(int col, int row) const;
+    TZcCell* CellAt(int col, int row);
+    // Creates the cell object (and grows the counts when the position lies outside).
+    TZcCell& EnsureCell(int col, int row);
+    // Number of stored cells in a row (positions 0 .. n-1 may hold cells).
+    int RowCellSpan(int row) const;
+
+    TZcRowRef Rows(int row) { return TZcRowRef(this, row); }
+    TZcColumnRef Columns(int col) { return TZcColumnRef(this, col); }
+
+    void SetCellType(int col, int row, TZcCellType kind);
+    void AddItem(int col, int row, std::u16string item);
+    void ClearItems(int col, int row);
+    std::vector<std::u16string> Items(int col, int row) const;
+
+    // Keeps nothing: the cell's value stays as it was.
+    void SetCellFormula(TZcCellRef cell, const std::u16string& text, int col, int row);
+
+    // ---- rows ----
+    void DeleteRows(int row, int count);
+    // Deletes the given rows (any order, duplicates ignored) in one pass; the same result as
+    // deleting them one at a time from the bottom up.
+    void DeleteRowSet(std::vector<int> rows);
+
+    // ---- merged areas ----
+    void MergeCells(int left, int top, int right, int bottom);
+    const std::vector<TZcRange>& MergedAreas() const { return merged_; }
+    // The merged area holding the cell, or nullptr.
+    const TZcRange* MergedAreaAt(int col, int row) const;
+
+    // ---- selection ----
+    const TZcSelection& Selection() const { return selection_; }
+    // Moves the current cell (the old one is remembered) and selects it alone; raises OnSelectionChange.
+    void SetCurCell(int col, int row);
+    // Selects a range (clamped to the data area); the current cell becomes its top-left corner unless
+    // keepCurrent is set. Raises OnSelectionChange.
+    void SelectRange(int left, int top, int right, int bottom, bool keepCurrent = false);
+
+    // ---- styles and fonts ----
+    const TZcStyle& DefaultStyle() const { return defaultStyle_; }
+    void SetDefaultStyle(const TZcStyle& s) { defaultStyle_ = s; }
+    TColor Color() const { return defaultStyle_.BgColor; }  // the grid's background
+    void SetColor(TColor c) { defaultStyle_.SetBgColor(c); }
+    const TZcFont& Font() const { return font_; }
+    void SetFont(const TZcFont& f) { font_ = f; }
+    uint32_t InternStyle(const TZcStyle& s);       // an equal to the default style still gets an id
+    const TZcStyle& StyleById(uint32_t id) const;  // id 0 gives the default style
+    uint32_t InternFont(const TZcFont& f);
+    const TZcFont& FontById(uint32_t id) const;  // id 0 gives the grid's font
+    TZcFormatTable& FormatTable() { return formats_; }
+
+    // The displayed background of a cell position through the chain cell, row, column, grid.
+    TColor CellColor(int col, int row) const;
+    // The font a cell is drawn with: the cell's, else the row's, else the column's when it uses its
+    // font, else the grid's.
+    const TZcFont& CellFont(int col, int row) const;
+    // The style a cell is drawn with (first of cell, row, column, grid that has one).
+    const TZcStyle& CellStyle(int col, int row) const;
+
+    // ---- pictures, cell names ----
+    std::vector<TZcPicture>& Pictures() { return pictures_; }
+    const std::vector<TZcPicture>& Pictures() const { return pictures_; }
+
+    // ---- clearing ----
+    // Drops all cells, styles and merged areas; column widths return to default, row heights stay.
+    void ClearGrid();
+    // Empties the grid completely: cells, cell kinds, merged areas, pictures, row heights and column
+    // widths; the counts stay.
+    void ClearAll();
+    // Clears the values of the cells of the data area (styles, kinds, merges and sizes stay).
+    void ClearDataValues();
+
+    // ---- updates and events ----
+    void BeginUpdate() { ++updateCount_; }
+    void EndUpdate();
+    int UpdateCount() const { return updateCount_; }
+    void Refresh();
+    // Raised by the view after an in-place edit; not by value writes or loads.
+    void CellTextEdited(int col, int row, std::u16string_view text);
+    void NotifyCellChanged(int col, int row);
+    void DblClick();
+
+    std::function<void(int col, int row)> OnCellTextChanged;
+    std::function<void(const TZcRange&)> OnSelectionChange;
+    std::function<void()> OnDblClick;
+    std::function<void(TDezeDataGrid&, const TZcRange&)> OnAfterPaste;
+    std::function<void(int col, int row)> OnCellChanged;
+    std::function<void()> OnInvalidate;  // something visible changed; the view repaints when idle
+    // Shown by file loaders that report a fault and go on (the grid itself has no window).
+    std::function<void(const std::string& messageUtf8)> OnMessage;
+
+    // Screen pixels per inch used by the file layers for twip conversion.
+    int PixelsPerInch() const;
+
+  private:
+    friend class TZcCellRef;
+    friend class TZcRowRef;
+    friend class TZcColumnRef;
+
+    struct RowData {
+        std::vector<TZcCell> Cells;
+        std::u16string Tag;
+        uint32_t StyleId = 0;
+        uint32_t FontId = 0;
+        int Height = -1;  // -1: the default row height
+        int8_t Level = 0;
+        bool Hidden = false;
+        bool CustomHeight = false;
+        bool PageBreak = false;
+    };
+    struct ColumnData {
+        int Width = -1;  // -1: the default column width
+        uint32_t StyleId = 0;
+        uint32_t FontId = 0;
+        bool Hidden = false;
+        bool UseColumnFont = false;
+        TZcCellType CellType = cellDefault;
+        std::unique_ptr<std::u16string[]> Texts;  // name, tag, formula; allocated when one is set
+    };
+
+    RowData& RowAt(int row);  // grows RowCount when needed
+    ColumnData& ColumnAt(int col);
+    const RowData* RowIf(int row) const;
+    const ColumnData* ColumnIf(int col) const;
+    void Changed();
+    static std::u16string& ColumnText(ColumnData& c, int which);
+    static const std::u16string& ColumnText(const ColumnData& c, int which);
+
+    std::vector<RowData> rows_;
+    std::vector<ColumnData> cols_;
+    int fixedCols_ = 1, fixedRows_ = 1;
+    int defaultColWidth_ = 64, defaultRowHeight_ = 19;
+    bool autoRowHeight_ = false;
+    int viewLockCol_ = 0, viewLockRow_ = 0;
+    int leftCol_ = 1, topRow_ = 1;
+    bool protected_ = false;
+    int updateCount_ = 0;
+    TZcSelection selection_;
+    std::vector<TZcRange> merged_;
+    TZcStyle defaultStyle_;
+    TZcFont font_;
+    TInternPool<TZcStyle, HashStyle> styles_;
+    TInternPool<TZcFont, HashFont> fonts_;
+    TZcFormatTable formats_;
+    std::vector<TZcPicture> pictures_;
+};
+
+}  // namespace pelsora

@@ -1,0 +1,199 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <mutex>
+#include <stdexcept>
+
+namespace pelsora {
+namespace {
+
+// One iconv descriptor per direction, opened once; iconv descriptors are not thread-safe, so each
+// conversion holds the direction's lock (the program has one thread; the lock keeps tests honest).
+struct Converter {
+    iconv_t cd;
+    std::mutex lock;
+    Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("iconv cannot convert CP936");
+    }
+    ~Converter() { iconv_close(cd); }
+};
+
+Converter& ToGbk() {
+    static Converter c("CP936", "UTF-16LE");
+    return c;
+}
+
+Converter& FromGbk() {
+    static Converter c("UTF-16LE", "CP936");
+    return c;
+}
+
+// Converts unit by unit on failure so that a bad unit costs only itself.
+std::string Convert(Converter& c, const char* in, size_t inLeft, size_t unit,
+                    const std::string& replacement) {
+    std::lock_guard guard(c.lock);
+    std::string out;
+    out.reserve(inLeft * 2 + 8);
+    char buffer[256];
+    char* src = const_cast<char*>(in);
+    iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+    while (inLeft > 0) {
+        char* dst = buffer;
+        size_t outLeft = sizeof buffer;
+        size_t r = iconv(c.cd, &src, &inLeft, &dst, &outLeft);
+        out.append(buffer, dst - buffer);
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL: skip one unit (a surrogate pair counts as two units) and put the replacement.
+            size_t skip = unit;
+            if (unit == 2 && inLeft >= 4) {
+                auto u = static_cast<unsigned char>(src[0]) | (static_cast<unsigned char>(src[1]) << 8);
+                auto v = static_cast<unsigned char>(src[2]) | (static_cast<unsigned char>(src[3]) << 8);
+                if (u >= 0xD800 && u < 0xDC00 && v >= 0xDC00 && v < 0xE000)
+                    skip = 4;
+            }
+            if (skip > inLeft)
+                skip = inLeft;
+            src += skip;
+            inLeft -= skip;
+            out += replacement;
+            iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string Codepage::FromUnicode(std::u16string_view text) {
+    if (text.empty())
+        return {};
+    bool ascii = true;
+    for (char16_t ch : text) {
+        if (ch >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return std::string(text.begin(), text.end());
+    std::string le;
+    le.resize(text.size() * 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        le[2 * i] = static_cast<char>(text[i] & 0xFF);
+        le[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return Convert(ToGbk(), le.data(), le.size(), 2, "?");
+}
+
+std::u16string Codepage::ToUnicode(std::string_view bytes) {
+    if (bytes.empty())
+        return {};
+    bool ascii = true;
+    for (char ch : bytes) {
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return std::u16string(bytes.begin(), bytes.end());
+    std::string le = Convert(FromGbk(), bytes.data(), bytes.size(), 1, std::string("?\0", 2));
+    std::u16string out(le.size() / 2, u'\0');
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(le[2 * i]) |
+                                       (static_cast<unsigned char>(le[2 * i + 1]) << 8));
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
+        }
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        auto b = static_cast<unsigned char>(text[i]);
+        char32_t cp;
+        size_t len;
+        if (b < 0x80) {
+            cp = b;
+            len = 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1F;
+            len = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0F;
+            len = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            cp = b & 0x07;
+            len = 4;
+        } else {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        bool ok = i + len <= text.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok || cp > 0x10FFFF) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
+}  // namespace pelsora
