@@ -1,0 +1,106 @@
+#pragma once
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/ui_port.h"
+#include "grid/grid.h"
+
+namespace pelsora {
+
+enum class Pane { File1, File2 };
+
+// Items of the pane context menus Menu_Excel1 and Menu_Excel2, in menu order.
+enum class PaneItem {
+    SetCompareColumn,    // "设为比较列"
+    SelectRegion,        // "选定比较区域"
+    SetFirstRow,         // "设为起始行"
+    SetLastRow,          // "设为终止行"
+    SetKey1,             // "设为关键字段列1"
+    SetKey2,             // "设为关键字段列2"
+    SaveFile,            // "另存文件"
+    RemoveMarkedRows,    // "去除有色行"
+    RemoveUnmarkedRows,  // "去除无色行"
+    Count
+};
+
+struct PaneRegion {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const PaneRegion&) const = default;
+};
+
+// One entry of the configuration menu after its fixed items.
+struct ConfigMenuItem {
+    std::string Caption;  // UTF-8
+    std::string Id;       // the configuration ID (the item's tag)
+    bool Checked = false;
+};
+
+// The state of the main window and one method per command. No window: TForm1 binds its widgets to
+// these methods, pelsora-cli drives them directly, tests drive them with a scripted UiPort.
+// Texts are UTF-8.
+class Workbench {
+  public:
+    Workbench(UiPort& ui, std::string programDir);
+    ~Workbench();
+
+    // ---- the three grids ----
+    TDezeDataGrid Excel1;
+    TDezeDataGrid Excel2;
+    TDezeDataGrid Grid_set;
+
+    TDezeDataGrid& PaneGrid(Pane p) { return p == Pane::File1 ? Excel1 : Excel2; }
+
+    // ---- main-window state ----
+    std::string ProgramDir;
+    std::string ConfigName;             // Edit_CON_NAME
+    std::string FileName1, FileName2;   // Edit_File_name1, Edit_File_name2
+    double SheetNo1 = 0, SheetNo2 = 0;  // SheetEdit1, SheetEdit2; rounded down when used
+    std::string Label1, Label2;         // filename1, filename2
+    std::string ConId;                  // Label_Conid: the current configuration ID
+    PaneRegion Region1, Region2;
+    TZcRange SettingsSelection{0, 0, 0, 0};
+    std::array<std::array<bool, static_cast<size_t>(PaneItem::Count)>, 2> PaneMenuEnabled{};
+    bool ClearSettingsEnabled = false;      // "清除设置内容"
+    std::array<std::string, 3> StatusText;  // the three text panels of the status bar
+    int ProgressPosition = 0;
+    int ProgressMax = 100;
+    std::vector<ConfigMenuItem> ConfigMenu;
+
+    bool PaneItemEnabled(Pane p, PaneItem item) const {
+        return PaneMenuEnabled[p == Pane::File1 ? 0 : 1][static_cast<size_t>(item)];
+    }
+
+    // ---- settings sheet ----
+    void ResetSettings();  // "初始化设置"
+    void ApplyMode();      // after a change of row 1 or a configuration load
+    void PreparePairRow(int row);
+    void AddPairRow();     // "增加比较行"
+    void DeletePairRow();  // "删除比较行"
+    void SettingsSelectionChanged(const TZcRange& range);
+    void ClearSelectedSettings();                    // "清除设置内容"
+    void SettingsCellTextChanged(int col, int row);  // Grid_setCellTextChanged
+    void SettingsDblClick();                         // Grid_setDblClick
+    void PickColor(int row);  // "设置不同标示颜色" (8), "设置无对应记录颜色" (9)
+
+    // ---- compare and pruning ----
+    void Compare();                             // "比较"
+    void PruneRows(Pane p, bool removeMarked);  // "去除有色行", "去除无色行"
+
+    // ---- progress ----
+    void SetProgressMax(int max);
+    void SetProgressPosition(int position);
+    // Shows the progress; repaints at most every 50 ms so long runs are not slowed by painting.
+    void RepaintStatus();
+
+    // Runs a command: a thrown error becomes a message box instead of ending the program.
+    template <typename F>
+    void Guard(F&& f);
+
+  private:
+    UiPort& ui_;
+    std::chrono::steady_clock::time_point lastRepaint_{};
+};
+
+}  // namespace pelsora
