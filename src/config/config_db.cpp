@@ -1,0 +1,214 @@
+#include "config/config_db.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+
+namespace pelsora {
+namespace {
+
+// Another program holding a write lock (an open editor of the file) gets a short grace period
+// before the command reports "database is locked".
+constexpr int kBusyTimeoutMs = 2000;
+
+// The fields of `dzwj` after `id`, in the order the save writes them.
+constexpr const char* kUpdateDzwj =
+    "update dzwj set id=?, name=?, bjwj=?, sheet1=?, dzwj=?, sheet2=?, bj_type=?, qy_chg_type=?, "
+    "bj_row_star=?, bj_row_end=?, dz_row_star=?, dz_row_end=?, bj_gjzd_1=?, bj_gjzd_2=?, dz_gjzd_1=?, "
+    "dz_gjzd_2=?, color_noeq=?, color_noin=?, color_eq=? where id=?";
+constexpr const char* kInsertDzwj =
+    "insert into dzwj (id, name, bjwj, sheet1, dzwj, sheet2, bj_type, qy_chg_type, bj_row_star, "
+    "bj_row_end, dz_row_star, dz_row_end, bj_gjzd_1, bj_gjzd_2, dz_gjzd_1, dz_gjzd_2, color_noeq, "
+    "color_noin, color_eq) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+
+constexpr const char* kCreateTables = R"sql(
+create table if not exists dzwj (
+    id text primary key, name text, bjwj text, sheet1 integer, dzwj text, sheet2 integer,
+    bj_type text, qy_chg_type text, bj_row_star integer, bj_row_end integer, dz_row_star integer,
+    dz_row_end integer, bj_gjzd_1 integer, bj_gjzd_2 integer, dz_gjzd_1 integer, dz_gjzd_2 integer,
+    color_noeq integer, color_noin integer, color_eq integer);
+create table if not exists bjcol (fid text, bj_fieldcol text, dz_fieldcol text, cltype text);
+create index if not exists bjcol_fid on bjcol (fid);
+create table if not exists sysset (
+    id text primary key, csmc text, csz text, qdf text, len integer, rqgs text, lrq text);
+)sql";
+
+// Runs f, turning SQLite's exceptions into the file layers' error with SQLite's message.
+template <typename F>
+auto Guarded(F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const SQLite::Exception& e) {
+        throw EFileError(e.what());
+    }
+}
+
+std::unique_ptr<SQLite::Database> OpenDatabase(const std::string& path, int flags) {
+    return Guarded([&] {
+        auto db = std::make_unique<SQLite::Database>(path, flags, kBusyTimeoutMs);
+        // Opening is lazy in SQLite; reading the schema makes a damaged file fail now.
+        db->execAndGet("select count(*) from sqlite_master");
+        return db;
+    });
+}
+
+std::string Text(SQLite::Statement& q, const char* field) {
+    return FromStored(q.getColumn(field).getString());
+}
+
+int Int(SQLite::Statement& q, const char* field) {
+    return q.getColumn(field).getInt();
+}
+
+TColor Color(SQLite::Statement& q, const char* field) {
+    return static_cast<TColor>(q.getColumn(field).getInt64());
+}
+
+}  // namespace
+
+std::string ToStored(const std::string& utf8) {
+    return Codepage::FromUnicode(Utf8ToUtf16(utf8));
+}
+
+std::string FromStored(const std::string& bytes) {
+    return Utf16ToUtf8(Codepage::ToUnicode(bytes));
+}
+
+ConfigDatabase::ConfigDatabase(const std::string& path) : db_(OpenDatabase(path, SQLite::OPEN_READWRITE)) {}
+
+ConfigDatabase::ConfigDatabase(std::unique_ptr<SQLite::Database> db) : db_(std::move(db)) {}
+ConfigDatabase::~ConfigDatabase() = default;
+ConfigDatabase::ConfigDatabase(ConfigDatabase&&) noexcept = default;
+ConfigDatabase& ConfigDatabase::operator=(ConfigDatabase&&) noexcept = default;
+
+ConfigDatabase ConfigDatabase::Create(const std::string& path) {
+    ConfigDatabase db(OpenDatabase(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE));
+    db.CreateTables();
+    return db;
+}
+
+void ConfigDatabase::CreateTables() {
+    Guarded([&] { db_->exec(kCreateTables); });
+}
+
+void ConfigDatabase::PutCounter(const std::string& id, const std::string& csz, const std::string& qdf,
+                                int len, const std::string& rqgs, const std::string& lrq) {
+    Guarded([&] {
+        SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement del(*db_, "delete from sysset where id=?");
+        del.bind(1, ToStored(id));
+        del.exec();
+        SQLite::Statement ins(*db_, "insert into sysset (id, csz, qdf, len, rqgs, lrq) values (?,?,?,?,?,?)");
+        ins.bind(1, ToStored(id));
+        ins.bind(2, ToStored(csz));
+        ins.bind(3, ToStored(qdf));
+        ins.bind(4, len);
+        ins.bind(5, ToStored(rqgs));
+        ins.bind(6, ToStored(lrq));
+        ins.exec();
+        transaction.commit();
+    });
+}
+
+void ConfigDatabase::SaveConfig(const std::string& id, const ConfigRecord& r) {
+    if (id.empty())
+        throw EFileError(kMsgNoCurrentConfig);
+    const std::string storedId = ToStored(id);
+    Guarded([&] {
+        SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+
+        SQLite::Statement select(*db_, "select * from dzwj where id=?");
+        select.bind(1, storedId);
+        const bool exists = select.executeStep();
+        select.reset();
+
+        SQLite::Statement write(*db_, exists ? kUpdateDzwj : kInsertDzwj);
+        int n = 0;
+        write.bind(++n, storedId);
+        write.bind(++n, ToStored(r.name));
+        write.bind(++n, ToStored(r.bjwj));
+        write.bind(++n, r.sheet1);
+        write.bind(++n, ToStored(r.dzwj));
+        write.bind(++n, r.sheet2);
+        write.bind(++n, ToStored(r.bj_type));
+        write.bind(++n, ToStored(r.qy_chg_type));
+        for (int v : {r.bj_row_star, r.bj_row_end, r.dz_row_star, r.dz_row_end, r.bj_gjzd_1, r.bj_gjzd_2,
+                      r.dz_gjzd_1, r.dz_gjzd_2})
+            write.bind(++n, v);
+        for (TColor c : {r.color_noeq, r.color_noin, r.color_eq})
+            write.bind(++n, static_cast<int64_t>(ColorToRGB(c)));
+        if (exists)
+            write.bind(++n, storedId);
+        write.exec();
+
+        SQLite::Statement del(*db_, "delete from bjcol where fid=?");
+        del.bind(1, storedId);
+        del.exec();
+
+        SQLite::Statement insert(
+            *db_, "insert into bjcol (fid, bj_fieldcol, dz_fieldcol, cltype) values (?,?,?,?)");
+        for (const ConfigPair& p : r.pairs) {
+            insert.bind(1, storedId);
+            insert.bind(2, ToStored(p.bj_fieldcol));
+            insert.bind(3, ToStored(p.dz_fieldcol));
+            insert.bind(4, ToStored(p.cltype));
+            insert.exec();
+            insert.reset();
+        }
+        transaction.commit();
+    });
+}
+
+std::optional<ConfigRecord> ConfigDatabase::LoadConfig(const std::string& id) {
+    const std::string storedId = ToStored(id);
+    return Guarded([&]() -> std::optional<ConfigRecord> {
+        // One read transaction, so the `dzwj` row and its pair rows come from the same state.
+        SQLite::Transaction transaction(*db_);
+        SQLite::Statement q(*db_, "select * from dzwj where id=?");
+        q.bind(1, storedId);
+        if (!q.executeStep())
+            return std::nullopt;
+        ConfigRecord r;
+        r.name = Text(q, "name");
+        r.bjwj = Text(q, "bjwj");
+        r.sheet1 = Int(q, "sheet1");
+        r.dzwj = Text(q, "dzwj");
+        r.sheet2 = Int(q, "sheet2");
+        r.bj_type = Text(q, "bj_type");
+        r.qy_chg_type = Text(q, "qy_chg_type");
+        r.bj_row_star = Int(q, "bj_row_star");
+        r.bj_row_end = Int(q, "bj_row_end");
+        r.dz_row_star = Int(q, "dz_row_star");
+        r.dz_row_end = Int(q, "dz_row_end");
+        r.bj_gjzd_1 = Int(q, "bj_gjzd_1");
+        r.bj_gjzd_2 = Int(q, "bj_gjzd_2");
+        r.dz_gjzd_1 = Int(q, "dz_gjzd_1");
+        r.dz_gjzd_2 = Int(q, "dz_gjzd_2");
+        r.color_noeq = Color(q, "color_noeq");
+        r.color_noin = Color(q, "color_noin");
+        r.color_eq = Color(q, "color_eq");
+
+        // Pair rows come back in insertion order: a plain rowid table (or an index on fid) yields
+        // equal fids in rowid order, and a save always inserts a configuration's rows afresh.
+        SQLite::Statement pairs(*db_, "select * from bjcol where fid=?");
+        pairs.bind(1, storedId);
+        while (pairs.executeStep())
+            r.pairs.push_back(
+                {Text(pairs, "bj_fieldcol"), Text(pairs, "dz_fieldcol"), Text(pairs, "cltype")});
+        transaction.commit();
+        return r;
+    });
+}
+
+std::vector<ConfigListEntry> ConfigDatabase::ListConfigs() {
+    return Guarded([&] {
+        std::vector<ConfigListEntry> out;
+        SQLite::Statement q(*db_, "select id,name from dzwj");
+        while (q.executeStep())
+            out.push_back({Text(q, "id"), Text(q, "name")});
+        return out;
+    });
+}
+
+}  // namespace pelsora
