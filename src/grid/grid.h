@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/cell.h"
+#include "grid/print_setup.h"
 #include "grid/style.h"
 
 namespace pelsora {
@@ -298,6 +299,9 @@ class TDezeDataGrid {
     // ---- pictures, cell names ----
     std::vector<TZcPicture>& Pictures() { return pictures_; }
     const std::vector<TZcPicture>& Pictures() const { return pictures_; }
+
+    // ---- print settings (kept for grid documents; nothing prints them yet) ----
+    TZcPrintSettings PrintSettings;
 
     // ---- clearing ----
     // Drops all cells, styles and merged areas; column widths return to default, row heights stay.
