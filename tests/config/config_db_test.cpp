@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "config/config_db.h"
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+#include "temp_db.h"
+
+using namespace pelsora;
+using pelsora::testing::TempDbTest;
+
+namespace {
+
+ConfigRecord KeyedRecord() {
+    ConfigRecord r;
+    r.name = "月度对账";
+    r.bjwj = "/data/报表 一.xls";
+    r.sheet1 = 1;
+    r.dzwj = "/data/report2.xls";
+    r.sheet2 = 2;
+    r.bj_type = "列式比较";
+    r.qy_chg_type = "";
+    r.bj_row_star = 2;
+    r.bj_row_end = 500;
+    r.dz_row_star = 3;
+    r.dz_row_end = 480;
+    r.bj_gjzd_1 = 1;
+    r.bj_gjzd_2 = 4;
+    r.dz_gjzd_1 = 2;
+    r.dz_gjzd_2 = 0;
+    r.color_noeq = 0x000000FF;
+    r.color_noin = 0x0000FFFF;
+    r.color_eq = 0x0098F887;
+    r.pairs = {
+        {"3-C", "5-E", "更新文件1"}, {"4-D", "6-F", "文件1设置颜色"}, {"7-G", "7-G", "文件2比对并设置颜色"}};
+    return r;
+}
+
+ConfigRecord RegionRecord() {
+    ConfigRecord r = KeyedRecord();
+    r.bj_type = "区域比较";
+    r.qy_chg_type = "更改并标色";
+    r.pairs.clear();
+    return r;
+}
+
+std::vector<ConfigPair> StoredPairs(SQLite::Database& db, const std::string& id) {
+    std::vector<ConfigPair> out;
+    SQLite::Statement q(db, "select bj_fieldcol, dz_fieldcol, cltype from bjcol where fid=? order by rowid");
+    q.bind(1, ToStored(id));
+    while (q.executeStep())
+        out.push_back({FromStored(q.getColumn(0).getString()), FromStored(q.getColumn(1).getString()),
+                       FromStored(q.getColumn(2).getString())});
+    return out;
+}
+
+class ConfigDb : public TempDbTest {};
+
+TEST_F(ConfigDb, SaveThenLoadGivesEveryFieldBackAndStoresTextsAsCp936) {
+    ConfigRecord r = KeyedRecord();
+    Db().SaveConfig("000001", r);
+    EXPECT_EQ(Db().LoadConfig("000001"), r);
+
+    SQLite::Statement q(Sql(), "select name, bjwj, sheet1, bj_row_end, typeof(sheet1) from dzwj where id=?");
+    q.bind(1, "000001");
+    ASSERT_TRUE(q.executeStep());
+    EXPECT_EQ(q.getColumn(0).getString(), Codepage::FromUnicode(u"月度对账"));
+    EXPECT_EQ(q.getColumn(1).getString(), Codepage::FromUnicode(u"/data/报表 一.xls"));
+    EXPECT_EQ(q.getColumn(2).getInt(), 1);
+    EXPECT_EQ(q.getColumn(3).getInt(), 500);
+    EXPECT_EQ(q.getColumn(4).getString(), "integer");
+    EXPECT_EQ(StoredPairs(Sql(), "000001"), r.pairs);
+}
+
+TEST_F(ConfigDb, SavingTwiceUnderOneIdUpdatesTheRowAndReplacesThePairs) {
+    Db().SaveConfig("000001", KeyedRecord());
+    ConfigRecord other = KeyedRecord();
+    other.name = "其他";
+    Db().SaveConfig("000002", other);
+
+    ConfigRecord second = KeyedRecord();
+    second.name = "改名";
+    second.bj_row_end = 9;
+    second.pairs = {{"9-I", "1-A", "更新文件2"}, {"2-B", "2-B", "文件2设置颜色"}};
+    Db().SaveConfig("000001", second);
+
+    EXPECT_EQ(Count("select count(*) from dzwj where id=?", "000001"), 1);
+    EXPECT_EQ(StoredPairs(Sql(), "000001"), second.pairs);
+    EXPECT_EQ(Db().LoadConfig("000001"), second);
+    EXPECT_EQ(Db().LoadConfig("000002"), other) << "another configuration's rows stay";
+}
+
+TEST_F(ConfigDb, RegionModeStoresNoPairRowsAndDropsEarlierOnes) {
+    Db().SaveConfig("000001", KeyedRecord());
+    ASSERT_EQ(Count("select count(*) from bjcol where fid=?", "000001"), 3);
+    Db().SaveConfig("000001", RegionRecord());
+    EXPECT_EQ(Count("select count(*) from bjcol where fid=?", "000001"), 0);
+    EXPECT_EQ(Db().LoadConfig("000001"), RegionRecord());
+}
+
+TEST_F(ConfigDb, ColoursAreStoredAsRgbAndRestoredAsStored) {
+    ConfigRecord r = KeyedRecord();
+    r.color_noeq = kColorWindow;      // window background: white
+    r.color_noin = kColorWindowText;  // window text: black
+    r.color_eq = 0x0098F887;
+    Db().SaveConfig("000001", r);
+
+    SQLite::Statement q(Sql(), "select color_noeq, color_noin, color_eq from dzwj where id=?");
+    q.bind(1, "000001");
+    ASSERT_TRUE(q.executeStep());
+    EXPECT_EQ(q.getColumn(0).getInt64(), 0x00FFFFFF);
+    EXPECT_EQ(q.getColumn(1).getInt64(), 0);
+    EXPECT_EQ(q.getColumn(2).getInt64(), 0x0098F887);
+
+    std::optional<ConfigRecord> loaded = Db().LoadConfig("000001");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->color_noeq, 0x00FFFFFFu);
+    EXPECT_EQ(loaded->color_noin, 0u);
+    EXPECT_EQ(loaded->color_eq, 0x0098F887u);
+}
+
+TEST_F(ConfigDb, MissingIdLoadsNothing) {
+    Db().SaveConfig("000001", KeyedRecord());
+    EXPECT_EQ(Db().LoadConfig("000002"), std::nullopt);
+    EXPECT_EQ(Db().LoadConfig(""), std::nullopt);
+}
+
+TEST_F(ConfigDb, QuotesInIdsAreDataNotSql) {
+    const std::string id = "1' or '1'='1";
+    Db().SaveConfig("000001", KeyedRecord());
+    Db().SaveConfig(id, RegionRecord());
+    EXPECT_EQ(Db().LoadConfig(id), RegionRecord());
+    EXPECT_EQ(Db().LoadConfig("000001"), KeyedRecord());
+    EXPECT_EQ(Db().ListConfigs().size(), 2u);
+}
+
+TEST_F(ConfigDb, EmptyIdIsRefusedWithItsMessage) {
+    try {
+        Db().SaveConfig("", KeyedRecord());
+        FAIL() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_STREQ(e.what(), kMsgNoCurrentConfig);
+    }
+    EXPECT_TRUE(Db().ListConfigs().empty());
+}
+
+// A failure anywhere in a save leaves the stored configuration as it was and reports SQLite's message.
+TEST_F(ConfigDb, FailedSaveLeavesTheStoredConfigurationAsItWas) {
+    struct Case {
+        const char* what;
+        const char* sabotage;
+        const char* message;
+    } cases[] = {
+        {"pair insert rejected after dzwj and the delete ran",
+         "create trigger no_boom before insert on bjcol when new.cltype = 'boom' "
+         "begin select raise(abort, 'pair rejected'); end",
+         "pair rejected"},
+        {"bjcol table missing", "drop table bjcol", "no such table: bjcol"},
+        {"dzwj column missing",
+         "create table d2 as select id, name from dzwj; drop table dzwj; alter table d2 rename to dzwj",
+         "no such column"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigDatabase db = ConfigDatabase::Create((dir_ / ("case" + std::to_string(++n) + ".con")).string());
+        db.SaveConfig("000001", KeyedRecord());
+        db.Handle().exec(c.sabotage);
+
+        ConfigRecord changed = KeyedRecord();
+        changed.name = "changed";
+        changed.pairs.push_back({"1-A", "1-A", "boom"});
+        try {
+            db.SaveConfig("000001", changed);
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        SQLite::Statement row(db.Handle(), "select name from dzwj");
+        ASSERT_TRUE(row.executeStep());
+        EXPECT_EQ(FromStored(row.getColumn(0).getString()), KeyedRecord().name);
+        EXPECT_FALSE(row.executeStep());
+        if (db.Handle().tableExists("bjcol")) {
+            EXPECT_EQ(StoredPairs(db.Handle(), "000001"), KeyedRecord().pairs);
+        }
+    }
+}
+
+TEST_F(ConfigDb, ListGivesIdsAndNamesInStoredOrder) {
+    ConfigRecord a = KeyedRecord(), b = RegionRecord();
+    a.name = "甲";
+    b.name = "乙";
+    Db().SaveConfig("000007", a);
+    Db().SaveConfig("000003", b);
+    std::vector<ConfigListEntry> list = Db().ListConfigs();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].id, "000007");
+    EXPECT_EQ(list[0].name, "甲");
+    EXPECT_EQ(list[1].id, "000003");
+    EXPECT_EQ(list[1].name, "乙");
+}
+
+TEST_F(ConfigDb, OpeningNeverCreatesAFileAndRejectsNonDatabases) {
+    const std::string missing = (dir_ / "none.con").string();
+    EXPECT_THROW(ConfigDatabase{missing}, EFileError);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    const std::string junk = (dir_ / "junk.con").string();
+    std::ofstream(junk) << "this is not a database file, just some text that is long enough to have a header";
+    EXPECT_THROW(ConfigDatabase{junk}, EFileError);
+
+    ConfigDatabase reopened(path_);
+    EXPECT_TRUE(reopened.ListConfigs().empty());
+}
+
+}  // namespace
