@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <chrono>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,8 @@ class Workbench {
     }
 
     // ---- settings sheet ----
+    // The constructor binds Grid_set's OnCellTextChanged, OnSelectionChange and OnDblClick to
+    // SettingsCellTextChanged, SettingsSelectionChanged and SettingsDblClick.
     void ResetSettings();  // "初始化设置"
     void ApplyMode();      // after a change of row 1 or a configuration load
     void PreparePairRow(int row);
@@ -94,13 +98,47 @@ class Workbench {
     // Shows the progress; repaints at most every 50 ms so long runs are not slowed by painting.
     void RepaintStatus();
 
-    // Runs a command: a thrown error becomes a message box instead of ending the program.
+    // Runs a command: a thrown error becomes a message box instead of ending the program. Every command
+    // method runs inside it. A command called from inside another one runs plainly, so its error ends
+    // the outer command and is shown once. A command that arrives while a running command lets the
+    // window process its messages (RepaintStatus) is ignored.
     template <typename F>
     void Guard(F&& f);
 
+    // True while RepaintStatus runs the window's pending messages.
+    bool ProcessingMessages() const { return processingMessages_; }
+
   private:
+    void CommandFailed(const char* message);
+
     UiPort& ui_;
     std::chrono::steady_clock::time_point lastRepaint_{};
+    int guardDepth_ = 0;
+    bool processingMessages_ = false;
 };
+
+template <typename F>
+void Workbench::Guard(F&& f) {
+    if (processingMessages_)
+        return;
+    if (guardDepth_ > 0) {
+        f();
+        return;
+    }
+    ++guardDepth_;
+    try {
+        f();
+        --guardDepth_;
+    } catch (const std::bad_alloc&) {
+        --guardDepth_;
+        CommandFailed("内存不足，操作未完成！");
+    } catch (const std::exception& e) {
+        --guardDepth_;
+        CommandFailed(e.what());
+    } catch (...) {
+        --guardDepth_;
+        CommandFailed("操作因未知错误而中止！");
+    }
+}
 
 }  // namespace pelsora

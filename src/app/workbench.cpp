@@ -1,0 +1,256 @@
+#include "app/workbench.h"
+
+#include <utility>
+
+#include "compare/compare_command.h"
+#include "compare/row_pruning.h"
+#include "compare/settings_cells.h"
+#include "griddoc/settings_template.h"
+
+namespace pelsora {
+namespace {
+
+// The template's initial same colour is replaced at every reset.
+constexpr TColor kResetSameColor = 0x0098F887;
+
+TZcRange ToRange(const PaneRegion& r) {
+    return {r.Left, r.Top, r.Right, r.Bottom};
+}
+
+// Sets or clears option bits of a cell's own style. A cell without a style of its own gets one that
+// sets no background, so the row's background still shows through.
+void SetCellOptions(TDezeDataGrid& grid, int col, int row, TZcCellOptions bits, bool on) {
+    TZcCellRef cell = grid.Cells(col, row);
+    TZcStyle s = cell.HasOwnStyle() ? cell.Style() : TZcStyle{};
+    s.Options =
+        on ? static_cast<TZcCellOptions>(s.Options | bits) : static_cast<TZcCellOptions>(s.Options & ~bits);
+    cell.SetStyle(s);
+}
+
+// Sets the options of a row's style. A row past the last has no style to set; a row without a style of
+// its own already has no options.
+void SetRowOptions(TDezeDataGrid& grid, int row, TZcCellOptions options) {
+    if (row >= grid.RowCount())
+        return;
+    TZcRowRef r = grid.Rows(row);
+    if (!r.HasOwnStyle() && options == 0)
+        return;
+    TZcStyle s = r.HasOwnStyle() ? r.Style() : TZcStyle{};
+    s.Options = options;
+    r.SetStyle(s);
+}
+
+void MakeDropDown(TDezeDataGrid& grid, int col, int row, std::initializer_list<std::u16string_view> items) {
+    grid.SetCellType(col, row, cellDropDownList);
+    grid.ClearItems(col, row);
+    for (std::u16string_view item : items)
+        grid.AddItem(col, row, std::u16string(item));
+}
+
+}  // namespace
+
+// The status bar's progress bar as the comparisons see it.
+class TWorkbenchProgress : public TCompareProgress {
+  public:
+    explicit TWorkbenchProgress(Workbench& wb) : wb_(wb) {}
+    void SetMax(int max) override { wb_.SetProgressMax(max); }
+    void SetPosition(int position) override { wb_.SetProgressPosition(position); }
+    int Position() const override { return wb_.ProgressPosition; }
+    void Repaint() override { wb_.RepaintStatus(); }
+
+  private:
+    Workbench& wb_;
+};
+
+Workbench::Workbench(UiPort& ui, std::string programDir) : ProgramDir(std::move(programDir)), ui_(ui) {
+    for (auto& pane : PaneMenuEnabled)
+        pane.fill(true);
+    Grid_set.OnCellTextChanged = [this](int col, int row) { SettingsCellTextChanged(col, row); };
+    Grid_set.OnSelectionChange = [this](const TZcRange& range) { SettingsSelectionChanged(range); };
+    Grid_set.OnDblClick = [this] { SettingsDblClick(); };
+}
+
+Workbench::~Workbench() = default;
+
+void Workbench::CommandFailed(const char* message) {
+    ui_.StateChanged();
+    ui_.ShowMessage(message);
+}
+
+// ---------------------------------------------------------------- settings sheet
+
+void Workbench::ResetSettings() {
+    Guard([&] {
+        std::vector<int> rows;
+        for (int r = 1; r < Grid_set.RowCount(); ++r)
+            rows.push_back(r);
+        Grid_set.DeleteRowSet(std::move(rows));
+        BuildSettingsTemplate(Grid_set);
+        for (int row = 3; row <= 12; ++row) {
+            for (int col = 1; col <= 3; ++col)
+                SetCellOptions(Grid_set, col, row, gcoLocked, true);
+        }
+        MakeDropDown(Grid_set, 2, kSetRowMode, {kModeRegion, kModeKeyed});
+        Grid_set.Rows(0).SetVisible(false);
+        Grid_set.Cells(2, kSetRowSameColor).SetColor(kResetSameColor);
+    });
+}
+
+void Workbench::ApplyMode() {
+    Guard([&] {
+        const std::u16string mode = Grid_set.Cells(2, kSetRowMode).AsString();
+        const bool keyed = mode == kModeKeyed;
+        if (keyed || mode == kModeRegion) {
+            Grid_set.Rows(kSetRowPairTitle).SetVisible(keyed);
+            Grid_set.Rows(kSetRowPairHeadings).SetVisible(keyed);
+            Grid_set.Cells(1, kSetRowFile1Cols).SetAsString(keyed ? u"文件1关键字段列" : u"文件1比较列");
+            Grid_set.Cells(1, kSetRowFile2Cols).SetAsString(keyed ? u"文件2关键字段列" : u"文件2比较列");
+            if (!keyed && Grid_set.RowCount() > kSetFirstPairRow) {
+                std::vector<int> pairRows;
+                for (int r = kSetFirstPairRow; r < Grid_set.RowCount(); ++r)
+                    pairRows.push_back(r);
+                Grid_set.DeleteRowSet(std::move(pairRows));
+            }
+            SetRowOptions(Grid_set, kSetFirstPairRow, keyed ? 0 : gcoHidden);
+            SetRowOptions(Grid_set, kSetRowRegionAction, keyed ? gcoHidden : 0);
+            for (int p = 0; p < 2; ++p) {
+                auto& items = PaneMenuEnabled[static_cast<size_t>(p)];
+                items[static_cast<size_t>(PaneItem::SetCompareColumn)] = keyed;
+                items[static_cast<size_t>(PaneItem::SelectRegion)] = !keyed;
+            }
+            auto& file1 = PaneMenuEnabled[0];
+            file1[static_cast<size_t>(PaneItem::SetFirstRow)] = keyed;
+            file1[static_cast<size_t>(PaneItem::SetLastRow)] = keyed;
+            file1[static_cast<size_t>(PaneItem::SetKey1)] = keyed;
+            if (!keyed) {
+                MakeDropDown(Grid_set, 2, kSetRowRegionAction,
+                             {kRegionMark, kRegionReplace, kRegionReplaceAndMark, kRegionAnnotate});
+                SetCellOptions(Grid_set, 2, kSetRowRegionAction, gcoLocked, false);
+            }
+            Grid_set.Rows(kSetRowRegionAction).SetVisible(!keyed);
+        }
+        Grid_set.Refresh();
+        ui_.StateChanged();
+    });
+}
+
+void Workbench::PreparePairRow(int row) {
+    Guard([&] {
+        MakeDropDown(Grid_set, 3, row,
+                     {kPairActions[0], kPairActions[1], kPairActions[2], kPairActions[3], kPairActions[4],
+                      kPairActions[5]});
+        Grid_set.SetCurCell(Grid_set.Selection().CurCol, row);
+    });
+}
+
+void Workbench::AddPairRow() {
+    Guard([&] {
+        Grid_set.SetRowCount(Grid_set.RowCount() + 1);
+        PreparePairRow(Grid_set.RowCount() - 1);
+    });
+}
+
+void Workbench::DeletePairRow() {
+    Guard([&] {
+        const int row = Grid_set.Selection().CurRow;
+        if (row >= kSetFirstPairRow)
+            Grid_set.DeleteRows(row, 1);
+    });
+}
+
+void Workbench::SettingsSelectionChanged(const TZcRange& range) {
+    Guard([&] {
+        ClearSettingsEnabled = range.Top >= kSetRowFile1Rows && range.Bottom <= kSetRowSameColor;
+        if (ClearSettingsEnabled)
+            SettingsSelection = range;
+        ui_.StateChanged();
+    });
+}
+
+void Workbench::ClearSelectedSettings() {
+    Guard([&] {
+        // After a clear the stored top row is 0: a second clear without a new selection does nothing.
+        const TZcRange sel = SettingsSelection;
+        if (sel.Top < kSetRowFile1Rows)
+            return;
+        for (int row = sel.Top; row <= sel.Bottom && row <= kSetRowSameColor; ++row) {
+            for (int col = std::max(sel.Left, 2); col <= sel.Right; ++col) {
+                if (row <= kSetRowFile2Cols)
+                    Grid_set.Cells(col, row).SetAsInteger(0);
+                else
+                    Grid_set.Cells(col, row).SetColor(kColorWhite);
+            }
+        }
+        SettingsSelection.Top = 0;
+    });
+}
+
+void Workbench::SettingsCellTextChanged(int, int row) {
+    if (row == kSetRowMode)
+        ApplyMode();
+}
+
+void Workbench::SettingsDblClick() {
+    Guard([&] {
+        const int row = Grid_set.Selection().CurRow;
+        if (row >= kSetRowDifferColor && row <= kSetRowSameColor)
+            PickColor(row);
+    });
+}
+
+void Workbench::PickColor(int row) {
+    Guard([&] {
+        TZcCellRef cell = Grid_set.Cells(2, row);
+        if (auto chosen = ui_.PickColor(ColorToRGB(cell.Color())))
+            cell.SetColor(*chosen);
+    });
+}
+
+// ---------------------------------------------------------------- compare and pruning
+
+void Workbench::Compare() {
+    Guard([&] {
+        TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
+        TWorkbenchProgress progress(*this);
+        std::string message = RunCompareCommand(input, Excel1, Excel2, Grid_set, progress);
+        ui_.StateChanged();
+        if (!message.empty())
+            ui_.ShowMessage(message);
+    });
+}
+
+void Workbench::PruneRows(Pane p, bool removeMarked) {
+    Guard([&] {
+        std::string message = PruneRowsCommand(PaneGrid(p), Grid_set, p == Pane::File1, removeMarked);
+        if (!message.empty())
+            ui_.ShowMessage(message);
+    });
+}
+
+// ---------------------------------------------------------------- progress
+
+void Workbench::SetProgressMax(int max) {
+    ProgressMax = max;
+}
+
+void Workbench::SetProgressPosition(int position) {
+    ProgressPosition = position;
+}
+
+void Workbench::RepaintStatus() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRepaint_ < std::chrono::milliseconds(50))
+        return;
+    lastRepaint_ = now;
+    ui_.StateChanged();
+    processingMessages_ = true;
+    try {
+        ui_.ProcessMessages();
+    } catch (...) {
+        processingMessages_ = false;
+        throw;
+    }
+    processingMessages_ = false;
+}
+
+}  // namespace pelsora

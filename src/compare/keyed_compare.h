@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compare/progress.h"
+#include "compare/settings_cells.h"
+#include "grid/grid.h"
+
+namespace pelsora {
+
+struct TColumnPair {
+    int32_t Col1 = 0;       // column number of the file 1 reference (1,p)
+    int32_t Col2 = 0;       // column number of the file 2 reference (2,p)
+    std::u16string Action;  // (3,p) as the sheet holds it, blanks included
+};
+
+// What keyed column comparison reads from the settings sheet. A key column is used only when its
+// number is greater than 0.
+struct TKeyedSettings {
+    int32_t First1 = 0, Last1 = 0;         // (2,4), (3,4)
+    int32_t First2 = 0, Last2 = 0;         // (2,5), (3,5)
+    int32_t File1Key1 = 0, File1Key2 = 0;  // (2,6), (3,6)
+    int32_t File2Key1 = 0, File2Key2 = 0;  // (2,7), (3,7)
+    TMarkColors Colors;
+    std::vector<TColumnPair> Pairs;  // rows 13 .. RowCount - 1
+};
+
+// Reads the settings; cells that hold no whole number read 0 and are reported through the reader.
+TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers);
+
+// Matches every file 1 row of its range with the file 2 rows of theirs by the key columns and applies
+// the column pair actions, marks rows without a partner, and appends or colours unmatched rows as the
+// first pair's action says. Uses the row tags of both panes as match marks and empties them at the end.
+// Rows outside a pane (the fixed row, rows past the last) are not visited and fixed cells are never
+// written. File 2 rows are found through an index of their keys; the result is that of examining every
+// file 2 row of the range for every file 1 row in order.
+void RunKeyedComparison(TDezeDataGrid& excel1, TDezeDataGrid& excel2, const TKeyedSettings& settings,
+                        TCompareProgress& progress);
+
+}  // namespace pelsora

@@ -1,0 +1,76 @@
+#include "compare/region_compare.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "compare/settings_cells.h"
+
+namespace pelsora {
+
+TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1,
+                                   const TZcRange& region2) {
+    TRegionSettings s;
+    s.Region1 = region1;
+    s.Left2 = region2.Left;
+    s.Top2 = region2.Top;
+    s.Action = settings.Cells(2, kSetRowRegionAction).AsString();
+    s.DifferColor = settings.Cells(2, kSetRowDifferColor).Color();
+    return s;
+}
+
+void RunRegionComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TRegionSettings& s,
+                         TCompareProgress& progress) {
+    TBulkUpdate bulk(g1, g2);
+    const TZcRange& r1 = s.Region1;
+    progress.SetMax(static_cast<int>(std::clamp<int64_t>(int64_t{r1.Bottom} - r1.Top, INT32_MIN, INT32_MAX)));
+    progress.SetPosition(0);
+
+    enum { Mark, Replace, ReplaceAndMark, Annotate } action = Mark;
+    if (s.Action == kRegionReplace)
+        action = Replace;
+    else if (s.Action == kRegionReplaceAndMark)
+        action = ReplaceAndMark;
+    else if (s.Action == kRegionAnnotate)
+        action = Annotate;
+
+    const int top = std::max(r1.Top, 1), bottom = std::min(r1.Bottom, g1.RowCount() - 1);
+    const int left = std::max(r1.Left, 1), right = std::min(r1.Right, g1.ColCount() - 1);
+    // File 2 positions may lie anywhere (even outside int); those outside the grid read as empty.
+    auto file2 = [](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, -1, std::numeric_limits<int>::max()));
+    };
+    std::u16string scratchA, scratchB;
+    for (int row = top; row <= bottom; ++row) {
+        progress.SetPosition(progress.Position() + 1);
+        progress.Repaint();
+        const int row2 = file2(int64_t{s.Top2} + row - r1.Top);
+        for (int col = left; col <= right; ++col) {
+            const int col2 = file2(int64_t{s.Left2} + col - r1.Left);
+            std::u16string_view a = CellText(g1, col, row, scratchA);
+            std::u16string_view b = CellText(g2, col2, row2, scratchB);
+            if (a == b)
+                continue;
+            TZcCellRef cell = g1.Cells(col, row);
+            switch (action) {
+                case Replace:
+                    cell.SetAsString(b);
+                    break;
+                case ReplaceAndMark:
+                    cell.SetAsString(b);
+                    cell.SetColor(s.DifferColor);
+                    break;
+                case Annotate:
+                    cell.SetAsString(std::u16string(a) + u"[" + std::u16string(b) + u"]");
+                    cell.SetColor(s.DifferColor);
+                    break;
+                case Mark:
+                    cell.SetColor(s.DifferColor);
+                    break;
+            }
+        }
+    }
+    progress.SetPosition(0);
+}
+
+}  // namespace pelsora

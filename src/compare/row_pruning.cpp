@@ -1,0 +1,51 @@
+#include "compare/row_pruning.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace pelsora {
+
+bool IsRowMarked(const TDezeDataGrid& pane, int row, const TMarkColors& colors) {
+    TColor marks[3];
+    int count = 0;
+    for (TColor c : {colors.Differ, colors.NoPartner, colors.Same}) {
+        TColor rgb = ColorToRGB(c);
+        if (rgb != kColorWhite)
+            marks[count++] = rgb;
+    }
+    if (count == 0)
+        return false;
+    for (int col = 1; col < pane.ColCount(); ++col) {
+        TColor rgb = ColorToRGB(pane.CellColor(col, row));
+        if (std::find(marks, marks + count, rgb) != marks + count)
+            return true;
+    }
+    return false;
+}
+
+int PruneRows(TDezeDataGrid& pane, int firstRow, int lastRow, const TMarkColors& colors, bool removeMarked) {
+    if (firstRow > lastRow)
+        return 0;
+    firstRow = std::max(firstRow, 1);
+    lastRow = std::min(lastRow, pane.RowCount() - 1);
+    std::vector<int> doomed;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        if (IsRowMarked(pane, row, colors) == removeMarked)
+            doomed.push_back(row);
+    }
+    pane.DeleteRowSet(doomed);
+    return static_cast<int>(doomed.size());
+}
+
+std::string PruneRowsCommand(TDezeDataGrid& pane, TDezeDataGrid& settings, bool file1, bool removeMarked) {
+    const int row = file1 ? kSetRowFile1Rows : kSetRowFile2Rows;
+    TNumberReader numbers;
+    int first = numbers.Read(settings.Cells(2, row), file1 ? "文件1起始行" : "文件2起始行");
+    int last = numbers.Read(settings.Cells(3, row), file1 ? "文件1终止行" : "文件2终止行");
+    if (!numbers.Ok())
+        return numbers.Problems();
+    PruneRows(pane, first, last, ReadMarkColors(settings), removeMarked);
+    return {};
+}
+
+}  // namespace pelsora

@@ -1,0 +1,78 @@
+#include "compare/settings_cells.h"
+
+#include "platform/codepage.h"
+
+namespace pelsora {
+
+std::optional<int32_t> WholeNumber(const TZcCellRef& cell) {
+    try {
+        return cell.AsInteger();
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<int32_t> ColumnNumber(std::u16string_view reference) {
+    size_t hyphen = reference.find(u'-');
+    if (hyphen != std::u16string_view::npos)
+        reference = reference.substr(0, hyphen);
+    int32_t number = 0;
+    if (!ParseInteger(reference, number))
+        return std::nullopt;
+    return number;
+}
+
+int32_t TNumberReader::Read(TZcCellRef cell, std::string_view label) {
+    if (auto v = WholeNumber(cell))
+        return *v;
+    Add(std::string(label) + "“" + Utf16ToUtf8(cell.AsString()) + "”不是整数");
+    return 0;
+}
+
+int32_t TNumberReader::ReadColumn(TZcCellRef cell, std::string_view side) {
+    std::u16string text = cell.AsString();
+    if (auto v = ColumnNumber(text))
+        return *v;
+    Add(std::to_string(cell.Row()) + "行 " + std::string(side) + "的列“" + Utf16ToUtf8(text) +
+        "”的列号不是整数");
+    return 0;
+}
+
+void TNumberReader::Add(const std::string& message) {
+    if (!problems_.empty())
+        problems_ += '\r';
+    problems_ += message;
+}
+
+TMarkColors ReadMarkColors(TDezeDataGrid& settings) {
+    TMarkColors c;
+    c.Differ = settings.Cells(2, kSetRowDifferColor).Color();
+    c.NoPartner = settings.Cells(2, kSetRowNoPartnerColor).Color();
+    c.Same = settings.Cells(2, kSetRowSameColor).Color();
+    return c;
+}
+
+bool IsWhiteOrBlack(TColor c) {
+    TColor rgb = ColorToRGB(c);
+    return rgb == kColorWhite || rgb == kColorBlack;
+}
+
+std::u16string_view CellText(const TDezeDataGrid& grid, int col, int row, std::u16string& scratch) {
+    const TZcCell* cell = grid.CellAt(col, row);
+    if (!cell)
+        return {};
+    switch (cell->ValueType()) {
+        case zvtNull:
+            return {};
+        case zvtString:
+        case zvtFormula:
+            return cell->TextView();
+        case zvtNumber:
+        case zvtInteger:
+            break;
+    }
+    scratch = cell->AsString();
+    return scratch;
+}
+
+}  // namespace pelsora

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "grid/grid.h"
+
+namespace pelsora {
+
+// Rows of the settings sheet (Grid_set). Column 1 holds the labels, columns 2 and 3 the values.
+constexpr int kSetRowMode = 1;          // (2,1) the mode
+constexpr int kSetRowRegionAction = 2;  // (2,2) the region action
+constexpr int kSetRowFile1Rows = 4;     // first and last row of file 1
+constexpr int kSetRowFile2Rows = 5;
+constexpr int kSetRowFile1Cols = 6;  // key columns, or the first and last column of the region
+constexpr int kSetRowFile2Cols = 7;
+constexpr int kSetRowDifferColor = 8;  // the colours are the backgrounds of column 2
+constexpr int kSetRowNoPartnerColor = 9;
+constexpr int kSetRowSameColor = 10;
+constexpr int kSetRowPairTitle = 11;
+constexpr int kSetRowPairHeadings = 12;
+constexpr int kSetFirstPairRow = 13;  // column pair rows: file 1 column, file 2 column, action
+
+// Texts the comparisons compare as whole, exact texts.
+inline constexpr std::u16string_view kModeKeyed = u"列式比较";
+inline constexpr std::u16string_view kModeRegion = u"区域比较";
+
+inline constexpr std::u16string_view kRegionMark = u"颜色标示";
+inline constexpr std::u16string_view kRegionReplace = u"直接更改";
+inline constexpr std::u16string_view kRegionReplaceAndMark = u"更改并标色";
+inline constexpr std::u16string_view kRegionAnnotate = u"比对并标色";
+
+inline constexpr std::u16string_view kActionUpdate1 = u"更新文件1";
+inline constexpr std::u16string_view kActionUpdate2 = u"更新文件2";
+inline constexpr std::u16string_view kActionColor1 = u"文件1设置颜色";
+inline constexpr std::u16string_view kActionColor2 = u"文件2设置颜色";
+inline constexpr std::u16string_view kActionAnnotate1 = u"文件1比对并设置颜色";
+inline constexpr std::u16string_view kActionAnnotate2 = u"文件2比对并设置颜色";
+// In the order of the action drop-down list.
+inline constexpr std::u16string_view kPairActions[6] = {kActionUpdate1, kActionUpdate2,   kActionColor1,
+                                                        kActionColor2,  kActionAnnotate1, kActionAnnotate2};
+// An action belongs to a file's group when its text occurs inside the group text (two blanks apart).
+inline constexpr std::u16string_view kGroupFile1 = u"更新文件1  文件1设置颜色  文件1比对并设置颜色";
+inline constexpr std::u16string_view kGroupFile2 = u"更新文件2  文件2设置颜色  文件2比对并设置颜色";
+
+// The cell's AsInteger; nullopt when its text is not a whole number.
+std::optional<int32_t> WholeNumber(const TZcCellRef& cell);
+
+// The column number of a column reference: the whole number before the first hyphen (3-C gives 3), or
+// the whole text when it has no hyphen. nullopt when that part is not a whole number.
+std::optional<int32_t> ColumnNumber(std::u16string_view reference);
+
+// Reads whole numbers from settings cells and collects one message per cell that holds none, so that a
+// command can report every bad cell before it changes anything. Messages are UTF-8, joined by carriage
+// returns as the compare command joins its report.
+class TNumberReader {
+  public:
+    // A bad cell reads 0 and adds "<label>“<text>”不是整数".
+    int32_t Read(TZcCellRef cell, std::string_view label);
+    // A bad reference reads 0 and adds "<row>行 <side>的列“<text>”的列号不是整数".
+    int32_t ReadColumn(TZcCellRef cell, std::string_view side);
+    const std::string& Problems() const { return problems_; }
+    bool Ok() const { return problems_.empty(); }
+
+  private:
+    void Add(const std::string& message);
+    std::string problems_;
+};
+
+struct TMarkColors {
+    TColor Differ = 0;     // (2,8)
+    TColor NoPartner = 0;  // (2,9)
+    TColor Same = 0;       // (2,10)
+};
+TMarkColors ReadMarkColors(TDezeDataGrid& settings);
+
+// White or black once system colours are turned into RGB.
+bool IsWhiteOrBlack(TColor c);
+
+// The cell's AsString without building a string for text cells. The view lives until the cell changes;
+// scratch holds the text of number cells.
+std::u16string_view CellText(const TDezeDataGrid& grid, int col, int row, std::u16string& scratch);
+
+// Comparisons never write into the fixed row and column.
+inline bool IsDataCell(int col, int row) {
+    return col >= 1 && row >= 1;
+}
+
+}  // namespace pelsora
