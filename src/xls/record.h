@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "xls/record_ids.h"
+
+namespace pelsora {
+
+class TContinueRecord;
+class TXlsWriter;
+
+// One BIFF8 record: its id, its body and the CONTINUE records that carry the body on.
+// Every access to the body is bounds-checked; a read past the body fails with "读取记录出错".
+class TXlsRecord {
+  public:
+    TXlsRecord() = default;
+    virtual ~TXlsRecord();
+    TXlsRecord(const TXlsRecord&) = delete;
+    TXlsRecord& operator=(const TXlsRecord&) = delete;
+
+    // Called once, right after the body was read from a stream.
+    virtual void AfterRead() {}
+    // The virtual constructor: sets the id and a zero-filled body of size bytes (none when size <= 0).
+    virtual void Create(uint16_t id, int32_t size);
+    virtual void WriteTo(TXlsWriter& writer);
+    // True when the other record's body has the same size and bytes as this one's.
+    virtual bool SameData(const TXlsRecord& other) const;
+
+    uint16_t Id() const { return id_; }
+    int32_t DataSize() const { return size_; }
+    uint8_t* Data() { return size_ > 0 ? data_ : nullptr; }
+    const uint8_t* Data() const { return size_ > 0 ? data_ : nullptr; }
+
+    uint8_t GetByte(int32_t offset) const;
+    uint16_t GetWord(int32_t offset) const;
+    uint32_t GetLong(int32_t offset) const;
+    double GetDouble(int32_t offset) const;
+    void SetByte(int32_t offset, uint8_t value);
+    void SetWord(int32_t offset, uint16_t value);
+    void SetLong(int32_t offset, uint32_t value);
+    void SetDouble(int32_t offset, double value);
+    void ReadData(void* destination, int32_t offset, int32_t count) const;
+    void WriteData(const void* source, int32_t offset, int32_t count);
+    // Keeps the leading bytes; new bytes are zero.
+    void Resize(int32_t newSize);
+    // True when count bytes from offset lie inside the body.
+    bool HasBytes(int32_t offset, int32_t count) const {
+        return offset >= 0 && count >= 0 && static_cast<int64_t>(offset) + count <= size_;
+    }
+
+    TContinueRecord* NextContinue() const { return next_.get(); }
+    // Fails with "试图在一个记录上添加多个CONTINUE记录" when one is attached already.
+    void AddContinue(std::unique_ptr<TContinueRecord> record);
+
+  protected:
+    void CheckRead(int32_t offset, int32_t count) const;
+    void CheckWrite(int32_t offset, int32_t count) const;
+
+  private:
+    // Cell records have bodies of 6 to 14 bytes: keeping those in the object halves the
+    // allocations of a large sheet.
+    static constexpr int32_t kInline = 16;
+
+    uint16_t id_ = 0;
+    int32_t size_ = 0;
+    uint8_t* data_ = inline_;
+    std::unique_ptr<TContinueRecord> next_;
+    uint8_t inline_[kInline] = {};
+};
+
+class TContinueRecord : public TXlsRecord {};
+
+class TBOFRecord : public TXlsRecord {
+  public:
+    // A 16-byte body: BIFF8 version, the substream type, the rest zero.
+    static std::unique_ptr<TBOFRecord> Make(uint16_t substreamType);
+    uint16_t GetSubstreamType() const { return GetWord(2); }
+};
+
+class TEOFRecord : public TXlsRecord {
+  public:
+    static std::unique_ptr<TEOFRecord> Make();
+};
+
+// Copies count bytes starting at offset of the record's body, running on into its CONTINUE chain
+// without skipping any byte. record and offset end after the last byte. Without a destination the
+// bytes are only stepped over. Fails with "读取记录出错" when the chain ends first.
+void ReadSpan(const TXlsRecord*& record, int32_t& offset, int64_t count, void* destination);
+
+// Makes a record object of the class that belongs to the id (TXlsRecord for unknown ids).
+std::unique_ptr<TXlsRecord> CreateRecord(uint16_t id, int32_t size);
+
+}  // namespace pelsora

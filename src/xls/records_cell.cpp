@@ -1,0 +1,228 @@
+#include "xls/records_cell.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+#include "platform/number_text.h"
+#include "xls/record_ids.h"
+#include "xls/sst.h"
+#include "xls/xls_string.h"
+
+namespace pelsora {
+
+void TBaseRowColRecord::Create(uint16_t id, int32_t size) {
+    if (size <= 3) {
+        char message[64];
+        std::snprintf(message, sizeof message, "0x%x 记录无效", id);
+        throw EFileError(message);
+    }
+    TXlsRecord::Create(id, size);
+}
+
+namespace {
+
+template <typename T>
+std::unique_ptr<T> MakeCell(uint16_t id, int32_t size, uint16_t row, uint16_t col, uint16_t xf) {
+    auto r = std::make_unique<T>();
+    r->Create(id, size);
+    r->SetRowIndex(row);
+    r->SetColIndex(col);
+    r->SetXF(xf);
+    return r;
+}
+
+}  // namespace
+
+std::unique_ptr<TBlankRecord> TBlankRecord::Make(uint16_t row, uint16_t col, uint16_t xf) {
+    return MakeCell<TBlankRecord>(kRecBlank, 6, row, col, xf);
+}
+
+std::unique_ptr<TNumberRecord> TNumberRecord::Make(uint16_t row, uint16_t col, uint16_t xf, double value) {
+    auto r = MakeCell<TNumberRecord>(kRecNumber, 14, row, col, xf);
+    r->SetDouble(6, value);
+    return r;
+}
+
+void TNumberRecord::SetValue(const TXlsValue& v) {
+    SetDouble(6, XlsValueToNumber(v));
+}
+
+std::u16string TNumberRecord::GetText() const {
+    return NumberToText16(GetNumber());
+}
+
+double DecodeRK(uint32_t rk) {
+    double value;
+    if (rk & 2) {
+        value = static_cast<double>(static_cast<int32_t>(rk & ~3u) / 4);
+    } else {
+        uint64_t bits = static_cast<uint64_t>(rk & ~3u) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 1) ? value / 100 : value;
+}
+
+bool EncodeRK(double value, uint32_t& rk) {
+    for (int multiplier : {1, 100}) {
+        double y = value * multiplier;
+        uint32_t hundred = multiplier == 100 ? 1 : 0;
+        uint64_t bits;
+        std::memcpy(&bits, &y, sizeof bits);
+        auto high = static_cast<uint32_t>(bits >> 32);
+        if (static_cast<uint32_t>(bits) == 0 && (high & 3) == 0) {
+            rk = high | hundred;
+            return true;
+        }
+        if (std::floor(y) == y && y >= -536870912.0 && y <= 536870911.0) {
+            rk = (static_cast<uint32_t>(static_cast<int32_t>(y)) << 2) | 2 | hundred;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<TRKRecord> TRKRecord::Make(uint16_t row, uint16_t col, uint16_t xf, double value) {
+    auto r = MakeCell<TRKRecord>(kRecRk, 10, row, col, xf);
+    r->SetValue(value);
+    return r;
+}
+
+void TRKRecord::SetValue(const TXlsValue& v) {
+    double value = XlsValueToNumber(v);
+    uint32_t rk = 0;
+    if (!EncodeRK(value, rk))
+        throw EFileError("无效的单元格值: \"" + NumberToText(value) + "\"");
+    SetLong(6, rk);
+}
+
+double TRKRecord::GetNumber() const {
+    return DecodeRK(GetLong(6));
+}
+
+std::u16string TRKRecord::GetText() const {
+    return NumberToText16(GetNumber());
+}
+
+void TIntegerRecord::SetValue(const TXlsValue& v) {
+    SetWord(7, static_cast<uint16_t>(XlsValueToNumber(v)));
+}
+
+std::u16string TIntegerRecord::GetText() const {
+    return NumberToText16(GetNumber());
+}
+
+void TLabelRecord::SetValue(const TXlsValue& v) {
+    std::u16string text = XlsValueToText(v);
+    int32_t size = PutRecordString(2, text, nullptr);
+    Resize(6 + size);
+    PutRecordString(2, text, Data() + 6);
+}
+
+std::u16string TLabelRecord::GetText() const {
+    int32_t offset = 6;
+    return GetRecordString(2, *this, offset);
+}
+
+std::unique_ptr<TLabelSSTRecord> TLabelSSTRecord::Make(uint16_t row, uint16_t col, uint16_t xf,
+                                                       uint32_t sstIndex) {
+    auto r = MakeCell<TLabelSSTRecord>(kRecLabelSst, 10, row, col, xf);
+    r->SetSSTIndex(sstIndex);
+    return r;
+}
+
+std::u16string TLabelSSTRecord::GetText() const {
+    if (!StringList)
+        return {};
+    return StringList->GetString(GetSSTIndex()).GetText();
+}
+
+std::u16string TStringRecord::GetString() const {
+    int32_t offset = 0;
+    return GetRecordString(2, *this, offset);
+}
+
+void TFormulaRecord::AfterRead() {
+    CachedValue = std::monostate{};
+    StringPending = false;
+    ResultKind = 0;
+    if (GetWord(12) != 0xFFFF) {
+        CachedValue = GetDouble(6);
+        ResultKind = kValueNumber;
+        return;
+    }
+    switch (GetByte(6)) {
+        case 0:  // text: the STRING record that follows carries it
+            CachedValue = std::u16string();
+            ResultKind = kValueText;
+            StringPending = true;
+            break;
+        case 1:
+            CachedValue = GetByte(8) == 1;
+            ResultKind = kValueBoolean;
+            break;
+        case 2:  // error code
+        case 3:  // empty text
+            CachedValue = std::u16string();
+            ResultKind = kValueText;
+            break;
+        default:
+            break;
+    }
+}
+
+bool TFormulaRecord::IsSharedFormulaRef(uint16_t& masterRow, uint16_t& masterCol) const {
+    if (!(GetOptions() & 0x0008) || !HasBytes(22, 1) || GetByte(22) != 0x01)
+        return false;
+    masterRow = GetWord(23);
+    masterCol = GetWord(25);
+    return true;
+}
+
+std::span<const uint8_t> TFormulaRecord::Tokens() const {
+    uint16_t length = GetWord(20);
+    if (!HasBytes(22, length))
+        throw EFileError(kMsgReadError);
+    return {Data() + 22, length};
+}
+
+std::span<const uint8_t> TShrFmlaRecord::Tokens() const {
+    uint16_t length = GetWord(8);
+    if (!HasBytes(10, length))
+        throw EFileError(kMsgReadError);
+    return {Data() + 10, length};
+}
+
+int32_t TMultipleValueRecord::EntryOffset(uint16_t col) const {
+    int32_t entry = 4 + EntrySize() * (static_cast<int32_t>(col) - GetFirstCol());
+    // Entries end where the last-column field starts.
+    if (entry < 4 || !HasBytes(entry, EntrySize() + 2))
+        throw EFileError(kMsgReadError);
+    return entry;
+}
+
+std::unique_ptr<TCellRecord> TMulRKRecord::CellAt(uint16_t col) const {
+    int32_t entry = EntryOffset(col);
+    auto cell = std::make_unique<TRKRecord>();
+    cell->Create(kRecRk, 10);
+    cell->SetRowIndex(GetRow());
+    cell->SetColIndex(col);
+    uint8_t bytes[6];
+    ReadData(bytes, entry, 6);
+    cell->WriteData(bytes, 4, 6);
+    return cell;
+}
+
+std::unique_ptr<TCellRecord> TMulBlankRecord::CellAt(uint16_t col) const {
+    int32_t entry = EntryOffset(col);
+    auto cell = std::make_unique<TBlankRecord>();
+    cell->Create(kRecBlank, 6);
+    cell->SetRowIndex(GetRow());
+    cell->SetColIndex(col);
+    cell->SetXF(GetWord(entry));
+    return cell;
+}
+
+}  // namespace pelsora

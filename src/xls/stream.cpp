@@ -1,0 +1,49 @@
+#include "xls/stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/file_error.h"
+
+namespace pelsora {
+
+size_t TMemoryStream::Read(void* buffer, size_t count) {
+    if (pos_ >= bytes_.size())
+        return 0;
+    size_t n = std::min(count, bytes_.size() - pos_);
+    std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    return n;
+}
+
+void TMemoryStream::Write(const void* buffer, size_t count) {
+    if (count == 0)
+        return;
+    if (pos_ + count > bytes_.size())
+        bytes_.resize(pos_ + count);
+    std::memcpy(bytes_.data() + pos_, buffer, count);
+    pos_ += count;
+}
+
+void TMemoryStream::SetPosition(int64_t position) {
+    pos_ = position < 0 ? 0 : static_cast<size_t>(position);
+}
+
+size_t TBytesStream::Read(void* buffer, size_t count) {
+    if (pos_ >= bytes_.size())
+        return 0;
+    size_t n = std::min(count, bytes_.size() - pos_);
+    std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    return n;
+}
+
+void TBytesStream::Write(const void*, size_t) {
+    throw EFileError("写入数据流失败: 数据流只读");
+}
+
+void TBytesStream::SetPosition(int64_t position) {
+    pos_ = position < 0 ? 0 : static_cast<size_t>(position);
+}
+
+}  // namespace pelsora

@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelsora {
+
+class TXlsRecord;
+
+// Option bits of a BIFF8 unicode string.
+constexpr uint8_t kStrUnicode = 0x01;   // characters are UTF-16 code units; else one Latin-1 byte each
+constexpr uint8_t kStrPhonetic = 0x04;  // a phonetic block follows the characters
+constexpr uint8_t kStrRichText = 0x08;  // rich-text runs follow the characters
+
+// One string of the shared string table, kept as stored: runs and phonetic data are carried as raw
+// bytes and written back unchanged.
+class TXlsString {
+  public:
+    TXlsString() = default;
+    // Fails with "无效字符记录" when a 1-byte count cannot hold the length.
+    static TXlsString FromText(int strLenLength, std::u16string_view text);
+    // Reads one string at position of the record's body, running on into its CONTINUE chain; record
+    // and position end after the string.
+    static TXlsString FromRecords(int strLenLength, const TXlsRecord*& record, int32_t& position);
+
+    std::u16string GetText() const;
+    bool IsUnicode() const { return (OptionFlags & kStrUnicode) != 0; }
+    bool HasPhonetic() const { return (OptionFlags & kStrPhonetic) != 0; }
+    bool HasRuns() const { return (OptionFlags & kStrRichText) != 0; }
+    // Appends the string in its file layout. Fails with "StrLenLength应为1或 2" for another count width.
+    void WriteTo(std::vector<uint8_t>& out) const;
+    // 0 when count width, option flags and characters are equal; else -1 or 1.
+    int Compare(const TXlsString& other) const;
+    // A hash that agrees with Compare: strings that compare equal hash alike.
+    size_t Hash() const;
+
+    uint8_t StrLenLength = 2;
+    uint16_t CharCount = 0;
+    uint8_t OptionFlags = 0;
+    std::u16string WideText;
+    std::string NarrowText;
+    uint16_t RunCount = 0;
+    std::vector<uint8_t> Runs;
+    uint32_t PhoneticSize = 0;
+    std::vector<uint8_t> Phonetic;
+};
+
+// Writes a string as records other than the SST hold it: the count in countWidth bytes, then, when the
+// text is not empty, the option byte 1 and UTF-16 characters. An empty text is the count alone.
+// Returns the size in bytes; writes only when destination is given.
+int32_t PutRecordString(int countWidth, std::u16string_view text, uint8_t* destination);
+
+// Reads a string at offset of the record's own body (not its CONTINUE records); offset ends after the
+// characters. Compressed characters are decoded through the user's code page (GBK).
+std::u16string GetRecordString(int countWidth, const TXlsRecord& record, int32_t& offset);
+
+// Reads the characters of a string whose count and option byte were read already, crossing CONTINUE
+// records as BIFF8 does inside character arrays (each piece after a break opens with its own option
+// byte). Compressed characters are widened byte by byte. Returns the string's final option byte; the
+// text is in wide when its bit 0 is set, else in narrow.
+uint8_t ReadChars(const TXlsRecord*& record, int32_t& position, uint32_t charCount, uint8_t optionFlags,
+                  std::string& narrow, std::u16string& wide);
+
+// The same for records that hold one string at a fixed place (FONT, FORMAT, BOUNDSHEET names):
+// count at countOffset in countWidth bytes, option byte after it, characters after that.
+std::u16string ReadRecordChars(const TXlsRecord& record, int32_t countOffset, int countWidth);
+
+}  // namespace pelsora

@@ -1,0 +1,45 @@
+#include "xls/xls_value.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+#include "platform/number_text.h"
+
+namespace pelsora {
+
+std::u16string XlsValueToText(const TXlsValue& v) {
+    if (const double* d = std::get_if<double>(&v))
+        return NumberToText16(*d);
+    if (const std::u16string* s = std::get_if<std::u16string>(&v))
+        return *s;
+    if (const bool* b = std::get_if<bool>(&v))
+        return *b ? u"TRUE" : u"FALSE";
+    return {};
+}
+
+double XlsValueToNumber(const TXlsValue& v) {
+    if (const double* d = std::get_if<double>(&v))
+        return *d;
+    if (const bool* b = std::get_if<bool>(&v))
+        return *b ? 1 : 0;
+    if (const std::u16string* s = std::get_if<std::u16string>(&v)) {
+        std::string text = Utf16ToUtf8(*s);
+        const char* begin = text.c_str();
+        while (*begin == ' ')
+            ++begin;
+        char* end = nullptr;
+        errno = 0;
+        double value = std::strtod(begin, &end);
+        while (end && *end == ' ')
+            ++end;
+        if (end == begin || !end || *end != '\0' || errno == ERANGE || !std::isfinite(value))
+            throw EFileError("无效的数值: \"" + text + "\"");
+        return value;
+    }
+    return 0;
+}
+
+}  // namespace pelsora
