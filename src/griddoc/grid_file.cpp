@@ -1,0 +1,187 @@
+#include "griddoc/grid_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <streambuf>
+
+#include "platform/file_error.h"
+
+namespace pelsora {
+namespace {
+
+std::string OpenMessage(const std::string& path) {
+    return "无法打开文件 \"" + path + "\"";
+}
+
+std::string CreateMessage(const std::string& path) {
+    return "无法创建文件 \"" + path + "\"";
+}
+
+std::string WriteMessage(const std::string& path) {
+    return "写入文件失败 \"" + path + "\"";
+}
+
+// An output buffer over a file descriptor; a failed write makes the stream bad.
+class FdOutBuf : public std::streambuf {
+  public:
+    explicit FdOutBuf(int fd) : fd_(fd) { setp(buf_, buf_ + sizeof buf_); }
+
+  protected:
+    int_type overflow(int_type ch) override {
+        if (!Drain())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+  private:
+    bool Drain() {
+        const char* p = pbase();
+        while (p < pptr()) {
+            ssize_t n = ::write(fd_, p, static_cast<size_t>(pptr() - p));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            p += n;
+        }
+        setp(buf_, buf_ + sizeof buf_);
+        return true;
+    }
+
+    int fd_;
+    char buf_[1 << 16];
+};
+
+// The loading state of a grid: no painting until the end, automatic row heights off. Restored on
+// every way out of a load.
+class LoadingState {
+  public:
+    explicit LoadingState(TDezeDataGrid& grid) : grid_(grid), autoRowHeight_(grid.AutoRowHeight()) {
+        grid_.BeginUpdate();
+        grid_.SetAutoRowHeight(false);
+    }
+    ~LoadingState() {
+        grid_.SetAutoRowHeight(autoRowHeight_);
+        grid_.EndUpdate();
+    }
+    LoadingState(const LoadingState&) = delete;
+    LoadingState& operator=(const LoadingState&) = delete;
+
+  private:
+    TDezeDataGrid& grid_;
+    bool autoRowHeight_;
+};
+
+}  // namespace
+
+void TZcGridFile::LoadFromStream(std::istream& in, const std::function<void(const std::string&)>& onMessage) {
+    Workbook.OnMessage = onMessage;
+    TZcReader reader(in);
+    Workbook.Read(reader);
+}
+
+void TZcGridFile::LoadFromFile(const std::string& pathUtf8,
+                               const std::function<void(const std::string&)>& onMessage) {
+    std::ifstream in;
+    char buffer[1 << 16];
+    in.rdbuf()->pubsetbuf(buffer, sizeof buffer);
+    in.open(pathUtf8, std::ios::binary);
+    if (!in.is_open())
+        throw EFileError(OpenMessage(pathUtf8));
+    LoadFromStream(in, onMessage);
+}
+
+void TZcGridFile::SaveToStream(std::ostream& out) const {
+    Workbook.SaveToStream(out);
+    out.flush();
+    if (!out.good())
+        throw EFileError("写入文件失败");
+}
+
+void TZcGridFile::SaveToFile(const std::string& pathUtf8) const {
+    // A link is followed, so that the file it names is replaced rather than the link itself.
+    std::string target = pathUtf8;
+    struct stat linkInfo {};
+    if (::lstat(target.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        if (char* resolved = ::realpath(target.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    struct stat old {};
+    bool replacing = ::stat(target.c_str(), &old) == 0;
+
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw EFileError(CreateMessage(pathUtf8));
+
+    bool ok = false;
+    try {
+        FdOutBuf buf(fd);
+        std::ostream out(&buf);
+        Workbook.SaveToStream(out);
+        out.flush();
+        ok = out.good();
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    if (ok && replacing)
+        ::fchmod(fd, old.st_mode & 07777);
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        throw EFileError(WriteMessage(pathUtf8));
+    }
+}
+
+void LoadFromFile(TDezeDataGrid& grid, const std::string& pathUtf8) {
+    LoadingState state(grid);
+    grid.ClearDataValues();
+    TZcGridFile file;
+    file.LoadFromFile(pathUtf8, grid.OnMessage);
+    file.ApplyToGrid(grid);
+}
+
+void LoadFromStream(TDezeDataGrid& grid, std::istream& in) {
+    LoadingState state(grid);
+    grid.ClearAll();
+    TZcGridFile file;
+    file.LoadFromStream(in, grid.OnMessage);
+    file.ApplyToGrid(grid);
+}
+
+void SaveToFile(TDezeDataGrid& grid, const std::string& pathUtf8, int includeFixed) {
+    TZcGridFile file;
+    file.BuildFromGrid(grid, includeFixed);
+    file.SaveToFile(pathUtf8);
+}
+
+void SaveToStream(TDezeDataGrid& grid, std::ostream& out, int includeFixed) {
+    TZcGridFile file;
+    file.BuildFromGrid(grid, includeFixed);
+    file.SaveToStream(out);
+}
+
+}  // namespace pelsora
