@@ -1,0 +1,70 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <unordered_map>
+#include <vector>
+
+#include "app/qt/grid_layout.h"
+#include "app/qt/qt_convert.h"
+#include "grid/grid.h"
+
+class QPainter;
+
+namespace pelsora {
+
+// Qt fonts for grid fonts; grids intern their fonts, so a view meets only a handful.
+class TZcFontCache {
+  public:
+    const QFont& Get(const TZcFont& font);
+
+  private:
+    struct Hasher {
+        size_t operator()(const TZcFont& f) const { return HashFont(f); }
+    };
+    std::unordered_map<TZcFont, QFont, Hasher> fonts_;
+};
+
+// Draws the cells of a grid that a layout shows: backgrounds, grid lines, texts, borders, merged
+// areas, the fixed header row and column, the selection. Only the shown rows and columns are
+// visited, so the cost does not grow with the size of the grid.
+class TZcGridPainter {
+  public:
+    TZcGridPainter(const TDezeDataGrid& grid, const TZcGridLayout& layout, TZcFontCache& fonts,
+                   const QFont& headerFont);
+    void Paint(QPainter& p, const QRect& dirty);
+    // The view rectangle of a cell (of its whole merged area) in the band it lies in; empty when
+    // hidden. Not clipped to the band.
+    QRect CellRect(int col, int row) const;
+
+  private:
+    struct Pane {
+        const TZcGridLayout* Layout;
+        TZcBand Rows, Cols;
+        int Y(int row) const;
+        int X(int col) const;
+        QRect Rect(int left, int top, int right, int bottom) const;
+    };
+    void PaintPane(QPainter& p, const Pane& pane, const QRect& clip);
+    void PaintBackgrounds(QPainter& p, const Pane& pane);
+    void PaintGridLines(QPainter& p, const Pane& pane);
+    void PaintMergedAreas(QPainter& p, const Pane& pane);
+    void PaintTexts(QPainter& p, const Pane& pane);
+    void PaintHeaders(QPainter& p, const Pane& pane);
+    void PaintBorders(QPainter& p, const Pane& pane);
+    void PaintSelection(QPainter& p, const Pane& pane);
+    void PaintCellText(QPainter& p, const QRect& rect, int col, int row);
+    void PaintCellBorders(QPainter& p, const QRect& rect, const TZcStyle& style);
+    bool InMerged(int col, int row) const;
+    bool IsData(int col, int row) const { return row >= layout_.FixedRows() && col >= layout_.FixedCols(); }
+
+    const TDezeDataGrid& grid_;
+    const TZcGridLayout& layout_;
+    TZcFontCache& fonts_;
+    QFont headerFont_;
+    QColor background_;
+    std::vector<TZcRange> merged_;  // merged areas meeting the pane being painted
+    const TZcFont* currentFont_ = nullptr;
+};
+
+}  // namespace pelsora

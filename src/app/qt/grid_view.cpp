@@ -1,0 +1,559 @@
+#include "app/qt/grid_view.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "grid/grid.h"
+
+namespace pelsora {
+TZcGridView::TZcGridView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+TZcGridView::~TZcGridView() {
+    CloseEditor(false);
+    if (grid_)
+        grid_->OnInvalidate = nullptr;
+}
+
+void TZcGridView::SetGrid(TDezeDataGrid* grid) {
+    CloseEditor(false);
+    if (grid_)
+        grid_->OnInvalidate = nullptr;
+    grid_ = grid;
+    if (grid_)
+        grid_->OnInvalidate = [this] { Invalidated(); };
+    syncedTopRow_ = syncedLeftCol_ = -1;
+    dirty_ = true;
+    viewport()->update();
+}
+
+void TZcGridView::SetWatermark(const QString& text) {
+    watermark_ = text;
+    viewport()->update();
+}
+
+bool TZcGridView::WatermarkShown() {
+    EnsureLayout();
+    return empty_ && !watermark_.isEmpty();
+}
+
+// Called for every change of the grid, often many times per command: only mark and schedule.
+void TZcGridView::Invalidated() {
+    // A grid cut down below the first shown row starts again at the top, as a fresh load expects.
+    if (grid_->TopRow() >= grid_->RowCount())
+        grid_->SetTopRow(grid_->FixedRowCount());
+    if (grid_->LeftCol() >= grid_->ColCount())
+        grid_->SetLeftCol(grid_->FixedColCount());
+    dirty_ = true;
+    viewport()->update();
+}
+
+const TZcGridLayout& TZcGridView::Layout() {
+    EnsureLayout();
+    return layout_;
+}
+
+void TZcGridView::EnsureLayout() {
+    if (layout_.ViewWidth() != viewport()->width() || layout_.ViewHeight() != viewport()->height()) {
+        layout_.SetViewport(viewport()->width(), viewport()->height());
+        if (!dirty_)
+            UpdateScrollBars();
+    }
+    if (!dirty_)
+        return;
+    dirty_ = false;
+    if (!grid_) {
+        layout_ = TZcGridLayout();
+        layout_.SetViewport(viewport()->width(), viewport()->height());
+        empty_ = true;
+        UpdateScrollBars();
+        return;
+    }
+    layout_.Rebuild(*grid_);
+    empty_ = true;
+    for (int r = grid_->FixedRowCount(); r < grid_->RowCount() && empty_; ++r) {
+        int span = grid_->RowCellSpan(r);
+        for (int c = grid_->FixedColCount(); c < span; ++c) {
+            const TZcCell* cell = grid_->CellAt(c, r);
+            if (cell && cell->ValueType() != zvtNull) {
+                empty_ = false;
+                break;
+            }
+        }
+    }
+    UpdateScrollBars();
+    // A TopRow or LeftCol set by the program (a load with frozen panes) scrolls the view there.
+    int x = horizontalScrollBar()->value(), y = verticalScrollBar()->value();
+    if (grid_->TopRow() != syncedTopRow_)
+        y = layout_.ScrollYForRow(grid_->TopRow());
+    if (grid_->LeftCol() != syncedLeftCol_)
+        x = layout_.ScrollXForCol(grid_->LeftCol());
+    ScrollTo(x, y);
+    syncedTopRow_ = layout_.TopRow();
+    syncedLeftCol_ = layout_.LeftCol();
+    grid_->SetTopRow(syncedTopRow_);
+    grid_->SetLeftCol(syncedLeftCol_);
+}
+
+void TZcGridView::UpdateScrollBars() {
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    int rowStep = grid_ ? std::max(1, grid_->DefaultRowHeight()) : 19;
+    int colStep = grid_ ? std::max(1, grid_->DefaultColWidth()) : 64;
+    v->setRange(0, layout_.MaxScrollY());
+    v->setPageStep(std::max(1, layout_.ViewHeight() - layout_.FrozenHeight()));
+    v->setSingleStep(rowStep);
+    h->setRange(0, layout_.MaxScrollX());
+    h->setPageStep(std::max(1, layout_.ViewWidth() - layout_.FrozenWidth()));
+    h->setSingleStep(colStep);
+    layout_.SetScroll(h->value(), v->value());
+}
+
+void TZcGridView::ScrollTo(int x, int y) {
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+    layout_.SetScroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void TZcGridView::scrollContentsBy(int, int) {
+    layout_.SetScroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    if (grid_ && !dirty_) {
+        syncedTopRow_ = layout_.TopRow();
+        syncedLeftCol_ = layout_.LeftCol();
+        grid_->SetTopRow(syncedTopRow_);
+        grid_->SetLeftCol(syncedLeftCol_);
+    }
+    if (QWidget* editor = Editor())
+        editor->setGeometry(CellRect(editCol_, editRow_));
+    viewport()->update();
+}
+
+void TZcGridView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    EnsureLayout();
+    viewport()->update();
+}
+
+QRect TZcGridView::CellRect(int col, int row) {
+    EnsureLayout();
+    if (!grid_)
+        return {};
+    return TZcGridPainter(*grid_, layout_, fonts_, font()).CellRect(col, row);
+}
+
+bool TZcGridView::CellAt(const QPoint& pos, int& col, int& row) {
+    EnsureLayout();
+    return grid_ && layout_.HitTest(pos.x(), pos.y(), col, row);
+}
+
+void TZcGridView::ScrollToCell(int col, int row) {
+    EnsureLayout();
+    int x = 0, y = 0;
+    layout_.ScrollToShow(col, row, x, y);
+    ScrollTo(x, y);
+}
+
+void TZcGridView::ScrollToRow(int row) {
+    EnsureLayout();
+    ScrollTo(horizontalScrollBar()->value(), layout_.ScrollYForRow(row));
+}
+
+// ---------------------------------------------------------------- painting
+
+void TZcGridView::paintEvent(QPaintEvent* event) {
+    EnsureLayout();
+    QPainter p(viewport());
+    if (!grid_) {
+        p.fillRect(event->rect(), palette().base());
+        return;
+    }
+    TZcGridPainter(*grid_, layout_, fonts_, font()).Paint(p, event->rect());
+    if (empty_ && !watermark_.isEmpty()) {
+        QFont f = font();
+        f.setPixelSize(36);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(0, 0, 255, 110));
+        QRect area(layout_.FrozenWidth(), layout_.FrozenHeight(), layout_.ViewWidth() - layout_.FrozenWidth(),
+                   layout_.ViewHeight() - layout_.FrozenHeight());
+        p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, watermark_);
+    }
+}
+
+// ---------------------------------------------------------------- selection
+
+int TZcGridView::FirstDataCol() const {
+    return layout_.Cols().NextShown(layout_.FixedCols() - 1, 1, layout_.FixedCols(),
+                                    layout_.Cols().Count() - 1);
+}
+
+int TZcGridView::FirstDataRow() const {
+    return layout_.Rows().NextShown(layout_.FixedRows() - 1, 1, layout_.FixedRows(),
+                                    layout_.Rows().Count() - 1);
+}
+
+void TZcGridView::MoveTo(int col, int row, bool extend) {
+    if (!grid_ || col < layout_.FixedCols() || row < layout_.FixedRows() || col >= layout_.Cols().Count() ||
+        row >= layout_.Rows().Count())
+        return;
+    if (extend) {
+        ExtendTo(col, row);
+    } else {
+        if (const TZcRange* m = grid_->MergedAreaAt(col, row)) {
+            TZcRange area = *m;
+            grid_->SelectRange(area.Left, area.Top, area.Right, area.Bottom);
+        } else {
+            grid_->SetCurCell(col, row);
+        }
+        extendCol_ = col;
+        extendRow_ = row;
+    }
+    ScrollToCell(col, row);
+}
+
+void TZcGridView::ExtendTo(int col, int row) {
+    extendCol_ = col;
+    extendRow_ = row;
+    const TZcSelection& sel = grid_->Selection();
+    TZcRange want{std::min(sel.CurCol, col), std::min(sel.CurRow, row), std::max(sel.CurCol, col),
+                  std::max(sel.CurRow, row)};
+    if (want == sel.Range())
+        return;
+    grid_->SelectRange(want.Left, want.Top, want.Right, want.Bottom, true);
+}
+
+void TZcGridView::MoveBy(int dcol, int drow, bool extend, bool toEdge) {
+    if (!grid_)
+        return;
+    EnsureLayout();
+    const TZcSelection& sel = grid_->Selection();
+    int col = extend ? extendCol_ : sel.CurCol;
+    int row = extend ? extendRow_ : sel.CurRow;
+    if (!extend) {
+        // Leaving a merged area starts from its far edge.
+        if (const TZcRange* m = grid_->MergedAreaAt(col, row)) {
+            if (dcol > 0)
+                col = m->Right;
+            if (drow > 0)
+                row = m->Bottom;
+        }
+    }
+    const int lastCol = layout_.Cols().Count() - 1, lastRow = layout_.Rows().Count() - 1;
+    auto step = [](const TZcGridAxis& axis, int from, int count, int lo, int hi, bool edge) {
+        int dir = count > 0 ? 1 : -1;
+        int n = edge ? hi - lo + 1 : std::abs(count);
+        for (int i = 0; i < n; ++i) {
+            int next = axis.NextShown(from, dir, lo, hi);
+            if (next == from)
+                break;
+            from = next;
+        }
+        return from;
+    };
+    if (dcol != 0)
+        col = step(layout_.Cols(), col, dcol, layout_.FixedCols(), lastCol, toEdge);
+    if (drow != 0)
+        row = step(layout_.Rows(), row, drow, layout_.FixedRows(), lastRow, toEdge);
+    MoveTo(col, row, extend);
+}
+
+void TZcGridView::SelectFromHeader(int col, int row, bool extend) {
+    const int lastCol = layout_.Cols().Count() - 1, lastRow = layout_.Rows().Count() - 1;
+    const TZcSelection& sel = grid_->Selection();
+    if (row < layout_.FixedRows() && col >= layout_.FixedCols()) {
+        int from = extend ? sel.CurCol : col;
+        grid_->SelectRange(std::min(from, col), FirstDataRow(), std::max(from, col), lastRow, extend);
+    } else if (col < layout_.FixedCols() && row >= layout_.FixedRows()) {
+        int from = extend ? sel.CurRow : row;
+        grid_->SelectRange(FirstDataCol(), std::min(from, row), lastCol, std::max(from, row), extend);
+    } else {
+        grid_->SelectRange(FirstDataCol(), FirstDataRow(), lastCol, lastRow);
+    }
+}
+
+// ---------------------------------------------------------------- mouse and keyboard
+
+void TZcGridView::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    CommitEdit();
+    int col = 0, row = 0;
+    if (!CellAt(event->position().toPoint(), col, row))
+        return;
+    bool shift = event->modifiers() & Qt::ShiftModifier;
+    bool data = col >= layout_.FixedCols() && row >= layout_.FixedRows();
+    if (event->button() == Qt::LeftButton) {
+        if (data) {
+            MoveTo(col, row, shift);
+            dragging_ = true;
+        } else {
+            SelectFromHeader(col, row, shift);
+        }
+    } else if (event->button() == Qt::RightButton && data) {
+        // A right click outside the selection moves to the cell, so the menu acts where it opened.
+        if (!grid_->Selection().Range().Contains(col, row))
+            MoveTo(col, row, false);
+    }
+}
+
+void TZcGridView::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton) || !grid_)
+        return;
+    QPoint pos = event->position().toPoint();
+    // Dragging past an edge scrolls that way.
+    int dx = pos.x() < layout_.FrozenWidth() ? -1 : (pos.x() >= layout_.ViewWidth() ? 1 : 0);
+    int dy = pos.y() < layout_.FrozenHeight() ? -1 : (pos.y() >= layout_.ViewHeight() ? 1 : 0);
+    if (dx != 0 || dy != 0) {
+        if (dx != 0 && horizontalScrollBar()->value() + dx >= 0)
+            horizontalScrollBar()->triggerAction(dx < 0 ? QAbstractSlider::SliderSingleStepSub
+                                                        : QAbstractSlider::SliderSingleStepAdd);
+        if (dy != 0)
+            verticalScrollBar()->triggerAction(dy < 0 ? QAbstractSlider::SliderSingleStepSub
+                                                      : QAbstractSlider::SliderSingleStepAdd);
+    }
+    pos.setX(
+        std::clamp(pos.x(), layout_.FrozenWidth(), std::max(layout_.FrozenWidth(), layout_.ViewWidth() - 1)));
+    pos.setY(std::clamp(pos.y(), layout_.FrozenHeight(),
+                        std::max(layout_.FrozenHeight(), layout_.ViewHeight() - 1)));
+    int col = 0, row = 0;
+    if (CellAt(pos, col, row) && col >= layout_.FixedCols() && row >= layout_.FixedRows())
+        ExtendTo(col, row);
+}
+
+void TZcGridView::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = false;
+}
+
+void TZcGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !grid_)
+        return;
+    int col = 0, row = 0;
+    if (!CellAt(event->position().toPoint(), col, row) || col < layout_.FixedCols() ||
+        row < layout_.FixedRows())
+        return;
+    dragging_ = false;
+    const TZcSelection& sel = grid_->Selection();
+    if (sel.CurCol != col || sel.CurRow != row)
+        MoveTo(col, row, false);
+    // A grid whose owner handles double clicks (the settings sheet picks colours) does not also
+    // open the editor on them.
+    bool handled = static_cast<bool>(grid_->OnDblClick);
+    grid_->DblClick();
+    if (!handled)
+        BeginEdit();
+}
+
+void TZcGridView::keyPressEvent(QKeyEvent* event) {
+    if (!grid_) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    bool shift = event->modifiers() & Qt::ShiftModifier;
+    bool ctrl = event->modifiers() & Qt::ControlModifier;
+    EnsureLayout();
+    const TZcSelection& sel = grid_->Selection();
+    switch (event->key()) {
+        case Qt::Key_Up:
+            MoveBy(0, -1, shift, ctrl);
+            return;
+        case Qt::Key_Down:
+            MoveBy(0, 1, shift, ctrl);
+            return;
+        case Qt::Key_Left:
+            MoveBy(-1, 0, shift, ctrl);
+            return;
+        case Qt::Key_Right:
+            MoveBy(1, 0, shift, ctrl);
+            return;
+        case Qt::Key_PageUp:
+            MoveBy(0, -layout_.PageRows(), shift, false);
+            return;
+        case Qt::Key_PageDown:
+            MoveBy(0, layout_.PageRows(), shift, false);
+            return;
+        case Qt::Key_Home:
+            if (ctrl)
+                MoveTo(FirstDataCol(), FirstDataRow(), shift);
+            else
+                MoveTo(FirstDataCol(), shift ? extendRow_ : sel.CurRow, shift);
+            return;
+        case Qt::Key_End:
+            if (ctrl)
+                MoveBy(1, 1, shift, true);
+            else
+                MoveBy(1, 0, shift, true);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F2:
+            BeginEdit();
+            return;
+        default:
+            break;
+    }
+    QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !ctrl && !(event->modifiers() & Qt::AltModifier)) {
+        BeginEdit(&text);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool TZcGridView::focusNextPrevChild(bool next) {
+    if (!grid_)
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    CommitEdit();
+    MoveBy(next ? 1 : -1, 0, false, false);
+    return true;
+}
+
+void TZcGridView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!popup_)
+        return;
+    QPoint at = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse && grid_) {
+        QRect r = CellRect(grid_->Selection().CurCol, grid_->Selection().CurRow);
+        at = viewport()->mapToGlobal(r.isEmpty() ? QPoint(0, 0) : r.bottomLeft());
+    }
+    popup_->exec(at);
+}
+
+// ---------------------------------------------------------------- editing
+
+bool TZcGridView::CanEdit(int col, int row) const {
+    if (!grid_ || col < grid_->FixedColCount() || row < grid_->FixedRowCount() || col >= grid_->ColCount() ||
+        row >= grid_->RowCount())
+        return false;
+    return !(grid_->IsProtected() && (grid_->CellStyle(col, row).Options & gcoLocked));
+}
+
+QWidget* TZcGridView::Editor() const {
+    if (lineEditor_)
+        return lineEditor_;
+    return listEditor_;
+}
+
+bool TZcGridView::BeginEdit(const QString* typed) {
+    if (!grid_ || Editor())
+        return false;
+    EnsureLayout();
+    int col = grid_->Selection().CurCol, row = grid_->Selection().CurRow;
+    if (const TZcRange* m = grid_->MergedAreaAt(col, row)) {
+        col = m->Left;
+        row = m->Top;
+    }
+    if (!CanEdit(col, row))
+        return false;
+    ScrollToCell(col, row);
+    QRect rect = CellRect(col, row);
+    if (rect.isEmpty())
+        return false;
+    editCol_ = col;
+    editRow_ = row;
+    editOriginal_ = ToQString(grid_->Cells(col, row).AsString());
+    if (grid_->Cells(col, row).CellType() == cellDropDownList) {
+        listEditor_ = new QComboBox(viewport());
+        for (const auto& item : grid_->Items(col, row))
+            listEditor_->addItem(ToQString(item));
+        listEditor_->setCurrentIndex(listEditor_->findText(editOriginal_));
+        listEditor_->setGeometry(rect);
+        listEditor_->installEventFilter(this);
+        connect(listEditor_, &QComboBox::activated, this, [this](int) { CommitEdit(); });
+        listEditor_->show();
+        listEditor_->setFocus();
+        listEditor_->showPopup();
+    } else {
+        lineEditor_ = new QLineEdit(viewport());
+        lineEditor_->setFrame(false);
+        lineEditor_->setFont(fonts_.Get(grid_->CellFont(col, row)));
+        lineEditor_->setText(typed ? *typed : editOriginal_);
+        lineEditor_->setGeometry(rect.adjusted(0, 0, -1, -1));
+        lineEditor_->installEventFilter(this);
+        connect(lineEditor_, &QLineEdit::editingFinished, this, [this] { CommitEdit(); });
+        lineEditor_->show();
+        lineEditor_->setFocus();
+    }
+    return true;
+}
+
+void TZcGridView::CommitEdit() {
+    CloseEditor(true);
+}
+
+void TZcGridView::CancelEdit() {
+    CloseEditor(false);
+}
+
+void TZcGridView::CloseEditor(bool commit) {
+    QWidget* editor = Editor();
+    if (!editor || closingEditor_)
+        return;
+    closingEditor_ = true;
+    QString text = lineEditor_ ? lineEditor_->text() : listEditor_->currentText();
+    if (listEditor_)
+        listEditor_->hidePopup();
+    int col = editCol_, row = editRow_;
+    lineEditor_ = nullptr;
+    listEditor_ = nullptr;
+    editor->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+    if (hasFocus() || isAncestorOf(QApplication::focusWidget()) || !QApplication::focusWidget())
+        setFocus(Qt::OtherFocusReason);
+    closingEditor_ = false;
+    // The grid may have shrunk while the editor was open; writing outside would grow it again.
+    if (commit && grid_ && text != editOriginal_ && col < grid_->ColCount() && row < grid_->RowCount())
+        grid_->CellTextEdited(col, row, text.toStdU16String());
+}
+
+bool TZcGridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Editor()) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            switch (key->key()) {
+                case Qt::Key_Escape:
+                    CancelEdit();
+                    return true;
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    // Handled here: a line edit passes the key on, and the view would reopen it.
+                    CommitEdit();
+                    return true;
+                case Qt::Key_Up:
+                case Qt::Key_Down:
+                    if (lineEditor_) {
+                        CommitEdit();
+                        MoveBy(0, key->key() == Qt::Key_Up ? -1 : 1, false, false);
+                        return true;
+                    }
+                    break;
+                case Qt::Key_Tab:
+                case Qt::Key_Backtab:
+                    CommitEdit();
+                    MoveBy(key->key() == Qt::Key_Tab ? 1 : -1, 0, false, false);
+                    return true;
+                default:
+                    break;
+            }
+        } else if (event->type() == QEvent::FocusOut && listEditor_) {
+            auto* focus = static_cast<QFocusEvent*>(event);
+            if (focus->reason() != Qt::PopupFocusReason)
+                CommitEdit();
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+}  // namespace pelsora

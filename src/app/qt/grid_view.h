@@ -1,0 +1,101 @@
+#pragma once
+#include <QAbstractScrollArea>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+
+#include "app/qt/grid_layout.h"
+#include "app/qt/grid_painter.h"
+
+class QMenu;
+class QLineEdit;
+class QComboBox;
+
+namespace pelsora {
+
+class TDezeDataGrid;
+
+// The window of a TDezeDataGrid: draws the shown cells and turns mouse and keyboard input into the
+// grid's selection, double-click and text-edit calls, which raise the grid's events. The grid stays
+// the model; the view keeps only its scroll position (mirrored in the grid's TopRow and LeftCol).
+class TZcGridView : public QAbstractScrollArea {
+    Q_OBJECT
+  public:
+    explicit TZcGridView(QWidget* parent = nullptr);
+    ~TZcGridView() override;
+
+    // The view takes the grid's OnInvalidate; nullptr detaches it.
+    void SetGrid(TDezeDataGrid* grid);
+    TDezeDataGrid* Grid() const { return grid_; }
+
+    // Shown large in the middle of the view while no data cell holds a value.
+    void SetWatermark(const QString& text);
+    const QString& Watermark() const { return watermark_; }
+    bool WatermarkShown();
+
+    // The context menu; it opens on the right mouse button and the menu key.
+    void SetPopupMenu(QMenu* menu) { popup_ = menu; }
+    QMenu* PopupMenu() const { return popup_; }
+
+    // Geometry, brought up to date with the grid first.
+    const TZcGridLayout& Layout();
+    QRect CellRect(int col, int row);  // viewport coordinates; empty when hidden
+    bool CellAt(const QPoint& viewportPos, int& col, int& row);
+    // Scrolls as little as needed to show the cell.
+    void ScrollToCell(int col, int row);
+    // Puts the row at the top of the scrolled rows (as far as the grid reaches).
+    void ScrollToRow(int row);
+
+    // In-place editing of the current cell: a line edit, or a list for drop-down list cells.
+    bool CanEdit(int col, int row) const;
+    bool BeginEdit(const QString* typed = nullptr);
+    void CommitEdit();
+    void CancelEdit();
+    QWidget* Editor() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void Invalidated();
+    void EnsureLayout();
+    void UpdateScrollBars();
+    void ScrollTo(int x, int y);
+    // Moves the current cell (Shift extends the selection from it instead).
+    void MoveTo(int col, int row, bool extend);
+    void MoveBy(int dcol, int drow, bool extend, bool toEdge);
+    void ExtendTo(int col, int row);
+    void SelectFromHeader(int col, int row, bool extend);
+    int FirstDataCol() const;
+    int FirstDataRow() const;
+    void CloseEditor(bool commit);
+
+    TDezeDataGrid* grid_ = nullptr;
+    TZcGridLayout layout_;
+    TZcFontCache fonts_;
+    bool dirty_ = true;
+    bool empty_ = true;
+    int syncedTopRow_ = -1, syncedLeftCol_ = -1;  // the grid's TopRow/LeftCol as last written or read
+    QString watermark_;
+    QPointer<QMenu> popup_;
+    bool dragging_ = false;
+    int extendCol_ = 0, extendRow_ = 0;  // the moving corner of a Shift or drag selection
+
+    QLineEdit* lineEditor_ = nullptr;
+    QComboBox* listEditor_ = nullptr;
+    int editCol_ = -1, editRow_ = -1;
+    QString editOriginal_;
+    bool closingEditor_ = false;
+};
+
+}  // namespace pelsora

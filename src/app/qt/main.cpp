@@ -1,0 +1,35 @@
+// pelsora: the comparison window.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/qt/main_window.h"
+#include "platform/program_dir.h"
+
+namespace {
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Qt would abort without a window system; say so plainly instead.
+    if (!HasDisplay()) {
+        std::fprintf(stderr,
+                     "pelsora: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+                     "use pelsora-cli to work without a window\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    pelsora::TForm1 form(pelsora::ProgramDirectory());
+    if (!form.FormCreate())
+        return 1;
+    return app.exec();
+}

@@ -1,0 +1,364 @@
+#include "app/qt/main_window.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/qt/grid_view.h"
+#include "app/qt/qt_convert.h"
+
+namespace pelsora {
+namespace {
+
+constexpr int kClientWidth = 950;
+constexpr int kClientHeight = 575;
+constexpr int kSettingsPanelWidth = 340;
+
+QString Tr(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QLabel* StepNumber(const char* text, int pixelSize, QWidget* parent) {
+    auto* label = new QLabel(Tr(text), parent);
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    f.setBold(true);
+    label->setFont(f);
+    label->setStyleSheet("color: red;");
+    return label;
+}
+
+QLabel* Bold(QLabel* label) {
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QLineEdit* HintEdit(const char* hint, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setPlaceholderText(Tr(hint));
+    return edit;
+}
+
+}  // namespace
+
+TForm1::TForm1(std::string programDir, QWidget* parent) : QMainWindow(parent) {
+    ScreenMetrics::Install(&metrics_);
+    workbench_ = std::make_unique<Workbench>(*this, std::move(programDir));
+    if (workbench_->StatusText[0].empty())
+        workbench_->StatusText[0] = "配置文件";
+
+    setWindowTitle(Tr("PelsoraV2.0.0"));
+    // A system menu and a maximise button, no minimise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont f(Tr("Tahoma"));
+    f.setPixelSize(11);
+    setFont(f);
+
+    createWidgets();
+    createMenus();
+    createConnections();
+
+    resize(kClientWidth, kClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+    }
+    StateChanged();
+}
+
+TForm1::~TForm1() {
+    // The views outlive this body (Qt deletes children later); they must let go of the grids first.
+    for (TZcGridView* view : {Grid_set, Excel1, Excel2})
+        view->SetGrid(nullptr);
+    workbench_.reset();
+    ScreenMetrics::Install(nullptr);
+}
+
+// ---------------------------------------------------------------- layout
+
+void TForm1::createWidgets() {
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(client);
+
+    createTopPanel();
+    column->addWidget(Panel_Top);
+
+    AdvSplitter1 = new QSplitter(Qt::Horizontal, client);
+    AdvSplitter1->setHandleWidth(7);
+    AdvSplitter1->setChildrenCollapsible(false);
+    column->addWidget(AdvSplitter1, 1);
+    createSettingsPanel();
+    AdvSplitter1->addWidget(Panel_con);
+    createPanes();
+    AdvSplitter1->addWidget(RzSplitter1);
+    AdvSplitter1->setStretchFactor(1, 1);
+
+    createStatusBar();
+}
+
+void TForm1::createTopPanel() {
+    Panel_Top = new QFrame(this);
+    Panel_Top->setFixedHeight(51);
+    Panel_Top->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(Panel_Top);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(6);
+
+    AdvRepeatButton1 = new QToolButton(Panel_Top);
+    AdvRepeatButton1->setText(Tr("比较配置"));
+    AdvRepeatButton1->setPopupMode(QToolButton::InstantPopup);
+    AdvRepeatButton1->setMinimumSize(88, 33);
+    btn_SaveSetMsg = new QPushButton(Tr("保存配置"), Panel_Top);
+    btn_OpenFile = new QPushButton(Tr("打开比较文件"), Panel_Top);
+    Label3 = StepNumber("3", 28, Panel_Top);
+    AdvRepeatButton2 = new QPushButton(Tr("比较"), Panel_Top);
+    for (QPushButton* b : {btn_SaveSetMsg, btn_OpenFile, AdvRepeatButton2})
+        b->setMinimumSize(88, 33);
+    Label_Conid = Bold(new QLabel(Panel_Top));
+
+    row->addWidget(AdvRepeatButton1);
+    row->addWidget(btn_SaveSetMsg);
+    row->addWidget(btn_OpenFile);
+    row->addSpacing(12);
+    row->addWidget(Label3);
+    row->addWidget(AdvRepeatButton2);
+    row->addStretch(1);
+    row->addWidget(Label_Conid);
+}
+
+void TForm1::createSettingsPanel() {
+    Panel_con = new QFrame(this);
+    Panel_con->setMinimumWidth(120);
+    auto* column = new QVBoxLayout(Panel_con);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* caption = new QLabel(Tr("比较配置"), Panel_con);
+    caption->setStyleSheet("color: white; background-color: rgb(58, 110, 165); padding: 3px;");
+    Bold(caption);
+    column->addWidget(caption);
+
+    AdvPanel1 = new QFrame(Panel_con);
+    AdvPanel1->setFixedHeight(156);
+    auto* form = new QGridLayout(AdvPanel1);
+    form->setContentsMargins(6, 8, 6, 6);
+    form->setHorizontalSpacing(4);
+    Edit_CON_NAME = HintEdit("配置名称", AdvPanel1);
+    Edit_File_name1 = HintEdit("比较文件名，双击进行选择", AdvPanel1);
+    Edit_File_name2 = HintEdit("对比文件名，双击进行选择", AdvPanel1);
+    SheetEdit1 = new QSpinBox(AdvPanel1);
+    SheetEdit2 = new QSpinBox(AdvPanel1);
+    for (QSpinBox* s : {SheetEdit1, SheetEdit2}) {
+        s->setRange(0, 65535);
+        s->setValue(0);
+    }
+    form->addWidget(new QLabel(Tr("配置名称"), AdvPanel1), 0, 0);
+    form->addWidget(Edit_CON_NAME, 0, 1, 1, 3);
+    form->addWidget(new QLabel(Tr("比较文件"), AdvPanel1), 1, 0);
+    form->addWidget(Edit_File_name1, 1, 1);
+    form->addWidget(new QLabel(Tr("Sheet编号"), AdvPanel1), 1, 2);
+    form->addWidget(SheetEdit1, 1, 3);
+    form->addWidget(StepNumber("1", 20, AdvPanel1), 1, 4, 2, 1, Qt::AlignCenter);
+    form->addWidget(new QLabel(Tr("对比文件"), AdvPanel1), 2, 0);
+    form->addWidget(Edit_File_name2, 2, 1);
+    form->addWidget(new QLabel(Tr("Sheet编号"), AdvPanel1), 2, 2);
+    form->addWidget(SheetEdit2, 2, 3);
+    form->setColumnStretch(1, 1);
+    form->setRowStretch(3, 1);
+    // The settings menu button keeps to the panel's right edge (placed in eventFilter on resize).
+    btn_pzwj = new QToolButton(AdvPanel1);
+    btn_pzwj->setText(Tr("设置"));
+    btn_pzwj->setPopupMode(QToolButton::InstantPopup);
+    btn_pzwj->setContextMenuPolicy(Qt::CustomContextMenu);
+    btn_pzwj->resize(56, 24);
+    form->setColumnMinimumWidth(4, btn_pzwj->width());
+    column->addWidget(AdvPanel1);
+
+    auto* sheetRow = new QHBoxLayout();
+    sheetRow->setContentsMargins(2, 2, 2, 2);
+    auto* step2 = StepNumber("2", 20, Panel_con);
+    step2->setToolTip(Tr("设置对应关系，在文件1上和文件2上点击右键菜单进行选择"));
+    sheetRow->addWidget(step2, 0, Qt::AlignTop);
+    Grid_set = new TZcGridView(Panel_con);
+    Grid_set->SetGrid(&workbench_->Grid_set);
+    sheetRow->addWidget(Grid_set, 1);
+    column->addLayout(sheetRow, 1);
+
+    Panel_con->installEventFilter(this);
+}
+
+void TForm1::createPanes() {
+    RzSplitter1 = new QSplitter(Qt::Vertical, this);
+    RzSplitter1->setHandleWidth(10);
+    RzSplitter1->setChildrenCollapsible(false);
+    auto makePane = [this](const char* heading, QLabel*& nameLabel, TZcGridView*& view, TDezeDataGrid& grid,
+                           const char* watermark) {
+        auto* part = new QWidget(RzSplitter1);
+        auto* column = new QVBoxLayout(part);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        auto* title = new QHBoxLayout();
+        title->setContentsMargins(4, 2, 4, 0);
+        title->addWidget(Bold(new QLabel(Tr(heading), part)));
+        nameLabel = new QLabel(part);
+        nameLabel->setStyleSheet("color: blue;");
+        title->addWidget(nameLabel, 1);
+        column->addLayout(title);
+        view = new TZcGridView(part);
+        view->SetGrid(&grid);
+        view->SetWatermark(Tr(watermark));
+        column->addWidget(view, 1);
+        RzSplitter1->addWidget(part);
+    };
+    makePane("比较文件", filename1, Excel1, workbench_->Excel1, "文件1 比较文件");
+    makePane("对照数据", filename2, Excel2, workbench_->Excel2, "文件2 对照数据");
+    // The divider starts 220 pixels from the top, 44 percent of the area.
+    RzSplitter1->setSizes({220, 280});
+}
+
+void TForm1::createStatusBar() {
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    const int widths[3] = {272, 264, 236};
+    for (size_t i = 0; i < StatusPanels.size(); ++i) {
+        StatusPanels[i] = new QLabel(StatusBar1);
+        StatusPanels[i]->setFixedWidth(widths[i]);
+        StatusBar1->addWidget(StatusPanels[i]);
+    }
+    ProgressBar1 = new QProgressBar(StatusBar1);
+    ProgressBar1->setFixedWidth(50);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    StatusBar1->addWidget(ProgressBar1);
+    setStatusBar(StatusBar1);
+}
+
+// ---------------------------------------------------------------- menus
+
+QMenu* TForm1::createPaneMenu(Pane pane) {
+    auto* menu = new QMenu(this);
+    auto& actions = PaneActions[pane == Pane::File1 ? 0 : 1];
+    auto add = [&](PaneItem item, const char* caption) {
+        actions[static_cast<size_t>(item)] = menu->addAction(Tr(caption));
+    };
+    add(PaneItem::SetCompareColumn, "设为比较列");
+    add(PaneItem::SelectRegion, "选定比较区域");
+    menu->addSeparator();
+    add(PaneItem::SetFirstRow, "设为起始行");
+    add(PaneItem::SetLastRow, "设为终止行");
+    menu->addSeparator();
+    add(PaneItem::SetKey1, "设为关键字段列1");
+    add(PaneItem::SetKey2, "设为关键字段列2");
+    menu->addSeparator();
+    add(PaneItem::SaveFile, "另存文件");
+    menu->addSeparator();
+    add(PaneItem::RemoveMarkedRows, "去除有色行");
+    add(PaneItem::RemoveUnmarkedRows, "去除无色行");
+    return menu;
+}
+
+void TForm1::createMenus() {
+    Menu_set = new QMenu(this);
+    N_ResetSettings = Menu_set->addAction(Tr("初始化设置"));
+    Menu_set->addSeparator();
+    N_AddPairRow = Menu_set->addAction(Tr("增加比较行"));
+    N_DeletePairRow = Menu_set->addAction(Tr("删除比较行"));
+    Menu_set->addSeparator();
+    N_LoadSettings = Menu_set->addAction(Tr("加载设置"));
+    N_SaveSettings = Menu_set->addAction(Tr("保存设置"));
+    Menu_set->addSeparator();
+    N_DifferColor = Menu_set->addAction(Tr("设置不同标示颜色"));
+    N_NoPartnerColor = Menu_set->addAction(Tr("设置无对应记录颜色"));
+    Menu_set->addSeparator();
+    N_ClearSettings = Menu_set->addAction(Tr("清除设置内容"));
+
+    Menu_Excel1 = createPaneMenu(Pane::File1);
+    Menu_Excel2 = createPaneMenu(Pane::File2);
+
+    PopupMenu_dzwjcon = new QMenu(this);
+    N_AddConfig = PopupMenu_dzwjcon->addAction(Tr("增加比较配置"));
+    N_SaveConfigAs = PopupMenu_dzwjcon->addAction(Tr("另存为新配置"));
+    PopupMenu_dzwjcon->addSeparator();
+
+    AdvRepeatButton1->setMenu(PopupMenu_dzwjcon);
+    btn_pzwj->setMenu(Menu_set);
+    Grid_set->SetPopupMenu(Menu_set);
+    Excel1->SetPopupMenu(Menu_Excel1);
+    Excel2->SetPopupMenu(Menu_Excel2);
+}
+
+// ---------------------------------------------------------------- bindings
+
+template <typename F>
+void TForm1::Run(F&& command) {
+    command();
+    StateChanged();
+}
+
+void TForm1::createConnections() {
+    Workbench& wb = *workbench_;
+    connect(AdvRepeatButton2, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Compare(); }); });
+
+    connect(Edit_CON_NAME, &QLineEdit::textEdited, this,
+            [&wb](const QString& text) { wb.ConfigName = ToUtf8(text); });
+    connect(Edit_File_name1, &QLineEdit::textEdited, this,
+            [&wb](const QString& text) { wb.FileName1 = ToUtf8(text); });
+    connect(Edit_File_name2, &QLineEdit::textEdited, this,
+            [&wb](const QString& text) { wb.FileName2 = ToUtf8(text); });
+    connect(SheetEdit1, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo1 = v; });
+    connect(SheetEdit2, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo2 = v; });
+    connect(btn_pzwj, &QToolButton::customContextMenuRequested, this,
+            [this](const QPoint& at) { Menu_set->exec(btn_pzwj->mapToGlobal(at)); });
+
+    connect(N_ResetSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.ResetSettings(); }); });
+    connect(N_AddPairRow, &QAction::triggered, this, [this, &wb] { Run([&] { wb.AddPairRow(); }); });
+    connect(N_DeletePairRow, &QAction::triggered, this, [this, &wb] { Run([&] { wb.DeletePairRow(); }); });
+    connect(N_DifferColor, &QAction::triggered, this, [this, &wb] { Run([&] { wb.PickColor(8); }); });
+    connect(N_NoPartnerColor, &QAction::triggered, this, [this, &wb] { Run([&] { wb.PickColor(9); }); });
+    connect(N_ClearSettings, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.ClearSelectedSettings(); }); });
+
+    for (Pane pane : {Pane::File1, Pane::File2}) {
+        auto& actions = PaneActions[pane == Pane::File1 ? 0 : 1];
+        connect(actions[static_cast<size_t>(PaneItem::RemoveMarkedRows)], &QAction::triggered, this,
+                [this, &wb, pane] { Run([&] { wb.PruneRows(pane, true); }); });
+        connect(actions[static_cast<size_t>(PaneItem::RemoveUnmarkedRows)], &QAction::triggered, this,
+                [this, &wb, pane] { Run([&] { wb.PruneRows(pane, false); }); });
+    }
+}
+
+bool TForm1::FormCreate() {
+    Panel_con->resize(kSettingsPanelWidth, Panel_con->height());
+    AdvSplitter1->setSizes(
+        {kSettingsPanelWidth, kClientWidth - kSettingsPanelWidth - AdvSplitter1->handleWidth()});
+    show();
+    Run([this] {
+        Workbench& wb = *workbench_;
+        wb.ResetSettings();
+        wb.Grid_set.Rows(2).SetVisible(false);
+        wb.SetProgressPosition(0);
+    });
+    return true;
+}
+
+}  // namespace pelsora

@@ -1,0 +1,129 @@
+#pragma once
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/qt/qt_screen_metrics.h"
+#include "app/ui_port.h"
+#include "app/workbench.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QStatusBar;
+class QToolButton;
+
+namespace pelsora {
+
+class TZcGridView;
+
+// The main window: lays out the controls, shows the workbench's state and passes every user action
+// to a workbench command. The commands themselves live in Workbench; this class only binds.
+class TForm1 : public QMainWindow, public UiPort {
+    Q_OBJECT
+  public:
+    explicit TForm1(std::string programDir, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Workbench& Bench() { return *workbench_; }
+
+    // The start-up sequence, run once after construction. False when the program has to end.
+    bool FormCreate();
+
+    // ---- UiPort ----
+    void ShowMessage(const std::string& text) override;
+    std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,
+                                              const std::string& presetName) override;
+    std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
+                                              const std::string& presetName) override;
+    std::optional<TColor> PickColor(TColor initial) override;
+    void StateChanged() override;
+    void ProcessMessages() override;
+
+    // ---- the controls, named as in the window ----
+    QFrame* Panel_Top = nullptr;
+    QToolButton* AdvRepeatButton1 = nullptr;  // "比较配置"
+    QPushButton* btn_SaveSetMsg = nullptr;    // "保存配置"
+    QPushButton* btn_OpenFile = nullptr;      // "打开比较文件"
+    QLabel* Label3 = nullptr;                 // step number 3
+    QPushButton* AdvRepeatButton2 = nullptr;  // "比较"
+    QLabel* Label_Conid = nullptr;
+
+    QFrame* Panel_con = nullptr;
+    QFrame* AdvPanel1 = nullptr;
+    QLineEdit* Edit_CON_NAME = nullptr;
+    QLineEdit* Edit_File_name1 = nullptr;
+    QLineEdit* Edit_File_name2 = nullptr;
+    QSpinBox* SheetEdit1 = nullptr;
+    QSpinBox* SheetEdit2 = nullptr;
+    QToolButton* btn_pzwj = nullptr;
+    TZcGridView* Grid_set = nullptr;
+
+    QSplitter* AdvSplitter1 = nullptr;
+    QSplitter* RzSplitter1 = nullptr;
+    QLabel* filename1 = nullptr;
+    QLabel* filename2 = nullptr;
+    TZcGridView* Excel1 = nullptr;
+    TZcGridView* Excel2 = nullptr;
+
+    QStatusBar* StatusBar1 = nullptr;
+    std::array<QLabel*, 3> StatusPanels{};
+    QProgressBar* ProgressBar1 = nullptr;
+
+    QMenu* Menu_set = nullptr;
+    QMenu* Menu_Excel1 = nullptr;
+    QMenu* Menu_Excel2 = nullptr;
+    QMenu* PopupMenu_dzwjcon = nullptr;
+
+    // Menu_set items
+    QAction* N_ResetSettings = nullptr;   // "初始化设置"
+    QAction* N_AddPairRow = nullptr;      // "增加比较行"
+    QAction* N_DeletePairRow = nullptr;   // "删除比较行"
+    QAction* N_LoadSettings = nullptr;    // "加载设置"
+    QAction* N_SaveSettings = nullptr;    // "保存设置"
+    QAction* N_DifferColor = nullptr;     // "设置不同标示颜色"
+    QAction* N_NoPartnerColor = nullptr;  // "设置无对应记录颜色"
+    QAction* N_ClearSettings = nullptr;   // "清除设置内容"
+    // Menu_Excel1 and Menu_Excel2 items, indexed by pane and PaneItem
+    std::array<std::array<QAction*, static_cast<size_t>(PaneItem::Count)>, 2> PaneActions{};
+    // PopupMenu_dzwjcon's fixed items
+    QAction* N_AddConfig = nullptr;     // "增加比较配置"
+    QAction* N_SaveConfigAs = nullptr;  // "另存为新配置"
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void createWidgets();
+    void createTopPanel();
+    void createSettingsPanel();
+    void createPanes();
+    void createStatusBar();
+    void createMenus();
+    void createConnections();
+    QMenu* createPaneMenu(Pane pane);
+    void fillConfigMenu();
+    // Runs a workbench command and shows the state it leaves.
+    template <typename F>
+    void Run(F&& command);
+
+    std::unique_ptr<Workbench> workbench_;
+    TQtScreenMetrics metrics_;
+    std::vector<ConfigMenuItem> shownConfigMenu_;
+    std::vector<QAction*> configActions_;
+};
+
+// "Excle文件|*.xls" (description|patterns, pairs repeated) as a Qt name filter "Excle文件 (*.xls)".
+QString ToQtFilter(const std::string& filter);
+// The extension a save dialog adds when none is typed: that of the filter's first pattern.
+QString DefaultSuffix(const std::string& filter);
+
+}  // namespace pelsora

@@ -1,0 +1,200 @@
+// TForm1 as the workbench sees it: dialogs, message boxes and the state shown in the controls.
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStringList>
+#include <QToolButton>
+#include <cmath>
+
+#include "app/qt/grid_view.h"
+#include "app/qt/main_window.h"
+#include "app/qt/qt_convert.h"
+
+namespace pelsora {
+namespace {
+
+// Drops user input while a long command lets the window repaint: the workbench ignores commands that
+// arrive then, and an edit or a row deletion in a grid under comparison must not happen either.
+class TInputBlocker : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::Shortcut:
+            case QEvent::ShortcutOverride:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+// "desc|patterns|desc|patterns": the pairs of a file filter.
+std::vector<std::pair<QString, QStringList>> FilterPairs(const std::string& filter) {
+    QStringList parts = Utf8ToQString(filter).split('|');
+    std::vector<std::pair<QString, QStringList>> pairs;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        pairs.emplace_back(parts[i], parts[i + 1].split(';', Qt::SkipEmptyParts));
+    return pairs;
+}
+
+void SetTextIfChanged(QLineEdit* edit, const std::string& utf8) {
+    QString text = Utf8ToQString(utf8);
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void SetTextIfChanged(QLabel* label, const std::string& utf8) {
+    QString text = Utf8ToQString(utf8);
+    if (label->text() != text)
+        label->setText(text);
+}
+
+}  // namespace
+
+QString ToQtFilter(const std::string& filter) {
+    QStringList filters;
+    for (const auto& [description, patterns] : FilterPairs(filter))
+        filters << description + " (" + patterns.join(' ') + ")";
+    return filters.join(";;");
+}
+
+QString DefaultSuffix(const std::string& filter) {
+    auto pairs = FilterPairs(filter);
+    if (pairs.empty() || pairs.front().second.isEmpty())
+        return {};
+    const QString& pattern = pairs.front().second.front();
+    QString suffix = pattern.mid(2);
+    if (!pattern.startsWith("*.") || suffix.isEmpty() || suffix.contains('*') || suffix.contains('?'))
+        return {};
+    return suffix;
+}
+
+// ---------------------------------------------------------------- UiPort
+
+void TForm1::ShowMessage(const std::string& text) {
+    QMessageBox::information(this, QStringLiteral("Pelsora"), Utf8ToQString(text));
+}
+
+std::optional<std::string> TForm1::OpenFileDialog(const std::string& title, const std::string& filter,
+                                                  const std::string& presetName) {
+    // OpenDialog1
+    QFileDialog dialog(this, title.empty() ? QString::fromUtf8("打开文件") : Utf8ToQString(title));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(ToQtFilter(filter));
+    if (!presetName.empty())
+        dialog.selectFile(Utf8ToQString(presetName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return ToUtf8(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> TForm1::SaveFileDialog(const std::string& title, const std::string& filter,
+                                                  const std::string& presetName) {
+    // SaveDialog1; a name typed without an extension gets the filter's.
+    QFileDialog dialog(this, title.empty() ? QString::fromUtf8("保存文件") : Utf8ToQString(title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(ToQtFilter(filter));
+    dialog.setDefaultSuffix(DefaultSuffix(filter));
+    if (!presetName.empty())
+        dialog.selectFile(Utf8ToQString(presetName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return ToUtf8(dialog.selectedFiles().front());
+}
+
+std::optional<TColor> TForm1::PickColor(TColor initial) {
+    // ColorDialog1
+    QColor chosen = QColorDialog::getColor(ToQColor(initial), this);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return FromQColor(chosen);
+}
+
+void TForm1::StateChanged() {
+    const Workbench& wb = *workbench_;
+    SetTextIfChanged(Edit_CON_NAME, wb.ConfigName);
+    SetTextIfChanged(Edit_File_name1, wb.FileName1);
+    SetTextIfChanged(Edit_File_name2, wb.FileName2);
+    for (auto [spin, value] : {std::pair{SheetEdit1, wb.SheetNo1}, std::pair{SheetEdit2, wb.SheetNo2}}) {
+        QSignalBlocker block(spin);
+        spin->setValue(static_cast<int>(std::floor(value)));
+    }
+    SetTextIfChanged(filename1, wb.Label1);
+    SetTextIfChanged(filename2, wb.Label2);
+    SetTextIfChanged(Label_Conid, wb.ConId);
+    for (size_t i = 0; i < StatusPanels.size(); ++i)
+        SetTextIfChanged(StatusPanels[i], wb.StatusText[i]);
+    ProgressBar1->setRange(0, std::max(wb.ProgressMax, 0));
+    ProgressBar1->setValue(std::clamp(wb.ProgressPosition, 0, std::max(wb.ProgressMax, 0)));
+
+    for (Pane pane : {Pane::File1, Pane::File2}) {
+        const auto& actions = PaneActions[pane == Pane::File1 ? 0 : 1];
+        for (size_t i = 0; i < actions.size(); ++i)
+            actions[i]->setEnabled(wb.PaneItemEnabled(pane, static_cast<PaneItem>(i)));
+    }
+    N_ClearSettings->setEnabled(wb.ClearSettingsEnabled);
+    fillConfigMenu();
+}
+
+void TForm1::ProcessMessages() {
+    TInputBlocker blocker;
+    qApp->installEventFilter(&blocker);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&blocker);
+}
+
+// The configuration menu: the two fixed items, a separator, then one checkable item per
+// configuration with its ID as the tag.
+void TForm1::fillConfigMenu() {
+    const auto& items = workbench_->ConfigMenu;
+    bool same = items.size() == shownConfigMenu_.size();
+    for (size_t i = 0; same && i < items.size(); ++i) {
+        same = items[i].Caption == shownConfigMenu_[i].Caption && items[i].Id == shownConfigMenu_[i].Id &&
+               items[i].Checked == shownConfigMenu_[i].Checked;
+    }
+    if (same)
+        return;
+    for (QAction* action : configActions_) {
+        PopupMenu_dzwjcon->removeAction(action);
+        action->deleteLater();
+    }
+    configActions_.clear();
+    for (const ConfigMenuItem& item : items) {
+        QAction* action = PopupMenu_dzwjcon->addAction(Utf8ToQString(item.Caption));
+        action->setData(Utf8ToQString(item.Id));
+        action->setCheckable(true);
+        action->setChecked(item.Checked);
+        configActions_.push_back(action);
+    }
+    shownConfigMenu_ = items;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel_con && event->type() == QEvent::Resize) {
+        btn_pzwj->move(Panel_con->width() - btn_pzwj->width() - 5, 8);
+        btn_pzwj->raise();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace pelsora

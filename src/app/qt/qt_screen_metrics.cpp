@@ -1,0 +1,29 @@
+#include "app/qt/qt_screen_metrics.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+#include "app/qt/qt_convert.h"
+
+namespace pelsora {
+
+int TQtScreenMetrics::PixelsPerInch() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 96;
+    int ppi = static_cast<int>(std::lround(screen->logicalDotsPerInch()));
+    return ppi > 0 ? ppi : 96;
+}
+
+int TQtScreenMetrics::TextWidth(std::u16string_view face, int height, bool bold, bool italic,
+                                std::u16string_view text) const {
+    Key key{std::u16string(face), height, bold, italic};
+    auto it = metrics_.find(key);
+    if (it == metrics_.end())
+        it = metrics_.emplace(key, std::make_unique<QFontMetrics>(MakeQFont(face, height, bold, italic)))
+                 .first;
+    return it->second->horizontalAdvance(ToQString(text));
+}
+
+}  // namespace pelsora
