@@ -1,0 +1,54 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ui_port.h"
+
+namespace pelsora::testing {
+
+// The person at the window, scripted: answers are queued in advance, everything shown is recorded.
+class ScriptedUi : public UiPort {
+  public:
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&,
+                                              const std::string&) override {
+        return Next(FileAnswers);
+    }
+    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&,
+                                              const std::string&) override {
+        return Next(FileAnswers);
+    }
+    std::optional<TColor> PickColor(TColor initial) override {
+        ColorPresets.push_back(initial);
+        return Next(ColorAnswers);
+    }
+    void StateChanged() override { ++StateChanges; }
+    void ProcessMessages() override {
+        ++Processed;
+        if (DuringProcessMessages)
+            DuringProcessMessages();
+    }
+
+    std::vector<std::string> Messages;
+    std::vector<TColor> ColorPresets;
+    std::deque<std::optional<TColor>> ColorAnswers;  // nullopt: the dialog is cancelled
+    std::deque<std::optional<std::string>> FileAnswers;
+    int StateChanges = 0;
+    int Processed = 0;
+    std::function<void()> DuringProcessMessages;
+
+  private:
+    template <typename T>
+    static std::optional<T> Next(std::deque<std::optional<T>>& answers) {
+        if (answers.empty())
+            return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+}  // namespace pelsora::testing

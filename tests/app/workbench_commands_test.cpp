@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "app/workbench.h"
+#include "scripted_ui.h"
+
+using namespace pelsora;
+using namespace pelsora::testing;
+
+namespace {
+
+class WorkbenchCommands : public ::testing::Test {
+  protected:
+    WorkbenchCommands() : wb(ui, ".") {
+        wb.ResetSettings();
+        wb.ConId = "20240101001";
+        wb.FileName1 = "a.xls";
+        wb.FileName2 = "b.xls";
+    }
+    TZcCellRef Set(int col, int row) { return wb.Grid_set.Cells(col, row); }
+
+    // Keyed comparison of n rows keyed on column 1, one pair on column 2 that colours file 1.
+    void KeyedSetup(int rows) {
+        wb.Grid_set.CellTextEdited(2, 1, u"列式比较");
+        wb.AddPairRow();
+        Set(1, 13).SetAsString(u"2-B");
+        Set(2, 13).SetAsString(u"2-B");
+        Set(3, 13).SetAsString(u"文件1设置颜色");
+        Set(3, 4).SetAsInteger(rows);
+        Set(3, 5).SetAsInteger(rows);
+        for (TDezeDataGrid* g : {&wb.Excel1, &wb.Excel2}) {
+            g->SetRowCount(rows + 1);
+            g->SetColCount(3);
+            for (int r = 1; r <= rows; ++r) {
+                g->Cells(1, r).SetAsInteger(r);
+                g->Cells(2, r).SetAsString(g == &wb.Excel1 || r % 2 ? u"same" : u"other");
+            }
+        }
+    }
+
+    ScriptedUi ui;
+    Workbench wb;
+};
+
+TEST_F(WorkbenchCommands, CompareWithoutConfigurationShowsOnlyThatMessage) {
+    wb.ConId.clear();
+    wb.FileName1.clear();
+    wb.Compare();
+    EXPECT_EQ(ui.Messages, (std::vector<std::string>{"没有定义比较配置信息，请先增加或选择一个配置信息！"}));
+}
+
+TEST_F(WorkbenchCommands, CompareRunsKeyedComparisonAndEndsWithProgressZero) {
+    KeyedSetup(4);
+    wb.Compare();
+    EXPECT_TRUE(ui.Messages.empty());
+    const TColor differ = Set(2, 8).Color();
+    EXPECT_EQ(wb.Excel1.Cells(2, 2).Color(), differ);
+    EXPECT_EQ(wb.Excel1.Cells(2, 4).Color(), differ);
+    EXPECT_NE(wb.Excel1.Cells(2, 1).Color(), differ);
+    EXPECT_EQ(wb.ProgressMax, 4);
+    EXPECT_EQ(wb.ProgressPosition, 0);
+    EXPECT_GT(ui.StateChanges, 0);
+    EXPECT_EQ(wb.Excel1.UpdateCount(), 0);
+    EXPECT_EQ(wb.Excel2.UpdateCount(), 0);
+}
+
+TEST_F(WorkbenchCommands, ANonWholeNumberStopsTheCompareBeforeAnyChange) {
+    KeyedSetup(4);
+    Set(1, 13).SetAsString(u"B");
+    wb.Compare();
+    EXPECT_EQ(ui.Messages, (std::vector<std::string>{"13行 文件1的列“B”的列号不是整数"}));
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(wb.Excel1.Cells(2, r).Color(), kColorWindow);
+    EXPECT_EQ(wb.Excel1.UpdateCount(), 0);
+}
+
+TEST_F(WorkbenchCommands, RegionComparisonUsesThePaneRegions) {
+    wb.Grid_set.CellTextEdited(2, 1, u"区域比较");
+    wb.Grid_set.Cells(2, 2).SetAsString(u"直接更改");
+    Set(3, 6).SetAsInteger(1);
+    Set(3, 7).SetAsInteger(1);
+    wb.Excel1.SetRowCount(3);
+    wb.Excel2.SetRowCount(3);
+    wb.Excel1.Cells(1, 1).SetAsString(u"a");
+    wb.Excel1.Cells(1, 2).SetAsString(u"b");
+    wb.Excel2.Cells(1, 1).SetAsString(u"x");
+    wb.Excel2.Cells(1, 2).SetAsString(u"y");
+    wb.Region1 = {1, 2, 1, 2};  // the settings cells say row 1; the pane region says row 2
+    wb.Region2 = {1, 2, 1, 2};
+    wb.Compare();
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"a");
+    EXPECT_EQ(wb.Excel1.Cells(1, 2).AsString(), u"y");
+}
+
+TEST_F(WorkbenchCommands, PruningUsesEachPanesRowRange) {
+    const TColor differ = Set(2, 8).Color();
+    for (TDezeDataGrid* g : {&wb.Excel1, &wb.Excel2}) {
+        g->SetRowCount(5);
+        g->SetColCount(2);
+        for (int r = 1; r <= 4; ++r)
+            g->Cells(1, r).SetColor(differ);
+    }
+    Set(2, 4).SetAsInteger(2);
+    Set(3, 4).SetAsInteger(3);
+    Set(2, 5).SetAsInteger(4);
+    Set(3, 5).SetAsInteger(4);
+    wb.PruneRows(Pane::File1, true);
+    wb.PruneRows(Pane::File2, true);
+    EXPECT_EQ(wb.Excel1.RowCount(), 3);
+    EXPECT_EQ(wb.Excel2.RowCount(), 4);
+    Set(2, 4).SetAsString(u"x");
+    wb.PruneRows(Pane::File1, false);
+    EXPECT_EQ(ui.Messages, (std::vector<std::string>{"文件1起始行“x”不是整数"}));
+    EXPECT_EQ(wb.Excel1.RowCount(), 3);
+}
+
+TEST_F(WorkbenchCommands, GuardTurnsErrorsIntoOneMessage) {
+    wb.Guard([] { throw std::runtime_error("读取记录失败. 文件无效"); });
+    // An inner command's error ends the outer command and is shown once.
+    bool after = false;
+    wb.Guard([&] {
+        wb.Guard([] { throw std::runtime_error("inner"); });
+        after = true;
+    });
+    wb.Guard([] { throw 42; });
+    ASSERT_EQ(ui.Messages.size(), 3u);
+    EXPECT_EQ(ui.Messages[0], "读取记录失败. 文件无效");
+    EXPECT_EQ(ui.Messages[1], "inner");
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(ui.Messages[2].empty());
+}
+
+TEST_F(WorkbenchCommands, RepaintsAreRateLimitedAndCommandsWaitForTheRunningOne) {
+    KeyedSetup(20000);
+    const int rowsBefore = wb.Grid_set.RowCount();
+    ui.DuringProcessMessages = [&] {
+        wb.AddPairRow();
+        wb.Compare();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    wb.Compare();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    EXPECT_GE(ui.Processed, 1);
+    EXPECT_LE(ui.Processed, ms / 50 + 1);
+    EXPECT_EQ(wb.Grid_set.RowCount(), rowsBefore);  // the command that arrived meanwhile was ignored
+    EXPECT_TRUE(ui.Messages.empty());
+    ui.DuringProcessMessages = nullptr;
+    wb.AddPairRow();  // and commands work again afterwards
+    EXPECT_EQ(wb.Grid_set.RowCount(), rowsBefore + 1);
+}
+
+}  // namespace
