@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "xls/record_list.h"
+#include "xls/records_cell.h"
+#include "xls/records_sheet.h"
+
+namespace pelsora {
+
+class TWorkSheet;
+
+// The cells of one row: entry c is the cell record of column c, or empty.
+class TRow : public TOwningList<TCellRecord> {};
+
+class TRowRecordList : public TOwningList<TRowRecord> {};
+
+// The extent of the ROW records: first row, last row + 1, first column, last column field + 1 and the
+// number of blocks of up to 32 ROW records. All 0 without ROW records.
+struct TRowExtent {
+    uint32_t FirstRow = 0;
+    uint32_t LastRowPlus1 = 0;
+    uint32_t FirstCol = 0;
+    uint32_t LastColPlus1 = 0;
+    uint32_t Blocks = 0;
+};
+
+// Rows of ROW records and rows of cells, both indexed directly by row number (then column number):
+// finding or placing a cell is two index steps.
+class TCells {
+  public:
+    explicit TCells(TWorkSheet* sheet) : Sheet(sheet) {}
+
+    // A ROW record to AddRow, a cell record to AddCell, a MULRK or MULBLANK to AddMultiple; other
+    // records are freed.
+    void AddRecord(std::unique_ptr<TXlsRecord> record);
+    // A cell placed where another one stands replaces it.
+    void AddCell(std::unique_ptr<TCellRecord> cell);
+    // Fails with "重复的ROW记录" when the row has a ROW record already.
+    void AddRow(std::unique_ptr<TRowRecord> row);
+    void AddMultiple(const TMultipleValueRecord& record);
+    TCellRecord* GetCell(int64_t col, int64_t row) const;
+    TRowRecord* GetRowRecord(int64_t row) const { return RowRecords.Get(row); }
+    TRowExtent GetExtent() const;
+
+    TRowRecordList RowRecords;
+    TOwningList<TRow> CellRows;
+    TWorkSheet* Sheet;
+};
+
+}  // namespace pelsora

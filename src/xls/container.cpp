@@ -1,0 +1,202 @@
+#include "xls/container.h"
+
+#include <fcntl.h>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "platform/file_error.h"
+
+namespace pelsora {
+
+namespace {
+
+// Error codes in the messages: those of structured storage, which users of .xls tools know.
+constexpr const char* kCodeFileNotFound = "0x80030002";
+constexpr const char* kCodeNotStorage = "0x80030050";
+constexpr const char* kCodeWriteFault = "0x8003001D";
+
+void InitGsf() {
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+}
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, const char* code) {
+    throw EFileError(what + ": \"" + path + "\" (" + code + ")");
+}
+
+// Drops a GObject reference when it goes out of scope.
+template <typename T>
+class GRef {
+  public:
+    explicit GRef(T* p = nullptr) : p_(p) {}
+    ~GRef() {
+        if (p_)
+            g_object_unref(p_);
+    }
+    GRef(const GRef&) = delete;
+    GRef& operator=(const GRef&) = delete;
+    T* get() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+
+  private:
+    T* p_;
+};
+
+class GErrorHolder {
+  public:
+    ~GErrorHolder() {
+        if (err)
+            g_error_free(err);
+    }
+    GError* err = nullptr;
+};
+
+}  // namespace
+
+std::vector<uint8_t> ReadWorkbookStream(_GsfInfile* storage, const std::string& name) {
+    int count = gsf_infile_num_children(storage);
+    int workbook = -1;
+    bool biff5 = false;
+    for (int i = 0; i < count; ++i) {
+        const char* child = gsf_infile_name_by_index(storage, i);
+        if (!child)
+            continue;
+        // Compound-file names compare without regard to case.
+        if (strcasecmp(child, "Workbook") == 0 && workbook < 0)
+            workbook = i;
+        else if (strcasecmp(child, "Book") == 0)
+            biff5 = true;
+    }
+    if (workbook < 0) {
+        if (biff5)
+            throw EFileError("不支持的文件格式(Excel 5.0/95 工作簿), 只能打开 Excel 97-2003 工作簿: \"" +
+                             name + "\"");
+        Fail("文件中没有 Workbook 数据流", name, kCodeFileNotFound);
+    }
+    GRef<GsfInput> input(gsf_infile_child_by_index(storage, workbook));
+    if (!input)
+        Fail("无法打开 Workbook 数据流", name, kCodeFileNotFound);
+    gsf_off_t size = gsf_input_size(input.get());
+    std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        size_t n = std::min<size_t>(bytes.size() - done, 1 << 20);
+        if (!gsf_input_read(input.get(), n, bytes.data() + done))
+            Fail("读取 Workbook 数据流失败", name, kCodeFileNotFound);
+        done += n;
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> ReadWorkbookStream(const std::string& path) {
+    InitGsf();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        Fail("文件不存在", path, kCodeFileNotFound);
+    GErrorHolder e1;
+    GRef<GsfInput> input(gsf_input_stdio_new(path.c_str(), &e1.err));
+    if (!input)
+        Fail("无法打开文件", path, kCodeFileNotFound);
+    GErrorHolder e2;
+    GRef<GsfInfile> storage(gsf_infile_msole_new(input.get(), &e2.err));
+    if (!storage)
+        Fail("不是有效的 Excel 文件(复合文档格式)", path, kCodeNotStorage);
+    return ReadWorkbookStream(storage.get(), path);
+}
+
+namespace {
+
+// The compound file is built in memory, so nothing reaches the disk before it is complete.
+std::vector<uint8_t> BuildCompoundFile(std::span<const uint8_t> stream, const std::string& path) {
+    InitGsf();
+    GRef<GsfOutput> memory(gsf_output_memory_new());
+    std::vector<uint8_t> result;
+    {
+        GRef<GsfOutfile> ole(gsf_outfile_msole_new(memory.get()));
+        if (!ole)
+            Fail("创建复合文档失败", path, kCodeWriteFault);
+        GRef<GsfOutput> child(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
+        if (!child)
+            Fail("创建 Workbook 数据流失败", path, kCodeWriteFault);
+        bool ok = stream.empty() || gsf_output_write(child.get(), stream.size(), stream.data());
+        ok = gsf_output_close(child.get()) && ok;
+        ok = gsf_output_close(GSF_OUTPUT(ole.get())) && ok;
+        if (!ok)
+            Fail("写入复合文档失败", path, kCodeWriteFault);
+    }
+    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
+    gsf_off_t size = gsf_output_size(memory.get());
+    if (!bytes || size <= 0)
+        Fail("写入复合文档失败", path, kCodeWriteFault);
+    result.assign(bytes, bytes + size);
+    gsf_output_close(memory.get());
+    return result;
+}
+
+// 0 when every byte was written, else the errno of the failure.
+int WriteAll(int fd, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return 0;
+}
+
+// Keeps the permissions of the file being replaced; a new file gets the usual ones.
+mode_t ModeFor(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        return st.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the bytes to the open temporary file and closes it; 0 or the errno of the failure.
+int FillAndClose(int fd, const std::vector<uint8_t>& bytes, mode_t mode) {
+    int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (!err)
+        err = WriteAll(fd, bytes.data(), bytes.size());
+    if (!err && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    return err;
+}
+
+}  // namespace
+
+void WriteWorkbookFile(const std::string& path, std::span<const uint8_t> stream) {
+    std::vector<uint8_t> file = BuildCompoundFile(stream, path);
+
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    int err = fd < 0 ? errno : FillAndClose(fd, file, ModeFor(path));
+    if (!err && ::rename(temp.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err) {
+        if (fd >= 0)
+            ::unlink(temp.c_str());
+        throw EFileError("保存文件失败: \"" + path + "\" (" + std::strerror(err) + ")");
+    }
+}
+
+}  // namespace pelsora

@@ -1,0 +1,91 @@
+#include "xls/excel_helper.h"
+
+#include <exception>
+
+#include "xls/container.h"
+#include "xls/records_globals.h"
+
+namespace pelsora {
+
+TDuvoRaroExcelHelper::TDuvoRaroExcelHelper() : book_(std::make_unique<TEjWorkbook>()) {
+    Globals = book_->Workbook->Globals.get();
+}
+
+std::shared_ptr<IGridExcelHelper> CreateGridExcelHelper() {
+    return std::make_shared<TDuvoRaroExcelHelper>();
+}
+
+int32_t TDuvoRaroExcelHelper::SheetCount(int& count) const {
+    try {
+        count = static_cast<int>(book_->Sheets.Count());
+        return kResultOk;
+    } catch (...) {
+        return kResultFail;
+    }
+}
+
+int32_t TDuvoRaroExcelHelper::SheetName(int index, std::u16string& name) const {
+    try {
+        if (index < 0 || static_cast<size_t>(index) >= book_->Sheets.Count())
+            return kResultInvalidArg;
+        name = book_->Sheets.Item(index).Name();
+        return kResultOk;
+    } catch (...) {
+        return kResultFail;
+    }
+}
+
+int TDuvoRaroExcelHelper::IndexOfSheet(std::u16string_view name) const {
+    return book_->Sheets.IndexOfName(name);
+}
+
+void TDuvoRaroExcelHelper::AfterLoad() {
+    book_->AfterLoad();
+    Globals = book_->Workbook->Globals.get();
+    Formats = &Globals->Formats;
+    tabRatio_ = 0;
+    selectedSheet_ = 0;
+    if (const TXlsRecord* w = Globals->Window1.get()) {
+        tabRatio_ = GetTabRatio(*w);
+        selectedSheet_ = GetActiveSheet(*w);
+    }
+}
+
+void TDuvoRaroExcelHelper::LoadWorkbook(const std::string& fileName) {
+    std::vector<uint8_t> bytes = ReadWorkbookStream(fileName);
+    book_->Reset();
+    Globals = book_->Workbook->Globals.get();
+    TMemoryStream stream(std::move(bytes));
+    book_->Workbook->LoadFromStream(stream);
+    AfterLoad();
+}
+
+void TDuvoRaroExcelHelper::LoadWorkbookFromStream(TStream& stream) {
+    book_->Reset();
+    Globals = book_->Workbook->Globals.get();
+    book_->Workbook->LoadFromStream(stream);
+    AfterLoad();
+}
+
+void TDuvoRaroExcelHelper::LoadWorkbookFromStorage(_GsfInfile* storage) {
+    std::vector<uint8_t> bytes = ReadWorkbookStream(storage, "Workbook");
+    book_->Reset();
+    Globals = book_->Workbook->Globals.get();
+    TMemoryStream stream(std::move(bytes));
+    book_->Workbook->LoadFromStream(stream);
+    AfterLoad();
+}
+
+void TDuvoRaroExcelHelper::SaveWorkbookToStream(TStream& stream) {
+    book_->AddDefaults();
+    book_->Workbook->SaveToStream(stream);
+}
+
+void TDuvoRaroExcelHelper::SaveWorkbook(const std::string& fileName) {
+    // The record stream is complete in memory before the file is touched.
+    TMemoryStream stream;
+    SaveWorkbookToStream(stream);
+    WriteWorkbookFile(fileName, stream.Bytes());
+}
+
+}  // namespace pelsora

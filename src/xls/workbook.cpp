@@ -1,0 +1,91 @@
+#include "xls/workbook.h"
+
+#include <string>
+
+#include "platform/file_error.h"
+#include "platform/screen_metrics.h"
+#include "xls/record_ids.h"
+
+namespace pelsora {
+
+TWorkSheet* TWorkSheetList::AddSheet(int64_t index) {
+    auto sheet = std::make_unique<TWorkSheet>(Workbook);
+    TWorkSheet* raw = sheet.get();
+    if (index < 0 || static_cast<size_t>(index) >= sheets_.size())
+        sheets_.push_back(std::move(sheet));
+    else
+        sheets_.insert(sheets_.begin() + index, std::move(sheet));
+    return raw;
+}
+
+TWorkSheet* TWorkSheetList::GetSheet(int64_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= sheets_.size())
+        throw EFileError("工作表索引越界 (" + std::to_string(index) + ")");
+    return sheets_[static_cast<size_t>(index)].get();
+}
+
+TWorkbook::TWorkbook() : Globals(std::make_unique<TWorkbookGlobals>(this)), Sheets(this) {}
+
+TWorkbook::~TWorkbook() = default;
+
+int32_t MeasureCharWidth(const TFontRecord& font) {
+    const TFontHandle& h = font.GetFontHandle();
+    return ScreenMetrics::Current().TextWidth(h.Face, h.Height, h.Bold, h.Italic, u"0");
+}
+
+void TWorkbook::Read(TXlsReader& reader) {
+    std::unique_ptr<TXlsRecord> record = reader.ReadRecord(kMsgReadFailed);
+    if (!record)
+        return;  // an empty stream
+    while (record->Id() != 0) {
+        if (record->Id() == kRecBof) {
+            switch (static_cast<TBOFRecord&>(*record).GetSubstreamType()) {
+                case kBofGlobals:
+                    Globals->Read(reader);
+                    if (TFontRecord* first = Globals->Fonts.Get(0))
+                        DefaultCharWidth = MeasureCharWidth(*first);
+                    break;
+                case kBofWorksheet:
+                    Sheets.AddSheet(-1)->Read(reader);
+                    break;
+                case kBofChart:
+                    break;  // a chart sheet: its records pass through this loop unused
+                default:
+                    throw EFileError(kMsgReadFailed);
+            }
+        }
+        if (reader.AtEnd())
+            break;
+        record = reader.ReadRecord(kMsgReadFailed);
+        if (!record)
+            break;
+    }
+
+    // Worksheets take their names from the BOUNDSHEET records of worksheets, in order. Chart sheets
+    // (sheet type 2) have BOUNDSHEET records but no worksheet substream, so they are passed over.
+    size_t next = 0;
+    for (size_t i = 0; i < Globals->BoundSheets.Count() && next < Sheets.Count(); ++i) {
+        const TBoundSheetRecord* b = Globals->BoundSheets.Get(static_cast<int64_t>(i));
+        if (!b || b->GetSheetType() != 0)
+            continue;
+        Sheets.GetSheet(static_cast<int64_t>(next++))->SetName(b->GetSheetName());
+    }
+}
+
+void TWorkbook::Write(TXlsWriter& writer) {
+    size_t firstBoundSheet = Globals->BoundSheets.Count();
+    for (size_t i = 0; i < Sheets.Count(); ++i)
+        Globals->BoundSheets.Add(
+            TBoundSheetRecord::Make(Sheets.GetSheet(static_cast<int64_t>(i))->Name(), 0, 0));
+    Globals->Write(writer);
+    for (size_t i = 0; i < Sheets.Count(); ++i) {
+        TBoundSheetRecord* b = Globals->BoundSheets.Get(static_cast<int64_t>(firstBoundSheet + i));
+        auto position = static_cast<uint32_t>(writer.Position());
+        writer.PatchLong(position, b->OffsetFieldPosition);
+        b->SetStreamOffset(position);
+        Sheets.GetSheet(static_cast<int64_t>(i))->Write(writer);
+    }
+    writer.WriteHeader(0, 0);
+}
+
+}  // namespace pelsora

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "xls/base_stream.h"
+#include "xls/globals.h"
+#include "xls/worksheet.h"
+
+namespace pelsora {
+
+class TWorkbook;
+
+// The workbook's worksheets, in stream order.
+class TWorkSheetList {
+  public:
+    explicit TWorkSheetList(TWorkbook* workbook) : Workbook(workbook) {}
+
+    // A new worksheet of the workbook, appended (index -1 or the count) or inserted at index.
+    TWorkSheet* AddSheet(int64_t index);
+    // Fails with "工作表索引越界 (%d)" for an index outside the list.
+    TWorkSheet* GetSheet(int64_t index) const;
+    size_t Count() const { return sheets_.size(); }
+
+    TWorkbook* Workbook;
+
+  private:
+    std::vector<std::unique_ptr<TWorkSheet>> sheets_;
+};
+
+// A BIFF8 workbook: the globals and the worksheets.
+class TWorkbook : public TBaseStream {
+  public:
+    TWorkbook();
+    ~TWorkbook() override;
+
+    // Reads a "Workbook" stream: the globals, then every worksheet; chart substreams are passed over.
+    void Read(TXlsReader& reader) override;
+    // Writes the globals, each worksheet, and four zero bytes after the last EOF.
+    void Write(TXlsWriter& writer) override;
+
+    std::unique_ptr<TWorkbookGlobals> Globals;
+    TWorkSheetList Sheets;
+    // Pixel width of "0" in the first font: the unit of column widths. Until a font is known it is the
+    // width in a 12-point font at 96 pixels per inch.
+    int32_t DefaultCharWidth = 8;
+};
+
+// The pixel width of "0" in the screen font of a FONT record.
+int32_t MeasureCharWidth(const TFontRecord& font);
+
+}  // namespace pelsora

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xls/base_stream.h"
+#include "xls/cells.h"
+#include "xls/records_cell.h"
+#include "xls/records_sheet.h"
+#include "xls/sheet_lists.h"
+
+namespace pelsora {
+
+class TWorkbook;
+
+// One worksheet: its cells, rows, column settings, merged ranges and window records.
+class TWorkSheet : public TBaseStream {
+  public:
+    explicit TWorkSheet(TWorkbook* workbook);
+
+    // Reads up to the sheet's own EOF; a chart embedded in the sheet (its own BOF ... EOF) is skipped.
+    void Read(TXlsReader& reader) override;
+    // The worksheet substream with INDEX, the cell table in blocks with DBCELL records, and the window
+    // records.
+    void Write(TXlsWriter& writer) override;
+
+    TCellRecord* GetCell(int64_t col, int64_t row) const { return CellStore.GetCell(col, row); }
+    TRowRecordList& GetRows() { return CellStore.RowRecords; }
+    bool IsSheetProtected() const { return Protect && Protect->IsProtected(); }
+    const std::u16string& Name() const { return name_; }
+    void SetName(std::u16string name) { name_ = std::move(name); }
+    void SetPane(uint16_t frozenCols, uint16_t frozenRows, uint16_t activePane, uint16_t topRow,
+                 uint16_t leftCol);
+    void SetSelection(int32_t activeRow, int32_t activeCol, uint16_t firstRow, uint16_t lastRow,
+                      uint16_t firstCol, uint16_t lastCol);
+    // The first shared formula whose range holds the cell, or none.
+    const TShrFmlaRecord* SharedFormulaAt(int col, int row) const;
+
+    TCells CellStore;
+    std::unique_ptr<TXlsRecord> EofRecord;
+    std::unique_ptr<TBOFRecord> BofRecord;
+    TColInfoList ColInfos;
+    std::unique_ptr<TIndexRecord> IndexRecord;
+    TWorkbook* Workbook;
+    std::unique_ptr<TDefaultRowHeightRecord> DefRowHeight;
+    std::unique_ptr<TDefaultColWidthRecord> DefColWidth;
+    std::unique_ptr<TStandardWidthRecord> StandardWidth;
+    std::unique_ptr<TDimensionsRecord> Dimensions;
+    std::unique_ptr<TWindow2Record> Window2;
+    std::unique_ptr<TPaneRecord> Pane;
+    std::vector<std::unique_ptr<TShrFmlaRecord>> SharedFormulas;
+    std::unique_ptr<TProtectRecord> Protect;
+    TMergedRangeList MergedRanges;
+    std::unique_ptr<TCellRange> SelectedRange;
+    int32_t ActiveCol = 0;
+    int32_t ActiveRow = 0;
+
+  private:
+    void WriteCellTable(TXlsWriter& writer);
+
+    std::u16string name_;
+};
+
+}  // namespace pelsora

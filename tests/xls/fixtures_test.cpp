@@ -1,0 +1,139 @@
+// Real files written by other programs: every cell record's text must match the texts xlrd gives.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+#include "test_support.h"
+#include "xls/excel_helper.h"
+#include "xls/workbook.h"
+
+namespace pelsora {
+namespace {
+
+using test::DataPath;
+using test::ParseCsv;
+using test::ReadFile;
+
+struct Fixture {
+    const char* file;  // below tests/data/xls, without ".xls"
+    const char* note;
+};
+
+const Fixture kFixtures[] = {
+    {"xlwt_values", "xlwt: RK, MULRK, MULBLANK, GBK and non-BMP text"},
+    {"lo_values", "LibreOffice: rich-text SST entries"},
+    {"gnm_values", "Gnumeric: NUMBER/RK, surrogate pairs"},
+    {"sjs_values", "SheetJS: LABEL records instead of the SST"},
+    {"lo_sst", "LibreOffice: SST over CONTINUE, strings split inside characters"},
+    {"xlwt_sst", "xlwt: strings longer than a record"},
+    {"lo_from_csv", "LibreOffice from CSV: CJK, emoji, quotes"},
+    {"lo_chart", "LibreOffice: an embedded chart on a sheet of its own"},
+    {"gnm_chart", "Gnumeric: a chart sheet between two worksheets"},
+    {"lo_formulas", "LibreOffice: shared formulas and STRING records"},
+    {"gnm_formulas", "Gnumeric: formulas with cached results"},
+    {"xlwt_formats", "xlwt: formats, merges, panes, protection"},
+    {"lo_resaved_panes", "LibreOffice: panes and merges"},
+    {"excel/Formate", "Excel: non-ASCII sheet names, an embedded chart, merged cells"},
+    {"excel/namesdemo", "Excel: names and formulas with STRING records"},
+    {"excel/formula_test_sjmachin", "Excel: formula results of every kind"},
+    {"excel/issue20", "Excel: merged ranges, BLANK cells"},
+};
+
+void PrintTo(const Fixture& f, std::ostream* os) {
+    *os << f.file;
+}
+
+class FixtureTest : public testing::TestWithParam<Fixture> {};
+
+// Booleans and error constants are BOOLERR records, which the reader drops.
+bool IsBoolErrText(const std::string& t) {
+    static const std::set<std::string> kTexts = {"TRUE",  "FALSE",  "#NULL!", "#DIV/0!", "#VALUE!",
+                                                 "#REF!", "#NAME?", "#NUM!",  "#N/A"};
+    return kTexts.count(t) > 0;
+}
+
+TEST_P(FixtureTest, CellTextsMatchTheExpectedCsv) {
+    const Fixture& f = GetParam();
+    TDuvoRaroExcelHelper helper;
+    helper.LoadWorkbook(DataPath(std::string(f.file) + ".xls"));
+    TWorkbook& wb = *helper.Book().Workbook;
+
+    // Worksheets in order, with their names (chart sheets get no CSV and no worksheet).
+    auto sheets = ParseCsv(ReadFile(DataPath(std::string(f.file) + ".sheets.csv")));
+    std::vector<std::string> names;
+    for (size_t i = 1; i < sheets.size(); ++i)
+        if (sheets[i].at(2) == "worksheet")
+            names.push_back(sheets[i].at(1));
+    ASSERT_EQ(wb.Sheets.Count(), names.size()) << f.note;
+
+    int compared = 0;
+    for (size_t s = 0; s < names.size(); ++s) {
+        const TWorkSheet& sheet = *wb.Sheets.GetSheet(static_cast<int64_t>(s));
+        EXPECT_EQ(Utf16ToUtf8(sheet.Name()), names[s]) << f.note;
+        auto csv =
+            ParseCsv(ReadFile(DataPath(std::string(f.file) + ".sheet" + std::to_string(s + 1) + ".csv")));
+        auto expected = [&](size_t r, size_t c) -> std::string {
+            return r < csv.size() && c < csv[r].size() ? csv[r][c] : std::string();
+        };
+        const auto& rows = sheet.CellStore.CellRows;
+        for (size_t r = 0; r < rows.Count(); ++r) {
+            const TRow* row = rows.Get(static_cast<int64_t>(r));
+            for (size_t c = 0; row && c < row->Count(); ++c) {
+                const TCellRecord* cell = row->Get(static_cast<int64_t>(c));
+                if (!cell || cell->IsFormula())
+                    continue;
+                EXPECT_EQ(Utf16ToUtf8(cell->GetText()), expected(r, c))
+                    << f.file << " sheet " << s + 1 << " row " << r << " col " << c;
+                ++compared;
+            }
+        }
+        // The other way round: every text of the CSV comes from a cell record of the model.
+        for (size_t r = 0; r < csv.size(); ++r) {
+            for (size_t c = 0; c < csv[r].size(); ++c) {
+                if (!csv[r][c].empty() && !IsBoolErrText(csv[r][c])) {
+                    EXPECT_NE(sheet.GetCell(static_cast<int64_t>(c), static_cast<int64_t>(r)), nullptr)
+                        << f.file << " sheet " << s + 1 << " row " << r << " col " << c << " '" << csv[r][c]
+                        << "'";
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 0) << f.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(RealFiles, FixtureTest, testing::ValuesIn(kFixtures), [](const auto& info) {
+    std::string name = info.param.file;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
+
+TEST(FixtureFailures, FilesThatCannotBeOpenedFailWithAMessage) {
+    struct Case {
+        const char* file;
+        const char* expectedPart;
+    };
+    const Case cases[] = {
+        {"bad.xls", "不是有效的 Excel 文件"},    // plain text named .xls
+        {"empty.xls", "不是有效的 Excel 文件"},  // 0 bytes
+        {"gnm_biff5.xls", "Excel 5.0/95"},       // stream "Book", not "Workbook"
+        {"no_such_file.xls", "文件不存在"},
+    };
+    for (const Case& c : cases) {
+        TDuvoRaroExcelHelper helper;
+        try {
+            helper.LoadWorkbook(DataPath(c.file));
+            ADD_FAILURE() << c.file << " opened";
+        } catch (const EFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expectedPart), std::string::npos)
+                << c.file << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << "the message names the file";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pelsora
