@@ -55,77 +55,94 @@ std::vector<TPreparedPair> PreparePairs(const std::vector<TColumnPair>& pairs) {
     }
     return out;
 }
+// One run's panes and what every step needs.
+struct TRun {
+    TDezeDataGrid& g1;
+    TDezeDataGrid& g2;
+    const TKeyedSettings& s;
+    std::vector<TPreparedPair> pairs;
+    bool markSame;
+    TCellPainter paint1, paint2;
+    std::u16string scratchA, scratchB;
+
+    TRun(TDezeDataGrid& e1, TDezeDataGrid& e2, const TKeyedSettings& settings)
+        : g1(e1),
+          g2(e2),
+          s(settings),
+          pairs(PreparePairs(settings.Pairs)),
+          markSame(!IsWhiteOrBlack(settings.Colors.Same)),
+          paint1(e1),
+          paint2(e2) {}
+};
 
 // Compares the column pairs of a matched pair of rows and applies their actions. Earlier pairs' writes
 // are seen by later pairs, and by the next partner row of the same file 1 row.
-void ApplyPairs(TDezeDataGrid& g1, TDezeDataGrid& g2, int r1, int r2, const std::vector<TPreparedPair>& pairs,
-                const TMarkColors& colors, bool markSame) {
-    std::u16string scratchA, scratchB;
-    for (const TPreparedPair& p : pairs) {
-        std::u16string_view a = CellText(g1, p.Col1, r1, scratchA);
-        std::u16string_view b = CellText(g2, p.Col2, r2, scratchB);
-        bool write1 = IsDataCell(p.Col1, r1);
-        bool write2 = IsDataCell(p.Col2, r2);
-        if (a != b) {
-            switch (p.OnDiffer) {
-                case TPreparedPair::Update1:
-                    if (write1)
-                        g1.Cells(p.Col1, r1).SetValue(g2.Cells(p.Col2, r2).Value());
-                    break;
-                case TPreparedPair::Update2:
-                    if (write2)
-                        g2.Cells(p.Col2, r2).SetValue(g1.Cells(p.Col1, r1).Value());
-                    break;
-                case TPreparedPair::Color1:
-                    if (write1)
-                        g1.Cells(p.Col1, r1).SetColor(colors.Differ);
-                    break;
-                case TPreparedPair::Color2:
-                    if (write2)
-                        g2.Cells(p.Col2, r2).SetColor(colors.Differ);
-                    break;
-                case TPreparedPair::Annotate1:
-                    if (write1) {
-                        std::u16string text = std::u16string(a) + u" [" + std::u16string(b) + u"]";
-                        TZcCellRef cell = g1.Cells(p.Col1, r1);
-                        cell.SetAsString(text);
-                        cell.SetColor(colors.Differ);
-                    }
-                    break;
-                case TPreparedPair::Annotate2:
-                    if (write2) {
-                        std::u16string text = std::u16string(b) + u" [" + std::u16string(a) + u"]";
-                        TZcCellRef cell = g2.Cells(p.Col2, r2);
-                        cell.SetAsString(text);
-                        cell.SetColor(colors.Differ);
-                    }
-                    break;
-                case TPreparedPair::None:
-                    break;
-            }
-        } else if (markSame) {
-            if (p.Group1 && write1)
-                g1.Cells(p.Col1, r1).SetColor(colors.Same);
-            if (p.Group2 && write2)
-                g2.Cells(p.Col2, r2).SetColor(colors.Same);
+void ApplyPairs(TRun& run, int r1, int r2) {
+    TDezeDataGrid& g1 = run.g1;
+    TDezeDataGrid& g2 = run.g2;
+    const TColor differ = run.s.Colors.Differ;
+    for (const TPreparedPair& p : run.pairs) {
+        const TZcCell* cell1 = g1.CellAt(p.Col1, r1);
+        const TZcCell* cell2 = g2.CellAt(p.Col2, r2);
+        std::u16string_view a, b;
+        const bool same = SameNumber(cell1, cell2) ||
+                          (a = CellText(cell1, run.scratchA)) == (b = CellText(cell2, run.scratchB));
+        const bool write1 = IsDataCell(p.Col1, r1);
+        const bool write2 = IsDataCell(p.Col2, r2);
+        if (same) {
+            if (run.markSame && p.Group1 && write1)
+                run.paint1.Paint(p.Col1, r1, run.s.Colors.Same);
+            if (run.markSame && p.Group2 && write2)
+                run.paint2.Paint(p.Col2, r2, run.s.Colors.Same);
+            continue;
+        }
+        switch (p.OnDiffer) {
+            case TPreparedPair::Update1:
+                if (write1)
+                    g1.Cells(p.Col1, r1).SetValue(g2.Cells(p.Col2, r2).Value());
+                break;
+            case TPreparedPair::Update2:
+                if (write2)
+                    g2.Cells(p.Col2, r2).SetValue(g1.Cells(p.Col1, r1).Value());
+                break;
+            case TPreparedPair::Color1:
+                if (write1)
+                    run.paint1.Paint(p.Col1, r1, differ);
+                break;
+            case TPreparedPair::Color2:
+                if (write2)
+                    run.paint2.Paint(p.Col2, r2, differ);
+                break;
+            case TPreparedPair::Annotate1:
+                if (write1) {
+                    g1.Cells(p.Col1, r1).SetAsString(std::u16string(a) + u" [" + std::u16string(b) + u"]");
+                    run.paint1.Paint(p.Col1, r1, differ);
+                }
+                break;
+            case TPreparedPair::Annotate2:
+                if (write2) {
+                    g2.Cells(p.Col2, r2).SetAsString(std::u16string(b) + u" [" + std::u16string(a) + u"]");
+                    run.paint2.Paint(p.Col2, r2, differ);
+                }
+                break;
+            case TPreparedPair::None:
+                break;
         }
     }
 }
 
 // The key of a row: the texts of its used key columns in the user's code page, compared byte for byte.
 // The first text's length comes first so that the two texts cannot run into each other.
-std::string RowKey(const TDezeDataGrid& grid, int row, int32_t key1, int32_t key2) {
-    std::u16string scratch;
-    std::string k1 = key1 > 0 ? Codepage::FromUnicode(CellText(grid, key1, row, scratch)) : std::string();
-    std::string k2 = key2 > 0 ? Codepage::FromUnicode(CellText(grid, key2, row, scratch)) : std::string();
-    std::string key;
-    key.reserve(4 + k1.size() + k2.size());
-    auto n = static_cast<uint32_t>(k1.size());
+void RowKey(const TDezeDataGrid& grid, int row, int32_t key1, int32_t key2, std::u16string& scratch,
+            std::string& key) {
+    key.assign(4, '\0');
+    if (key1 > 0)
+        key += Codepage::FromUnicode(CellText(grid, key1, row, scratch));
+    const auto n = static_cast<uint32_t>(key.size() - 4);
     for (int i = 0; i < 4; ++i)
-        key += static_cast<char>((n >> (8 * i)) & 0xFF);
-    key += k1;
-    key += k2;
-    return key;
+        key[static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    if (key2 > 0)
+        key += Codepage::FromUnicode(CellText(grid, key2, row, scratch));
 }
 
 // The file 2 rows of the range that have no partner yet, grouped by key. Take(key, after) gives the
@@ -137,15 +154,21 @@ class TKeyIndex {
   public:
     TKeyIndex(TDezeDataGrid& g2, int first, int last, int32_t key1, int32_t key2) {
         std::vector<int> rows, ids;
+        std::u16string scratch;
+        std::string key;
+        size_t capacity = 16;
+        while (capacity < 2 * static_cast<size_t>(std::max(last - first + 1, 0)))
+            capacity *= 2;
+        slots_.assign(capacity, 0);
         for (int r = first; r <= last; ++r) {
             if (!g2.Rows(r).Tag().empty())
                 continue;
-            auto [it, added] = ids_.try_emplace(RowKey(g2, r, key1, key2), static_cast<int>(ids_.size()));
+            RowKey(g2, r, key1, key2, scratch, key);
             rows.push_back(r);
-            ids.push_back(it->second);
+            ids.push_back(Insert(key));
         }
         // Counting sort by key id keeps the rows of one key in increasing order.
-        begin_.assign(ids_.size() + 1, 0);
+        begin_.assign(hashes_.size() + 1, 0);
         for (int id : ids)
             ++begin_[static_cast<size_t>(id) + 1];
         for (size_t i = 1; i < begin_.size(); ++i)
@@ -160,14 +183,14 @@ class TKeyIndex {
     }
 
     int Take(const std::string& key, int after) {
-        auto it = ids_.find(key);
-        if (it == ids_.end())
+        const int id = Find(key);
+        if (id < 0)
             return -1;
-        int b = begin_[static_cast<size_t>(it->second)];
-        int e = begin_[static_cast<size_t>(it->second) + 1];
-        int i = static_cast<int>(std::upper_bound(order_.begin() + b, order_.begin() + e, after) -
-                                 order_.begin());
-        int j = Find(i);
+        const int b = begin_[static_cast<size_t>(id)];
+        const int e = begin_[static_cast<size_t>(id) + 1];
+        const int i = static_cast<int>(std::upper_bound(order_.begin() + b, order_.begin() + e, after) -
+                                       order_.begin());
+        const int j = FirstUntaken(i);
         if (j >= e)
             return -1;
         next_[static_cast<size_t>(j)] = j + 1;
@@ -175,43 +198,86 @@ class TKeyIndex {
     }
 
   private:
+    // Open addressing over the key ids; each slot holds id + 1, 0 when free.
+    int Insert(const std::string& key) {
+        const uint64_t h = std::hash<std::string>{}(key);
+        size_t i = h & (slots_.size() - 1);
+        for (; slots_[i]; i = (i + 1) & (slots_.size() - 1)) {
+            const uint32_t id = slots_[i] - 1;
+            if (hashes_[id] == h && KeyOf(id) == key)
+                return static_cast<int>(id);
+        }
+        const auto id = static_cast<uint32_t>(hashes_.size());
+        hashes_.push_back(h);
+        keyStart_.push_back(keys_.size());
+        keys_ += key;
+        slots_[i] = id + 1;
+        return static_cast<int>(id);
+    }
+
+    int Find(const std::string& key) const {
+        const uint64_t h = std::hash<std::string>{}(key);
+        for (size_t i = h & (slots_.size() - 1); slots_[i]; i = (i + 1) & (slots_.size() - 1)) {
+            const uint32_t id = slots_[i] - 1;
+            if (hashes_[id] == h && KeyOf(id) == key)
+                return static_cast<int>(id);
+        }
+        return -1;
+    }
+
+    std::string_view KeyOf(uint32_t id) const {
+        const size_t end = id + 1 < keyStart_.size() ? keyStart_[id + 1] : keys_.size();
+        return std::string_view(keys_).substr(keyStart_[id], end - keyStart_[id]);
+    }
+
     // The first untaken position at or after i (order_.size() when none): union-find with path halving.
-    int Find(int i) {
+    int FirstUntaken(int i) {
         while (next_[static_cast<size_t>(i)] != i) {
-            int up = next_[static_cast<size_t>(next_[static_cast<size_t>(i)])];
+            const int up = next_[static_cast<size_t>(next_[static_cast<size_t>(i)])];
             next_[static_cast<size_t>(i)] = up;
             i = up;
         }
         return i;
     }
 
-    std::unordered_map<std::string, int> ids_;
+    std::vector<uint32_t> slots_;   // a power of two, at least twice the row count
+    std::vector<uint64_t> hashes_;  // per key id
+    std::vector<size_t> keyStart_;  // per key id: where its bytes start in keys_
+    std::string keys_;
     std::vector<int> begin_;  // rows of key id k are order_[begin_[k] .. begin_[k + 1])
     std::vector<int> order_;
     std::vector<int> next_;
 };
 
-void AppendUnmatched(TDezeDataGrid& from, int first, int last, int32_t fromKey1, int32_t fromKey2,
-                     TDezeDataGrid& to, int32_t toKey1, int32_t toKey2, bool toIsFile1,
-                     const std::vector<TColumnPair>& pairs, TColor color) {
+// Appends the untagged rows first..last of `from` below the last row of `to`: their keys and pair
+// values as texts, in the no-partner colour.
+void AppendUnmatched(TRun& run, bool toFile1) {
+    TDezeDataGrid& from = toFile1 ? run.g2 : run.g1;
+    TDezeDataGrid& to = toFile1 ? run.g1 : run.g2;
+    TCellPainter& paint = toFile1 ? run.paint1 : run.paint2;
+    const TKeyedSettings& s = run.s;
+    const int first = std::max(toFile1 ? s.First2 : s.First1, 1);
+    const int last = std::min(toFile1 ? s.Last2 : s.Last1, from.RowCount() - 1);
+    const int32_t fromKey1 = toFile1 ? s.File2Key1 : s.File1Key1,
+                  fromKey2 = toFile1 ? s.File2Key2 : s.File1Key2;
+    const int32_t toKey1 = toFile1 ? s.File1Key1 : s.File2Key1, toKey2 = toFile1 ? s.File1Key2 : s.File2Key2;
     auto copy = [&](int32_t toCol, int n, int32_t fromCol, int r) {
         if (!IsDataCell(toCol, n))
             return;
-        TZcCellRef cell = to.Cells(toCol, n);
-        cell.SetAsString(from.Cells(fromCol, r).AsString());
-        cell.SetColor(color);
+        to.Cells(toCol, n).SetAsString(CellText(from, fromCol, r, run.scratchA));
+        paint.Paint(toCol, n, s.Colors.NoPartner);
     };
     for (int r = first; r <= last; ++r) {
         if (!from.Rows(r).Tag().empty())
             continue;
         to.SetRowCount(to.RowCount() + 1);
-        int n = to.RowCount() - 1;
+        const int n = to.RowCount() - 1;
         if (toKey1 > 0)
             copy(toKey1, n, fromKey1, r);
         if (toKey2 > 0)
             copy(toKey2, n, fromKey2, r);
-        for (const TColumnPair& p : pairs) {
-            if (toIsFile1)
+        for (const TPreparedPair& p : run.pairs) {
+            if (toFile1)
                 copy(p.Col1, n, p.Col2, r);
             else
                 copy(p.Col2, n, p.Col1, r);
@@ -219,30 +285,31 @@ void AppendUnmatched(TDezeDataGrid& from, int first, int last, int32_t fromKey1,
     }
 }
 
-void ColorUnmatchedRows(TDezeDataGrid& grid, int first, int last, TColor color) {
+// Colours every cell from column 1 on of the untagged rows first..last.
+void ColorUnmatchedRows(TDezeDataGrid& grid, TCellPainter& paint, int first, int last, TColor color) {
     last = std::min(last, grid.RowCount() - 1);
     for (int r = std::max(first, 1); r <= last; ++r) {
         if (!grid.Rows(r).Tag().empty())
             continue;
         for (int c = 1; c < grid.ColCount(); ++c)
-            grid.Cells(c, r).SetColor(color);
+            paint.Paint(c, r, color);
     }
 }
 
-void MarkUnmatchedRows(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettings& s) {
+// The pass over rows without a partner, run when the no-partner colour is neither white nor black; the
+// first pair's action text, untrimmed, says which file receives the other's unmatched rows.
+void MarkUnmatchedRows(TRun& run) {
+    const TKeyedSettings& s = run.s;
     if (s.Pairs.empty() || IsWhiteOrBlack(s.Colors.NoPartner))
         return;
     const std::u16string& action = s.Pairs.front().Action;
-    const TColor color = s.Colors.NoPartner;
     if (InGroup(action, kGroupFile1)) {
-        AppendUnmatched(g2, std::max(s.First2, 1), std::min(s.Last2, g2.RowCount() - 1), s.File2Key1,
-                        s.File2Key2, g1, s.File1Key1, s.File1Key2, true, s.Pairs, color);
-        ColorUnmatchedRows(g1, s.First1, s.Last1, color);
+        AppendUnmatched(run, true);
+        ColorUnmatchedRows(run.g1, run.paint1, s.First1, s.Last1, s.Colors.NoPartner);
     }
     if (InGroup(action, kGroupFile2)) {
-        AppendUnmatched(g1, std::max(s.First1, 1), std::min(s.Last1, g1.RowCount() - 1), s.File1Key1,
-                        s.File1Key2, g2, s.File2Key1, s.File2Key2, false, s.Pairs, color);
-        ColorUnmatchedRows(g2, s.First2, s.Last2, color);
+        AppendUnmatched(run, false);
+        ColorUnmatchedRows(run.g2, run.paint2, s.First2, s.Last2, s.Colors.NoPartner);
     }
 }
 
@@ -285,44 +352,43 @@ TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers
 
 void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettings& s,
                         TCompareProgress& progress) {
-    const std::vector<TPreparedPair> pairs = PreparePairs(s.Pairs);
-    const bool markSame = !IsWhiteOrBlack(s.Colors.Same);
+    TRun run(g1, g2, s);
     const int first1 = std::max(s.First1, 1), last1 = std::min(s.Last1, g1.RowCount() - 1);
     const int first2 = std::max(s.First2, 1), last2 = std::min(s.Last2, g2.RowCount() - 1);
 
     // A pair that writes a file 1 key column changes the key of the row being matched.
     bool keyMayChange = false;
-    for (const TPreparedPair& p : pairs) {
-        bool writes1 = p.OnDiffer == TPreparedPair::Update1 || p.OnDiffer == TPreparedPair::Annotate1;
+    for (const TPreparedPair& p : run.pairs) {
+        const bool writes1 = p.OnDiffer == TPreparedPair::Update1 || p.OnDiffer == TPreparedPair::Annotate1;
         if (writes1 &&
             ((s.File1Key1 > 0 && p.Col1 == s.File1Key1) || (s.File1Key2 > 0 && p.Col1 == s.File1Key2)))
             keyMayChange = true;
     }
 
     TKeyIndex index(g2, first2, last2, s.File2Key1, s.File2Key2);
+    std::u16string scratch, tag;
+    std::string key;
     for (int r1 = first1; r1 <= last1; ++r1) {
         progress.SetPosition(r1);
         progress.Repaint();
         bool matched = false;
-        std::string key = RowKey(g1, r1, s.File1Key1, s.File1Key2);
-        std::u16string tag;
-        int after = first2 - 1;
-        for (int r2; (r2 = index.Take(key, after)) >= 0; after = r2) {
+        RowKey(g1, r1, s.File1Key1, s.File1Key2, scratch, key);
+        for (int r2, after = first2 - 1; (r2 = index.Take(key, after)) >= 0; after = r2) {
             if (!matched) {
                 tag = DecimalText(r1);
                 g1.Rows(r1).SetTag(tag);
                 matched = true;
             }
             g2.Rows(r2).SetTag(tag);
-            ApplyPairs(g1, g2, r1, r2, pairs, s.Colors, markSame);
+            ApplyPairs(run, r1, r2);
             if (keyMayChange)
-                key = RowKey(g1, r1, s.File1Key1, s.File1Key2);
+                RowKey(g1, r1, s.File1Key1, s.File1Key2, scratch, key);
         }
         if (!matched && IsDataCell(s.File1Key1, r1))
-            g1.Cells(s.File1Key1, r1).SetColor(s.Colors.NoPartner);
+            run.paint1.Paint(s.File1Key1, r1, s.Colors.NoPartner);
     }
 
-    MarkUnmatchedRows(g1, g2, s);
+    MarkUnmatchedRows(run);
     ClearRowTags(g1, g2);
 }
 

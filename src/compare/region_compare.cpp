@@ -41,14 +41,19 @@ void RunRegionComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TRegionSett
         return static_cast<int>(std::clamp<int64_t>(v, -1, std::numeric_limits<int>::max()));
     };
     std::u16string scratchA, scratchB;
+    TCellPainter paint(g1);
     for (int row = top; row <= bottom; ++row) {
         progress.SetPosition(progress.Position() + 1);
         progress.Repaint();
         const int row2 = file2(int64_t{s.Top2} + row - r1.Top);
         for (int col = left; col <= right; ++col) {
             const int col2 = file2(int64_t{s.Left2} + col - r1.Left);
-            std::u16string_view a = CellText(g1, col, row, scratchA);
-            std::u16string_view b = CellText(g2, col2, row2, scratchB);
+            const TZcCell* cell1 = g1.CellAt(col, row);
+            const TZcCell* cell2 = g2.CellAt(col2, row2);
+            if (SameNumber(cell1, cell2))
+                continue;
+            std::u16string_view a = CellText(cell1, scratchA);
+            std::u16string_view b = CellText(cell2, scratchB);
             if (a == b)
                 continue;
             TZcCellRef cell = g1.Cells(col, row);
@@ -58,14 +63,14 @@ void RunRegionComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TRegionSett
                     break;
                 case ReplaceAndMark:
                     cell.SetAsString(b);
-                    cell.SetColor(s.DifferColor);
+                    paint.Paint(col, row, s.DifferColor);
                     break;
                 case Annotate:
                     cell.SetAsString(std::u16string(a) + u"[" + std::u16string(b) + u"]");
-                    cell.SetColor(s.DifferColor);
+                    paint.Paint(col, row, s.DifferColor);
                     break;
                 case Mark:
-                    cell.SetColor(s.DifferColor);
+                    paint.Paint(col, row, s.DifferColor);
                     break;
             }
         }

@@ -57,8 +57,7 @@ bool IsWhiteOrBlack(TColor c) {
     return rgb == kColorWhite || rgb == kColorBlack;
 }
 
-std::u16string_view CellText(const TDezeDataGrid& grid, int col, int row, std::u16string& scratch) {
-    const TZcCell* cell = grid.CellAt(col, row);
+std::u16string_view CellText(const TZcCell* cell, std::u16string& scratch) {
     if (!cell)
         return {};
     switch (cell->ValueType()) {
@@ -73,6 +72,18 @@ std::u16string_view CellText(const TDezeDataGrid& grid, int col, int row, std::u
     }
     scratch = cell->AsString();
     return scratch;
+}
+
+void TCellPainter::Paint(int col, int row, TColor color) {
+    TZcCellRef cell = grid_.Cells(col, row);
+    const uint64_t key = (uint64_t{cell.StyleId()} << 32) | color;
+    auto it = styles_.find(key);
+    if (it != styles_.end()) {
+        cell.SetStyleId(it->second);
+        return;
+    }
+    cell.SetColor(color);
+    styles_.emplace(key, cell.StyleId());
 }
 
 }  // namespace pelsora

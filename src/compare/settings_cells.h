@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "grid/grid.h"
 
@@ -79,8 +80,32 @@ TMarkColors ReadMarkColors(TDezeDataGrid& settings);
 bool IsWhiteOrBlack(TColor c);
 
 // The cell's AsString without building a string for text cells. The view lives until the cell changes;
-// scratch holds the text of number cells.
-std::u16string_view CellText(const TDezeDataGrid& grid, int col, int row, std::u16string& scratch);
+// scratch holds the text of number cells. A null cell reads empty.
+std::u16string_view CellText(const TZcCell* cell, std::u16string& scratch);
+inline std::u16string_view CellText(const TDezeDataGrid& grid, int col, int row, std::u16string& scratch) {
+    return CellText(grid.CellAt(col, row), scratch);
+}
+
+// Sets cell backgrounds exactly as TZcCellRef::SetColor does, remembering the style id that each
+// (style id, colour) pair gives: marking thousands of cells then costs no style interning.
+class TCellPainter {
+  public:
+    explicit TCellPainter(TDezeDataGrid& grid) : grid_(grid) {}
+    void Paint(int col, int row, TColor color);
+
+  private:
+    TDezeDataGrid& grid_;
+    std::unordered_map<uint64_t, uint32_t> styles_;
+};
+
+// True when both cells hold numbers of equal value: their texts are then equal too, and formatting
+// the numbers is the costly part of comparing them. False says nothing; compare the texts.
+inline bool SameNumber(const TZcCell* a, const TZcCell* b) {
+    auto numeric = [](const TZcCell* c) {
+        return c && (c->ValueType() == zvtNumber || c->ValueType() == zvtInteger);
+    };
+    return numeric(a) && numeric(b) && a->AsFloat() == b->AsFloat();
+}
 
 // Comparisons never write into the fixed row and column.
 inline bool IsDataCell(int col, int row) {

@@ -1,0 +1,56 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "compare/keyed_literal.h"  // tests/compare
+#include "compare_data.h"
+
+using namespace pelsora;
+
+namespace {
+
+template <typename Run>
+void KeyedBench(benchmark::State& state, Run run) {
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e1 = std::make_unique<TDezeDataGrid>();
+        auto e2 = std::make_unique<TDezeDataGrid>();
+        bench::MakeKeyedPair(*e1, *e2, rows);
+        TKeyedSettings s = bench::KeyedSettings(rows);
+        bench::ClockProgress progress;
+        state.ResumeTiming();
+        run(*e1, *e2, s, progress);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(e1->RowCount());
+        e1.reset();
+        e2.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
+// The engine: file 2 keys indexed once.
+void BM_KeyedComparison(benchmark::State& state) {
+    KeyedBench(state, [](auto& e1, auto& e2, auto& s, auto& p) { RunKeyedComparison(e1, e2, s, p); });
+}
+BENCHMARK(BM_KeyedComparison)
+    ->Arg(4096)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
+
+// Every file 1 row examines every file 2 row: the cost grows with the product of the row counts.
+void BM_KeyedComparisonRowByRowScan(benchmark::State& state) {
+    KeyedBench(state, [](auto& e1, auto& e2, auto& s, auto& p) { literal::KeyedComparison(e1, e2, s, p); });
+}
+BENCHMARK(BM_KeyedComparisonRowByRowScan)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

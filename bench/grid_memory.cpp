@@ -1,0 +1,61 @@
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "grid/grid.h"
+
+using namespace pelsora;
+
+namespace {
+
+// Resident memory of the process in bytes (second field of /proc/self/statm, in pages).
+long ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A pane of 65 536 x 20 cells filled row by row as an import does: half numbers, half texts of about
+// ten characters. The counter is the growth of resident memory per cell.
+void BM_PaneMemory(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const int cols = 20;
+    double perCell = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long before = ResidentBytes();
+        auto g = std::make_unique<TDezeDataGrid>();
+        g->SetRowCount(rows + 1);
+        g->SetColCount(cols + 1);
+        char text[32];
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= cols; ++c) {
+                if (c % 2) {
+                    g->Cells(c, r).SetAsFloat(r * 0.25 + c);
+                } else {
+                    int n = std::snprintf(text, sizeof text, "name-%05d", (r * 7 + c) % 100000);
+                    g->Cells(c, r).SetAsString(std::u16string(text, text + n));
+                }
+            }
+        }
+        const long after = ResidentBytes();
+        perCell = static_cast<double>(after - before) / (static_cast<double>(rows) * cols);
+        benchmark::DoNotOptimize(g->RowCount());
+        state.PauseTiming();
+        g.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_cell"] = perCell;
+}
+BENCHMARK(BM_PaneMemory)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
