@@ -132,7 +132,7 @@ std::vector<uint8_t> BuildCompoundFile(std::span<const uint8_t> stream, const st
             Fail("创建 Workbook 数据流失败", path, kCodeWriteFault);
         bool ok = stream.empty() || gsf_output_write(child.get(), stream.size(), stream.data());
         ok = gsf_output_close(child.get()) && ok;
-        ok = gsf_output_close(GSF_OUTPUT(ole.get())) && ok;
+        ok = gsf_output_close(GSF_OUTPUT(ole.get())) && ok;  // also closes the memory sink
         if (!ok)
             Fail("写入复合文档失败", path, kCodeWriteFault);
     }
@@ -141,7 +141,6 @@ std::vector<uint8_t> BuildCompoundFile(std::span<const uint8_t> stream, const st
     if (!bytes || size <= 0)
         Fail("写入复合文档失败", path, kCodeWriteFault);
     result.assign(bytes, bytes + size);
-    gsf_output_close(memory.get());
     return result;
 }
 

@@ -64,6 +64,8 @@ class TEjWorksheets {
 class TEjWorkbook {
   public:
     TEjWorkbook();
+    TEjWorkbook(const TEjWorkbook&) = delete;
+    TEjWorkbook& operator=(const TEjWorkbook&) = delete;
 
     // The fonts, XFs, styles and formats every new workbook starts with; added once.
     void AddDefaults();

@@ -1,0 +1,268 @@
+// Whole workbooks: the write-out, reading back, the helper, the container and an independent reader.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+#include "test_support.h"
+#include "xls/container.h"
+#include "xls/excel_helper.h"
+#include "xls/record_ids.h"
+
+namespace pelsora {
+namespace {
+
+using test::Bytes;
+using test::Cat;
+using test::Le16;
+using test::Le32;
+using test::LongAt;
+using test::SplitRecords;
+
+// A workbook built as the export builds one: the defaults, then sheets with cells.
+void FillSample(TEjWorkbook* book) {
+    book->AddDefaults();
+    TEjWorksheet& a = book->Sheets.Add(-1);
+    a.SetName(u"数据");
+    a.AddText(0, 0, 15, u"名称");
+    a.AddText(1, 0, 15, u"value");
+    a.AddText(0, 1, 15, u"x");
+    a.AddNumber(1, 1, 15, 1.5);
+    a.AddText(0, 2, 15, u"x");
+    a.AddNumber(1, 2, 15, -1e20);
+    a.AddText(2, 2, 15, u"");
+    a.AddMergedRange(0, 4, 2, 5);
+    a.AddText(0, 4, 15, u"merged");
+    a.ColumnInfo(0).PixelWidth = 100;
+    a.Sheet->SetSelection(0, 0, 0, 0, 0, 0);
+    TEjWorksheet& b = book->Sheets.Add(-1);
+    b.SetName(u"Second");
+    b.AddNumber(3, 7, 15, 42);
+}
+
+std::unique_ptr<TEjWorkbook> SampleBook() {
+    auto book = std::make_unique<TEjWorkbook>();
+    FillSample(book.get());
+    return book;
+}
+
+std::vector<uint8_t> WriteStream(TEjWorkbook& book) {
+    TMemoryStream s;
+    book.Workbook->SaveToStream(s);
+    return s.TakeBytes();
+}
+
+TEST(Workbook, WrittenStreamEndsWithZerosAndBoundSheetsPointAtTheirSheets) {
+    auto book = SampleBook();
+    std::vector<uint8_t> bytes = WriteStream(*book);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), std::vector<uint8_t>(4, 0));
+    auto records = SplitRecords(bytes);
+    std::vector<uint32_t> offsets;
+    std::vector<size_t> worksheetBofs;
+    for (const auto& r : records) {
+        if (r.id == kRecBoundSheet)
+            offsets.push_back(LongAt(r.body, 0));
+        if (r.id == kRecBof && test::WordAt(r.body, 2) == kBofWorksheet)
+            worksheetBofs.push_back(r.offset);
+    }
+    ASSERT_EQ(offsets.size(), 2u);
+    EXPECT_EQ(offsets, (std::vector<uint32_t>{static_cast<uint32_t>(worksheetBofs.at(0)),
+                                              static_cast<uint32_t>(worksheetBofs.at(1))}));
+    EXPECT_EQ(book->Workbook->Globals->BoundSheets.Get(1)->GetStreamOffset(), offsets[1]);
+}
+
+TEST(Workbook, WrittenStreamReadsBack) {
+    auto book = SampleBook();
+    std::vector<uint8_t> bytes = WriteStream(*book);
+    TDuvoRaroExcelHelper helper;
+    TMemoryStream s(bytes);
+    helper.LoadWorkbookFromStream(s);
+    int count = 0;
+    EXPECT_EQ(helper.SheetCount(count), kResultOk);
+    EXPECT_EQ(count, 2);
+    std::u16string name;
+    EXPECT_EQ(helper.SheetName(0, name), kResultOk);
+    EXPECT_EQ(name, u"数据");
+    EXPECT_EQ(helper.SheetName(2, name), kResultInvalidArg);
+    EXPECT_EQ(helper.IndexOfSheet(u"SECOND"), 1);
+    EXPECT_EQ(helper.IndexOfSheet(u"third"), -1);
+    EXPECT_EQ(helper.TabRatio(), 600);
+    TWorkSheet& sheet = *helper.Book().Workbook->Sheets.GetSheet(0);
+    EXPECT_EQ(sheet.GetCell(0, 0)->GetText(), u"名称");
+    EXPECT_EQ(sheet.GetCell(1, 2)->GetText(), u"-1E+20");
+    EXPECT_EQ(sheet.GetCell(2, 2)->GetValueKind(), kValueBlank);
+    EXPECT_EQ(sheet.MergedRanges.GetCount(), 1u);
+    EXPECT_EQ(helper.Book().Workbook->Globals->SharedStrings.Count(), 4u) << "x is stored once";
+    EXPECT_EQ(helper.Book().Workbook->Globals->XFs.Count(), 21u);
+    EXPECT_EQ(helper.Book().CharWidth, 8) << "\"0\" of 12-point SimSun at 96 ppi";
+    EXPECT_EQ(sheet.ColInfos.Get(0)->PixelWidth, 100);
+}
+
+TEST(Workbook, WorksheetsAfterAChartSheetKeepTheirOwnNames) {
+    // BOUNDSHEETs Data, Chart (sheet type 2), After; the chart sheet's substream is not a worksheet.
+    Bytes b;
+    b.Record(kRecBof, Cat({Le16(0x600), Le16(5)}));
+    const std::pair<std::string, uint8_t> sheets[] = {{"Data", 0}, {"Chart", 2}, {"After", 0}};
+    for (const auto& [name, type] : sheets)
+        b.Record(kRecBoundSheet, Cat({Le32(0),
+                                      {0, type, static_cast<uint8_t>(name.size()), 0},
+                                      std::vector<uint8_t>(name.begin(), name.end())}));
+    b.Record(kRecEof, {});
+    b.Record(kRecBof, Cat({Le16(0x600), Le16(0x10)})).Record(kRecEof, {});
+    b.Record(kRecBof, Cat({Le16(0x600), Le16(0x20)}))
+        .Record(0x1002, std::vector<uint8_t>(16))
+        .Record(kRecEof, {});
+    b.Record(kRecBof, Cat({Le16(0x600), Le16(0x10)})).Record(kRecEof, {});
+    TWorkbook wb;
+    TMemoryStream s(b.data);
+    wb.LoadFromStream(s);
+    ASSERT_EQ(wb.Sheets.Count(), 2u);
+    EXPECT_EQ(wb.Sheets.GetSheet(0)->Name(), u"Data");
+    EXPECT_EQ(wb.Sheets.GetSheet(1)->Name(), u"After");
+}
+
+TEST(Workbook, AnEmptyStreamIsAnEmptyWorkbookAndAnUnknownSubstreamFails) {
+    TWorkbook empty;
+    TMemoryStream none;
+    empty.LoadFromStream(none);
+    EXPECT_EQ(empty.Sheets.Count(), 0u);
+
+    Bytes b;
+    b.Record(kRecBof, Cat({Le16(0x600), Le16(0x40)}));  // a macro sheet
+    TWorkbook wb;
+    TMemoryStream s(b.data);
+    try {
+        wb.LoadFromStream(s);
+        ADD_FAILURE();
+    } catch (const EFileError& e) {
+        EXPECT_STREQ(e.what(), "读取记录失败. 文件无效");
+    }
+}
+
+// A fresh directory for files of one test.
+class TempDir {
+  public:
+    TempDir() {
+        std::string t = std::filesystem::temp_directory_path() / "pelsora_xls_XXXXXX";
+        path = mkdtemp(t.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(path))
+            out.push_back(e.path().filename());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::string path;
+};
+
+TEST(Container, SaveReplacesAnExistingFileAndHoldsOneWorkbookStream) {
+    TempDir dir;
+    std::string file = dir.path + "/out.xls";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fputs("old contents", f);
+        std::fclose(f);
+    }
+    TDuvoRaroExcelHelper helper;
+    helper.Book().Sheets.Add(-1).SetName(u"Only");
+    helper.SaveWorkbook(file);
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"out.xls"}) << "no temporary file left";
+
+    TDuvoRaroExcelHelper back;
+    back.LoadWorkbook(file);
+    int count = 0;
+    back.SheetCount(count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(back.Book().Sheets.Item(0).Name(), u"Only");
+}
+
+TEST(Container, AFailedSaveLeavesTheOldFileAndNoPartialFile) {
+    TempDir dir;
+    std::string file = dir.path + "/keep.xls";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fputs("old contents", f);
+        std::fclose(f);
+    }
+    // The model cannot be written: a cell in a row without a ROW record beyond the last one.
+    TDuvoRaroExcelHelper broken;
+    TEjWorksheet& sheet = broken.Book().Sheets.Add(-1);
+    sheet.AddNumber(0, 0, 15, 1);
+    sheet.Sheet->CellStore.AddCell(TNumberRecord::Make(9, 0, 15, 1));
+    EXPECT_THROW(broken.SaveWorkbook(file), EFileError);
+    EXPECT_EQ(test::ReadFile(file), "old contents");
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"keep.xls"});
+
+    // The file system refuses the rename: the target is a directory.
+    std::filesystem::create_directory(dir.path + "/adir");
+    TDuvoRaroExcelHelper good;
+    good.Book().Sheets.Add(-1).SetName(u"S");
+    try {
+        good.SaveWorkbook(dir.path + "/adir");
+        ADD_FAILURE();
+    } catch (const EFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("保存文件失败"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"adir", "keep.xls"}));
+    EXPECT_THROW(good.SaveWorkbook(dir.path + "/missing/dir/x.xls"), EFileError);
+}
+
+// Reads a file with python3-xlrd and prints what it found, one item a line.
+std::string ReadWithXlrd(const std::string& file) {
+    const char* script =
+        "import sys, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+        "for s in b.sheets():\n"
+        "    print('SHEET', s.name)\n"
+        "    for r in range(s.nrows):\n"
+        "        for c in range(s.ncols):\n"
+        "            v = s.cell(r, c)\n"
+        "            if v.ctype in (1, 2):\n"
+        "                print(r, c, repr(v.value))\n"
+        "    for m in s.merged_cells:\n"
+        "        print('MERGED', *m)\n";
+    std::string command = "/usr/bin/python3 -c \"" + std::string(script) + "\" '" + file + "' 2>&1";
+    std::string out;
+    if (std::FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST(Container, AnIndependentReaderReadsOurFile) {
+    if (std::system("/usr/bin/python3 -c 'import xlrd' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-xlrd is not installed";
+    TempDir dir;
+    std::string file = dir.path + "/ours.xls";
+    TDuvoRaroExcelHelper helper;
+    FillSample(&helper.Book());
+    helper.SaveWorkbook(file);
+    EXPECT_EQ(ReadWithXlrd(file),
+              "SHEET 数据\n"
+              "0 0 '名称'\n"
+              "0 1 'value'\n"
+              "1 0 'x'\n"
+              "1 1 1.5\n"
+              "2 0 'x'\n"
+              "2 1 -1e+20\n"
+              "4 0 'merged'\n"
+              "MERGED 4 6 0 3\n"
+              "SHEET Second\n"
+              "7 3 42.0\n");
+}
+
+}  // namespace
+}  // namespace pelsora
