@@ -112,7 +112,7 @@ class StyleApplier {
     std::map<std::tuple<uint16_t, uint32_t, uint32_t>, std::pair<uint32_t, uint32_t>> memo_;
 };
 
-void ApplyCell(TDezeDataGrid& grid, StyleApplier& styles, const TZcCellRecord& record) {
+void ApplyCell(TDezeDataGrid& grid, StyleApplier& styles, const TZcCellRecord& record, std::u16string& text) {
     uint32_t r = record.Row(), c = record.Col();
     if (!InGrid(c, r))
         return;
@@ -122,31 +122,35 @@ void ApplyCell(TDezeDataGrid& grid, StyleApplier& styles, const TZcCellRecord& r
         if (kind != cellDefault && kind <= cellDropDownList)
             grid.SetCellType(col, row, static_cast<TZcCellType>(kind));
         TZcCell& cell = grid.EnsureCell(col, row);
-        TZcValue v = record.CellValue();
-        switch (record.ValueType()) {
-            case zvtNull:
+        // Values are set directly, never through an edit text: a text starting with "=" stays a text.
+        switch (record.Id()) {
+            case kZcNumber:
+                cell.SetNumber(static_cast<const TZcNumberRecord&>(record).Number());
+                break;
+            case kZcLabel:
+                static_cast<const TZcLabelRecord&>(record).Text(text);
+                cell.SetString(text);
+                break;
+            case kZcFormula:
+                static_cast<const TZcFormulaRecord&>(record).Formula(text);
+                cell.SetFormula(text);
+                break;
+            case kZcInteger:
+            case kZcCheckBoxCell:
+                cell.SetInteger(record.CellValue().Integer);
+                break;
+            default:
                 cell.SetNull();
-                break;
-            case zvtNumber:
-                cell.SetNumber(v.Number);
-                break;
-            case zvtString:
-                cell.SetString(v.Text);
-                break;
-            case zvtFormula:
-                cell.SetFormula(v.Text);
-                break;
-            case zvtInteger:
-                cell.SetInteger(v.Integer);
                 break;
         }
     } else {
-        TZcValue v = record.Value();
         TZcCell& cell = grid.EnsureCell(col, row);
-        if (v.Type == zvtString)
-            cell.SetString(v.Text);
-        else
+        if (record.Id() == kZcLabel) {
+            static_cast<const TZcLabelRecord&>(record).Text(text);
+            cell.SetString(text);
+        } else {
             cell.SetNull();
+        }
     }
     if (uint16_t index = record.StyleIndex()) {
         TZcCellRef ref = grid.Cells(col, row);
@@ -212,8 +216,9 @@ void TZcGridFile::ApplyToGrid(TDezeDataGrid& grid) const {
         row.SetLevel(level == 0xFFFF ? 0 : std::min<int>(level, 127));
     }
 
+    std::u16string text;
     for (const auto& record : sheet.Cells.Cells)
-        ApplyCell(grid, styles, *record);
+        ApplyCell(grid, styles, *record, text);
 
     if (const TZcMergedCellsRecord* merged = sheet.Cells.Merged.get()) {
         for (size_t i = 0; i < merged->Count(); ++i) {

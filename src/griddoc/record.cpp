@@ -18,6 +18,39 @@ std::string ZcInvalidRecordMessage(uint16_t id) {
     return std::string(buf) + "记录无效";
 }
 
+TZcBody& TZcBody::operator=(const TZcBody& other) {
+    if (this != &other) {
+        resize(other.size_);
+        std::copy(other.begin(), other.end(), begin());
+    }
+    return *this;
+}
+
+TZcBody& TZcBody::operator=(const std::vector<uint8_t>& bytes) {
+    resize(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), begin());
+    return *this;
+}
+
+void TZcBody::resize(size_t size, uint8_t fill) {
+    if (size > capacity_) {
+        size_t capacity = std::max(size, 2 * capacity_);
+        auto* grown = new uint8_t[capacity];
+        std::copy(begin(), end(), grown);
+        if (capacity_ > kInline)
+            delete[] heap_;
+        heap_ = grown;
+        capacity_ = capacity;
+    }
+    if (size > size_)
+        std::fill(data() + size_, data() + size, fill);
+    size_ = size;
+}
+
+bool TZcBody::operator==(const TZcBody& other) const {
+    return size_ == other.size_ && std::equal(begin(), end(), other.begin());
+}
+
 bool TZcDataRecord::Equals(const TZcDataRecord& other) const {
     return body_ == other.body_;
 }
@@ -47,14 +80,20 @@ double TZcDataRecord::GetDouble(size_t offset) const {
 }
 
 std::u16string TZcDataRecord::GetShortText(size_t offset) const {
+    std::u16string text;
+    GetShortText(offset, text);
+    return text;
+}
+
+void TZcDataRecord::GetShortText(size_t offset, std::u16string& out) const {
     size_t count = GetWord(offset);
     size_t first = offset + 2;
     size_t present = first < body_.size() ? (body_.size() - first) / 2 : 0;
     count = std::min(count, present);
-    std::u16string text(count, u'\0');
+    out.resize(count);
+    const uint8_t* p = body_.data() + first;
     for (size_t i = 0; i < count; ++i)
-        text[i] = static_cast<char16_t>(GetWord(first + 2 * i));
-    return text;
+        out[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
 }
 
 void TZcDataRecord::SetByte(size_t offset, uint8_t v) {

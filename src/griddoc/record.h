@@ -60,6 +60,47 @@ extern const char* const kZcMsgStreamRead;  // a header cut off inside its exten
 // "0x%x 记录无效" with the id in lower-case hexadecimal.
 std::string ZcInvalidRecordMessage(uint16_t id);
 
+// A record body. Most records are a few dozen bytes, so bodies up to kInline bytes live inside the
+// record object itself: a document of a million cells then costs a million allocations, not two.
+class TZcBody {
+  public:
+    static constexpr size_t kInline = 32;
+
+    TZcBody() {}
+    explicit TZcBody(size_t size) { resize(size); }
+    TZcBody(const TZcBody& other) { *this = other; }
+    TZcBody& operator=(const TZcBody& other);
+    TZcBody& operator=(const std::vector<uint8_t>& bytes);
+    ~TZcBody() {
+        if (capacity_ > kInline)
+            delete[] heap_;
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    uint8_t* data() { return capacity_ > kInline ? heap_ : inline_; }
+    const uint8_t* data() const { return capacity_ > kInline ? heap_ : inline_; }
+    uint8_t* begin() { return data(); }
+    uint8_t* end() { return data() + size_; }
+    const uint8_t* begin() const { return data(); }
+    const uint8_t* end() const { return data() + size_; }
+    uint8_t& operator[](size_t i) { return data()[i]; }
+    uint8_t operator[](size_t i) const { return data()[i]; }
+    // New bytes take the fill value; growing keeps the bytes there are.
+    void resize(size_t size, uint8_t fill = 0);
+    void clear() { size_ = 0; }
+    std::vector<uint8_t> ToVector() const { return std::vector<uint8_t>(begin(), end()); }
+    bool operator==(const TZcBody& other) const;
+
+  private:
+    size_t size_ = 0;
+    size_t capacity_ = kInline;
+    union {
+        uint8_t inline_[kInline] = {};
+        uint8_t* heap_;
+    };
+};
+
 // Base of every record: an id and a body read and written at fixed byte offsets. Reads are bounds
 // checked: a field that lies wholly or partly past the end of the body reads its missing bytes as
 // zero, so a short body never makes a reader look past it. Writes past the end are ignored (every
@@ -73,8 +114,8 @@ class TZcDataRecord {
 
     uint16_t Id() const { return id_; }
     size_t Size() const { return body_.size(); }
-    const std::vector<uint8_t>& Body() const { return body_; }
-    std::vector<uint8_t>& MutableBody() { return body_; }
+    const TZcBody& Body() const { return body_; }
+    TZcBody& MutableBody() { return body_; }
 
     // Byte comparison of the two bodies.
     virtual bool Equals(const TZcDataRecord& other) const;
@@ -88,6 +129,7 @@ class TZcDataRecord {
     double GetDouble(size_t offset) const;
     // u16 count, then that many UTF-16LE code units; only the code units inside the body are taken.
     std::u16string GetShortText(size_t offset) const;
+    void GetShortText(size_t offset, std::u16string& out) const;  // reuses out's storage
 
     void SetByte(size_t offset, uint8_t v);
     void SetWord(size_t offset, uint16_t v);
@@ -102,7 +144,7 @@ class TZcDataRecord {
 
   protected:
     uint16_t id_;
-    std::vector<uint8_t> body_;
+    TZcBody body_;
 };
 
 using TZcRecordPtr = std::unique_ptr<TZcDataRecord>;

@@ -75,6 +75,7 @@ class TZcLabelRecord : public TZcCellRecord {
                    std::u16string_view text);
     TZcCellValueType ValueType() const override { return zvtString; }
     std::u16string Text() const { return GetShortText(ValueOffset()); }
+    void Text(std::u16string& out) const { GetShortText(ValueOffset(), out); }
     TZcValue Value() const override { return TZcValue::FromString(Text()); }
     void SetValue(const TZcValue& v) override;
     TZcValue CellValue() const override { return TZcValue::FromString(Text()); }
@@ -88,6 +89,7 @@ class TZcFormulaRecord : public TZcCellRecord {
                      std::u16string_view formula);
     TZcCellValueType ValueType() const override { return zvtFormula; }
     std::u16string Formula() const { return GetShortText(ValueOffset() + 16); }
+    void Formula(std::u16string& out) const { GetShortText(ValueOffset() + 16, out); }
     TZcValue CellValue() const override { return TZcValue::FromFormula(Formula()); }
 };
 

@@ -36,6 +36,25 @@ bool StartsWithRowAndColumn(uint16_t id) {
     }
 }
 
+// Reads straight from the buffer: records are small and many, and the stream's sentry on every read
+// would cost more than the copy.
+size_t ReadSome(std::istream& in, void* into, size_t count) {
+    std::streambuf* buf = in.rdbuf();
+    if (!buf || count == 0)
+        return 0;
+    auto got = buf->sgetn(static_cast<char*>(into), static_cast<std::streamsize>(count));
+    return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
+void WriteAll(std::ostream& out, const void* from, size_t count) {
+    std::streambuf* buf = out.rdbuf();
+    if (count == 0 || !out.good())
+        return;
+    auto put = buf ? buf->sputn(static_cast<const char*>(from), static_cast<std::streamsize>(count)) : 0;
+    if (put != static_cast<std::streamsize>(count))
+        out.setstate(std::ios::badbit);
+}
+
 }  // namespace
 
 TZcRecordPtr CreateZcRecord(uint16_t id, uint32_t length) {
@@ -119,8 +138,7 @@ bool TZcReader::ReadHeader(const char* message) {
     if (pending_)
         SkipRecord();
     uint8_t head[4];
-    in_.read(reinterpret_cast<char*>(head), 4);
-    if (in_.gcount() < 4) {
+    if (ReadSome(in_, head, 4) < 4) {
         if (message)
             throw EFileError(message);
         return false;
@@ -129,8 +147,7 @@ bool TZcReader::ReadHeader(const char* message) {
     length_ = static_cast<uint16_t>(head[2] | (head[3] << 8));
     if (length_ == 0xFFFF) {
         uint8_t ext[4];
-        in_.read(reinterpret_cast<char*>(ext), 4);
-        if (in_.gcount() < 4)
+        if (ReadSome(in_, ext, 4) < 4)
             throw EFileError(kZcMsgStreamRead);
         length_ = static_cast<uint32_t>(ext[0]) | (static_cast<uint32_t>(ext[1]) << 8) |
                   (static_cast<uint32_t>(ext[2]) << 16) | (static_cast<uint32_t>(ext[3]) << 24);
@@ -144,15 +161,14 @@ TZcRecordPtr TZcReader::ReadRecord(const char* message) {
         return nullptr;
     pending_ = false;
     TZcRecordPtr record = CreateZcRecord(id_, length_);
-    std::vector<uint8_t>& body = record->MutableBody();
+    TZcBody& body = record->MutableBody();
     body.clear();
     size_t wanted = length_;
     while (wanted > 0) {
         size_t slice = std::min(wanted, kReadSlice);
         size_t old = body.size();
         body.resize(old + slice);
-        in_.read(reinterpret_cast<char*>(body.data() + old), static_cast<std::streamsize>(slice));
-        auto got = static_cast<size_t>(in_.gcount());
+        size_t got = ReadSome(in_, body.data() + old, slice);
         if (got < slice) {
             body.resize(old + got);
             break;
@@ -166,7 +182,13 @@ void TZcReader::SkipRecord() {
     if (!pending_)
         return;
     pending_ = false;
-    in_.ignore(static_cast<std::streamsize>(length_));
+    char scratch[4096];
+    for (size_t left = length_; left > 0;) {
+        size_t got = ReadSome(in_, scratch, std::min(left, sizeof scratch));
+        if (got == 0)
+            break;
+        left -= got;
+    }
 }
 
 void TZcWriter::WriteRecord(const TZcDataRecord& record) {
@@ -188,9 +210,8 @@ void TZcWriter::WriteRecord(uint16_t id, const uint8_t* body, size_t size) {
         head[2] = static_cast<uint8_t>(size);
         head[3] = static_cast<uint8_t>(size >> 8);
     }
-    out_.write(reinterpret_cast<const char*>(head), static_cast<std::streamsize>(headSize));
-    if (size)
-        out_.write(reinterpret_cast<const char*>(body), static_cast<std::streamsize>(size));
+    WriteAll(out_, head, headSize);
+    WriteAll(out_, body, size);
 }
 
 }  // namespace pelsora

@@ -42,7 +42,7 @@ inline std::string FrameOf(const TZcDataRecord& record) {
 }
 
 inline std::vector<uint8_t> BodyOf(const TZcDataRecord& record) {
-    return record.Body();
+    return record.Body().ToVector();
 }
 
 }  // namespace pelsora::test

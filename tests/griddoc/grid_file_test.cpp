@@ -379,7 +379,8 @@ TEST(GridDocSave, RoundTripKeepsWhatADocumentCarries) {
 
 TEST(GridDocLoad, RowRecordsOfOlderLengthsLoadWithoutLevelAndFlags) {
     TZcRowRecord full(2, 0, 4, 600, 0, 3, kZcRowHidden | kZcRowCustomHeight);
-    std::vector<uint8_t> body16(full.Body().begin(), full.Body().begin() + 16);
+    std::vector<uint8_t> body16 = pelsora::test::BodyOf(full);
+    body16.resize(16);
     std::string bytes = DocBytes()
                             .EmptyGlobals()
                             .Bof(0x0800, kZcBofSheet)

@@ -13,19 +13,21 @@
 #include "platform/file_error.h"
 
 using namespace pelsora;
+using pelsora::test::BodyOf;
 using pelsora::test::Bytes;
 
 TEST(GridDocRecords, LabelAndIntegerBodiesAreByteExact) {
     TZcLabelRecord label(3, 2, 7, cellTextBox, u"起始");
-    EXPECT_EQ(label.Body(), Bytes({0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x07, 0x00, 0x01, 0x00,
-                                   0x02, 0x00, 0x77, 0x8D, 0xCB, 0x59}));
+    EXPECT_EQ(BodyOf(label), Bytes({0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x07, 0x00, 0x01, 0x00,
+                                    0x02, 0x00, 0x77, 0x8D, 0xCB, 0x59}));
     TZcIntegerRecord integer(4, 2, 9, cellTextBox, 1);
-    EXPECT_EQ(integer.Body(), Bytes({0x04, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x09, 0x00, 0x01, 0x00,
-                                     0x01, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(BodyOf(integer), Bytes({0x04, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x09, 0x00, 0x01, 0x00,
+                                      0x01, 0x00, 0x00, 0x00}));
     EXPECT_EQ(TZcBlankRecord(1, 1, 0, 0).Size(), 12u);
     TZcNumberRecord number(1, 1, 0, 0, 1.5);
     ASSERT_EQ(number.Size(), 22u);
-    EXPECT_EQ(std::vector<uint8_t>(number.Body().begin() + 12, number.Body().end()),
+    std::vector<uint8_t> numberBody = BodyOf(number);
+    EXPECT_EQ(std::vector<uint8_t>(numberBody.begin() + 12, numberBody.end()),
               Bytes({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0xFF, 0x3F}));
 }
 
@@ -55,8 +57,8 @@ TEST(GridDocRecords, ExtendedFloatRoundTrips) {
 
 TEST(GridDocRecords, MergedRangesAreByteExact) {
     TZcMergedCellsRecord merged({{2, 1, 3, 1}, {1, 11, 3, 11}});
-    EXPECT_EQ(merged.Body(), Bytes({0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x0B, 0x00,
-                                    0x0B, 0x00, 0x01, 0x00, 0x03, 0x00}));
+    EXPECT_EQ(BodyOf(merged), Bytes({0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x0B, 0x00,
+                                     0x0B, 0x00, 0x01, 0x00, 0x03, 0x00}));
     EXPECT_EQ(pelsora::test::FrameOf(TZcMergedCellsRecord(std::vector<TZcRange>{})),
               std::string("\xE5\x00\x02\x00\x00\x00", 6));
 }
@@ -83,7 +85,7 @@ TEST(GridDocRecords, LongBodiesUseTheExtendedLength) {
         TZcReader reader(in);
         TZcRecordPtr back = reader.ReadRecord("x");
         EXPECT_EQ(back->Id(), 0x1234) << c.name;
-        EXPECT_EQ(back->Body(), record.Body()) << c.name;
+        EXPECT_EQ(BodyOf(*back), BodyOf(record)) << c.name;
         EXPECT_EQ(reader.ReadRecord(nullptr), nullptr) << c.name;
     }
 }
