@@ -93,6 +93,9 @@ void TZcGridFile::LoadFromStream(std::istream& in, const std::function<void(cons
 
 void TZcGridFile::LoadFromFile(const std::string& pathUtf8,
                                const std::function<void(const std::string&)>& onMessage) {
+    struct stat info {};
+    if (::stat(pathUtf8.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        throw EFileError(OpenMessage(pathUtf8));
     std::ifstream in;
     char buffer[1 << 16];
     in.rdbuf()->pubsetbuf(buffer, sizeof buffer);

@@ -461,6 +461,7 @@ TEST(GridDocLoad, LoadingStateHoldsDuringTheLoadAndIsRestoredOnEveryExit) {
     // A file that cannot be opened: the error reaches the caller, the values are already cleared.
     g.Cells(1, 1).SetAsString(u"cleared");
     EXPECT_THROW(LoadFromFile(g, dir / "missing.cong"), EFileError);
+    EXPECT_THROW(LoadFromFile(g, dir / "."), EFileError);
     EXPECT_EQ(g.Cells(1, 1).AsString(), u"");
     EXPECT_EQ(g.UpdateCount(), 0);
     EXPECT_TRUE(g.AutoRowHeight());
