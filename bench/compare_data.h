@@ -67,10 +67,11 @@ inline void MakeKeyedPair(TDezeDataGrid& e1, TDezeDataGrid& e2, int rows) {
     std::vector<int> order(static_cast<size_t>(rows));
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), rng);
+    // Each pane is filled on its own, as opening a workbook fills it.
+    for (int r = 1; r <= rows; ++r)
+        FillRow(e1, r, rng() % 50 == 0 ? rows + r : r, 0);  // 2% only in file 1
     for (int r = 1; r <= rows; ++r) {
-        int id1 = r;
         int id2 = order[static_cast<size_t>(r - 1)] + 1;
-        FillRow(e1, r, rng() % 50 == 0 ? rows + id1 : id1, 0);  // 2% only in file 1
         int variant = rng() % 20 == 0 ? 1 + static_cast<int>(rng() % 100) : 0;
         FillRow(e2, r, rng() % 50 == 0 ? 2 * rows + id2 : id2, variant);  // 2% only in file 2
     }
