@@ -1,0 +1,107 @@
+// Painting a full BIFF8 sheet (65 536 rows x 20 columns) in the grid view, off screen: the first
+// screen after a load, and a jump to the last row.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <string>
+
+#include "app/qt/grid_view.h"
+#include "grid/grid.h"
+
+using namespace pelsora;
+
+namespace {
+
+constexpr int kRows = 65536;
+constexpr int kCols = 21;  // 20 data columns and the fixed one
+
+// Alternating numbers and texts, a coloured band every tenth row, as a marked comparison leaves it.
+void FillSheet(TDezeDataGrid& g) {
+    g.BeginUpdate();
+    g.SetColCount(kCols);
+    g.SetRowCount(kRows);
+    TZcStyle marked;
+    marked.SetBgColor(0x0000FFFF);
+    uint32_t markedId = g.InternStyle(marked);
+    for (int r = 1; r < kRows; ++r) {
+        for (int c = 1; c < kCols; ++c) {
+            if (c % 2)
+                g.Cells(c, r).SetAsFloat(r * 1.25 + c);
+            else
+                g.Cells(c, r).SetAsString(u"文本" + std::u16string(1, static_cast<char16_t>(u'A' + c)));
+        }
+        if (r % 10 == 0)
+            g.Cells(3, r).SetStyleId(markedId);
+    }
+    g.EndUpdate();
+}
+
+struct Fixture {
+    Fixture() {
+        FillSheet(grid);
+        view.SetGrid(&grid);
+        view.resize(950, 480);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+    TDezeDataGrid grid;
+    TZcGridView view;
+};
+
+Fixture& Shared() {
+    static Fixture f;
+    return f;
+}
+
+// A load ends with the grid telling the view to repaint: the layout is rebuilt (prefix sums over all
+// rows) and the first screen painted.
+void BM_PaintFirstScreenAfterLoad(benchmark::State& state) {
+    Fixture& f = Shared();
+    f.view.ScrollToRow(1);
+    for (auto _ : state) {
+        f.grid.Refresh();
+        f.view.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_PaintFirstScreenAfterLoad)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollToLastRowAndPaint(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.view.ScrollToRow(1);
+        f.view.viewport()->repaint();
+        state.ResumeTiming();
+        f.view.ScrollToRow(kRows - 1);
+        f.view.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ScrollToLastRowAndPaint)->Unit(benchmark::kMillisecond);
+
+// Moving the current cell changes the grid, so the layout is rebuilt before the next paint.
+void BM_ArrowKeyAndPaint(benchmark::State& state) {
+    Fixture& f = Shared();
+    f.view.ScrollToRow(30000);
+    int row = 30000;
+    for (auto _ : state) {
+        f.grid.SetCurCell(2, row);
+        row = row == 30000 ? 30001 : 30000;
+        f.view.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ArrowKeyAndPaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
