@@ -56,6 +56,7 @@ class IGridExcelHelper {
 
 // A formula text waiting for EndFormulaFixup.
 struct TPendingFormula {
+    TDezeDataGrid* Grid = nullptr;  // the grid the formula's cell belongs to
     int Col = 0;
     int Row = 0;
     std::string Text;  // 8-bit, the user's code page

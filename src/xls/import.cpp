@@ -1,33 +1,471 @@
-#include "platform/file_error.h"
-#include "xls/excel_helper.h"
+#include "xls/import.h"
 
-// Stand-ins until the import from a worksheet into a grid lands: they fail loudly instead of doing
-// nothing.
+#include <algorithm>
+#include <variant>
+
+#include "platform/codepage.h"
+#include "xls/excel_helper.h"
+#include "xls/formula_text.h"
+#include "xls/name_defs.h"
+#include "xls/record_ids.h"
 
 namespace pelsora {
 
-void TDuvoRaroExcelHelper::ImportSheet(TDezeDataGrid&, int, int, int) {
-    throw EFileError("导入工作表尚未实现");
+// ---- formula texts and results ----
+
+namespace {
+
+FormulaNameResolver ResolverFor(const TWorkbook& workbook) {
+    return [&workbook](uint16_t externSheetIndex, int extra) {
+        std::string text;
+        ResolveReferenceName(workbook, kRefExternSheet, externSheetIndex, text, extra);
+        return text;
+    };
 }
 
-bool TDuvoRaroExcelHelper::GetFrozenPanes(int, int&, int&) {
-    throw EFileError("导入工作表尚未实现");
+// Offsets of the token lists: FORMULA keeps them from 22, SHRFMLA from 10. Constant data of tArray
+// tokens follows the list up to the end of the body.
+constexpr int32_t kFormulaTokens = 22;
+constexpr int32_t kSharedFormulaTokens = 10;
+
+}  // namespace
+
+TUsedRange GetUsedRange(const TWorkSheet& sheet) {
+    static constexpr int64_t kMaxPosition = 0xFFFF;
+    auto clampPosition = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, kMaxPosition)); };
+    TUsedRange u;
+    if (const TDimensionsRecord* d = sheet.Dimensions.get()) {
+        u.FirstRow = clampPosition(d->GetFirstRow());
+        u.LastRow = clampPosition(static_cast<int64_t>(d->GetLastRow()) - 1);
+        u.FirstCol = clampPosition(d->GetFirstCol());
+        u.LastCol = clampPosition(static_cast<int64_t>(d->GetLastCol()) - 1);
+        return u;
+    }
+    // ROW records of other writers hold the column limit (last column + 1) in their last-column field.
+    const TRowRecordList& rows = sheet.CellStore.RowRecords;
+    bool any = false;
+    int64_t minCol = 0;
+    int64_t maxLimit = 0;
+    for (size_t r = 0; r < rows.Count(); ++r) {
+        const TRowRecord* row = rows.Get(static_cast<int64_t>(r));
+        if (!row)
+            continue;
+        if (!any) {
+            u.FirstRow = static_cast<int>(r);
+            minCol = row->GetFirstCol();
+            maxLimit = row->GetLastCol();
+            any = true;
+        }
+        u.LastRow = static_cast<int>(r);
+        minCol = std::min<int64_t>(minCol, row->GetFirstCol());
+        maxLimit = std::max<int64_t>(maxLimit, row->GetLastCol());
+    }
+    if (!any)
+        return TUsedRange{};
+    u.FirstCol = clampPosition(minCol);
+    u.LastCol = clampPosition(maxLimit - 1);
+    return u;
 }
 
-void TDuvoRaroExcelHelper::ImportSheetAt(TDezeDataGrid&, int, int, int) {
-    throw EFileError("导入工作表尚未实现");
+std::string FormulaText(const TWorkbook& workbook, const TFormulaRecord& formula) {
+    std::span<const uint8_t> tokens = formula.Tokens();
+    auto available = static_cast<size_t>(formula.DataSize() - kFormulaTokens);
+    return RenderFormula(tokens.data(), tokens.size(), available, formula.GetRowIndex(),
+                         formula.GetColIndex(), ResolverFor(workbook));
 }
 
-void TDuvoRaroExcelHelper::ImportSheetByName(TDezeDataGrid&, std::u16string_view) {
-    throw EFileError("导入工作表尚未实现");
+std::string SharedFormulaText(const TWorkSheet& sheet, int col, int row) {
+    const TShrFmlaRecord* shared = sheet.SharedFormulaAt(col, row);
+    if (!shared)
+        return {};
+    std::span<const uint8_t> tokens = shared->Tokens();
+    auto available = static_cast<size_t>(shared->DataSize() - kSharedFormulaTokens);
+    if (!sheet.Workbook)
+        return RenderFormula(tokens.data(), tokens.size(), available, row, col,
+                             [](uint16_t, int) { return std::string("#NAME!"); });
+    return RenderFormula(tokens.data(), tokens.size(), available, row, col, ResolverFor(*sheet.Workbook));
+}
+
+namespace {
+
+// An error result: the result word at 12 is 0xFFFF, the kind byte at 6 is 2, the code at 8.
+bool IsErrorResult(const TFormulaRecord& f) {
+    return f.HasBytes(6, 8) && f.GetWord(12) == 0xFFFF && f.GetByte(6) == 2;
+}
+
+}  // namespace
+
+std::u16string FormulaResultText(const TFormulaRecord& formula) {
+    if (IsErrorResult(formula)) {
+        std::string text = ErrorText(formula.GetByte(8));
+        return std::u16string(text.begin(), text.end());
+    }
+    return XlsValueToText(formula.CachedValue);
+}
+
+// ---- the import ----
+
+namespace {
+
+constexpr uint32_t kKeep = 0xFFFFFFFFu;
+constexpr int kLastColumn =
+    255;  // BIFF8 sheets have columns 0 to 255  // an id cache slot not filled: the target keeps what it has
+
+// BeginUpdate with automatic row heights off; the grid gets both back on every exit.
+class TBulkUpdate {
+  public:
+    explicit TBulkUpdate(TDezeDataGrid& grid) : grid_(grid), autoRowHeight_(grid.AutoRowHeight()) {
+        grid_.BeginUpdate();
+        grid_.SetAutoRowHeight(false);
+    }
+    ~TBulkUpdate() {
+        grid_.EndUpdate();
+        grid_.SetAutoRowHeight(autoRowHeight_);
+    }
+    TBulkUpdate(const TBulkUpdate&) = delete;
+    TBulkUpdate& operator=(const TBulkUpdate&) = delete;
+
+  private:
+    TDezeDataGrid& grid_;
+    bool autoRowHeight_;
+};
+
+// Imports the records of one sheet into one grid. Each XF and FONT record is decoded once per helper
+// (the helper's caches keep the decoded style and font); on top of that, the grid's interned ids of
+// each XF's style and font are kept for this grid, so a repeated XF costs two array reads.
+class TSheetImporter {
+  public:
+    TSheetImporter(TDuvoRaroExcelHelper& helper, TDezeDataGrid& grid, TWorkSheet& sheet)
+        : helper_(helper), grid_(grid), sheet_(sheet), globals_(*helper.Globals) {
+        size_t xfs = globals_.XFs.Count();
+        if (helper_.StyleByXF.size() < xfs)
+            helper_.StyleByXF.resize(xfs);
+        if (helper_.FontPositionByXF.size() < xfs)
+            helper_.FontPositionByXF.resize(xfs, -1);
+        if (helper_.FontByPosition.size() < globals_.Fonts.Count())
+            helper_.FontByPosition.resize(globals_.Fonts.Count());
+        styleIds_.assign(helper_.StyleByXF.size(), kKeep);
+        fontIds_.assign(helper_.StyleByXF.size(), kKeep);
+    }
+
+    // The style and font ids that XF x gives a target whose current ids are these; an id is left as
+    // it is when the XF (or its font) has no record.
+    void ApplyXF(uint16_t x, uint32_t& styleId, uint32_t& fontId) {
+        if (x < styleIds_.size() && styleIds_[x] != kKeep) {
+            styleId = styleIds_[x];
+            if (fontIds_[x] != kKeep)
+                fontId = fontIds_[x];
+            return;
+        }
+        if (x >= helper_.StyleByXF.size())
+            return;
+        if (!helper_.StyleByXF[x])
+            Decode(x, styleId, fontId);
+        if (!helper_.StyleByXF[x])
+            return;  // no XF record at x
+        styleIds_[x] = grid_.InternStyle(*helper_.StyleByXF[x]);
+        int position = helper_.FontPositionByXF[x];
+        if (position >= 0 && static_cast<size_t>(position) < helper_.FontByPosition.size() &&
+            helper_.FontByPosition[static_cast<size_t>(position)])
+            fontIds_[x] = grid_.InternFont(*helper_.FontByPosition[static_cast<size_t>(position)]);
+        styleId = styleIds_[x];
+        if (fontIds_[x] != kKeep)
+            fontId = fontIds_[x];
+    }
+
+    void ImportRows(int rowOffset) {
+        const TRowRecordList& rows = sheet_.CellStore.RowRecords;
+        for (size_t r = 0; r < rows.Count(); ++r) {
+            const TRowRecord* row = rows.Get(static_cast<int64_t>(r));
+            if (!row)
+                continue;
+            int g = rowOffset + static_cast<int>(r);
+            TZcRowRef ref = grid_.Rows(g);
+            if (row->GetHeight() != 0) {
+                grid_.SetRowHeight(g, TwipsToScreenPixels(row->GetHeight()));
+                ref.SetCustomHeight((row->GetOptions() & kRowCustomHeight) != 0);
+            }
+            uint32_t styleId = ref.StyleId();
+            uint32_t fontId = ref.FontId();
+            ApplyXF(row->GetXF(), styleId, fontId);
+            ref.SetStyleId(styleId);
+            ref.SetFontId(fontId);
+        }
+    }
+
+    void ImportColumns(int colOffset) {
+        TColInfoList& infos = sheet_.ColInfos;
+        size_t position = 0;
+        infos.Find(0, position);  // sorts the list when it is not
+        for (size_t i = 0; i < infos.Count(); ++i) {
+            const TColInfo* info = infos.Get(static_cast<int64_t>(i));
+            // Excel and LibreOffice end their last COLINFO at column 256, one past the sheet's last.
+            if (!info || info->Column > kLastColumn)
+                continue;
+            int g = colOffset + info->Column;
+            grid_.SetColWidth(g, info->PixelWidth);
+            TZcColumnRef ref = grid_.Columns(g);
+            if (info->IsHidden())
+                ref.SetVisible(false);
+            uint32_t styleId = ref.StyleId();
+            uint32_t fontId = ref.FontId();
+            ApplyXF(info->XF, styleId, fontId);
+            ref.SetStyleId(styleId);
+            ref.SetFontId(fontId);
+        }
+    }
+
+    // Every cell record of the used range, placed at (c + colShift, r + rowShift); visit gets each grid
+    // position after its cell was imported.
+    template <typename Visit>
+    void ImportCells(const TUsedRange& used, int colShift, int rowShift, Visit&& visit) {
+        const TOwningList<TRow>& cellRows = sheet_.CellStore.CellRows;
+        auto lastRow =
+            static_cast<int>(std::min<int64_t>(used.LastRow, static_cast<int64_t>(cellRows.Count()) - 1));
+        for (int r = std::max(used.FirstRow, 0); r <= lastRow; ++r) {
+            const TRow* row = cellRows.Get(r);
+            if (!row)
+                continue;
+            auto lastCol =
+                static_cast<int>(std::min<int64_t>(used.LastCol, static_cast<int64_t>(row->Count()) - 1));
+            for (int c = std::max(used.FirstCol, 0); c <= lastCol; ++c) {
+                const TCellRecord* cell = row->Get(c);
+                if (!cell)
+                    continue;
+                ImportCell(c + colShift, r + rowShift, *cell);
+                visit(c + colShift, r + rowShift);
+            }
+        }
+    }
+
+    void ImportMergedRanges(int colShift, int rowShift) {
+        const TMergedRangeList& merged = sheet_.MergedRanges;
+        for (size_t i = 0; i < merged.GetCount(); ++i) {
+            const TCellRange& m = merged.GetRange(i);
+            grid_.MergeCells(colShift + m.FirstCol, rowShift + m.FirstRow, colShift + m.LastCol,
+                             rowShift + m.LastRow);
+        }
+    }
+
+  private:
+    void ImportCell(int col, int row, const TCellRecord& record) {
+        TZcCellRef ref = grid_.Cells(col, row);
+        uint32_t styleId = ref.StyleId();
+        uint32_t fontId = ref.FontId();
+        ApplyXF(record.GetXF(), styleId, fontId);
+        ref.SetStyleId(styleId);
+        ref.SetFontId(fontId);
+        if (record.IsFormula()) {
+            ImportFormula(ref, static_cast<const TFormulaRecord&>(record));
+            return;
+        }
+        switch (record.GetValueKind()) {
+            case kValueNumber:
+                ref.SetAsFloat(record.GetNumber());
+                break;
+            case kValueText:
+            case kValueBoolean:
+                if (record.Id() == kRecLabelSst && static_cast<const TLabelSSTRecord&>(record).StringList) {
+                    // Straight from the string table, without a copy of UTF-16 strings.
+                    const auto& sst = static_cast<const TLabelSSTRecord&>(record);
+                    const TXlsString& s = sst.StringList->GetString(sst.GetSSTIndex());
+                    if (s.IsUnicode()) {
+                        ref.SetAsString(s.WideText);
+                    } else {
+                        text_.resize(s.NarrowText.size());
+                        for (size_t i = 0; i < text_.size(); ++i)
+                            text_[i] = static_cast<uint8_t>(s.NarrowText[i]);  // compressed: Latin-1
+                        ref.SetAsString(text_);
+                    }
+                } else {
+                    ref.SetAsString(record.GetText());
+                }
+                break;
+            default:
+                ref.SetAsString(u"");
+                break;
+        }
+    }
+
+    // The cached result becomes the value (a number stays a number; text, booleans and errors become
+    // texts); the formula's own text is rendered and handed to the grid.
+    void ImportFormula(TZcCellRef& ref, const TFormulaRecord& f) {
+        if (f.ResultKind == kValueNumber && !IsErrorResult(f))
+            ref.SetAsFloat(f.GetNumber());
+        else
+            ref.SetAsString(FormulaResultText(f));
+
+        int c = f.GetColIndex();
+        int r = f.GetRowIndex();
+        uint16_t masterRow = 0;
+        uint16_t masterCol = 0;
+        std::string text = f.IsSharedFormulaRef(masterRow, masterCol) ? SharedFormulaText(sheet_, c, r)
+                                                                      : FormulaText(*sheet_.Workbook, f);
+        int gridCol = grid_.FixedColCount() + c;
+        int gridRow = grid_.FixedRowCount() + r;
+        if (helper_.PendingFormulas) {
+            helper_.PendingFormulas->push_back({&grid_, gridCol, gridRow, std::move(text)});
+            return;
+        }
+        grid_.SetCellFormula(grid_.Cells(gridCol, gridRow), Codepage::ToUnicode(text), gridCol, gridRow);
+    }
+
+    void Decode(uint16_t x, uint32_t currentStyleId, uint32_t currentFontId) {
+        const TXFRecord* xf = globals_.XFs.Get(x);
+        if (!xf)
+            return;
+        TPaletteRecord& palette = globals_.GetPalette();
+        TZcStyle s = grid_.StyleById(currentStyleId);
+
+        uint8_t pattern = xf->GetPatternColor();
+        if (pattern == 64)
+            s.SetBgColor(kColorNone);
+        else if (pattern == 8)
+            s.SetBgColor(kColorWindow);
+        else
+            s.SetBgColor(palette.GetColor(pattern));
+
+        s.FormatString = globals_.Formats.GetFormatText(xf->GetFormat());
+
+        for (int side = kLineLeft; side <= kLineBottom; ++side) {
+            s.Lines[side].Style = xf->GetBorderStyle(side);
+            uint8_t color = xf->GetBorderColor(side);
+            s.Lines[side].Color = color == 64 ? kColorWindowText : palette.GetColor(color);
+        }
+
+        // BIFF8 font indexes skip 4.
+        uint16_t fontIndex = xf->GetFont();
+        int position = fontIndex >= 5 ? fontIndex - 1 : fontIndex;
+        helper_.FontPositionByXF[x] = position;
+        auto p = static_cast<size_t>(position);
+        if (p < helper_.FontByPosition.size() && !helper_.FontByPosition[p]) {
+            if (const TFontRecord* record = globals_.Fonts.Get(position))
+                helper_.FontByPosition[p] = DecodeFont(*record, grid_.FontById(currentFontId), palette);
+        }
+
+        s.HorzAlign = xf->GetHorzAlign();
+        s.VertAlign = xf->GetVertAlign();
+        TXFCellOptions options = xf->GetCellOptions();
+        if (options.Hidden)
+            s.Options |= gcoHidden;
+        if (options.WrapText)
+            s.Options |= gcoWrapText;
+        if (options.ShrinkToFit)
+            s.Options |= gcoShrinkToFit;
+        s.UsedAttributes = static_cast<uint8_t>((xf->GetUsedAttributes() >> 2) & 0x3F);
+        helper_.StyleByXF[x] = std::move(s);
+    }
+
+    static TZcFont DecodeFont(const TFontRecord& record, TZcFont f, const TPaletteRecord& palette) {
+        f.Name = Codepage::ToUnicode(Codepage::FromUnicode(record.GetFontName()));
+        f.Charset = record.GetCharset();
+        f.Color = palette.GetColor(record.GetColorIndex());
+        // Negative: the character height without internal leading, as the FONT record means it.
+        f.Height = -TwipsToScreenPixels(record.GetHeight());
+        uint16_t options = record.GetWord(2);
+        f.SetStyleBit(fsBold, record.GetWeight() == 700);
+        f.SetStyleBit(fsItalic, (options & 0x0002) != 0);
+        f.SetStyleBit(fsStrikeOut, (options & 0x0008) != 0);
+        f.SetStyleBit(fsUnderline, record.GetUnderline() != 0);  // single, double and the accounting ones
+        return f;
+    }
+
+    TDuvoRaroExcelHelper& helper_;
+    TDezeDataGrid& grid_;
+    TWorkSheet& sheet_;
+    TWorkbookGlobals& globals_;
+    std::vector<uint32_t> styleIds_;
+    std::vector<uint32_t> fontIds_;
+    std::u16string text_;
+};
+
+int OrDefault(int value, int fallback) {
+    return value <= -1 ? fallback : value;
+}
+
+}  // namespace
+
+void TDuvoRaroExcelHelper::ImportSheet(TDezeDataGrid& grid, int sheetIndex, int rowOffset, int colOffset) {
+    TWorkSheet& sheet = *book_->Sheets.Item(sheetIndex).Sheet;
+    TSheetImporter importer(*this, grid, sheet);
+    TUsedRange used = GetUsedRange(sheet);
+
+    TBulkUpdate bulk(grid);
+    rowOffset = OrDefault(rowOffset, grid.FixedRowCount());
+    colOffset = OrDefault(colOffset, grid.FixedColCount());
+    grid.SetColCount(std::max(grid.ColCount(), colOffset + used.LastCol + 1));
+    grid.SetRowCount(std::max(grid.RowCount(), rowOffset + used.LastRow + 1));
+    grid.SetDefaultColWidth(book_->Sheets.Item(sheetIndex).DefaultColumnWidth());
+
+    importer.ImportRows(rowOffset);
+    importer.ImportColumns(colOffset);
+    importer.ImportCells(used, colOffset, rowOffset, [](int, int) {});
+    importer.ImportMergedRanges(colOffset, rowOffset);
+
+    if (sheet.Window2 && sheet.Window2->IsFrozen() && sheet.Pane) {
+        grid.SetViewLockCol(colOffset + sheet.Pane->GetSplitX());
+        grid.SetViewLockRow(rowOffset + sheet.Pane->GetSplitY());
+        if (colOffset + sheet.Pane->GetLeftCol() < grid.ColCount())
+            grid.SetLeftCol(colOffset + sheet.Pane->GetLeftCol());
+        grid.SetTopRow(rowOffset + sheet.Pane->GetTopRow());
+    }
+    grid.SetIsProtected(sheet.IsSheetProtected());
+}
+
+bool TDuvoRaroExcelHelper::GetFrozenPanes(int sheetIndex, int& frozenRows, int& frozenCols) {
+    const TWorkSheet& sheet = *book_->Sheets.Item(sheetIndex).Sheet;
+    if (sheet.Window2 && sheet.Window2->IsFrozen() && sheet.Pane) {
+        frozenRows = sheet.Pane->GetSplitY();
+        frozenCols = sheet.Pane->GetSplitX();
+        return true;
+    }
+    frozenRows = -1;
+    frozenCols = -1;
+    return false;
+}
+
+void TDuvoRaroExcelHelper::ImportSheetAt(TDezeDataGrid& grid, int sheetIndex, int col, int row) {
+    TWorkSheet& sheet = *book_->Sheets.Item(sheetIndex).Sheet;
+    TSheetImporter importer(*this, grid, sheet);
+    TUsedRange used = GetUsedRange(sheet);
+    col = OrDefault(col, grid.FixedColCount());
+    row = OrDefault(row, grid.FixedRowCount());
+    int colShift = col - used.FirstCol;
+    int rowShift = row - used.FirstRow;
+
+    std::vector<std::pair<int, int>> imported;
+    {
+        TBulkUpdate bulk(grid);
+        grid.SetColCount(std::max(grid.ColCount(), col + used.LastCol - used.FirstCol + 1));
+        grid.SetRowCount(std::max(grid.RowCount(), rowShift + used.LastRow + 1));
+        importer.ImportCells(used, colShift, rowShift, [&](int c, int r) { imported.emplace_back(c, r); });
+        importer.ImportMergedRanges(colShift, rowShift);
+    }
+    for (const auto& [c, r] : imported)
+        grid.NotifyCellChanged(c, r);
+    TZcRange range{used.FirstCol + colShift, used.FirstRow + rowShift, used.LastCol + colShift,
+                   used.LastRow + rowShift};
+    grid.SelectRange(range.Left, range.Top, range.Right, range.Bottom);
+    if (grid.OnAfterPaste)
+        grid.OnAfterPaste(grid, range);
+}
+
+void TDuvoRaroExcelHelper::ImportSheetByName(TDezeDataGrid& grid, std::u16string_view sheetName) {
+    int index = IndexOfSheet(sheetName);
+    if (index >= 0)
+        ImportSheet(grid, index, -1, -1);
 }
 
 void TDuvoRaroExcelHelper::BeginFormulaFixup() {
-    throw EFileError("导入工作表尚未实现");
+    PendingFormulas = std::make_unique<std::vector<TPendingFormula>>();
 }
 
 void TDuvoRaroExcelHelper::EndFormulaFixup() {
-    throw EFileError("导入工作表尚未实现");
+    if (!PendingFormulas)
+        return;
+    std::unique_ptr<std::vector<TPendingFormula>> pending = std::move(PendingFormulas);
+    for (const TPendingFormula& p : *pending)
+        p.Grid->SetCellFormula(p.Grid->Cells(p.Col, p.Row), Codepage::ToUnicode(p.Text), p.Col, p.Row);
 }
 
 }  // namespace pelsora

@@ -33,6 +33,8 @@ std::unique_ptr<TXlsRecord> CreateRecord(uint16_t id, int32_t size) {
             return Make<TBlankRecord>(id, size);
         case kRecNumber:
             return Make<TNumberRecord>(id, size);
+        case kRecBoolErr:
+            return Make<TBoolErrRecord>(id, size);
         case kRecLabel:
             return Make<TLabelRecord>(id, size);
         case kRecRk:

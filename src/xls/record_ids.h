@@ -45,6 +45,7 @@ constexpr uint16_t kRecExtSst = 0x00FF;
 constexpr uint16_t kRecSupBook = 0x01AE;
 constexpr uint16_t kRecDimensions = 0x0200;
 constexpr uint16_t kRecBlank = 0x0201;
+constexpr uint16_t kRecBoolErr = 0x0205;  // a boolean or an error constant
 constexpr uint16_t kRecNumber = 0x0203;
 constexpr uint16_t kRecLabel = 0x0204;
 constexpr uint16_t kRecString = 0x0207;  // follows a FORMULA whose cached result is text

@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "platform/number_text.h"
+#include "xls/formula_text.h"
 #include "xls/record_ids.h"
 #include "xls/sst.h"
 #include "xls/xls_string.h"
@@ -52,6 +53,13 @@ void TNumberRecord::SetValue(const TXlsValue& v) {
 
 std::u16string TNumberRecord::GetText() const {
     return NumberToText16(GetNumber());
+}
+
+TXlsValue TBoolErrRecord::GetValue() const {
+    if (!IsError())
+        return GetByte(6) != 0;
+    std::string text = ErrorText(GetByte(6));
+    return std::u16string(text.begin(), text.end());
 }
 
 double DecodeRK(uint32_t rk) {

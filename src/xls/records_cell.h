@@ -58,6 +58,17 @@ class TNumberRecord : public TCellRecord {
     int GetValueKind() const override { return kValueNumber; }
 };
 
+// BOOLERR: u8 value at 6, u8 at 7 telling an error code (1) from a boolean (0). Read only.
+class TBoolErrRecord : public TCellRecord {
+  public:
+    bool IsError() const { return GetByte(7) != 0; }
+    // TRUE or FALSE, or the error text such as #DIV/0!
+    TXlsValue GetValue() const override;
+    double GetNumber() const override { return IsError() ? 0 : GetByte(6); }
+    std::u16string GetText() const override { return XlsValueToText(GetValue()); }
+    int GetValueKind() const override { return IsError() ? kValueText : kValueBoolean; }
+};
+
 // RK value (a compressed number) as u32 at 6.
 class TRKRecord : public TCellRecord {
   public:

@@ -53,6 +53,7 @@ void TWorkSheet::Read(TXlsReader& reader) {
                 break;
             }
             case kRecBlank:
+            case kRecBoolErr:
             case kRecNumber:
             case kRecLabel:
             case kRecRk:
@@ -101,7 +102,7 @@ void TWorkSheet::Read(TXlsReader& reader) {
                 SkipSubstream(reader);
                 break;
             default:
-                break;  // STRING not taken by a formula, SELECTION, BOOLERR, notes, drawings, ...
+                break;  // STRING not taken by a formula, SELECTION, notes, drawings, ...
         }
     }
 }

@@ -1,0 +1,154 @@
+#include "cli/grid_text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/codepage.h"
+
+namespace pelsora {
+
+namespace {
+
+void AppendCsvField(std::string& out, const std::string& field) {
+    if (field.find_first_of(",\"\n") == std::string::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void AppendJsonString(std::string& out, const std::string& text) {
+    out += '"';
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (u < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+const char* TypeName(TZcCellValueType t) {
+    switch (t) {
+        case zvtNull:
+            return "zvtNull";
+        case zvtNumber:
+            return "zvtNumber";
+        case zvtString:
+            return "zvtString";
+        case zvtFormula:
+            return "zvtFormula";
+        case zvtInteger:
+            return "zvtInteger";
+    }
+    return "zvtNull";
+}
+
+}  // namespace
+
+std::string GridToCsv(const TDezeDataGrid& grid) {
+    // xlrd's extent: the last row and column with a non-empty text; the rows in between are complete.
+    int lastRow = 0;
+    int lastCol = 0;
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        int span = std::min(grid.RowCellSpan(r), grid.ColCount());
+        for (int c = 1; c < span; ++c) {
+            const TZcCell* cell = grid.CellAt(c, r);
+            if (cell && cell->ValueType() != zvtNull) {  // a text value is never empty
+                lastRow = r;
+                lastCol = std::max(lastCol, c);
+            }
+        }
+    }
+    std::string out;
+    for (int r = 1; r <= lastRow; ++r) {
+        if (lastCol == 1) {
+            const TZcCell* cell = grid.CellAt(1, r);
+            std::string text = cell ? Utf16ToUtf8(cell->AsString()) : std::string();
+            // A row of one empty field is written as "" so that it is not an empty line.
+            if (text.empty())
+                out += "\"\"";
+            else
+                AppendCsvField(out, text);
+            out += '\n';
+            continue;
+        }
+        for (int c = 1; c <= lastCol; ++c) {
+            if (c > 1)
+                out += ',';
+            if (const TZcCell* cell = grid.CellAt(c, r))
+                AppendCsvField(out, Utf16ToUtf8(cell->AsString()));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string GridToJson(const TDezeDataGrid& grid) {
+    std::string out = "{\"rowCount\":" + std::to_string(grid.RowCount()) +
+                      ",\"colCount\":" + std::to_string(grid.ColCount()) + ",\"cells\":[";
+    bool first = true;
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        int span = std::min(grid.RowCellSpan(r), grid.ColCount());
+        for (int c = 0; c < span; ++c) {
+            const TZcCell* cell = grid.CellAt(c, r);
+            if (!cell)
+                continue;
+            bool ownBackground = cell->StyleId() != 0 && grid.StyleById(cell->StyleId()).HasBackground();
+            if (cell->ValueType() == zvtNull && !ownBackground)
+                continue;
+            out += first ? "" : ",";
+            first = false;
+            out += "{\"col\":" + std::to_string(c) + ",\"row\":" + std::to_string(r) + ",\"text\":";
+            AppendJsonString(out, Utf16ToUtf8(cell->AsString()));
+            out += ",\"type\":\"";
+            out += TypeName(cell->ValueType());
+            out += "\",\"color\":" + std::to_string(ColorToRGB(grid.CellColor(c, r))) + "}";
+        }
+    }
+    out += "]}\n";
+    return out;
+}
+
+int CountValueCells(const TDezeDataGrid& grid) {
+    int count = 0;
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        int span = grid.RowCellSpan(r);
+        for (int c = 0; c < span; ++c) {
+            const TZcCell* cell = grid.CellAt(c, r);
+            if (cell && cell->ValueType() != zvtNull)
+                ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace pelsora

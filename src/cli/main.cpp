@@ -1,0 +1,124 @@
+// pelsora-cli: open a worksheet as a pane does and print it, describe it, or save it again.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/grid_text.h"
+#include "platform/codepage.h"
+#include "xls/grid_entry.h"
+
+namespace pelsora {
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  pelsora-cli dump FILE.xls [--sheet N] [--json]\n"
+    "  pelsora-cli info FILE.xls [--sheet N]\n"
+    "  pelsora-cli roundtrip IN.xls OUT.xls [--sheet N]\n"
+    "N is the 0-based worksheet number (default 0).\n";
+
+struct Arguments {
+    std::string command;
+    std::vector<std::string> files;
+    int sheet = 0;
+    bool json = false;
+};
+
+// Nothing on failure: the caller prints the usage.
+std::optional<Arguments> Parse(int argc, char** argv) {
+    if (argc < 2)
+        return std::nullopt;
+    Arguments a;
+    a.command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--json") {
+            a.json = true;
+        } else if (arg == "--sheet") {
+            if (++i >= argc)
+                return std::nullopt;
+            char* end = nullptr;
+            long n = std::strtol(argv[i], &end, 10);
+            if (end == argv[i] || *end != '\0' || n < -1000000 || n > 1000000)
+                return std::nullopt;
+            a.sheet = static_cast<int>(n);
+        } else if (arg.rfind("--", 0) == 0) {
+            return std::nullopt;
+        } else {
+            a.files.push_back(arg);
+        }
+    }
+    size_t files = a.command == "roundtrip" ? 2 : 1;
+    if (a.files.size() != files || (a.json && a.command != "dump"))
+        return std::nullopt;
+    if (a.command != "dump" && a.command != "info" && a.command != "roundtrip")
+        return std::nullopt;
+    return a;
+}
+
+void Write(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 1;
+}
+
+// Opens the sheet as a pane does; the message of a failure is the pane's, with the cause.
+bool Open(TDezeDataGrid& grid, const Arguments& a, std::vector<std::u16string>* sheetNames,
+          std::string& error) {
+    try {
+        OpenSheetAsPane(grid, a.files[0], a.sheet, sheetNames);
+        return true;
+    } catch (const std::exception& e) {
+        error = "打开文件错误！" + a.files[0] + "\n" + e.what();
+        return false;
+    }
+}
+
+int Run(const Arguments& a) {
+    TDezeDataGrid grid;
+    std::vector<std::u16string> names;
+    std::string error;
+    if (!Open(grid, a, a.command == "info" ? &names : nullptr, error))
+        return Fail(error);
+
+    if (a.command == "dump") {
+        Write(a.json ? GridToJson(grid) : GridToCsv(grid));
+        return 0;
+    }
+    if (a.command == "info") {
+        std::string out = "sheets: " + std::to_string(names.size()) + "\n";
+        for (size_t i = 0; i < names.size(); ++i)
+            out += "  " + std::to_string(i) + ": " + Utf16ToUtf8(names[i]) + "\n";
+        out += "sheet: " + std::to_string(a.sheet) + "\n";
+        out += "RowCount: " + std::to_string(grid.RowCount()) + "\n";
+        out += "ColCount: " + std::to_string(grid.ColCount()) + "\n";
+        out += "cells with a value: " + std::to_string(CountValueCells(grid)) + "\n";
+        Write(out);
+        return 0;
+    }
+    // roundtrip: saved as the pane's "另存文件" saves, under the sheet name it gives.
+    try {
+        SaveToXls(grid, a.files[1], u"文件变更" + Utf8ToUtf16(std::to_string(a.sheet)));
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace pelsora
+
+int main(int argc, char** argv) {
+    std::optional<pelsora::Arguments> arguments = pelsora::Parse(argc, argv);
+    if (!arguments) {
+        std::fputs(pelsora::kUsage, stderr);
+        return 1;
+    }
+    return pelsora::Run(*arguments);
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "grid/grid.h"
+#include "xls/ej_workbook.h"
+
+namespace pelsora {
+
+// The palette index of a colour: system colours are turned into RGB first; a colour the palette
+// lacks takes a free entry.
+uint32_t PaletteIndex(TPaletteRecord& palette, TColor color);
+
+// The FONT record of a grid font: height from the pixel height, colour by palette index, GB2312
+// character set, weight 700 or 400, italic and strike-out bits, single underline.
+std::unique_ptr<TFontRecord> MakeFontRecord(const TZcFont& font, TPaletteRecord& palette);
+
+// The cell XF of a grid style with the given background and font and format indexes. Border sides
+// without a line get a thin one when gridLines is set.
+std::unique_ptr<TXFRecord> MakeXFRecord(const TZcStyle& style, TColor background, uint16_t fontIndex,
+                                        uint16_t formatIndex, bool gridLines, TPaletteRecord& palette);
+
+// Writes a rectangle of a grid into a worksheet of a workbook: cell values, one XF per distinct format
+// (with its FONT and FORMAT), palette entries, column information, ROW records, merged ranges, frozen
+// panes and the selection. The grid is only read.
+class TGridExporter {
+  public:
+    TGridExporter(TEjWorkbook& book, const TDezeDataGrid& grid, bool gridLines);
+    virtual ~TGridExporter() = default;
+    TGridExporter(const TGridExporter&) = delete;
+    TGridExporter& operator=(const TGridExporter&) = delete;
+
+    // Grid cell (j, i) of the range goes to sheet cell (j - range.Left + destCol, i - range.Top +
+    // destRow). The fixed colours (kColorNone: none) replace the background of styled cells in the
+    // grid's fixed rows and columns. The sheet is found by name or added.
+    void ExportRange(std::u16string_view sheetName, const TZcRange& range, int destCol, int destRow,
+                     TColor fixedRowColor, TColor fixedColColor);
+
+  protected:
+    // The FORMAT, FONT and XF records of one format, each added to its list only when no record
+    // with the same bytes is there; the XF's index. Equal formats give equal indexes, so the
+    // exporter keeps the answer per (style, font, background) of the grid and asks once.
+    virtual uint16_t MakeXF(const TZcStyle& style, const TZcFont& font, TColor background);
+
+    TEjWorkbook& book_;
+    const TDezeDataGrid& grid_;
+    bool gridLines_;
+    bool memoize_ = true;  // off only to check that the answers kept are the answers made
+
+  private:
+    struct Key {
+        uint32_t styleId;
+        uint32_t fontId;
+        TColor background;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return (static_cast<size_t>(k.styleId) * 0x9E3779B97F4A7C15ull) ^
+                   (static_cast<size_t>(k.fontId) << 32) ^ k.background;
+        }
+    };
+
+    uint16_t XFFor(uint32_t styleId, uint32_t fontId, TColor background);
+    // Whether a cell with this style id has a style of its own (one that differs from the grid's
+    // default cell style).
+    bool OwnStyle(uint32_t styleId);
+    void WriteFrozenPanes(TEjWorksheet& sheet, const TZcRange& range, int destCol, int destRow);
+    void WriteSelection(TEjWorksheet& sheet, int colShift, int rowShift);
+
+    std::unordered_map<Key, uint16_t, KeyHash> memo_;
+    std::vector<int8_t> ownStyle_;  // per style id: -1 unknown, 0 equal to the default, 1 own
+};
+
+}  // namespace pelsora

@@ -1,0 +1,50 @@
+#include "xls/grid_entry.h"
+
+#include "xls/excel_helper.h"
+
+namespace pelsora {
+
+namespace {
+
+void Load(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
+          std::vector<std::u16string>* sheetNames) {
+    std::shared_ptr<IGridExcelHelper> helper = CreateGridExcelHelper();
+    helper->LoadWorkbook(fileNameUtf8);
+    if (sheetNames) {
+        sheetNames->clear();
+        int count = 0;
+        helper->SheetCount(count);
+        for (int i = 0; i < count; ++i) {
+            std::u16string name;
+            helper->SheetName(i, name);
+            sheetNames->push_back(std::move(name));
+        }
+    }
+    grid.ClearGrid();
+    helper->ImportSheet(grid, sheetIndex, -1, -1);
+}
+
+}  // namespace
+
+void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex) {
+    Load(grid, fileNameUtf8, sheetIndex, nullptr);
+}
+
+void SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName) {
+    std::shared_ptr<IGridExcelHelper> helper = CreateGridExcelHelper();
+    helper->ExportGrid(sheetName, grid, false);
+    helper->SaveWorkbook(fileNameUtf8);
+}
+
+void OpenSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
+                     std::vector<std::u16string>* sheetNames) {
+    grid.SetRowCount(1);
+    Load(grid, fileNameUtf8, sheetIndex, sheetNames);
+    int ppi = grid.PixelsPerInch();
+    TZcFont font = grid.Font();
+    font.SetSize(grid.Cells(1, 1).Font().Size(ppi), ppi);
+    grid.SetFont(font);
+    grid.SetColor(kColorWhite);
+}
+
+}  // namespace pelsora

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "grid/grid.h"
+
+namespace pelsora {
+
+// The grid's workbook entry points. File names are file-system paths, which are UTF-8 on this
+// platform. Failures raise EFileError; neither catches.
+
+// Shows one worksheet (0-based among the worksheets, chart sheets not counted) of an .xls file in
+// the grid: the workbook is read, then the grid cleared and the sheet imported with its A1 on the
+// grid's first non-fixed cell. A file that cannot be read leaves the grid untouched; a sheet index
+// outside the workbook fails after the grid was cleared.
+void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex);
+
+// Writes the grid's non-fixed area as the only worksheet, named sheetName, of a new .xls file. An
+// existing file of that name is replaced once the new one is complete.
+void SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName);
+
+// What opening a sheet in a workbook pane does: RowCount 1, LoadFromXls, then the grid's font takes
+// the point size of cell (1, 1)'s font and its background becomes white. When sheetNames is given
+// it receives the names of the workbook's worksheets (read in the same pass).
+void OpenSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
+                     std::vector<std::u16string>* sheetNames = nullptr);
+
+}  // namespace pelsora
