@@ -73,13 +73,15 @@ void TWorkbook::Read(TXlsReader& reader) {
 }
 
 void TWorkbook::Write(TXlsWriter& writer) {
-    size_t firstBoundSheet = Globals->BoundSheets.Count();
+    // One BOUNDSHEET per worksheet, made now. Those of a read file are dropped first: kept, they would
+    // list every sheet twice, the old ones pointing nowhere.
+    Globals->BoundSheets.Clear();
     for (size_t i = 0; i < Sheets.Count(); ++i)
         Globals->BoundSheets.Add(
             TBoundSheetRecord::Make(Sheets.GetSheet(static_cast<int64_t>(i))->Name(), 0, 0));
     Globals->Write(writer);
     for (size_t i = 0; i < Sheets.Count(); ++i) {
-        TBoundSheetRecord* b = Globals->BoundSheets.Get(static_cast<int64_t>(firstBoundSheet + i));
+        TBoundSheetRecord* b = Globals->BoundSheets.Get(static_cast<int64_t>(i));
         auto position = static_cast<uint32_t>(writer.Position());
         writer.PatchLong(position, b->OffsetFieldPosition);
         b->SetStreamOffset(position);

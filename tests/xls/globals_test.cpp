@@ -107,6 +107,70 @@ TEST(XFs, HashedAddUniqueAnswersWhatALinearScanWould) {
     EXPECT_EQ(hashed.Count(), linear.size());
 }
 
+TEST(Fonts, HashedAddUniqueAnswersWhatALinearScanWould) {
+    TFontList hashed;
+    std::vector<std::vector<uint8_t>> linear;
+    std::mt19937 rng(5);
+    for (int i = 0; i < 3000; ++i) {
+        auto f = TFontRecord::Make(rng() % 2 ? u"Arial" : u"宋体");
+        f->SetHeight(static_cast<uint16_t>(200 + 20 * (rng() % 4)));
+        f->SetStyle(static_cast<uint8_t>(rng() % 8));
+        std::vector<uint8_t> body(f->Data(), f->Data() + f->DataSize());
+        size_t position = linear.size();
+        for (size_t k = 0; k < linear.size(); ++k) {
+            if (linear[k] == body) {
+                position = k;
+                break;
+            }
+        }
+        if (position == linear.size())
+            linear.push_back(body);
+        ASSERT_EQ(hashed.AddUnique(std::move(f)), position > 3 ? position + 1 : position);
+    }
+}
+
+TEST(Formats, HashedAddFormatAnswersWhatALinearScanWould) {
+    // The list starts as a file leaves it: one text under two numbers, one number with two texts.
+    TFormatList hashed;
+    std::vector<std::pair<uint16_t, std::u16string>> linear = {
+        {164, u"0.0"}, {165, u"0.0"}, {166, u"@"}, {166, u"#"}};
+    for (const auto& [index, text] : linear)
+        hashed.Add(TFormatRecord::Make(index, text));
+    auto linearAdd = [&](const std::u16string& text) -> uint16_t {
+        if (text.empty())
+            return 0;
+        for (const auto& [index, t] : linear)
+            if (t == text)
+                return index;
+        uint32_t index = static_cast<uint32_t>(linear.size());
+        auto taken = [&](uint32_t n) {
+            for (const auto& e : linear)
+                if (e.first == n)
+                    return true;
+            return false;
+        };
+        while (taken(index))
+            ++index;
+        linear.emplace_back(static_cast<uint16_t>(index), text);
+        return static_cast<uint16_t>(index);
+    };
+    std::mt19937 rng(9);
+    const std::u16string pieces[] = {u"", u"0", u".00", u"%", u"@", u"#", u"0.0"};
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string text = pieces[rng() % 7];
+        if (rng() % 2)
+            text += pieces[rng() % 7];
+        ASSERT_EQ(hashed.AddFormat(text), linearAdd(text)) << i;
+    }
+    for (uint32_t index : {164u, 165u, 166u, 7u, 9u})
+        EXPECT_EQ(hashed.GetFormatText(index), [&] {
+            for (const auto& [n, t] : linear)
+                if (n == index)
+                    return t;
+            return BuiltInFormatText(index);
+        }());
+}
+
 TEST(XFs, FieldsSitWhereBiff8KeepsThem) {
     auto xf = TXFRecord::Make(5, 1, 2);
     EXPECT_EQ(xf->GetFont(), 5);
