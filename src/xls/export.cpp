@@ -90,12 +90,13 @@ uint16_t TGridExporter::MakeXF(const TZcStyle& style, const TZcFont& font, TColo
 uint16_t TGridExporter::XFFor(uint32_t styleId, uint32_t fontId, TColor background) {
     if (!memoize_)
         return MakeXF(grid_.StyleById(styleId), grid_.FontById(fontId), background);
-    Key key{styleId, fontId, background};
-    auto it = memo_.find(key);
-    if (it != memo_.end())
-        return it->second;
+    if (styleId >= memo_.size())
+        memo_.resize(styleId + 1);
+    for (const MemoEntry& e : memo_[styleId])
+        if (e.fontId == fontId && e.background == background)
+            return e.xf;
     uint16_t xf = MakeXF(grid_.StyleById(styleId), grid_.FontById(fontId), background);
-    memo_.emplace(key, xf);
+    memo_[styleId].push_back({fontId, background, xf});
     return xf;
 }
 
@@ -151,6 +152,8 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
                     background = fixedRowColor;
                 else if (j < grid_.FixedColCount() && fixedColColor != kColorNone)
                     background = fixedColColor;
+                else if (const TZcStyle& own = grid_.StyleById(styleId); own.HasBackground())
+                    background = own.BgColor;  // what CellColor gives, without walking the chain
                 else
                     background = grid_.CellColor(j, i);
             } else {

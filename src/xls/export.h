@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "grid/grid.h"
@@ -51,17 +50,12 @@ class TGridExporter {
     bool memoize_ = true;  // off only to check that the answers kept are the answers made
 
   private:
-    struct Key {
-        uint32_t styleId;
+    // The XFs made for one style id of the grid, by font id and background; a style rarely has more
+    // than a few.
+    struct MemoEntry {
         uint32_t fontId;
         TColor background;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return (static_cast<size_t>(k.styleId) * 0x9E3779B97F4A7C15ull) ^
-                   (static_cast<size_t>(k.fontId) << 32) ^ k.background;
-        }
+        uint16_t xf;
     };
 
     uint16_t XFFor(uint32_t styleId, uint32_t fontId, TColor background);
@@ -71,8 +65,8 @@ class TGridExporter {
     void WriteFrozenPanes(TEjWorksheet& sheet, const TZcRange& range, int destCol, int destRow);
     void WriteSelection(TEjWorksheet& sheet, int colShift, int rowShift);
 
-    std::unordered_map<Key, uint16_t, KeyHash> memo_;
-    std::vector<int8_t> ownStyle_;  // per style id: -1 unknown, 0 equal to the default, 1 own
+    std::vector<std::vector<MemoEntry>> memo_;  // by style id
+    std::vector<int8_t> ownStyle_;              // per style id: -1 unknown, 0 equal to the default, 1 own
 };
 
 }  // namespace pelsora

@@ -148,19 +148,20 @@ class TSheetImporter {
         fontIds_.assign(helper_.StyleByXF.size(), kKeep);
     }
 
-    // The style and font ids that XF x gives a target whose current ids are these; an id is left as
-    // it is when the XF (or its font) has no record.
-    void ApplyXF(uint16_t x, uint32_t& styleId, uint32_t& fontId) {
+    // Gives a cell, row or column (target) the style and font of XF x. Where the XF has no record,
+    // or its font none, the target keeps what it has.
+    template <typename Target>
+    void ApplyXF(uint16_t x, Target& target) {
         if (x < styleIds_.size() && styleIds_[x] != kKeep) {
-            styleId = styleIds_[x];
+            target.SetStyleId(styleIds_[x]);
             if (fontIds_[x] != kKeep)
-                fontId = fontIds_[x];
+                target.SetFontId(fontIds_[x]);
             return;
         }
         if (x >= helper_.StyleByXF.size())
             return;
         if (!helper_.StyleByXF[x])
-            Decode(x, styleId, fontId);
+            Decode(x, target.StyleId(), target.FontId());
         if (!helper_.StyleByXF[x])
             return;  // no XF record at x
         styleIds_[x] = grid_.InternStyle(*helper_.StyleByXF[x]);
@@ -168,9 +169,7 @@ class TSheetImporter {
         if (position >= 0 && static_cast<size_t>(position) < helper_.FontByPosition.size() &&
             helper_.FontByPosition[static_cast<size_t>(position)])
             fontIds_[x] = grid_.InternFont(*helper_.FontByPosition[static_cast<size_t>(position)]);
-        styleId = styleIds_[x];
-        if (fontIds_[x] != kKeep)
-            fontId = fontIds_[x];
+        ApplyXF(x, target);
     }
 
     void ImportRows(int rowOffset) {
@@ -185,11 +184,7 @@ class TSheetImporter {
                 grid_.SetRowHeight(g, TwipsToScreenPixels(row->GetHeight()));
                 ref.SetCustomHeight((row->GetOptions() & kRowCustomHeight) != 0);
             }
-            uint32_t styleId = ref.StyleId();
-            uint32_t fontId = ref.FontId();
-            ApplyXF(row->GetXF(), styleId, fontId);
-            ref.SetStyleId(styleId);
-            ref.SetFontId(fontId);
+            ApplyXF(row->GetXF(), ref);
         }
     }
 
@@ -207,18 +202,15 @@ class TSheetImporter {
             TZcColumnRef ref = grid_.Columns(g);
             if (info->IsHidden())
                 ref.SetVisible(false);
-            uint32_t styleId = ref.StyleId();
-            uint32_t fontId = ref.FontId();
-            ApplyXF(info->XF, styleId, fontId);
-            ref.SetStyleId(styleId);
-            ref.SetFontId(fontId);
+            ApplyXF(info->XF, ref);
         }
     }
 
     // Every cell record of the used range, placed at (c + colShift, r + rowShift); visit gets each grid
-    // position after its cell was imported.
+    // position after its cell was imported. Within a row the cells go from the last column to the
+    // first when backwards is set: the grid row then takes its size once, at its last cell.
     template <typename Visit>
-    void ImportCells(const TUsedRange& used, int colShift, int rowShift, Visit&& visit) {
+    void ImportCells(const TUsedRange& used, int colShift, int rowShift, bool backwards, Visit&& visit) {
         const TOwningList<TRow>& cellRows = sheet_.CellStore.CellRows;
         auto lastRow =
             static_cast<int>(std::min<int64_t>(used.LastRow, static_cast<int64_t>(cellRows.Count()) - 1));
@@ -228,7 +220,9 @@ class TSheetImporter {
                 continue;
             auto lastCol =
                 static_cast<int>(std::min<int64_t>(used.LastCol, static_cast<int64_t>(row->Count()) - 1));
-            for (int c = std::max(used.FirstCol, 0); c <= lastCol; ++c) {
+            int firstCol = std::max(used.FirstCol, 0);
+            for (int n = 0; n <= lastCol - firstCol; ++n) {
+                int c = backwards ? lastCol - n : firstCol + n;
                 const TCellRecord* cell = row->Get(c);
                 if (!cell)
                     continue;
@@ -250,11 +244,7 @@ class TSheetImporter {
   private:
     void ImportCell(int col, int row, const TCellRecord& record) {
         TZcCellRef ref = grid_.Cells(col, row);
-        uint32_t styleId = ref.StyleId();
-        uint32_t fontId = ref.FontId();
-        ApplyXF(record.GetXF(), styleId, fontId);
-        ref.SetStyleId(styleId);
-        ref.SetFontId(fontId);
+        ApplyXF(record.GetXF(), ref);
         if (record.IsFormula()) {
             ImportFormula(ref, static_cast<const TFormulaRecord&>(record));
             return;
@@ -399,7 +389,7 @@ void TDuvoRaroExcelHelper::ImportSheet(TDezeDataGrid& grid, int sheetIndex, int 
 
     importer.ImportRows(rowOffset);
     importer.ImportColumns(colOffset);
-    importer.ImportCells(used, colOffset, rowOffset, [](int, int) {});
+    importer.ImportCells(used, colOffset, rowOffset, true, [](int, int) {});
     importer.ImportMergedRanges(colOffset, rowOffset);
 
     if (sheet.Window2 && sheet.Window2->IsFrozen() && sheet.Pane) {
@@ -438,7 +428,8 @@ void TDuvoRaroExcelHelper::ImportSheetAt(TDezeDataGrid& grid, int sheetIndex, in
         TBulkUpdate bulk(grid);
         grid.SetColCount(std::max(grid.ColCount(), col + used.LastCol - used.FirstCol + 1));
         grid.SetRowCount(std::max(grid.RowCount(), rowShift + used.LastRow + 1));
-        importer.ImportCells(used, colShift, rowShift, [&](int c, int r) { imported.emplace_back(c, r); });
+        importer.ImportCells(used, colShift, rowShift, false,
+                             [&](int c, int r) { imported.emplace_back(c, r); });
         importer.ImportMergedRanges(colShift, rowShift);
     }
     for (const auto& [c, r] : imported)

@@ -1,0 +1,64 @@
+"""Checks saved copies of worksheets with xlrd, an independent reader.
+
+usage: xlrd_roundtrip.py ORIGINAL.xls SHEET COPY.xls [ORIGINAL.xls SHEET COPY.xls ...]
+
+Each COPY must hold exactly one worksheet named "文件变更" + SHEET whose non-empty cell texts (formula
+cells by their cached results) and merged ranges equal those of worksheet SHEET of ORIGINAL.
+Prints one line per difference; exit code 0 when there is none, 77 when xlrd is missing.
+"""
+import sys
+
+try:
+    import xlrd
+except ImportError:
+    sys.exit(77)
+
+
+def general(v):
+    if v == 0:
+        return '0'
+    if float(v).is_integer() and abs(v) < 1e15:
+        return str(int(v))
+    return '%.15G' % v
+
+
+def texts(sheet):
+    out = {}
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE):
+                t = general(cell.value)
+            elif cell.ctype == xlrd.XL_CELL_BOOLEAN:
+                t = 'TRUE' if cell.value else 'FALSE'
+            elif cell.ctype == xlrd.XL_CELL_ERROR:
+                t = xlrd.error_text_from_code.get(cell.value, '#???')
+            elif cell.ctype == xlrd.XL_CELL_TEXT:
+                t = cell.value
+            else:
+                t = ''
+            if t != '':
+                out[(r, c)] = t
+    return out
+
+
+problems = []
+args = sys.argv[1:]
+for i in range(0, len(args), 3):
+    original, number, copy = args[i], int(args[i + 1]), args[i + 2]
+    a = xlrd.open_workbook(original, formatting_info=True).sheet_by_index(number)
+    book = xlrd.open_workbook(copy, formatting_info=True)
+    where = '%s sheet %d' % (original, number)
+    if book.sheet_names() != ['文件变更%d' % number]:
+        problems.append('%s: sheet names %r' % (where, book.sheet_names()))
+        continue
+    b = book.sheet_by_index(0)
+    ta, tb = texts(a), texts(b)
+    for key in sorted(set(ta) | set(tb)):
+        if ta.get(key) != tb.get(key):
+            problems.append('%s: cell %r: %r became %r' % (where, key, ta.get(key), tb.get(key)))
+    if sorted(a.merged_cells) != sorted(b.merged_cells):
+        problems.append('%s: merged %r became %r' % (where, sorted(a.merged_cells), sorted(b.merged_cells)))
+for p in problems[:50]:
+    print(p)
+sys.exit(1 if problems else 0)
