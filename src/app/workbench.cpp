@@ -5,7 +5,8 @@
 #include "compare/compare_command.h"
 #include "compare/row_pruning.h"
 #include "compare/settings_cells.h"
-#include "griddoc/settings_template.h"
+#include "config/config_db.h"
+#include "griddoc/grid_file.h"
 
 namespace pelsora {
 namespace {
@@ -68,6 +69,10 @@ Workbench::Workbench(UiPort& ui, std::string programDir) : ProgramDir(std::move(
     Grid_set.OnCellTextChanged = [this](int col, int row) { SettingsCellTextChanged(col, row); };
     Grid_set.OnSelectionChange = [this](const TZcRange& range) { SettingsSelectionChanged(range); };
     Grid_set.OnDblClick = [this] { SettingsDblClick(); };
+    // The document loader reports a damaged settings file or template here and goes on.
+    Grid_set.OnMessage = [this](const std::string& message) { ui_.ShowMessage(message); };
+    Excel1.OnSelectionChange = [this](const TZcRange& range) { PaneSelectionChanged(Pane::File1, range); };
+    Excel2.OnSelectionChange = [this](const TZcRange& range) { PaneSelectionChanged(Pane::File2, range); };
 }
 
 Workbench::~Workbench() = default;
@@ -85,7 +90,9 @@ void Workbench::ResetSettings() {
         for (int r = 1; r < Grid_set.RowCount(); ++r)
             rows.push_back(r);
         Grid_set.DeleteRowSet(std::move(rows));
-        BuildSettingsTemplate(Grid_set);
+        // The template lies next to the program rather than in the working directory, so a start
+        // from any directory finds it; the build puts it there.
+        LoadFromFile(Grid_set, ProgramDir + "/" + kTemplateFileName);
         for (int row = 3; row <= 12; ++row) {
             for (int col = 1; col <= 3; ++col)
                 SetCellOptions(Grid_set, col, row, gcoLocked, true);
@@ -243,6 +250,11 @@ void Workbench::RepaintStatus() {
         return;
     lastRepaint_ = now;
     ui_.StateChanged();
+    RunPendingMessages();
+}
+
+// Commands that arrive while the window runs its messages are ignored (Guard).
+void Workbench::RunPendingMessages() {
     processingMessages_ = true;
     try {
         ui_.ProcessMessages();

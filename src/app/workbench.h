@@ -2,14 +2,30 @@
 #include <array>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "app/ui_port.h"
+#include "config/config_menu.h"
 #include "grid/grid.h"
+#include "platform/clock.h"
 
 namespace pelsora {
+
+class ConfigDatabase;
+
+// Texts of the pane commands and the start-up (UTF-8).
+inline constexpr const char* kMsgOpenFileFailed = "打开文件错误！";  // followed by the file name
+inline constexpr const char* kMsgFile1NotSet = "比较文件没有设置，请先设置比较文件！";
+inline constexpr const char* kMsgDatabaseMissing = "系统文件Pelsora.con不存在！";
+inline constexpr const char* kDatabaseFileName = "Pelsora.con";
+inline constexpr const char* kTemplateFileName = "baseset.con";
+inline constexpr const char* kWorkbookFilter = "Excle文件|*.xls";
+inline constexpr const char* kSettingsFileFilter = "比较配置文件|*.cong";
+inline constexpr const char* kOpenDialogTitle = "打开文件";  // OpenDialog1
+inline constexpr const char* kSaveDialogTitle = "保存文件";  // SaveDialog1
 
 enum class Pane { File1, File2 };
 
@@ -32,7 +48,7 @@ struct PaneRegion {
     bool operator==(const PaneRegion&) const = default;
 };
 
-// One entry of the configuration menu after its fixed items.
+// One configuration item of the configuration menu, as the window lists it after the fixed items.
 struct ConfigMenuItem {
     std::string Caption;  // UTF-8
     std::string Id;       // the configuration ID (the item's tag)
@@ -56,11 +72,13 @@ class Workbench {
 
     // ---- main-window state ----
     std::string ProgramDir;
-    std::string ConfigName;             // Edit_CON_NAME
-    std::string FileName1, FileName2;   // Edit_File_name1, Edit_File_name2
-    double SheetNo1 = 0, SheetNo2 = 0;  // SheetEdit1, SheetEdit2; rounded down when used
-    std::string Label1, Label2;         // filename1, filename2
-    std::string ConId;                  // Label_Conid: the current configuration ID
+    std::string ConfigName;                 // Edit_CON_NAME
+    std::string FileName1, FileName2;       // Edit_File_name1, Edit_File_name2
+    double SheetNo1 = 0, SheetNo2 = 0;      // SheetEdit1, SheetEdit2; rounded down when used
+    std::string Label1, Label2;             // filename1, filename2
+    std::string ConId;                      // the current configuration ID
+    std::string ConIdLabel;                 // the text of Label_Conid
+    bool ConfigNameFocusRequested = false;  // the window gives Edit_CON_NAME the focus and clears this
     PaneRegion Region1, Region2;
     TZcRange SettingsSelection{0, 0, 0, 0};
     std::array<std::array<bool, static_cast<size_t>(PaneItem::Count)>, 2> PaneMenuEnabled{};
@@ -68,6 +86,9 @@ class Workbench {
     std::array<std::string, 3> StatusText;  // the three text panels of the status bar
     int ProgressPosition = 0;
     int ProgressMax = 100;
+    // PopupMenu_dzwjcon. ConfigMenu mirrors its configuration items (those after the fixed ones) and is
+    // rebuilt after every fill and choice.
+    ConfigMenuModel PopupMenu_dzwjcon;
     std::vector<ConfigMenuItem> ConfigMenu;
 
     bool PaneItemEnabled(Pane p, PaneItem item) const {
@@ -87,6 +108,46 @@ class Workbench {
     void SettingsCellTextChanged(int col, int row);  // Grid_setCellTextChanged
     void SettingsDblClick();                         // Grid_setDblClick
     void PickColor(int row);  // "设置不同标示颜色" (8), "设置无对应记录颜色" (9)
+
+    // ---- start-up ----
+    // Opens ProgramDir/Pelsora.con, fills the configuration menu and resets the settings sheet. False
+    // when the program must end: the database is missing (it is never created) or cannot be opened.
+    bool StartUp();
+    // Opens the configuration database at path (closing one that is open). On failure shows
+    // "系统文件" + the file name + "存在错误！" and returns false.
+    bool OpenDatabase(const std::string& path);
+    ConfigDatabase* Database() { return db_.get(); }
+    // The clock that dates new configuration IDs; the system clock unless a test injects one.
+    void SetClock(const Clock& clock) { clock_ = &clock; }
+
+    // ---- workbook panes ----
+    // Fills a pane from a worksheet; a failure shows "打开文件错误！" and the file name, and the pane
+    // keeps what the failed import left.
+    void LoadWorkbook(Pane p, const std::string& file, int sheet);
+    void OpenFile(Pane p);  // Edit_File_name1DblClick, Edit_File_name2DblClick
+    void OpenBoth();        // "打开比较文件"
+    // An item of Menu_Excel1 (File1) or Menu_Excel2 (File2).
+    void RunPaneItem(Pane p, PaneItem item);
+    // "另存文件" without the dialog: the pane as the only worksheet, named "文件变更" and the pane's
+    // sheet number.
+    void SavePane(Pane p, const std::string& file);
+    // OnSelectionChange of Excel1 and Excel2 (bound by the constructor): region capture.
+    void PaneSelectionChanged(Pane p, const TZcRange& range);
+    int SheetNumber(Pane p) const;  // the sheet number box, rounded down
+
+    // ---- settings files ----
+    void SaveSettingsFile();  // "保存设置"
+    void LoadSettingsFile();  // "加载设置"
+
+    // ---- configurations ----
+    void SaveConfig();  // "保存配置"
+    void LoadConfig(const std::string& id);
+    void FillConfigMenu();
+    // A click on item index of PopupMenu_dzwjcon (fixed items included: configurations start at
+    // ConfigMenuModel::kFixedItemCount).
+    void ChooseConfig(size_t index);
+    void AddConfig();        // "增加比较配置"
+    void SaveAsNewConfig();  // "另存为新配置"
 
     // ---- compare and pruning ----
     void Compare();                             // "比较"
@@ -110,8 +171,15 @@ class Workbench {
 
   private:
     void CommandFailed(const char* message);
+    void RunPendingMessages();
+    ConfigDatabase& Db();
+    void SyncConfigMenu();
+    void SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol);
 
     UiPort& ui_;
+    SystemClock systemClock_;
+    const Clock* clock_ = &systemClock_;
+    std::unique_ptr<ConfigDatabase> db_;
     std::chrono::steady_clock::time_point lastRepaint_{};
     int guardDepth_ = 0;
     bool processingMessages_ = false;

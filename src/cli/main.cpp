@@ -2,12 +2,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/compare_cli.h"
 #include "cli/grid_text.h"
 #include "platform/codepage.h"
+#include "platform/program_dir.h"
 #include "xls/grid_entry.h"
 
 namespace pelsora {
@@ -18,6 +21,8 @@ constexpr const char* kUsage =
     "  pelsora-cli dump FILE.xls [--sheet N] [--json]\n"
     "  pelsora-cli info FILE.xls [--sheet N]\n"
     "  pelsora-cli roundtrip IN.xls OUT.xls [--sheet N]\n"
+    "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
+    "[--dump2 F.json]\n"
     "N is the 0-based worksheet number (default 0).\n";
 
 struct Arguments {
@@ -115,6 +120,9 @@ int Run(const Arguments& a) {
 }  // namespace pelsora
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "compare")
+        return pelsora::RunCompareCli(std::vector<std::string>(argv + 2, argv + argc),
+                                      pelsora::ProgramDirectory(), std::cout, std::cerr);
     std::optional<pelsora::Arguments> arguments = pelsora::Parse(argc, argv);
     if (!arguments) {
         std::fputs(pelsora::kUsage, stderr);

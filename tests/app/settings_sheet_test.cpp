@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/workbench.h"
+#include "app_env.h"
 #include "scripted_ui.h"
 
 using namespace pelsora;
@@ -12,7 +13,7 @@ constexpr TColor kResetSame = 0x0098F887;
 
 class SettingsSheet : public ::testing::Test {
   protected:
-    SettingsSheet() : wb(ui, ".") { wb.ResetSettings(); }
+    SettingsSheet() : wb(ui, TemplateDir()) { wb.ResetSettings(); }
     TZcCellRef Cell(int col, int row) { return wb.Grid_set.Cells(col, row); }
     void ChooseMode(std::u16string_view mode) { wb.Grid_set.CellTextEdited(2, 1, mode); }
     bool Enabled(Pane p, PaneItem item) { return wb.PaneItemEnabled(p, item); }

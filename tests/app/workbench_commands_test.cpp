@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/workbench.h"
+#include "app_env.h"
 #include "scripted_ui.h"
 
 using namespace pelsora;
@@ -13,7 +14,7 @@ namespace {
 
 class WorkbenchCommands : public ::testing::Test {
   protected:
-    WorkbenchCommands() : wb(ui, ".") {
+    WorkbenchCommands() : wb(ui, TemplateDir()) {
         wb.ResetSettings();
         wb.ConId = "20240101001";
         wb.FileName1 = "a.xls";

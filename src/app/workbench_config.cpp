@@ -1,0 +1,229 @@
+// Start-up and the configuration commands: the configuration database, saving and loading a
+// configuration, and the configuration menu.
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/workbench.h"
+#include "compare/settings_cells.h"
+#include "config/config_db.h"
+#include "config/config_id.h"
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+
+namespace pelsora {
+namespace {
+
+std::string FileNamePart(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- start-up
+
+bool Workbench::StartUp() {
+    const std::string path = ProgramDir + "/" + kDatabaseFileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        ui_.ShowMessage(kMsgDatabaseMissing);
+        return false;
+    }
+    db_.reset();
+    StatusText[0] = "配置文件：" + path;
+    ui_.StateChanged();
+    if (!OpenDatabase(path))
+        return false;
+    FillConfigMenu();
+    ResetSettings();
+    Guard([&] {
+        Grid_set.Rows(kSetRowRegionAction).SetVisible(false);
+        SetProgressPosition(0);
+        ui_.StateChanged();
+    });
+    return true;
+}
+
+bool Workbench::OpenDatabase(const std::string& path) {
+    db_.reset();
+    try {
+        db_ = std::make_unique<ConfigDatabase>(path);
+        return true;
+    } catch (const std::exception&) {
+        ui_.StateChanged();
+        ui_.ShowMessage("系统文件" + FileNamePart(path) + "存在错误！");
+        return false;
+    }
+}
+
+ConfigDatabase& Workbench::Db() {
+    if (!db_)
+        throw EFileError("配置数据库没有打开！");
+    return *db_;
+}
+
+// ---------------------------------------------------------------- configuration menu
+
+void Workbench::SyncConfigMenu() {
+    ConfigMenu.clear();
+    const auto& items = PopupMenu_dzwjcon.Items();
+    for (size_t i = ConfigMenuModel::kFixedItemCount; i < items.size(); ++i)
+        ConfigMenu.push_back({items[i].Caption, items[i].Id, items[i].Checked});
+}
+
+void Workbench::FillConfigMenu() {
+    Guard([&] {
+        std::vector<std::string> skipped = PopupMenu_dzwjcon.Fill(Db(), ConId);
+        SyncConfigMenu();
+        ui_.StateChanged();
+        for (const std::string& message : skipped)
+            ui_.ShowMessage(message);
+    });
+}
+
+void Workbench::ChooseConfig(size_t index) {
+    Guard([&] {
+        std::optional<std::string> id = PopupMenu_dzwjcon.Choose(index);
+        if (!id)
+            return;
+        SyncConfigMenu();
+        ui_.StateChanged();
+        LoadConfig(*id);
+    });
+}
+
+void Workbench::AddConfig() {
+    Guard([&] {
+        const std::string id = NextId(Db(), kConfigIdCounter, *clock_);
+        ConId = id;
+        ConIdLabel = kLabelConidNew + id;
+        ConfigName = kNameNewConfig;
+        FileName1.clear();
+        FileName2.clear();
+        SheetNo1 = 0;
+        SheetNo2 = 0;
+        ConfigNameFocusRequested = true;
+        ui_.StateChanged();
+        ResetSettings();
+        ui_.StateChanged();
+    });
+}
+
+void Workbench::SaveAsNewConfig() {
+    Guard([&] {
+        const std::string id = NextId(Db(), kConfigIdCounter, *clock_);
+        ConId = id;
+        ConIdLabel = kLabelConidNew + id;
+        ConfigName = kNameSaveAsNewConfig;
+        ui_.StateChanged();
+        SaveConfig();
+    });
+}
+
+// ---------------------------------------------------------------- save and load
+
+void Workbench::SaveConfig() {
+    Guard([&] {
+        if (ConId.empty()) {
+            ui_.ShowMessage(kMsgNoCurrentConfig);
+            return;
+        }
+        ConfigRecord r;
+        r.name = ConfigName;
+        r.bjwj = FileName1;
+        r.sheet1 = SheetNumber(Pane::File1);
+        r.dzwj = FileName2;
+        r.sheet2 = SheetNumber(Pane::File2);
+        r.bj_type = Utf16ToUtf8(Grid_set.Cells(2, kSetRowMode).AsString());
+        r.qy_chg_type = Utf16ToUtf8(Grid_set.Cells(2, kSetRowRegionAction).AsString());
+        // A row or column cell holding text that is no whole number stops the save before anything
+        // is written, with every such cell named.
+        TNumberReader numbers;
+        r.bj_row_star = numbers.Read(Grid_set.Cells(2, kSetRowFile1Rows), "文件1起始行");
+        r.bj_row_end = numbers.Read(Grid_set.Cells(3, kSetRowFile1Rows), "文件1终止行");
+        r.dz_row_star = numbers.Read(Grid_set.Cells(2, kSetRowFile2Rows), "文件2起始行");
+        r.dz_row_end = numbers.Read(Grid_set.Cells(3, kSetRowFile2Rows), "文件2终止行");
+        r.bj_gjzd_1 = numbers.Read(Grid_set.Cells(2, kSetRowFile1Cols), "文件1第一列");
+        r.bj_gjzd_2 = numbers.Read(Grid_set.Cells(3, kSetRowFile1Cols), "文件1第二列");
+        r.dz_gjzd_1 = numbers.Read(Grid_set.Cells(2, kSetRowFile2Cols), "文件2第一列");
+        r.dz_gjzd_2 = numbers.Read(Grid_set.Cells(3, kSetRowFile2Cols), "文件2第二列");
+        if (!numbers.Ok()) {
+            ui_.ShowMessage(numbers.Problems());
+            return;
+        }
+        r.color_noeq = Grid_set.Cells(2, kSetRowDifferColor).Color();
+        r.color_noin = Grid_set.Cells(2, kSetRowNoPartnerColor).Color();
+        r.color_eq = Grid_set.Cells(2, kSetRowSameColor).Color();
+        for (int p = kSetFirstPairRow; p < Grid_set.RowCount(); ++p) {
+            r.pairs.push_back({Utf16ToUtf8(Grid_set.Cells(1, p).AsString()),
+                               Utf16ToUtf8(Grid_set.Cells(2, p).AsString()),
+                               Utf16ToUtf8(Grid_set.Cells(3, p).AsString())});
+        }
+        // One transaction: a failure leaves the stored configuration as it was.
+        Db().SaveConfig(ConId, r);
+        RunPendingMessages();
+        ui_.ShowMessage(kMsgConfigSaved);
+        FillConfigMenu();
+    });
+}
+
+void Workbench::LoadConfig(const std::string& id) {
+    Guard([&] {
+        ResetSettings();
+        std::optional<ConfigRecord> found = Db().LoadConfig(id);
+        if (!found) {
+            ui_.StateChanged();
+            ui_.ShowMessage(kMsgConfigMissing);
+            return;
+        }
+        const ConfigRecord& r = *found;
+        ConId = id;
+        ConIdLabel = kLabelConidLoaded + id;
+
+        ConfigName = r.name;
+        FileName1 = r.bjwj;
+        SheetNo1 = r.sheet1;
+        ui_.StateChanged();
+        if (!FileName1.empty())
+            LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1));
+        Label1 = FileName1;
+
+        FileName2 = r.dzwj;
+        SheetNo2 = r.sheet2;
+        ui_.StateChanged();
+        if (!FileName2.empty())
+            LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
+        Label2 = FileName2;
+
+        Grid_set.Cells(2, kSetRowMode).SetAsString(Utf8ToUtf16(r.bj_type));
+        Grid_set.Cells(2, kSetRowRegionAction).SetAsString(Utf8ToUtf16(r.qy_chg_type));
+        Grid_set.Cells(2, kSetRowFile1Rows).SetAsInteger(r.bj_row_star);
+        Grid_set.Cells(3, kSetRowFile1Rows).SetAsInteger(r.bj_row_end);
+        Grid_set.Cells(2, kSetRowFile2Rows).SetAsInteger(r.dz_row_star);
+        Grid_set.Cells(3, kSetRowFile2Rows).SetAsInteger(r.dz_row_end);
+        Grid_set.Cells(2, kSetRowFile1Cols).SetAsInteger(r.bj_gjzd_1);
+        Grid_set.Cells(3, kSetRowFile1Cols).SetAsInteger(r.bj_gjzd_2);
+        Grid_set.Cells(2, kSetRowFile2Cols).SetAsInteger(r.dz_gjzd_1);
+        Grid_set.Cells(3, kSetRowFile2Cols).SetAsInteger(r.dz_gjzd_2);
+        Grid_set.Cells(2, kSetRowDifferColor).SetColor(r.color_noeq);
+        Grid_set.Cells(2, kSetRowNoPartnerColor).SetColor(r.color_noin);
+        Grid_set.Cells(2, kSetRowSameColor).SetColor(r.color_eq);
+
+        for (const ConfigPair& pair : r.pairs) {
+            AddPairRow();
+            const int row = Grid_set.RowCount() - 1;
+            Grid_set.Cells(1, row).SetAsString(Utf8ToUtf16(pair.bj_fieldcol));
+            Grid_set.Cells(2, row).SetAsString(Utf8ToUtf16(pair.dz_fieldcol));
+            Grid_set.Cells(3, row).SetAsString(Utf8ToUtf16(pair.cltype));
+        }
+        ApplyMode();
+
+        // In every mode, so that a later switch to region comparison finds the stored regions.
+        Region1 = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
+        Region2 = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
+        ui_.StateChanged();
+    });
+}
+
+}  // namespace pelsora

@@ -1,0 +1,197 @@
+// The workbook panes: opening and saving workbooks, the pane context menus, region capture from a
+// pane selection, and the settings file export and import.
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "app/workbench.h"
+#include "compare/settings_cells.h"
+#include "griddoc/grid_file.h"
+#include "platform/codepage.h"
+#include "xls/grid_entry.h"
+
+namespace pelsora {
+namespace {
+
+// Appends ext (".xls") when the chosen file name has no extension of its own.
+std::string WithExtension(const std::string& path, const char* ext) {
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0 && dot + 1 < name.size())
+        return path;
+    if (!name.empty() && name.back() == '.')
+        return path.substr(0, path.size() - 1) + ext;
+    return path + ext;
+}
+
+// Rows of the settings sheet that a pane's menu writes: file 1 writes rows 4 and 6, file 2 rows 5 and 7.
+int RowsRow(Pane p) {
+    return p == Pane::File1 ? kSetRowFile1Rows : kSetRowFile2Rows;
+}
+int ColsRow(Pane p) {
+    return p == Pane::File1 ? kSetRowFile1Cols : kSetRowFile2Cols;
+}
+
+}  // namespace
+
+int Workbench::SheetNumber(Pane p) const {
+    const double v = std::floor(p == Pane::File1 ? SheetNo1 : SheetNo2);
+    // A spin edit holds far smaller values; clamp so that a wild value cannot overflow the int.
+    if (!(v > -1e6))
+        return -1000000;
+    if (v > 1e6)
+        return 1000000;
+    return static_cast<int>(v);
+}
+
+void Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
+    Guard([&] {
+        try {
+            OpenSheetAsPane(PaneGrid(p), file, sheet);
+        } catch (const std::exception&) {
+            ui_.StateChanged();
+            ui_.ShowMessage(kMsgOpenFileFailed + file);
+        }
+        ui_.StateChanged();
+    });
+}
+
+void Workbench::OpenFile(Pane p) {
+    Guard([&] {
+        std::string& box = p == Pane::File1 ? FileName1 : FileName2;
+        std::optional<std::string> chosen = ui_.OpenFileDialog(kOpenDialogTitle, kWorkbookFilter, box);
+        if (!chosen)
+            return;
+        box = *chosen;
+        ui_.StateChanged();
+        LoadWorkbook(p, box, SheetNumber(p));
+        (p == Pane::File1 ? Label1 : Label2) = box;
+        ui_.StateChanged();
+    });
+}
+
+void Workbench::OpenBoth() {
+    Guard([&] {
+        if (FileName1.empty()) {
+            ui_.ShowMessage(kMsgFile1NotSet);
+            return;
+        }
+        LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1));
+        // The same text for a missing file 2.
+        if (FileName2.empty()) {
+            ui_.ShowMessage(kMsgFile1NotSet);
+            return;
+        }
+        LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
+    });
+}
+
+void Workbench::SavePane(Pane p, const std::string& file) {
+    Guard([&] { SaveToXls(PaneGrid(p), file, u"文件变更" + Utf8ToUtf16(std::to_string(SheetNumber(p)))); });
+}
+
+void Workbench::RunPaneItem(Pane p, PaneItem item) {
+    Guard([&] {
+        TDezeDataGrid& pane = PaneGrid(p);
+        const TZcSelection& sel = pane.Selection();
+        switch (item) {
+            case PaneItem::SetCompareColumn: {
+                const int row = Grid_set.Selection().CurRow;
+                if (row < kSetFirstPairRow || row >= Grid_set.RowCount())
+                    return;
+                Grid_set.Cells(p == Pane::File1 ? 1 : 2, row)
+                    .SetAsString(Utf8ToUtf16(std::to_string(sel.CurCol)) + u"-" + ColumnRefName(sel.CurCol));
+                break;
+            }
+            case PaneItem::SelectRegion:
+                if (sel.RowCount() <= 0 || sel.ColCount() <= 0)
+                    return;
+                SetRegionCells(p, sel.OldCurRow, sel.CurRow, sel.OldCurCol, sel.CurCol);
+                break;
+            case PaneItem::SetFirstRow:
+                Grid_set.Cells(2, RowsRow(p)).SetAsInteger(sel.CurRow);
+                break;
+            case PaneItem::SetLastRow:
+                Grid_set.Cells(3, RowsRow(p)).SetAsInteger(sel.CurRow);
+                break;
+            case PaneItem::SetKey1:
+                Grid_set.Cells(2, ColsRow(p)).SetAsInteger(sel.CurCol);
+                break;
+            case PaneItem::SetKey2:
+                Grid_set.Cells(3, ColsRow(p)).SetAsInteger(sel.CurCol);
+                break;
+            case PaneItem::SaveFile: {
+                std::optional<std::string> chosen = ui_.SaveFileDialog(kSaveDialogTitle, kWorkbookFilter, "");
+                if (!chosen || chosen->empty())
+                    return;
+                SavePane(p, WithExtension(*chosen, ".xls"));
+                break;
+            }
+            case PaneItem::RemoveMarkedRows:
+                PruneRows(p, true);
+                break;
+            case PaneItem::RemoveUnmarkedRows:
+                PruneRows(p, false);
+                break;
+            case PaneItem::Count:
+                break;
+        }
+        Grid_set.Refresh();
+        ui_.StateChanged();
+    });
+}
+
+void Workbench::SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol) {
+    Grid_set.Cells(2, RowsRow(p)).SetAsInteger(firstRow);
+    Grid_set.Cells(3, RowsRow(p)).SetAsInteger(lastRow);
+    Grid_set.Cells(2, ColsRow(p)).SetAsInteger(firstCol);
+    Grid_set.Cells(3, ColsRow(p)).SetAsInteger(lastCol);
+}
+
+void Workbench::PaneSelectionChanged(Pane p, const TZcRange& range) {
+    Guard([&] {
+        if (range.RowCount() <= 1 && range.ColCount() <= 1)
+            return;
+        if (Grid_set.RowCount() <= kSetRowMode || Grid_set.Cells(2, kSetRowMode).AsString() != kModeRegion)
+            return;
+        SetRegionCells(p, range.Top, range.Bottom, range.Left, range.Right);
+        (p == Pane::File1 ? Region1 : Region2) = {range.Left, range.Top, range.Right, range.Bottom};
+        Grid_set.Refresh();
+        ui_.StateChanged();
+    });
+}
+
+// ---------------------------------------------------------------- settings files
+
+void Workbench::SaveSettingsFile() {
+    Guard([&] {
+        std::optional<std::string> chosen = ui_.SaveFileDialog(kSaveDialogTitle, kSettingsFileFilter, "");
+        if (!chosen || chosen->empty())
+            return;
+        SaveToFile(Grid_set, WithExtension(*chosen, ".cong"), 1);
+    });
+}
+
+void Workbench::LoadSettingsFile() {
+    Guard([&] {
+        std::optional<std::string> chosen = ui_.OpenFileDialog(kOpenDialogTitle, kSettingsFileFilter, "");
+        if (!chosen)
+            return;
+        ResetSettings();
+        LoadFromFile(Grid_set, *chosen);
+        // Settings files saved here leave (2,11) and (3,11) empty: both sheet numbers become 0. A cell
+        // that holds no whole number reads 0 and is reported once the pair rows are prepared.
+        TNumberReader numbers;
+        SheetNo1 = numbers.Read(Grid_set.Cells(2, kSetRowPairTitle), "文件1的Sheet编号");
+        SheetNo2 = numbers.Read(Grid_set.Cells(3, kSetRowPairTitle), "文件2的Sheet编号");
+        for (int row = kSetFirstPairRow; row < Grid_set.RowCount(); ++row)
+            PreparePairRow(row);
+        Grid_set.Refresh();
+        ui_.StateChanged();
+        if (!numbers.Ok())
+            ui_.ShowMessage(numbers.Problems());
+    });
+}
+
+}  // namespace pelsora

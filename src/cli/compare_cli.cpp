@@ -1,0 +1,193 @@
+#include "cli/compare_cli.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "app/workbench.h"
+#include "cli/grid_text.h"
+#include "compare/settings_cells.h"
+#include "config/config_id.h"
+#include "platform/codepage.h"
+
+namespace pelsora {
+namespace {
+
+constexpr const char* kCompareUsage =
+    "usage: pelsora-cli compare --db Pelsora.con --config ID [--save1 F.xls] [--save2 F.xls]\n"
+    "                           [--dump1 F.json] [--dump2 F.json]\n";
+
+struct CompareArguments {
+    std::string db, config, save1, save2, dump1, dump2;
+};
+
+std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& args) {
+    CompareArguments a;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string* target = nullptr;
+        if (args[i] == "--db")
+            target = &a.db;
+        else if (args[i] == "--config")
+            target = &a.config;
+        else if (args[i] == "--save1")
+            target = &a.save1;
+        else if (args[i] == "--save2")
+            target = &a.save2;
+        else if (args[i] == "--dump1")
+            target = &a.dump1;
+        else if (args[i] == "--dump2")
+            target = &a.dump2;
+        if (!target || !target->empty() || ++i >= args.size() || args[i].empty())
+            return std::nullopt;
+        *target = args[i];
+    }
+    if (a.db.empty() || a.config.empty())
+        return std::nullopt;
+    return a;
+}
+
+// The person at the window, absent: messages are printed, dialogs are cancelled.
+class TCliUi : public UiPort {
+  public:
+    explicit TCliUi(std::ostream& err) : err_(err) {}
+    void ShowMessage(const std::string& text) override {
+        // The compare report separates its lines with carriage returns, which a terminal would
+        // print over each other.
+        std::string line = text;
+        for (char& c : line)
+            if (c == '\r')
+                c = '\n';
+        err_ << line << '\n';
+        ++Messages;
+    }
+    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&,
+                                              const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&,
+                                              const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<TColor> PickColor(TColor) override { return std::nullopt; }
+    void StateChanged() override {}
+    void ProcessMessages() override {}
+
+    int Messages = 0;
+
+  private:
+    std::ostream& err_;
+};
+
+// Cells of the pane's data area whose background is one of the three mark colours (not white).
+int CountMarkedCells(const TDezeDataGrid& pane, const TMarkColors& colors) {
+    const TColor marks[] = {ColorToRGB(colors.Differ), ColorToRGB(colors.NoPartner), ColorToRGB(colors.Same)};
+    int count = 0;
+    for (int row = 1; row < pane.RowCount(); ++row) {
+        const int span = std::min(pane.RowCellSpan(row), pane.ColCount());
+        for (int col = 1; col < span; ++col) {
+            if (!pane.CellAt(col, row))
+                continue;
+            const TColor c = ColorToRGB(pane.CellColor(col, row));
+            if (c != kColorWhite && (c == marks[0] || c == marks[1] || c == marks[2]))
+                ++count;
+        }
+    }
+    return count;
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+std::string FileNamePart(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
+                  std::ostream& err) {
+    std::optional<CompareArguments> parsed = ParseCompare(args);
+    if (!parsed) {
+        err << kCompareUsage;
+        return 1;
+    }
+    const CompareArguments& a = *parsed;
+    TCliUi ui(err);
+    Workbench wb(ui, programDir);
+    using Clock = std::chrono::steady_clock;
+
+    // The database must exist, as at start-up; it is never created.
+    std::error_code ec;
+    if (!std::filesystem::exists(a.db, ec)) {
+        ui.ShowMessage("系统文件" + FileNamePart(a.db) + "不存在！");
+        return 1;
+    }
+    const auto start = Clock::now();
+    if (!wb.OpenDatabase(a.db))
+        return 1;
+    wb.FillConfigMenu();
+    if (ui.Messages > 0)
+        return 1;
+
+    // Chosen from the menu when it lists the ID, so that the ID is the one the menu rebuilds from its
+    // tag; an ID the menu does not list is loaded as given and reported missing.
+    std::optional<size_t> item;
+    const auto& items = wb.PopupMenu_dzwjcon.Items();
+    const std::optional<int64_t> wanted = ParseWholeNumber(a.config);
+    for (size_t i = ConfigMenuModel::kFixedItemCount; wanted && i < items.size(); ++i) {
+        if (ParseWholeNumber(items[i].Id) == wanted) {
+            item = i;
+            break;
+        }
+    }
+    if (item)
+        wb.ChooseConfig(*item);
+    else
+        wb.LoadConfig(a.config);
+    if (ui.Messages > 0)
+        return 1;
+    const auto opened = Clock::now();
+
+    wb.Compare();
+    if (ui.Messages > 0)
+        return 1;
+    const auto compared = Clock::now();
+
+    if (!a.save1.empty())
+        wb.SavePane(Pane::File1, a.save1);
+    if (!a.save2.empty())
+        wb.SavePane(Pane::File2, a.save2);
+    for (auto [path, grid] : {std::pair{a.dump1, &wb.Excel1}, std::pair{a.dump2, &wb.Excel2}}) {
+        if (!path.empty() && !WriteFile(path, GridToJson(*grid)))
+            ui.ShowMessage("写入文件失败：" + path);
+    }
+    if (ui.Messages > 0)
+        return 1;
+    const auto saved = Clock::now();
+
+    const TMarkColors colors = ReadMarkColors(wb.Grid_set);
+    char times[160];
+    std::snprintf(times, sizeof times, "open %.1f ms, compare %.1f ms, save %.1f ms",
+                  Milliseconds(start, opened), Milliseconds(opened, compared), Milliseconds(compared, saved));
+    out << wb.ConId << ' ' << wb.ConfigName << ' '
+        << Utf16ToUtf8(wb.Grid_set.Cells(2, kSetRowMode).AsString()) << ": file 1 "
+        << wb.Excel1.RowCount() - 1 << " rows " << CountMarkedCells(wb.Excel1, colors)
+        << " marked cells, file 2 " << wb.Excel2.RowCount() - 1 << " rows "
+        << CountMarkedCells(wb.Excel2, colors) << " marked cells; " << times << '\n';
+    return 0;
+}
+
+}  // namespace pelsora

@@ -1,0 +1,75 @@
+// Creates the configuration database "Pelsora.con" with its three tables, the "pzid" counter and one
+// demo configuration comparing the two example workbooks. An existing database is left as it is.
+//   make_demo_db DATABASE FILE1.xls FILE2.xls
+// The workbook paths are stored absolute, as the file dialogs give them.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "config/config_db.h"
+#include "config/config_id.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The demo's ID; the counter starts after it, so the first added configuration gets 000002.
+constexpr const char* kDemoId = "000001";
+
+pelsora::ConfigRecord DemoConfiguration(const std::string& file1, const std::string& file2) {
+    pelsora::ConfigRecord r;
+    r.name = "示例配置";
+    r.bjwj = file1;
+    r.dzwj = file2;
+    r.bj_type = "列式比较";
+    // Row 1 holds the column titles; file 1 has 30 items, file 2 31.
+    r.bj_row_star = 2;
+    r.bj_row_end = 31;
+    r.dz_row_star = 2;
+    r.dz_row_end = 32;
+    r.bj_gjzd_1 = 1;  // 编号
+    r.dz_gjzd_1 = 1;
+    // The settings sheet's colours after a reset.
+    r.color_noeq = 0x0092FFFF;
+    r.color_noin = 0x00C8FFC8;
+    r.color_eq = 0x0098F887;
+    // The first pair's action belongs to file 1: items only file 2 has are appended to file 1.
+    r.pairs = {{"2-B", "2-B", "文件1设置颜色"},
+               {"5-E", "5-E", "文件1比对并设置颜色"},
+               {"6-F", "6-F", "文件1设置颜色"}};
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: make_demo_db DATABASE FILE1.xls FILE2.xls\n");
+        return 2;
+    }
+    const fs::path target = argv[1];
+    std::error_code ec;
+    if (fs::exists(target, ec))
+        return 0;
+    // Built under a temporary name and renamed when complete, so an interrupted build leaves no
+    // half-made database behind.
+    const fs::path temp = target.string() + ".new";
+    try {
+        fs::remove(temp, ec);
+        {
+            pelsora::ConfigDatabase db = pelsora::ConfigDatabase::Create(temp.string());
+            db.PutCounter(pelsora::kConfigIdCounter, "1", "", 6, "");
+            db.SaveConfig(kDemoId, DemoConfiguration(fs::absolute(argv[2]).lexically_normal().string(),
+                                                     fs::absolute(argv[3]).lexically_normal().string()));
+        }
+        fs::rename(temp, target);
+    } catch (const std::exception& e) {
+        fs::remove(temp, ec);
+        std::fprintf(stderr, "make_demo_db: %s\n", e.what());
+        return 1;
+    }
+    std::printf("make_demo_db: wrote %s\n", target.string().c_str());
+    return 0;
+}
