@@ -264,5 +264,57 @@ TEST(Container, AnIndependentReaderReadsOurFile) {
               "7 3 42.0\n");
 }
 
+// Real files read into the model and written again by our writer: xlrd must find every text of the
+// expected CSV (booleans and errors aside: the reader drops BOOLERR records).
+TEST(Container, RealFilesWrittenAgainReadTheSameInAnIndependentReader) {
+    if (std::system("/usr/bin/python3 -c 'import xlrd' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-xlrd is not installed";
+    const char* script =
+        "import csv, sys, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+        "def text(v):\n"
+        "    if isinstance(v, float):\n"
+        "        return str(int(v)) if v == int(v) and abs(v) < 1e15 else '%.15G' % v\n"
+        "    return v\n"
+        "bad = 0\n"
+        "for i, name in enumerate(sys.argv[2:]):\n"
+        "    s = b.sheet_by_index(i)\n"
+        "    rows = list(csv.reader(open(name, encoding='utf-8', newline='')))\n"
+        "    for r, row in enumerate(rows):\n"
+        "        for c, want in enumerate(row):\n"
+        "            if want in ('', 'TRUE', 'FALSE') or want.startswith('#'):\n"
+        "                continue\n"
+        "            got = text(s.cell_value(r, c)) if r < s.nrows and c < s.ncols else None\n"
+        "            if got != want:\n"
+        "                bad += 1\n"
+        "                print('mismatch', i, r, c, repr(got)[:40], repr(want)[:40])\n"
+        "print('OK' if bad == 0 else 'FAILED')\n";
+    struct Case {
+        const char* file;
+        int sheets;
+    };
+    const Case cases[] = {{"xlwt_values", 2}, {"gnm_values", 2}, {"lo_sst", 1}, {"xlwt_sst", 1}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        TDuvoRaroExcelHelper helper;
+        helper.LoadWorkbook(test::DataPath(std::string(c.file) + ".xls"));
+        std::string out = dir.path + "/" + c.file + ".xls";
+        helper.SaveWorkbook(out);
+        std::string command = "/usr/bin/python3 -c \"" + std::string(script) + "\" '" + out + "'";
+        for (int s = 1; s <= c.sheets; ++s)
+            command +=
+                " '" + test::DataPath(std::string(c.file) + ".sheet" + std::to_string(s) + ".csv") + "'";
+        std::string result;
+        if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+                result.append(buf, n);
+            pclose(p);
+        }
+        EXPECT_EQ(result, "OK\n") << c.file;
+    }
+}
+
 }  // namespace
 }  // namespace pelsora
