@@ -1,8 +1,6 @@
 // Real files written by other programs: every cell record's text must match the texts xlrd gives.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "test_support.h"
@@ -47,13 +45,6 @@ void PrintTo(const Fixture& f, std::ostream* os) {
 
 class FixtureTest : public testing::TestWithParam<Fixture> {};
 
-// Booleans and error constants are BOOLERR records, which the reader drops.
-bool IsBoolErrText(const std::string& t) {
-    static const std::set<std::string> kTexts = {"TRUE",  "FALSE",  "#NULL!", "#DIV/0!", "#VALUE!",
-                                                 "#REF!", "#NAME?", "#NUM!",  "#N/A"};
-    return kTexts.count(t) > 0;
-}
-
 TEST_P(FixtureTest, CellTextsMatchTheExpectedCsv) {
     const Fixture& f = GetParam();
     TDuvoRaroExcelHelper helper;
@@ -92,7 +83,7 @@ TEST_P(FixtureTest, CellTextsMatchTheExpectedCsv) {
         // The other way round: every text of the CSV comes from a cell record of the model.
         for (size_t r = 0; r < csv.size(); ++r) {
             for (size_t c = 0; c < csv[r].size(); ++c) {
-                if (!csv[r][c].empty() && !IsBoolErrText(csv[r][c])) {
+                if (!csv[r][c].empty()) {
                     EXPECT_NE(sheet.GetCell(static_cast<int64_t>(c), static_cast<int64_t>(r)), nullptr)
                         << f.file << " sheet " << s + 1 << " row " << r << " col " << c << " '" << csv[r][c]
                         << "'";

@@ -265,7 +265,7 @@ TEST(Container, AnIndependentReaderReadsOurFile) {
 }
 
 // Real files read into the model and written again by our writer: xlrd must find every text of the
-// expected CSV (booleans and errors aside: the reader drops BOOLERR records).
+// expected CSV. Booleans and error constants are left out: xlrd gives them as numbers.
 TEST(Container, RealFilesWrittenAgainReadTheSameInAnIndependentReader) {
     if (std::system("/usr/bin/python3 -c 'import xlrd' 2>/dev/null") != 0)
         GTEST_SKIP() << "python3-xlrd is not installed";
