@@ -1,5 +1,6 @@
 #include "xls/workbook.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/file_error.h"
@@ -30,7 +31,8 @@ TWorkbook::~TWorkbook() = default;
 
 int32_t MeasureCharWidth(const TFontRecord& font) {
     const TFontHandle& h = font.GetFontHandle();
-    return ScreenMetrics::Current().TextWidth(h.Face, h.Height, h.Bold, h.Italic, u"0");
+    // Column widths are divided by this: a font of height 0 in a damaged file must not make it 0.
+    return std::max(1, ScreenMetrics::Current().TextWidth(h.Face, h.Height, h.Bold, h.Italic, u"0"));
 }
 
 void TWorkbook::Read(TXlsReader& reader) {
