@@ -206,23 +206,27 @@ class TSheetImporter {
         }
     }
 
-    // Every cell record of the used range, placed at (c + colShift, r + rowShift); visit gets each grid
-    // position after its cell was imported. Within a row the cells go from the last column to the
-    // first when backwards is set: the grid row then takes its size once, at its last cell.
+    // Every cell record of the used range, placed at (c + colShift, r + rowShift), row by row and
+    // from the first column to the last; visit gets each grid position after its cell was imported.
     template <typename Visit>
-    void ImportCells(const TUsedRange& used, int colShift, int rowShift, bool backwards, Visit&& visit) {
+    void ImportCells(const TUsedRange& used, int colShift, int rowShift, Visit&& visit) {
         const TOwningList<TRow>& cellRows = sheet_.CellStore.CellRows;
         auto lastRow =
             static_cast<int>(std::min<int64_t>(used.LastRow, static_cast<int64_t>(cellRows.Count()) - 1));
+        int firstCol = std::max(used.FirstCol, 0);
         for (int r = std::max(used.FirstRow, 0); r <= lastRow; ++r) {
             const TRow* row = cellRows.Get(r);
             if (!row)
                 continue;
-            auto lastCol =
+            int lastCol =
                 static_cast<int>(std::min<int64_t>(used.LastCol, static_cast<int64_t>(row->Count()) - 1));
-            int firstCol = std::max(used.FirstCol, 0);
-            for (int n = 0; n <= lastCol - firstCol; ++n) {
-                int c = backwards ? lastCol - n : firstCol + n;
+            while (lastCol >= firstCol && !row->Get(lastCol))
+                --lastCol;
+            if (lastCol < firstCol)
+                continue;
+            // The grid row takes its full size at once; the cell made here is imported in its turn.
+            grid_.EnsureCell(lastCol + colShift, r + rowShift);
+            for (int c = firstCol; c <= lastCol; ++c) {
                 const TCellRecord* cell = row->Get(c);
                 if (!cell)
                     continue;
@@ -389,7 +393,7 @@ void TDuvoRaroExcelHelper::ImportSheet(TDezeDataGrid& grid, int sheetIndex, int 
 
     importer.ImportRows(rowOffset);
     importer.ImportColumns(colOffset);
-    importer.ImportCells(used, colOffset, rowOffset, true, [](int, int) {});
+    importer.ImportCells(used, colOffset, rowOffset, [](int, int) {});
     importer.ImportMergedRanges(colOffset, rowOffset);
 
     if (sheet.Window2 && sheet.Window2->IsFrozen() && sheet.Pane) {
@@ -428,8 +432,7 @@ void TDuvoRaroExcelHelper::ImportSheetAt(TDezeDataGrid& grid, int sheetIndex, in
         TBulkUpdate bulk(grid);
         grid.SetColCount(std::max(grid.ColCount(), col + used.LastCol - used.FirstCol + 1));
         grid.SetRowCount(std::max(grid.RowCount(), rowShift + used.LastRow + 1));
-        importer.ImportCells(used, colShift, rowShift, false,
-                             [&](int c, int r) { imported.emplace_back(c, r); });
+        importer.ImportCells(used, colShift, rowShift, [&](int c, int r) { imported.emplace_back(c, r); });
         importer.ImportMergedRanges(colShift, rowShift);
     }
     for (const auto& [c, r] : imported)

@@ -1,0 +1,84 @@
+// pelsora-cli's outputs other than CSV, and its failures: message on standard error, exit code 1,
+// nothing on standard output and no file written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "xlsio_support.h"
+
+namespace pelsora {
+namespace {
+
+using test::DataPath;
+using test::RunProgram;
+using test::TempDir;
+
+TEST(Cli, JsonListsValuesAndOwnBackgroundsWithRgbColours) {
+    auto r = RunProgram({PELSORA_CLI, "dump", DataPath("xlwt_values.xls"), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(
+        r.out.rfind("{\"rowCount\":38,\"colCount\":9,\"cells\":[{\"col\":1,\"row\":1,\"text\":\"kind\"", 0),
+        0u);
+    // A formatted blank with its fill (F5B041 in the file) and a number; texts are escaped.
+    for (const char* part : {
+             "{\"col\":2,\"row\":35,\"text\":\"\",\"type\":\"zvtNull\",\"color\":4305141}",
+             "{\"col\":2,\"row\":2,\"text\":\"0\",\"type\":\"zvtNumber\",\"color\":16777215}",
+         })
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+
+    auto text = RunProgram({PELSORA_CLI, "dump", DataPath("xlwt_values.xls"), "--sheet", "1", "--json"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("\"text\":\"say \\\"hi\\\", then leave\""), std::string::npos);
+    EXPECT_EQ(text.out.back(), '\n');
+}
+
+TEST(Cli, InfoNamesTheSheetsAndCountsTheOpenedOne) {
+    auto r = RunProgram({PELSORA_CLI, "info", DataPath("gnm_chart.xls"), "--sheet", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The chart sheet between the two worksheets is not a worksheet. Gnumeric gives every column of
+    // the sheet a COLINFO, and each column with a width is a column of the pane.
+    EXPECT_EQ(r.out,
+              "sheets: 2\n"
+              "  0: Data\n"
+              "  1: After\n"
+              "sheet: 1\n"
+              "RowCount: 3\n"
+              "ColCount: 257\n"
+              "cells with a value: 3\n");
+}
+
+TEST(Cli, FailuresSayWhyOnStandardErrorAndWriteNothing) {
+    TempDir dir;
+    std::string out = dir.File("out.xls");
+    std::string good = DataPath("xlwt_values.xls");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* message;  // part of standard error
+    } const cases[] = {
+        {"missing file", {"dump", DataPath("no_such_file.xls")}, "打开文件错误！"},
+        {"text file named .xls", {"dump", DataPath("bad.xls")}, "打开文件错误！"},
+        {"BIFF5 workbook", {"info", DataPath("gnm_biff5.xls")}, "Excel 5.0/95"},
+        {"sheet beyond the workbook", {"dump", good, "--sheet", "2"}, "工作表索引越界 (2)"},
+        {"round trip of a bad file", {"roundtrip", DataPath("bad.xls"), out}, "打开文件错误！"},
+        {"round trip into a missing folder", {"roundtrip", good, dir.File("no/out.xls")}, "no/out.xls"},
+        {"no command", {}, "usage:"},
+        {"unknown command", {"compare2", good}, "usage:"},
+        {"sheet number that is not a number", {"dump", good, "--sheet", "x"}, "usage:"},
+        {"json for info", {"info", good, "--json"}, "usage:"},
+        {"round trip without its output", {"roundtrip", good}, "usage:"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {PELSORA_CLI};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = RunProgram(argv);
+        EXPECT_EQ(r.exitCode, 1) << c.what;
+        EXPECT_TRUE(r.out.empty()) << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(out).parent_path()));
+}
+
+}  // namespace
+}  // namespace pelsora

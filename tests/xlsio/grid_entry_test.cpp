@@ -1,0 +1,125 @@
+// The grid's entry points: opening a sheet in a grid, saving a grid as a workbook, and the pane load.
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-utils.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+#include "xls/excel_helper.h"
+#include "xls/grid_entry.h"
+#include "xlsio_support.h"
+
+namespace pelsora {
+namespace {
+
+using test::DataPath;
+using test::TempDir;
+
+// The names of the streams and storages at the root of a compound file.
+std::vector<std::string> RootEntries(const std::string& path) {
+    gsf_init();
+    std::vector<std::string> names;
+    GsfInput* input = gsf_input_stdio_new(path.c_str(), nullptr);
+    if (!input)
+        return names;
+    GsfInfile* root = gsf_infile_msole_new(input, nullptr);
+    if (root) {
+        for (int i = 0; i < gsf_infile_num_children(root); ++i)
+            names.push_back(gsf_infile_name_by_index(root, i));
+        g_object_unref(root);
+    }
+    g_object_unref(input);
+    return names;
+}
+
+// A grid with something in it, to see whether a failed load touched it.
+void Fill(TDezeDataGrid& grid) {
+    grid.SetRowCount(9);
+    grid.Cells(2, 3).SetAsString(u"before");
+}
+
+TEST(GridEntry, LoadFromXlsByWorksheetNumber) {
+    struct Case {
+        int sheet;
+        const char* a1;  // grid cell (1, 1) afterwards
+        bool fails;      // with the grid cleared
+    } const cases[] = {{0, "kind", false}, {1, "ascii", false}, {2, "", true}, {-1, "", true}};
+    for (const Case& c : cases) {
+        TDezeDataGrid grid;
+        Fill(grid);
+        if (c.fails) {
+            EXPECT_THROW(LoadFromXls(grid, DataPath("xlwt_values.xls"), c.sheet), EFileError) << c.sheet;
+            EXPECT_FALSE(grid.Cells(2, 3).Exists()) << "the grid was cleared before the sheet was looked up";
+        } else {
+            LoadFromXls(grid, DataPath("xlwt_values.xls"), c.sheet);
+        }
+        EXPECT_EQ(Utf16ToUtf8(grid.Cells(1, 1).AsString()), c.a1) << c.sheet;
+    }
+}
+
+TEST(GridEntry, FilesThatCannotBeReadLeaveTheGridUntouched) {
+    for (const char* file : {"bad.xls", "empty.xls", "gnm_biff5.xls", "no_such_file.xls"}) {
+        TDezeDataGrid grid;
+        Fill(grid);
+        EXPECT_THROW(LoadFromXls(grid, DataPath(file), 0), EFileError) << file;
+        EXPECT_EQ(grid.Cells(2, 3).AsString(), u"before") << file;
+        EXPECT_EQ(grid.RowCount(), 9) << file;
+    }
+}
+
+TEST(GridEntry, SaveToXlsReplacesAFileWithOneWorkbookStreamAndOneSheet) {
+    TempDir dir;
+    std::string path = dir.File("文件 1.xls");  // file names are UTF-8 paths
+    std::ofstream(path) << "an older file";
+    TDezeDataGrid grid;
+    grid.SetColCount(3);
+    grid.Cells(1, 1).SetAsString(u"甲");
+    grid.Cells(2, 2).SetAsFloat(2.5);
+    SaveToXls(grid, path, u"文件变更1");
+
+    EXPECT_EQ(RootEntries(path), std::vector<std::string>{"Workbook"});
+    TDuvoRaroExcelHelper helper;
+    helper.LoadWorkbook(path);
+    int count = 0;
+    EXPECT_EQ(helper.SheetCount(count), kResultOk);
+    EXPECT_EQ(count, 1);
+    std::u16string name;
+    EXPECT_EQ(helper.SheetName(0, name), kResultOk);
+    EXPECT_EQ(name, u"文件变更1");
+
+    TDezeDataGrid back;
+    LoadFromXls(back, path, 0);
+    EXPECT_EQ(back.Cells(1, 1).AsString(), u"甲");
+    EXPECT_EQ(back.Cells(2, 2).AsFloat(), 2.5);
+}
+
+TEST(GridEntry, SaveToXlsIntoAMissingFolderFailsAndWritesNothing) {
+    TempDir dir;
+    TDezeDataGrid grid;
+    grid.Cells(1, 1).SetAsString(u"x");
+    EXPECT_THROW(SaveToXls(grid, dir.File("missing/out.xls"), u"S"), EFileError);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+}
+
+TEST(GridEntry, OpenSheetAsPaneSetsRowsFontAndBackground) {
+    TDezeDataGrid grid;
+    grid.SetRowCount(500);
+    std::vector<std::u16string> names;
+    OpenSheetAsPane(grid, DataPath("xlwt_formats.xls"), 0, &names);
+
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Formats", u"FreezeRows", u"FreezeCols", u"FreezeBoth",
+                                                  u"Protected"}));
+    EXPECT_LT(grid.RowCount(), 500) << "the pane starts from one row";
+    int ppi = grid.PixelsPerInch();
+    EXPECT_EQ(grid.Font().Size(ppi), grid.Cells(1, 1).Font().Size(ppi));
+    EXPECT_EQ(grid.Font().Size(ppi), 10);
+    EXPECT_EQ(grid.Color(), kColorWhite);
+}
+
+}  // namespace
+}  // namespace pelsora
