@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/codepage.h"
+#include "platform/number_text.h"
 
 namespace pelsora {
 
@@ -56,6 +57,23 @@ void AppendJsonString(std::string& out, const std::string& text) {
     out += '"';
 }
 
+// The cell's AsString in UTF-8, without a UTF-16 copy on the way (a large sheet has millions).
+std::string CellText(const TZcCell* cell) {
+    if (!cell)
+        return {};
+    switch (cell->ValueType()) {
+        case zvtNull:
+            return {};
+        case zvtNumber:
+            return NumberToText(cell->AsFloat());
+        case zvtString:
+        case zvtFormula:
+            return Utf16ToUtf8(cell->TextView());
+        default:
+            return Utf16ToUtf8(cell->AsString());
+    }
+}
+
 const char* TypeName(TZcCellValueType t) {
     switch (t) {
         case zvtNull:
@@ -91,8 +109,7 @@ std::string GridToCsv(const TDezeDataGrid& grid) {
     std::string out;
     for (int r = 1; r <= lastRow; ++r) {
         if (lastCol == 1) {
-            const TZcCell* cell = grid.CellAt(1, r);
-            std::string text = cell ? Utf16ToUtf8(cell->AsString()) : std::string();
+            std::string text = CellText(grid.CellAt(1, r));
             // A row of one empty field is written as "" so that it is not an empty line.
             if (text.empty())
                 out += "\"\"";
@@ -104,8 +121,7 @@ std::string GridToCsv(const TDezeDataGrid& grid) {
         for (int c = 1; c <= lastCol; ++c) {
             if (c > 1)
                 out += ',';
-            if (const TZcCell* cell = grid.CellAt(c, r))
-                AppendCsvField(out, Utf16ToUtf8(cell->AsString()));
+            AppendCsvField(out, CellText(grid.CellAt(c, r)));
         }
         out += '\n';
     }
@@ -128,7 +144,7 @@ std::string GridToJson(const TDezeDataGrid& grid) {
             out += first ? "" : ",";
             first = false;
             out += "{\"col\":" + std::to_string(c) + ",\"row\":" + std::to_string(r) + ",\"text\":";
-            AppendJsonString(out, Utf16ToUtf8(cell->AsString()));
+            AppendJsonString(out, CellText(cell));
             out += ",\"type\":\"";
             out += TypeName(cell->ValueType());
             out += "\",\"color\":" + std::to_string(ColorToRGB(grid.CellColor(c, r))) + "}";

@@ -85,8 +85,7 @@ bool Open(TDezeDataGrid& grid, const Arguments& a, std::vector<std::u16string>* 
     }
 }
 
-int Run(const Arguments& a) {
-    TDezeDataGrid grid;
+int Run(const Arguments& a, TDezeDataGrid& grid) {
     std::vector<std::u16string> names;
     std::string error;
     if (!Open(grid, a, a.command == "info" ? &names : nullptr, error))
@@ -128,5 +127,11 @@ int main(int argc, char** argv) {
         std::fputs(pelsora::kUsage, stderr);
         return 1;
     }
-    return pelsora::Run(*arguments);
+    // A pane of a large sheet holds millions of cells: the process ends without taking them apart
+    // one by one.
+    auto* grid = new pelsora::TDezeDataGrid();
+    int code = pelsora::Run(*arguments, *grid);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
 }

@@ -1,6 +1,7 @@
 #include "xls/grid_entry.h"
 
 #include "xls/excel_helper.h"
+#include "xls/import.h"
 
 namespace pelsora {
 
@@ -8,20 +9,20 @@ namespace {
 
 void Load(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
           std::vector<std::u16string>* sheetNames) {
-    std::shared_ptr<IGridExcelHelper> helper = CreateGridExcelHelper();
-    helper->LoadWorkbook(fileNameUtf8);
+    TDuvoRaroExcelHelper helper;
+    helper.LoadWorkbook(fileNameUtf8);
     if (sheetNames) {
         sheetNames->clear();
         int count = 0;
-        helper->SheetCount(count);
+        helper.SheetCount(count);
         for (int i = 0; i < count; ++i) {
             std::u16string name;
-            helper->SheetName(i, name);
+            helper.SheetName(i, name);
             sheetNames->push_back(std::move(name));
         }
     }
     grid.ClearGrid();
-    helper->ImportSheet(grid, sheetIndex, -1, -1);
+    ImportSheetOnce(helper, grid, sheetIndex);
 }
 
 }  // namespace

@@ -208,9 +208,11 @@ class TSheetImporter {
 
     // Every cell record of the used range, placed at (c + colShift, r + rowShift), row by row and
     // from the first column to the last; visit gets each grid position after its cell was imported.
+    // With releaseRows each row's cell records are freed once imported (for a workbook that is
+    // dropped after this import): the grid's cells then reuse their memory.
     template <typename Visit>
-    void ImportCells(const TUsedRange& used, int colShift, int rowShift, Visit&& visit) {
-        const TOwningList<TRow>& cellRows = sheet_.CellStore.CellRows;
+    void ImportCells(const TUsedRange& used, int colShift, int rowShift, bool releaseRows, Visit&& visit) {
+        TOwningList<TRow>& cellRows = sheet_.CellStore.CellRows;
         auto lastRow =
             static_cast<int>(std::min<int64_t>(used.LastRow, static_cast<int64_t>(cellRows.Count()) - 1));
         int firstCol = std::max(used.FirstCol, 0);
@@ -233,6 +235,8 @@ class TSheetImporter {
                 ImportCell(c + colShift, r + rowShift, *cell);
                 visit(c + colShift, r + rowShift);
             }
+            if (releaseRows)
+                cellRows.Put(static_cast<size_t>(r), nullptr);
         }
     }
 
@@ -379,9 +383,13 @@ int OrDefault(int value, int fallback) {
 
 }  // namespace
 
-void TDuvoRaroExcelHelper::ImportSheet(TDezeDataGrid& grid, int sheetIndex, int rowOffset, int colOffset) {
-    TWorkSheet& sheet = *book_->Sheets.Item(sheetIndex).Sheet;
-    TSheetImporter importer(*this, grid, sheet);
+namespace {
+
+void ImportWholeSheet(TDuvoRaroExcelHelper& helper, TDezeDataGrid& grid, int sheetIndex, int rowOffset,
+                      int colOffset, bool releaseRows) {
+    TEjWorksheet& ejSheet = helper.Book().Sheets.Item(sheetIndex);
+    TWorkSheet& sheet = *ejSheet.Sheet;
+    TSheetImporter importer(helper, grid, sheet);
     TUsedRange used = GetUsedRange(sheet);
 
     TBulkUpdate bulk(grid);
@@ -389,11 +397,11 @@ void TDuvoRaroExcelHelper::ImportSheet(TDezeDataGrid& grid, int sheetIndex, int 
     colOffset = OrDefault(colOffset, grid.FixedColCount());
     grid.SetColCount(std::max(grid.ColCount(), colOffset + used.LastCol + 1));
     grid.SetRowCount(std::max(grid.RowCount(), rowOffset + used.LastRow + 1));
-    grid.SetDefaultColWidth(book_->Sheets.Item(sheetIndex).DefaultColumnWidth());
+    grid.SetDefaultColWidth(ejSheet.DefaultColumnWidth());
 
     importer.ImportRows(rowOffset);
     importer.ImportColumns(colOffset);
-    importer.ImportCells(used, colOffset, rowOffset, [](int, int) {});
+    importer.ImportCells(used, colOffset, rowOffset, releaseRows, [](int, int) {});
     importer.ImportMergedRanges(colOffset, rowOffset);
 
     if (sheet.Window2 && sheet.Window2->IsFrozen() && sheet.Pane) {
@@ -404,6 +412,16 @@ void TDuvoRaroExcelHelper::ImportSheet(TDezeDataGrid& grid, int sheetIndex, int 
         grid.SetTopRow(rowOffset + sheet.Pane->GetTopRow());
     }
     grid.SetIsProtected(sheet.IsSheetProtected());
+}
+
+}  // namespace
+
+void TDuvoRaroExcelHelper::ImportSheet(TDezeDataGrid& grid, int sheetIndex, int rowOffset, int colOffset) {
+    ImportWholeSheet(*this, grid, sheetIndex, rowOffset, colOffset, false);
+}
+
+void ImportSheetOnce(TDuvoRaroExcelHelper& helper, TDezeDataGrid& grid, int sheetIndex) {
+    ImportWholeSheet(helper, grid, sheetIndex, -1, -1, true);
 }
 
 bool TDuvoRaroExcelHelper::GetFrozenPanes(int sheetIndex, int& frozenRows, int& frozenCols) {
@@ -432,7 +450,8 @@ void TDuvoRaroExcelHelper::ImportSheetAt(TDezeDataGrid& grid, int sheetIndex, in
         TBulkUpdate bulk(grid);
         grid.SetColCount(std::max(grid.ColCount(), col + used.LastCol - used.FirstCol + 1));
         grid.SetRowCount(std::max(grid.RowCount(), rowShift + used.LastRow + 1));
-        importer.ImportCells(used, colShift, rowShift, [&](int c, int r) { imported.emplace_back(c, r); });
+        importer.ImportCells(used, colShift, rowShift, false,
+                             [&](int c, int r) { imported.emplace_back(c, r); });
         importer.ImportMergedRanges(colShift, rowShift);
     }
     for (const auto& [c, r] : imported)

@@ -5,6 +5,9 @@
 
 namespace pelsora {
 
+class TDezeDataGrid;
+class TDuvoRaroExcelHelper;
+
 // The cells a sheet says it uses, inclusive; empty when LastRow < FirstRow or LastCol < FirstCol.
 struct TUsedRange {
     int FirstRow = 0, LastRow = -1, FirstCol = 0, LastCol = -1;
@@ -24,6 +27,11 @@ std::string FormulaText(const TWorkbook& workbook, const TFormulaRecord& formula
 // The first shared formula of the sheet whose range holds the cell, rendered with that cell as base
 // cell; empty when no shared formula holds it.
 std::string SharedFormulaText(const TWorkSheet& sheet, int col, int row);
+
+// ImportSheet with both offsets -1 for a helper that is dropped right after it, as LoadFromXls drops
+// it: each row's cell records are freed once imported, so the grid's cells reuse their memory and
+// the peak stays near the size of the larger of the two. The sheet's other records stay.
+void ImportSheetOnce(TDuvoRaroExcelHelper& helper, TDezeDataGrid& grid, int sheetIndex);
 
 // The text a grid shows for a FORMULA's cached result: the number in General form, the text of the
 // STRING record, TRUE or FALSE, or the error text such as #DIV/0!. Empty when the file kept no
