@@ -62,6 +62,26 @@ TEST(GridEntry, LoadFromXlsByWorksheetNumber) {
     }
 }
 
+TEST(GridEntry, LoadFromXlsGivesWhatImportSheetGives) {
+    // LoadFromXls frees the workbook's cell records while it imports them; the grid is the same.
+    TDezeDataGrid loaded;
+    LoadFromXls(loaded, DataPath("lo_formulas.xls"), 0);
+    TDuvoRaroExcelHelper helper;
+    helper.LoadWorkbook(DataPath("lo_formulas.xls"));
+    TDezeDataGrid imported;
+    helper.ImportSheet(imported, 0, -1, -1);
+    ASSERT_EQ(loaded.RowCount(), imported.RowCount());
+    ASSERT_EQ(loaded.ColCount(), imported.ColCount());
+    for (int r = 0; r < loaded.RowCount(); ++r) {
+        EXPECT_EQ(loaded.Rows(r).Style(), imported.Rows(r).Style()) << r;
+        for (int c = 0; c < loaded.ColCount(); ++c) {
+            EXPECT_EQ(loaded.Cells(c, r).Value(), imported.Cells(c, r).Value()) << c << ", " << r;
+            EXPECT_EQ(loaded.Cells(c, r).Style(), imported.Cells(c, r).Style()) << c << ", " << r;
+            EXPECT_EQ(loaded.Cells(c, r).Font(), imported.Cells(c, r).Font()) << c << ", " << r;
+        }
+    }
+}
+
 TEST(GridEntry, FilesThatCannotBeReadLeaveTheGridUntouched) {
     for (const char* file : {"bad.xls", "empty.xls", "gnm_biff5.xls", "no_such_file.xls"}) {
         TDezeDataGrid grid;
