@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+#include "app_env.h"
+#include "cli/compare_cli.h"
+#include "config/config_db.h"
+#include "xls/grid_entry.h"
+
+using namespace pelsora;
+using namespace pelsora::testing;
+
+namespace {
+
+constexpr TColor kDiffer = 0x0092FFFF;
+constexpr TColor kNoPartner = 0x00C8FFC8;
+constexpr TColor kSame = 0x0098F887;
+
+struct DumpedCell {
+    std::string text;
+    TColor color = 0;
+};
+
+// A cell of a pane dump ({"col":…,"row":…,"text":…,"type":…,"color":…}); nullopt when not listed.
+std::optional<DumpedCell> CellOf(const std::string& json, int col, int row) {
+    const std::regex cell("\\{\"col\":" + std::to_string(col) + ",\"row\":" + std::to_string(row) +
+                          ",\"text\":\"((?:[^\"\\\\]|\\\\.)*)\",\"type\":\"[^\"]*\",\"color\":([0-9]+)\\}");
+    std::smatch m;
+    if (!std::regex_search(json, m, cell))
+        return std::nullopt;
+    return DumpedCell{m[1].str(), static_cast<TColor>(std::stoul(m[2].str()))};
+}
+
+class CompareCli : public ::testing::Test {
+  protected:
+    struct Result {
+        int exit;
+        std::string out, err;
+    };
+    Result Run(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        int exit = RunCompareCli(args, TemplateDir(), out, err);
+        return {exit, out.str(), err.str()};
+    }
+    std::string Db() const { return dir.File("Pelsora.con"); }
+    // The configuration database as the build makes it, over the fixture copies of the examples.
+    void MakeDemoDatabase() {
+        const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + Db() + "\" \"" +
+                                    DataFile("app/stock_begin.xls") + "\" \"" +
+                                    DataFile("app/stock_end.xls") + "\" > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    // A keyed or region configuration of the two stock lists.
+    ConfigRecord StockLists() {
+        ConfigRecord r;
+        r.name = "测试";
+        r.bjwj = DataFile("app/stock_begin.xls");
+        r.dzwj = DataFile("app/stock_end.xls");
+        r.color_noeq = kDiffer;
+        r.color_noin = kNoPartner;
+        r.color_eq = kColorWhite;  // equal values stay unmarked
+        return r;
+    }
+    void Store(const std::string& id, const ConfigRecord& r) {
+        ConfigDatabase db =
+            std::filesystem::exists(Db()) ? ConfigDatabase(Db()) : ConfigDatabase::Create(Db());
+        db.SaveConfig(id, r);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(CompareCli, TheDemoConfigurationMarksFile1AndAppendsTheNewItems) {
+    MakeDemoDatabase();
+    const std::string dump1 = dir.File("1.json"), dump2 = dir.File("2.json"), save1 = dir.File("1.xls");
+    Result r =
+        Run({"--db", Db(), "--config", "000001", "--dump1", dump1, "--dump2", dump2, "--save1", save1});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(
+        std::regex_match(r.out, std::regex("000001 示例配置 列式比较: file 1 34 rows 108 marked cells, "
+                                           "file 2 32 rows 0 marked cells; open [0-9.]+ ms, "
+                                           "compare [0-9.]+ ms, save [0-9.]+ ms\n")))
+        << r.out;
+
+    const std::string file1 = ReadAll(dump1);
+    struct Case {
+        const char* name;
+        int col, row;
+        std::string text;
+        TColor color;
+    };
+    const Case cases[] = {
+        {"changed price annotated", 5, 6, "6.8 [7.2]", kDiffer},
+        {"changed stock marked", 6, 4, "2000", kDiffer},
+        {"renamed item marked", 2, 20, "胶棒", kDiffer},
+        {"equal name in the same colour", 2, 2, "签字笔", kSame},
+        {"column outside the pairs untouched", 3, 2, "0.5mm 黑色", kColorWhite},
+        {"item gone from file 2: whole row", 3, 12, "29mm", kNoPartner},
+        {"item gone from file 2: key", 1, 25, "BG-1024", kNoPartner},
+        {"new item appended: key", 1, 32, "BG-1031", kNoPartner},
+        {"new item appended: pair column as text", 5, 34, "12.8", kNoPartner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<DumpedCell> cell = CellOf(file1, c.col, c.row);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->text, c.text);
+        EXPECT_EQ(cell->color, c.color);
+    }
+    EXPECT_FALSE(CellOf(file1, 3, 32));  // appended rows carry keys and pair columns only
+    EXPECT_EQ(CellOf(ReadAll(dump2), 5, 6)->text, "7.2");
+
+    // The saved pane reads back with its marks, under the pane's sheet name.
+    TDezeDataGrid back;
+    std::vector<std::u16string> sheets;
+    OpenSheetAsPane(back, save1, 0, &sheets);
+    EXPECT_EQ(sheets, std::vector<std::u16string>{u"文件变更0"});
+    EXPECT_EQ(back.Cells(5, 6).AsString(), u"6.8 [7.2]");
+    EXPECT_EQ(back.CellColor(5, 6), kDiffer);
+    EXPECT_EQ(back.CellColor(1, 33), kNoPartner);
+}
+
+TEST_F(CompareCli, TheDemoDatabaseToolNeverReplacesADatabase) {
+    std::ofstream(Db()) << "mine";
+    MakeDemoDatabase();
+    EXPECT_EQ(ReadAll(Db()), "mine");
+    EXPECT_FALSE(Exists(Db() + ".new"));
+}
+
+TEST_F(CompareCli, KeyedOnTwoColumnsWithFile2Actions) {
+    ConfigRecord r = StockLists();
+    r.bj_type = "列式比较";
+    r.bj_row_star = 2;
+    r.bj_row_end = 31;
+    r.dz_row_star = 2;
+    r.dz_row_end = 32;
+    r.bj_gjzd_1 = 1;
+    r.bj_gjzd_2 = 3;
+    r.dz_gjzd_1 = 1;
+    r.dz_gjzd_2 = 3;
+    r.pairs = {{"5-E", "5-E", "文件2比对并设置颜色"}, {"6-F", "6-F", "更新文件2"}};
+    Store("000005", r);
+    const std::string dump1 = dir.File("1.json"), dump2 = dir.File("2.json");
+    Result res = Run({"--db", Db(), "--config", "5", "--dump1", dump1, "--dump2", dump2});
+    ASSERT_EQ(res.exit, 0) << res.err;
+    EXPECT_EQ(res.out.rfind("000005 测试 列式比较: file 1 31 rows 2 marked cells, file 2 34 rows ", 0), 0u)
+        << res.out;
+
+    const std::string file2 = ReadAll(dump2);
+    struct Case {
+        const char* name;
+        int col, row;
+        std::string text;
+        TColor color;
+    };
+    const Case cases[] = {
+        {"changed price annotated in file 2", 5, 6, "7.2 [6.8]", kDiffer},
+        {"stock taken over from file 1", 6, 4, "2000", kColorWhite},
+        {"item only in file 2: whole row", 4, 30, "支", kNoPartner},
+        {"item only in file 1 appended: key 1", 1, 33, "BG-1011", kNoPartner},
+        {"item only in file 1 appended: key 2", 3, 33, "29mm", kNoPartner},
+        {"item only in file 1 appended: pair column", 6, 34, "35", kNoPartner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<DumpedCell> cell = CellOf(file2, c.col, c.row);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->text, c.text);
+        EXPECT_EQ(cell->color, c.color);
+    }
+}
+
+TEST_F(CompareCli, RegionComparisonAnnotatesFile1Only) {
+    ConfigRecord r = StockLists();
+    r.bj_type = "区域比较";
+    r.qy_chg_type = "比对并标色";
+    r.bj_row_star = 2;  // file 1: B2:F11, file 2 from B2
+    r.bj_row_end = 11;
+    r.bj_gjzd_1 = 2;
+    r.bj_gjzd_2 = 6;
+    r.dz_row_star = 2;
+    r.dz_row_end = 11;
+    r.dz_gjzd_1 = 2;
+    r.dz_gjzd_2 = 6;
+    Store("000006", r);
+    const std::string dump1 = dir.File("1.json");
+    Result res = Run({"--db", Db(), "--config", "000006", "--dump1", dump1});
+    ASSERT_EQ(res.exit, 0) << res.err;
+    EXPECT_EQ(res.out.rfind(
+                  "000006 测试 区域比较: file 1 31 rows 2 marked cells, file 2 32 rows 0 marked cells;", 0),
+              0u)
+        << res.out;
+    const std::string file1 = ReadAll(dump1);
+    EXPECT_EQ(CellOf(file1, 6, 4)->text, "2000[1850]");
+    EXPECT_EQ(CellOf(file1, 6, 4)->color, kDiffer);
+    EXPECT_EQ(CellOf(file1, 5, 6)->text, "6.8[7.2]");
+    EXPECT_EQ(CellOf(file1, 6, 13)->text, "210");  // outside the region
+}
+
+TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {
+    ConfigRecord noFiles;
+    noFiles.bj_type = "区域比较";
+    Store("000007", noFiles);
+    ConfigRecord unreadable = StockLists();
+    unreadable.bjwj = DataFile("xls/bad.xls");
+    Store("000008", unreadable);
+    ConfigRecord keyed = StockLists();
+    keyed.bj_type = "列式比较";
+    keyed.bj_row_star = keyed.bj_row_end = keyed.dz_row_star = keyed.dz_row_end = 2;
+    keyed.bj_gjzd_1 = keyed.dz_gjzd_1 = 1;
+    keyed.pairs = {{"2-B", "2-B", "文件1设置颜色"}};
+    Store("000009", keyed);
+    std::ofstream(dir.File("text.con")) << "no database here, only some text that is long enough";
+
+    const std::string usage = "usage: pelsora-cli compare";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;  // what standard error begins with
+    };
+    const Case cases[] = {
+        {"no arguments", {}, usage},
+        {"no configuration", {"--db", Db()}, usage},
+        {"option without value", {"--db", Db(), "--config"}, usage},
+        {"unknown option", {"--db", Db(), "--config", "1", "--sheet", "2"}, usage},
+        {"database missing", {"--db", dir.File("none.con"), "--config", "1"}, "系统文件none.con不存在！\n"},
+        {"not a database", {"--db", dir.File("text.con"), "--config", "1"}, "系统文件text.con存在错误！\n"},
+        {"unknown configuration",
+         {"--db", Db(), "--config", "000099"},
+         "对应的配置信息已经不存在，请重新选择或重新配置！\n"},
+        {"incomplete set-up",
+         {"--db", Db(), "--config", "000007"},
+         "文件1未设置\n文件2未设置\n文件1的起始行未设置\n"},
+        {"unreadable workbook",
+         {"--db", Db(), "--config", "000008"},
+         "打开文件错误！" + DataFile("xls/bad.xls")},
+        {"save into a missing directory",
+         {"--db", Db(), "--config", "000009", "--save2", dir.File("no/such/dir/2.xls")},
+         "保存文件失败"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = Run(c.args);
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <memory>
+
+#include "app/workbench.h"
+#include "app_env.h"
+#include "config/config_db.h"
+#include "scripted_ui.h"
+
+using namespace pelsora;
+using namespace pelsora::testing;
+
+namespace {
+
+const std::vector<std::u16string> kActions = {u"更新文件1",           u"更新文件2",
+                                              u"文件1设置颜色",       u"文件2设置颜色",
+                                              u"文件1比对并设置颜色", u"文件2比对并设置颜色"};
+
+class FixedClock : public Clock {
+  public:
+    explicit FixedClock(std::tm when) : when_(when) {}
+    std::tm Now() const override { return when_; }
+
+  private:
+    std::tm when_;
+};
+
+// A program directory with the template and a database whose "pzid" counter last gave 000001.
+class ConfigCommands : public ::testing::Test {
+  protected:
+    ConfigCommands() {
+        WriteTemplate(dir.Path());
+        ConfigDatabase::Create(dir.File("Pelsora.con")).PutCounter("pzid", "1", "", 6, "");
+        Start();
+    }
+    // A fresh window over the same program directory, as after a restart.
+    void Start() {
+        wb.reset();
+        ui = ScriptedUi();
+        wb = std::make_unique<Workbench>(ui, dir.Path());
+        EXPECT_TRUE(wb->StartUp());
+    }
+    TZcCellRef Set(int col, int row) { return wb->Grid_set.Cells(col, row); }
+    int64_t Count(const std::string& sql, const std::string& id) {
+        SQLite::Statement q(wb->Database()->Handle(), sql);
+        q.bind(1, id);
+        q.executeStep();
+        return q.getColumn(0).getInt64();
+    }
+    int64_t PairRows(const std::string& id) { return Count("select count(*) from bjcol where fid=?", id); }
+    int64_t ConfigRows(const std::string& id) { return Count("select count(*) from dzwj where id=?", id); }
+
+    // Keyed comparison over the stock lists with two pair rows.
+    void KeyedSetup(const std::string& id) {
+        wb->ConId = id;
+        wb->ConfigName = "库存核对";
+        wb->FileName1 = DataFile("app/stock_begin.xls");
+        wb->FileName2 = DataFile("app/stock_end.xls");
+        wb->Grid_set.CellTextEdited(2, 1, u"列式比较");
+        Set(2, 4).SetAsInteger(2);
+        Set(3, 4).SetAsInteger(31);
+        Set(2, 5).SetAsInteger(2);
+        Set(3, 5).SetAsInteger(32);
+        Set(2, 6).SetAsInteger(1);
+        Set(2, 7).SetAsInteger(1);
+        Set(3, 6).SetAsInteger(3);  // keyed on code and specification
+        Set(3, 7).SetAsInteger(3);
+        Set(2, 9).SetColor(kColorWindow);  // a system colour is stored as its RGB value
+        wb->AddPairRow();
+        Set(1, 13).SetAsString(u"5-E");
+        Set(2, 13).SetAsString(u"5-E");
+        Set(3, 13).SetAsString(u"文件1比对并设置颜色");
+        wb->AddPairRow();
+        Set(1, 14).SetAsString(u"6-F");
+        Set(2, 14).SetAsString(u"6-F");
+        Set(3, 14).SetAsString(u"文件2设置颜色");
+    }
+
+    TempDir dir;
+    ScriptedUi ui;
+    std::unique_ptr<Workbench> wb;
+};
+
+TEST_F(ConfigCommands, SaveNeedsACurrentConfiguration) {
+    wb->SaveConfig();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"没有定义比较配置信息，请先增加或选择一个配置信息！"});
+    EXPECT_EQ(Count("select count(*) from dzwj where id<>?", ""), 0);
+}
+
+TEST_F(ConfigCommands, SavingTwiceUpdatesOneRowAndReplacesThePairRows) {
+    KeyedSetup("000012");
+    wb->SaveConfig();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
+    EXPECT_EQ(ui.Processed, 1);
+    EXPECT_EQ(PairRows("000012"), 2);
+    ASSERT_EQ(wb->ConfigMenu.size(), 1u);
+    EXPECT_EQ(wb->ConfigMenu[0].Caption, "库存核对[000012]");
+    EXPECT_TRUE(wb->ConfigMenu[0].Checked);
+
+    wb->ConfigName = "库存核对二";
+    wb->Grid_set.SetCurCell(1, 13);
+    wb->DeletePairRow();
+    wb->SaveConfig();
+    EXPECT_EQ(ConfigRows("000012"), 1);
+    EXPECT_EQ(PairRows("000012"), 1);
+    EXPECT_EQ(wb->ConfigMenu[0].Caption, "库存核对二[000012]");
+
+    // Region comparison has no pair rows: the stored ones go.
+    wb->Grid_set.CellTextEdited(2, 1, u"区域比较");
+    wb->SaveConfig();
+    EXPECT_EQ(PairRows("000012"), 0);
+}
+
+TEST_F(ConfigCommands, ARowOrColumnCellHoldingTextStopsTheSaveBeforeAnyWrite) {
+    KeyedSetup("000012");
+    Set(2, 4).SetAsString(u"第二行");
+    wb->SaveConfig();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"文件1起始行“第二行”不是整数"});
+    EXPECT_EQ(ConfigRows("000012"), 0);
+}
+
+TEST_F(ConfigCommands, ChoosingASavedConfigurationRestoresItAfterARestart) {
+    KeyedSetup("000012");
+    wb->SheetNo2 = 0;
+    wb->SaveConfig();
+    Start();
+    ASSERT_EQ(wb->ConfigMenu.size(), 1u);
+    EXPECT_FALSE(wb->ConfigMenu[0].Checked);
+
+    wb->ChooseConfig(ConfigMenuModel::kFixedItemCount);
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(wb->ConfigMenu[0].Checked);
+    EXPECT_EQ(wb->ConId, "000012");
+    EXPECT_EQ(wb->ConIdLabel, "配置信息ID:000012");
+    EXPECT_EQ(wb->ConfigName, "库存核对");
+    EXPECT_EQ(wb->FileName1, DataFile("app/stock_begin.xls"));
+    EXPECT_EQ(wb->Label1, wb->FileName1);
+    EXPECT_EQ(wb->Label2, wb->FileName2);
+    EXPECT_EQ(wb->Excel1.RowCount(), 32);
+    EXPECT_EQ(wb->Excel2.RowCount(), 33);
+
+    TDezeDataGrid& g = wb->Grid_set;
+    EXPECT_EQ(Set(2, 1).AsString(), u"列式比较");
+    EXPECT_EQ(Set(3, 5).AsInteger(), 32);
+    EXPECT_EQ(Set(3, 7).AsInteger(), 3);
+    EXPECT_EQ(Set(3, 6).AsInteger(), 3);
+    EXPECT_EQ(Set(2, 8).Color(), 0x0092FFFFu);
+    EXPECT_EQ(Set(2, 9).Color(), kColorWhite);
+    EXPECT_EQ(Set(2, 10).Color(), 0x0098F887u);
+    ASSERT_EQ(g.RowCount(), 15);
+    EXPECT_EQ(Set(3, 13).AsString(), u"文件1比对并设置颜色");
+    EXPECT_EQ(Set(2, 14).AsString(), u"6-F");
+    EXPECT_EQ(g.Items(3, 14), kActions);
+    // The mode is applied.
+    EXPECT_TRUE(g.Rows(11).Visible());
+    EXPECT_FALSE(g.Rows(2).Visible());
+    EXPECT_EQ(Set(1, 6).AsString(), u"文件1关键字段列");
+    EXPECT_FALSE(wb->PaneItemEnabled(Pane::File1, PaneItem::SelectRegion));
+    // Pane regions come from the sheet in keyed comparison too.
+    EXPECT_EQ(wb->Region1, (PaneRegion{1, 2, 3, 31}));
+    EXPECT_EQ(wb->Region2, (PaneRegion{1, 2, 3, 32}));
+
+    // The loaded configuration compares as it was set up.
+    wb->Compare();
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(wb->Excel1.Cells(5, 6).AsString(), u"6.8 [7.2]");
+}
+
+TEST_F(ConfigCommands, FixedItemsChooseNothing) {
+    KeyedSetup("000012");
+    wb->SaveConfig();
+    ui.Messages.clear();
+    for (size_t item : {ConfigMenuModel::kAddItem, ConfigMenuModel::kSaveAsNewItem, size_t{2}, size_t{99}})
+        wb->ChooseConfig(item);
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(wb->Grid_set.RowCount(), 15);
+}
+
+TEST_F(ConfigCommands, AMissingConfigurationLeavesTheSheetResetAndTheIdAsItWas) {
+    KeyedSetup("000012");
+    wb->LoadConfig("000099");
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"对应的配置信息已经不存在，请重新选择或重新配置！"});
+    EXPECT_EQ(wb->ConId, "000012");
+    EXPECT_EQ(wb->Grid_set.RowCount(), 13);
+    EXPECT_EQ(Set(2, 1).AsString(), u"");
+}
+
+TEST_F(ConfigCommands, WorkbooksLoadOnlyFromNonEmptyNamesAndAnUnreadableOneIsReported) {
+    struct Case {
+        const char* name;
+        std::string file1;
+        std::vector<std::string> messages;
+        std::u16string pane1Cell;  // (1,1) of Excel1 afterwards
+    };
+    const std::string bad = DataFile("xls/bad.xls");
+    const Case cases[] = {
+        {"empty names leave the panes alone", "", {}, u"留下"},
+        // Opening empties the pane before the file turns out unreadable.
+        {"an unreadable file is reported and the load goes on", bad, {"打开文件错误！" + bad}, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wb->ResetSettings();
+        KeyedSetup("000012");
+        wb->FileName1 = c.file1;
+        wb->FileName2.clear();
+        wb->SaveConfig();
+        ui.Messages.clear();
+        wb->Excel1.Cells(1, 1).SetAsString(u"留下");
+        wb->Excel2.Cells(1, 1).SetAsString(u"留下");
+        wb->LoadConfig("000012");
+        EXPECT_EQ(ui.Messages, c.messages);
+        EXPECT_EQ(wb->Excel1.Cells(1, 1).AsString(), c.pane1Cell);
+        EXPECT_EQ(wb->Excel2.Cells(1, 1).AsString(), u"留下");
+        EXPECT_EQ(wb->Label1, c.file1);
+        EXPECT_EQ(wb->Grid_set.RowCount(), 15);
+    }
+}
+
+TEST_F(ConfigCommands, LoadingARegionConfigurationSetsThePaneRegions) {
+    wb->ConId = "000020";
+    wb->Grid_set.CellTextEdited(2, 1, u"区域比较");
+    wb->Excel1.SetRowCount(40);
+    wb->Excel1.SetColCount(10);
+    wb->Excel1.SelectRange(2, 3, 6, 31);
+    Set(2, 2).SetAsString(u"比对并标色");
+    wb->SaveConfig();
+    Start();
+    wb->LoadConfig("000020");
+    EXPECT_EQ(wb->Region1, (PaneRegion{2, 3, 6, 31}));
+    EXPECT_EQ(wb->Region2, (PaneRegion{1, 1, 0, 1}));
+    EXPECT_EQ(Set(2, 2).AsString(), u"比对并标色");
+    EXPECT_TRUE(wb->Grid_set.Rows(2).Visible());
+    EXPECT_FALSE(wb->Grid_set.Rows(11).Visible());
+}
+
+TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothing) {
+    wb->FileName1 = "a.xls";
+    wb->SheetNo1 = 2;
+    wb->Excel1.Cells(1, 1).SetAsString(u"留下");
+    wb->AddConfig();
+    wb->AddConfig();
+    EXPECT_EQ(wb->ConId, "000003");
+    EXPECT_EQ(wb->ConIdLabel, "配置信息ID：000003");
+    EXPECT_EQ(wb->ConfigName, "新增配置信息");
+    EXPECT_EQ(wb->FileName1, "");
+    EXPECT_EQ(wb->SheetNo1, 0);
+    EXPECT_TRUE(wb->ConfigNameFocusRequested);
+    EXPECT_EQ(wb->Excel1.Cells(1, 1).AsString(), u"留下");
+    EXPECT_EQ(Count("select count(*) from dzwj where id<>?", ""), 0);
+    EXPECT_EQ(Count("select csz from sysset where id=?", "pzid"), 3);
+    EXPECT_TRUE(wb->ConfigMenu.empty());
+    EXPECT_TRUE(ui.Messages.empty());
+    // The compare command now finds a configuration.
+    wb->Compare();
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].rfind("文件1未设置", 0), 0u);
+}
+
+TEST_F(ConfigCommands, SaveAsNewStoresTheSetUpUnderTheNextId) {
+    KeyedSetup("000012");
+    wb->SaveConfig();
+    ui.Messages.clear();
+    wb->SaveAsNewConfig();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
+    EXPECT_EQ(wb->ConId, "000002");
+    EXPECT_EQ(wb->ConIdLabel, "配置信息ID：000002");
+    EXPECT_EQ(PairRows("000002"), 2);
+    ASSERT_EQ(wb->ConfigMenu.size(), 2u);
+    EXPECT_EQ(wb->ConfigMenu[1].Caption, "另存配置信息[000002]");
+    EXPECT_TRUE(wb->ConfigMenu[1].Checked);
+    EXPECT_FALSE(wb->ConfigMenu[0].Checked);
+}
+
+TEST_F(ConfigCommands, DatedIdsUseTheInjectedClock) {
+    wb->Database()->PutCounter("pzid", "5", "PZ", 3, "%Y%m%d", "20240101");
+    std::tm day{};
+    day.tm_year = 124;
+    day.tm_mon = 0;
+    day.tm_mday = 2;
+    FixedClock clock(day);
+    wb->SetClock(clock);
+    wb->AddConfig();
+    EXPECT_EQ(wb->ConId, "PZ20240102001");
+    wb->AddConfig();
+    EXPECT_EQ(wb->ConId, "PZ20240102002");
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "app/workbench.h"
+#include "app_env.h"
+#include "scripted_ui.h"
+
+using namespace pelsora;
+using namespace pelsora::testing;
+
+namespace {
+
+const std::vector<std::u16string> kActions = {u"更新文件1",           u"更新文件2",
+                                              u"文件1设置颜色",       u"文件2设置颜色",
+                                              u"文件1比对并设置颜色", u"文件2比对并设置颜色"};
+
+class SettingsFiles : public ::testing::Test {
+  protected:
+    SettingsFiles() : wb(ui, TemplateDir()) { wb.ResetSettings(); }
+    TZcCellRef Set(int col, int row) { return wb.Grid_set.Cells(col, row); }
+
+    // Keyed comparison with two pair rows and changed rows, keys and colours.
+    void KeyedSheet() {
+        wb.Grid_set.CellTextEdited(2, 1, u"列式比较");
+        Set(2, 4).SetAsInteger(2);
+        Set(3, 4).SetAsInteger(31);
+        Set(2, 6).SetAsInteger(1);
+        Set(3, 6).SetAsInteger(3);
+        Set(2, 8).SetColor(0x000000FF);
+        wb.AddPairRow();
+        Set(1, 13).SetAsString(u"5-E");
+        Set(2, 13).SetAsString(u"5-E");
+        Set(3, 13).SetAsString(u"文件1比对并设置颜色");
+        wb.AddPairRow();
+        Set(1, 14).SetAsString(u"6-F");
+        Set(2, 14).SetAsString(u"7-G");
+        Set(3, 14).SetAsString(u"更新文件2");
+    }
+
+    TempDir dir;
+    ScriptedUi ui;
+    Workbench wb;
+};
+
+TEST_F(SettingsFiles, CancelledDialogsChangeNothing) {
+    KeyedSheet();
+    wb.SheetNo1 = 3;
+    ui.FileAnswers = {std::nullopt, std::nullopt};
+    wb.SaveSettingsFile();
+    wb.LoadSettingsFile();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    EXPECT_EQ(wb.Grid_set.RowCount(), 15);
+    EXPECT_EQ(Set(3, 13).AsString(), u"文件1比对并设置颜色");
+    EXPECT_EQ(wb.SheetNo1, 3);
+    EXPECT_TRUE(ui.Messages.empty());
+}
+
+TEST_F(SettingsFiles, AKeyedSheetComesBackWithItsPairRowsAndTheirActions) {
+    KeyedSheet();
+    ui.FileAnswers.push_back(dir.File("列式"));  // ".cong" is added
+    wb.SaveSettingsFile();
+    ASSERT_TRUE(Exists(dir.File("列式.cong")));
+
+    wb.ResetSettings();
+    // Region comparison's menu states stay as they are: a load applies no mode.
+    wb.Grid_set.CellTextEdited(2, 1, u"区域比较");
+    wb.SheetNo1 = 4;
+    wb.SheetNo2 = 5;
+    ui.FileAnswers.push_back(dir.File("列式.cong"));
+    wb.LoadSettingsFile();
+
+    EXPECT_TRUE(ui.Messages.empty());
+    TDezeDataGrid& g = wb.Grid_set;
+    ASSERT_EQ(g.RowCount(), 15);
+    EXPECT_EQ(Set(2, 1).AsString(), u"列式比较");
+    EXPECT_EQ(g.Items(2, 1), (std::vector<std::u16string>{u"区域比较", u"列式比较"}));
+    EXPECT_EQ(Set(3, 4).AsInteger(), 31);
+    EXPECT_EQ(Set(3, 6).AsInteger(), 3);
+    EXPECT_EQ(Set(2, 8).Color(), 0x000000FFu);
+    EXPECT_EQ(Set(1, 6).AsString(), u"文件1关键字段列");
+    EXPECT_TRUE(g.Rows(11).Visible());
+    EXPECT_FALSE(g.Rows(2).Visible());
+    EXPECT_EQ(Set(2, 14).AsString(), u"7-G");
+    for (int row : {13, 14}) {
+        EXPECT_EQ(Set(3, row).CellType(), cellDropDownList) << row;
+        EXPECT_EQ(g.Items(3, row), kActions) << row;
+    }
+    EXPECT_EQ(Set(3, 14).AsString(), u"更新文件2");
+    EXPECT_EQ(g.Selection().CurRow, 14);
+    // The template leaves (2,11) and (3,11) empty: both sheet numbers become 0.
+    EXPECT_EQ(wb.SheetNo1, 0);
+    EXPECT_EQ(wb.SheetNo2, 0);
+    EXPECT_TRUE(wb.PaneItemEnabled(Pane::File1, PaneItem::SelectRegion));
+    EXPECT_FALSE(wb.PaneItemEnabled(Pane::File1, PaneItem::SetCompareColumn));
+}
+
+TEST_F(SettingsFiles, SheetNumbersComeFromRow11) {
+    struct Case {
+        const char* name;
+        std::u16string col2, col3;
+        double sheet1, sheet2;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"whole numbers", u"2", u"1", 2, 1, {}},
+        {"text reads 0 and is reported", u"x", u"3", 0, 3, {"文件1的Sheet编号“x”不是整数"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Messages.clear();
+        wb.ResetSettings();
+        Set(2, 11).SetAsString(c.col2);
+        Set(3, 11).SetAsString(c.col3);
+        ui.FileAnswers.push_back(dir.File("sheets.cong"));
+        wb.SaveSettingsFile();
+        ui.FileAnswers.push_back(dir.File("sheets.cong"));
+        wb.LoadSettingsFile();
+        EXPECT_EQ(wb.SheetNo1, c.sheet1);
+        EXPECT_EQ(wb.SheetNo2, c.sheet2);
+        EXPECT_EQ(ui.Messages, c.messages);
+    }
+}
+
+TEST_F(SettingsFiles, AFileThatCannotBeOpenedIsReportedAfterTheReset) {
+    KeyedSheet();
+    const std::string missing = dir.File("none.cong");
+    ui.FileAnswers.push_back(missing);
+    wb.LoadSettingsFile();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"无法打开文件 \"" + missing + "\""});
+    EXPECT_EQ(wb.Grid_set.RowCount(), 13);
+}
+
+}  // namespace

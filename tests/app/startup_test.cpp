@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "app/workbench.h"
+#include "app_env.h"
+#include "config/config_db.h"
+#include "scripted_ui.h"
+
+using namespace pelsora;
+using namespace pelsora::testing;
+
+namespace {
+
+enum class DbFile { None, Valid, NotADatabase, Directory };
+
+TEST(StartUp, NeedsAnOpenablePelsoraConInTheProgramDirectory) {
+    struct Case {
+        const char* name;
+        DbFile db;
+        bool goesOn;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"no database: the program ends and nothing is created",
+         DbFile::None,
+         false,
+         {"系统文件Pelsora.con不存在！"}},
+        {"a file that is no database", DbFile::NotADatabase, false, {"系统文件Pelsora.con存在错误！"}},
+        {"a directory of that name", DbFile::Directory, false, {"系统文件Pelsora.con存在错误！"}},
+        {"a database", DbFile::Valid, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Spaces and CJK characters in the program directory are ordinary characters.
+        TempDir dir("程序 目录");
+        WriteTemplate(dir.Path());
+        const std::string path = dir.File("Pelsora.con");
+        if (c.db == DbFile::Valid) {
+            ConfigDatabase db = ConfigDatabase::Create(path);
+            ConfigRecord r;
+            r.name = "月报";
+            db.SaveConfig("000007", r);
+        } else if (c.db == DbFile::NotADatabase) {
+            std::ofstream(path) << "not an SQLite database, just some text that is long enough to be read";
+        } else if (c.db == DbFile::Directory) {
+            std::filesystem::create_directory(path);
+        }
+
+        ScriptedUi ui;
+        Workbench wb(ui, dir.Path());
+        EXPECT_EQ(wb.StartUp(), c.goesOn);
+        EXPECT_EQ(ui.Messages, c.messages);
+        EXPECT_EQ(Exists(path), c.db != DbFile::None);
+        if (c.db == DbFile::None) {
+            EXPECT_EQ(wb.StatusText[0], "");
+            continue;
+        }
+        EXPECT_EQ(wb.StatusText[0], "配置文件：" + path);
+        if (!c.goesOn)
+            continue;
+        EXPECT_NE(wb.Database(), nullptr);
+        ASSERT_EQ(wb.ConfigMenu.size(), 1u);
+        EXPECT_EQ(wb.ConfigMenu[0].Caption, "月报[000007]");
+        EXPECT_FALSE(wb.ConfigMenu[0].Checked);
+        EXPECT_EQ(wb.PopupMenu_dzwjcon.Items().size(), 4u);
+        // The settings sheet is reset with its region-action row hidden.
+        EXPECT_EQ(wb.Grid_set.RowCount(), 13);
+        EXPECT_EQ(wb.Grid_set.Cells(1, 1).AsString(), u"处理方式");
+        EXPECT_EQ(wb.Grid_set.Cells(2, 10).Color(), 0x0098F887u);
+        EXPECT_FALSE(wb.Grid_set.Rows(0).Visible());
+        EXPECT_FALSE(wb.Grid_set.Rows(2).Visible());
+        EXPECT_EQ(wb.ProgressPosition, 0);
+        EXPECT_TRUE(wb.ConId.empty());
+    }
+}
+
+TEST(StartUp, AMissingTemplateIsReportedByTheResetAndTheProgramGoesOn) {
+    TempDir dir;
+    ConfigDatabase::Create(dir.File("Pelsora.con"));
+    ScriptedUi ui;
+    Workbench wb(ui, dir.Path());
+    EXPECT_TRUE(wb.StartUp());
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"无法打开文件 \"" + dir.File("baseset.con") + "\""});
+}
+
+TEST(StartUp, ADamagedTemplateIsReportedOnceAndTheRestIsApplied) {
+    TempDir dir;
+    WriteTemplate(dir.Path());
+    // Cut the template in the middle of its records.
+    std::string bytes = ReadAll(dir.File("baseset.con"));
+    std::ofstream(dir.File("baseset.con"), std::ios::binary | std::ios::trunc)
+        << bytes.substr(0, bytes.size() / 2);
+    ScriptedUi ui;
+    Workbench wb(ui, dir.Path());
+    wb.ResetSettings();
+    EXPECT_EQ(ui.Messages.size(), 1u);
+    // The steps after the load still run.
+    EXPECT_EQ(wb.Grid_set.Cells(2, 10).Color(), 0x0098F887u);
+    EXPECT_EQ(wb.Grid_set.Items(2, 1), (std::vector<std::u16string>{u"区域比较", u"列式比较"}));
+}
+
+}  // namespace
