@@ -107,9 +107,8 @@ std::u16string FormulaResultText(const TFormulaRecord& formula) {
 
 namespace {
 
-constexpr uint32_t kKeep = 0xFFFFFFFFu;
-constexpr int kLastColumn =
-    255;  // BIFF8 sheets have columns 0 to 255  // an id cache slot not filled: the target keeps what it has
+constexpr uint32_t kKeep = 0xFFFFFFFFu;  // an id cache slot not filled: the target keeps what it has
+constexpr int kLastColumn = 255;         // BIFF8 sheets have columns 0 to 255
 
 // BeginUpdate with automatic row heights off; the grid gets both back on every exit.
 class TBulkUpdate {
