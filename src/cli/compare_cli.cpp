@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -115,18 +116,7 @@ std::string FileNamePart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
-
-int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
-                  std::ostream& err) {
-    std::optional<CompareArguments> parsed = ParseCompare(args);
-    if (!parsed) {
-        err << kCompareUsage;
-        return 1;
-    }
-    const CompareArguments& a = *parsed;
-    TCliUi ui(err);
-    Workbench wb(ui, programDir);
+int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out) {
     using Clock = std::chrono::steady_clock;
 
     // The database must exist, as at start-up; it is never created.
@@ -188,6 +178,26 @@ int RunCompareCli(const std::vector<std::string>& args, const std::string& progr
         << " marked cells, file 2 " << wb.Excel2.RowCount() - 1 << " rows "
         << CountMarkedCells(wb.Excel2, colors) << " marked cells; " << times << '\n';
     return 0;
+}
+
+}  // namespace
+
+int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
+                  std::ostream& err, bool keepAtExit) {
+    std::optional<CompareArguments> parsed = ParseCompare(args);
+    if (!parsed) {
+        err << kCompareUsage;
+        return 1;
+    }
+    TCliUi ui(err);
+    auto wb = std::make_unique<Workbench>(ui, programDir);
+    const int exit = Run(*parsed, *wb, ui, out);
+    if (keepAtExit) {
+        // Reachable from here until the process ends, so leak checkers stay quiet.
+        [[maybe_unused]] static Workbench* kept = nullptr;
+        kept = wb.release();
+    }
+    return exit;
 }
 
 }  // namespace pelsora
