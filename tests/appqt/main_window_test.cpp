@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,11 +20,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/qt/grid_view.h"
 #include "app/qt/main_window.h"
+#include "config/config_db.h"
+#include "griddoc/grid_file.h"
+#include "griddoc/settings_template.h"
+#include "xls/grid_entry.h"
 
 using namespace pelsora;
 
@@ -46,37 +55,100 @@ std::vector<QString> List(std::initializer_list<const char*> items) {
     return out;
 }
 
-// Closes the message boxes that open while it lives and keeps their texts.
-class MessageBoxCatcher {
+// Answers the modal dialogs that open while it lives: message boxes are accepted and their texts
+// kept; file dialogs take the next scripted answer (a path, or nullopt to cancel).
+class DialogScript {
   public:
-    MessageBoxCatcher() {
+    explicit DialogScript(std::vector<std::optional<QString>> fileAnswers = {})
+        : files_(std::move(fileAnswers)) {
         timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts.push_back(box->text());
-                box->accept();
-            }
-        });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
         timer_.start();
     }
-    std::vector<QString> texts;
+    std::vector<QString> messages;
+    int fileDialogs = 0;
 
   private:
+    void Answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages.push_back(box->text());
+            box->accept();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            std::optional<QString> answer;
+            if (static_cast<size_t>(fileDialogs) < files_.size())
+                answer = files_[static_cast<size_t>(fileDialogs)];
+            ++fileDialogs;
+            if (!answer) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(*answer);
+            static_cast<QDialog*>(dialog)->accept();  // public in QDialog
+        }
+    }
+    std::vector<std::optional<QString>> files_;
     QTimer timer_;
 };
+
+// A program directory (with a space and CJK characters in its name) holding the settings template
+// and, unless told otherwise, an empty configuration database.
+class ProgramDir {
+  public:
+    explicit ProgramDir(bool withDatabase = true) : dir_(QDir::tempPath() + U("/程序 目录-XXXXXX")) {
+        TDezeDataGrid set;
+        BuildSettingsTemplate(set);
+        SaveToFile(set, File("baseset.con"), 1);
+        if (withDatabase)
+            ConfigDatabase::Create(File("Pelsora.con"));
+    }
+    std::string Path() const { return dir_.path().toStdString(); }
+    std::string File(const char* name) const { return Path() + "/" + name; }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+std::string DataFile(const char* name) {
+    return std::string(PELSORA_TEST_DATA) + "/" + name;
+}
+
+QAction* PaneAction(TForm1& form, Pane pane, PaneItem item) {
+    return form.PaneActions[pane == Pane::File1 ? 0 : 1][static_cast<size_t>(item)];
+}
 
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        form = std::make_unique<TForm1>(QDir(dir.path()).absolutePath().toStdString());
+        form = std::make_unique<TForm1>(dir.Path());
+        DialogScript script;
         ASSERT_TRUE(form->FormCreate());
+        ASSERT_TRUE(script.messages.empty());
     }
     void TearDown() override {
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Chooses a mode in (2,1) of the settings sheet through its drop-down list.
+    void ChooseMode(const char* mode) {
+        form->Bench().Grid_set.SetCurCell(2, 1);
+        ASSERT_TRUE(form->Grid_set->BeginEdit());
+        auto* list = qobject_cast<QComboBox*>(form->Grid_set->Editor());
+        ASSERT_NE(list, nullptr);
+        int index = list->findText(U(mode));
+        ASSERT_GE(index, 0);
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+    void Drag(TZcGridView* view, QPoint from, QPoint to) {
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    }
 
-    QTemporaryDir dir;
+    ProgramDir dir;
     std::unique_ptr<TForm1> form;
 };
 
@@ -115,7 +187,7 @@ TEST_F(MainWindowTest, StatusBarPanels) {
     const int widths[3] = {272, 264, 236};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(form->StatusPanels[static_cast<size_t>(i)]->width(), widths[i]);
-    EXPECT_EQ(form->StatusPanels[0]->text(), U("配置文件"));
+    EXPECT_TRUE(form->StatusPanels[0]->text().startsWith(U("配置文件：")));  // after the start-up
     EXPECT_EQ(form->ProgressBar1->width(), 50);
     EXPECT_EQ(form->ProgressBar1->minimum(), 0);
     EXPECT_EQ(form->ProgressBar1->maximum(), 100);
@@ -161,25 +233,9 @@ TEST_F(MainWindowTest, ConfigurationMenuFollowsTheWorkbench) {
     EXPECT_EQ(second->data().toString(), "0002");
 }
 
-TEST_F(MainWindowTest, StartUpLeavesTheSettingsSheetReset) {
-    TDezeDataGrid& set = form->Bench().Grid_set;
-    EXPECT_FALSE(set.Rows(0).Visible());
-    EXPECT_FALSE(set.Rows(2).Visible());
-    EXPECT_EQ(set.Cells(2, 10).Color(), 0x0098F887u);
-    EXPECT_EQ(set.Cells(1, 1).AsString(), u"处理方式");
-}
-
 TEST_F(MainWindowTest, ChoosingTheModeInTheSheetAppliesIt) {
     TDezeDataGrid& set = form->Bench().Grid_set;
-    set.SetCurCell(2, 1);
-    ASSERT_TRUE(form->Grid_set->BeginEdit());
-    auto* list = qobject_cast<QComboBox*>(form->Grid_set->Editor());
-    ASSERT_NE(list, nullptr);
-    int region = list->findText(U("区域比较"));
-    ASSERT_GE(region, 0);
-    list->setCurrentIndex(region);
-    emit list->activated(region);
-
+    ChooseMode("区域比较");
     EXPECT_EQ(set.Cells(2, 1).AsString(), u"区域比较");
     EXPECT_TRUE(set.Rows(2).Visible());
     EXPECT_FALSE(set.Rows(11).Visible());
@@ -210,22 +266,22 @@ TEST_F(MainWindowTest, BoxesAndWorkbenchStateMeet) {
 
     wb.FileName2 = "对照.xls";
     wb.Label1 = "比较.xls";
-    wb.ConId = "202401010001";
+    wb.ConIdLabel = "配置信息ID:202401010001";
     wb.StatusText[1] = "完成";
     wb.SetProgressPosition(40);
     form->StateChanged();
     EXPECT_EQ(form->Edit_File_name2->text(), U("对照.xls"));
     EXPECT_EQ(form->filename1->text(), U("比较.xls"));
-    EXPECT_EQ(form->Label_Conid->text(), "202401010001");
+    EXPECT_EQ(form->Label_Conid->text(), U("配置信息ID:202401010001"));
     EXPECT_EQ(form->StatusPanels[1]->text(), U("完成"));
     EXPECT_EQ(form->ProgressBar1->value(), 40);
 }
 
-TEST_F(MainWindowTest, CompareButtonRunsTheCompareCommand) {
-    MessageBoxCatcher boxes;
+TEST_F(MainWindowTest, CompareWithoutAConfigurationSaysSo) {
+    DialogScript script;
     QTest::mouseClick(form->AdvRepeatButton2, Qt::LeftButton);
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], U("没有定义比较配置信息，请先增加或选择一个配置信息！"));
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0], U("没有定义比较配置信息，请先增加或选择一个配置信息！"));
 }
 
 TEST_F(MainWindowTest, InputWaitsOutALongRun) {
@@ -260,5 +316,195 @@ TEST(FileFilter, WindowsFiltersBecomeQtFilters) {
         EXPECT_EQ(DefaultSuffix(c.filter), U(c.suffix));
     }
 }
+
+}  // namespace
+
+namespace {
+
+TEST(MainWindowStartUp, NeedsPelsoraConInTheProgramDirectory) {
+    struct Case {
+        const char* name;
+        bool database;
+        bool goesOn;
+        std::vector<QString> messages;
+    };
+    const Case cases[] = {
+        {"no database: a message, the program ends, no file is made",
+         false,
+         false,
+         {U("系统文件Pelsora.con不存在！")}},
+        {"a database in a directory with a space and CJK characters", true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramDir dir(c.database);
+        if (c.database) {
+            ConfigRecord r;
+            r.name = "月报";
+            ConfigDatabase(dir.File("Pelsora.con")).SaveConfig("000007", r);
+        }
+        TForm1 form(dir.Path());
+        DialogScript script;
+        EXPECT_EQ(form.FormCreate(), c.goesOn);
+        EXPECT_EQ(script.messages, c.messages);
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(dir.File("Pelsora.con"))), c.database);
+        if (!c.goesOn) {
+            EXPECT_EQ(form.StatusPanels[0]->text(), U("配置文件"));
+            continue;
+        }
+        EXPECT_EQ(form.StatusPanels[0]->text(),
+                  U("配置文件：") + QString::fromStdString(dir.File("Pelsora.con")));
+        EXPECT_EQ(Captions(form.PopupMenu_dzwjcon),
+                  List({"增加比较配置", "另存为新配置", "-", "月报[000007]"}));
+        TDezeDataGrid& set = form.Bench().Grid_set;
+        EXPECT_FALSE(set.Rows(0).Visible());
+        EXPECT_FALSE(set.Rows(2).Visible());
+        EXPECT_EQ(set.Cells(1, 1).AsString(), u"处理方式");
+        EXPECT_EQ(set.Cells(2, 10).Color(), 0x0098F887u);
+        EXPECT_EQ(form.ProgressBar1->value(), 0);
+    }
+}
+
+TEST_F(MainWindowTest, DoubleClickOnANameBoxOpensTheWorkbook) {
+    const QString file = QString::fromStdString(DataFile("app/stock_begin.xls"));
+    {
+        DialogScript cancel({std::nullopt});
+        QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
+        EXPECT_EQ(cancel.fileDialogs, 1);
+    }
+    EXPECT_TRUE(form->Edit_File_name1->text().isEmpty()) << "a cancelled dialog changes nothing";
+    EXPECT_TRUE(form->filename1->text().isEmpty());
+    EXPECT_TRUE(form->Excel1->WatermarkShown());
+    {
+        DialogScript choose({file});
+        QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
+        EXPECT_TRUE(choose.messages.empty());
+    }
+    EXPECT_EQ(form->Edit_File_name1->text(), file);
+    EXPECT_EQ(form->filename1->text(), file);
+    EXPECT_FALSE(form->Excel1->WatermarkShown());
+    EXPECT_GT(form->Bench().Excel1.RowCount(), 2);
+    EXPECT_TRUE(form->Excel2->WatermarkShown());
+}
+
+TEST_F(MainWindowTest, PaneMenuCommandsWriteTheSettingsSheet) {
+    Workbench& wb = form->Bench();
+    for (TDezeDataGrid* pane : {&wb.Excel1, &wb.Excel2}) {
+        pane->SetColCount(30);
+        pane->SetRowCount(20);
+    }
+    form->N_AddPairRow->trigger();
+    ASSERT_EQ(wb.Grid_set.RowCount(), 14);
+    struct Case {
+        const char* name;
+        Pane pane;
+        PaneItem item;
+        int paneCol, paneRow;
+        int settingsRow;  // the settings sheet's current row
+        int col, row;     // the settings cell checked
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"compare column of file 1", Pane::File1, PaneItem::SetCompareColumn, 3, 5, 13, 1, 13, u"3-C"},
+        {"compare column 28 of file 2", Pane::File2, PaneItem::SetCompareColumn, 28, 2, 13, 2, 13, u"28-AB"},
+        {"compare column with the settings row at 12 writes nothing", Pane::File1, PaneItem::SetCompareColumn,
+         7, 5, 12, 1, 12, u"比较文件字段"},
+        {"first row of file 1", Pane::File1, PaneItem::SetFirstRow, 4, 7, 13, 2, 4, u"7"},
+        {"last row of file 2", Pane::File2, PaneItem::SetLastRow, 4, 9, 13, 3, 5, u"9"},
+        {"key column 1 of file 1", Pane::File1, PaneItem::SetKey1, 6, 2, 13, 2, 6, u"6"},
+        {"key column 2 of file 2", Pane::File2, PaneItem::SetKey2, 8, 2, 13, 3, 7, u"8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TZcGridView* view = c.pane == Pane::File1 ? form->Excel1 : form->Excel2;
+        wb.Grid_set.SetCurCell(1, c.settingsRow);
+        view->ScrollToCell(c.paneCol, c.paneRow);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->CellRect(c.paneCol, c.paneRow).center());
+        PaneAction(*form, c.pane, c.item)->trigger();
+        EXPECT_EQ(wb.Grid_set.Cells(c.col, c.row).AsString(), c.text);
+    }
+}
+
+TEST_F(MainWindowTest, RegionCaptureTakesTheSelectionOfItsOwnPane) {
+    Workbench& wb = form->Bench();
+    for (TDezeDataGrid* pane : {&wb.Excel1, &wb.Excel2}) {
+        pane->SetColCount(10);
+        pane->SetRowCount(20);
+    }
+    ChooseMode("区域比较");
+    TDezeDataGrid& set = wb.Grid_set;
+    auto file1Cells = [&] {
+        return std::vector<std::u16string>{set.Cells(2, 4).AsString(), set.Cells(3, 4).AsString(),
+                                           set.Cells(2, 6).AsString(), set.Cells(3, 6).AsString()};
+    };
+    const auto before = file1Cells();
+    QTest::mouseClick(form->Excel1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      form->Excel1->CellRect(2, 2).center());
+    EXPECT_EQ(file1Cells(), before) << "a 1-by-1 selection changes nothing";
+
+    Drag(form->Excel2, form->Excel2->CellRect(2, 3).center(), form->Excel2->CellRect(4, 4).center());
+    EXPECT_EQ(set.Cells(2, 5).AsInteger(), 3);
+    EXPECT_EQ(set.Cells(3, 5).AsInteger(), 4);
+    EXPECT_EQ(set.Cells(2, 7).AsInteger(), 2);
+    EXPECT_EQ(set.Cells(3, 7).AsInteger(), 4);
+    EXPECT_EQ(wb.Region2, (PaneRegion{2, 3, 4, 4}));
+    EXPECT_EQ(file1Cells(), before) << "file 1's single cell stays out of it";
+}
+
+TEST_F(MainWindowTest, SavePaneAddsTheExtension) {
+    Workbench& wb = form->Bench();
+    wb.Excel2.SetColCount(3);
+    wb.Excel2.SetRowCount(3);
+    wb.Excel2.Cells(1, 1).SetAsString(u"值");
+    form->SheetEdit2->setValue(2);
+    DialogScript script({QString::fromStdString(dir.File("变更"))});
+    PaneAction(*form, Pane::File2, PaneItem::SaveFile)->trigger();
+    EXPECT_EQ(script.fileDialogs, 1);
+    EXPECT_TRUE(script.messages.empty());
+    const std::string saved = dir.File("变更.xls");
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(saved)));
+    TDezeDataGrid back;
+    std::vector<std::u16string> sheets;
+    OpenSheetAsPane(back, saved, 0, &sheets);
+    EXPECT_EQ(sheets, std::vector<std::u16string>{u"文件变更2"});
+    EXPECT_EQ(back.Cells(1, 1).AsString(), u"值");
+}
+
+#ifdef PELSORA_MAKE_DEMO_DB
+TEST(MainWindowCompare, DemoConfigurationFromTheMenuThenTheCompareButton) {
+    ProgramDir dir(false);
+    const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + dir.File("Pelsora.con") +
+                                "\" \"" + DataFile("app/stock_begin.xls") + "\" \"" +
+                                DataFile("app/stock_end.xls") + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    TForm1 form(dir.Path());
+    DialogScript script;
+    ASSERT_TRUE(form.FormCreate());
+    auto demoItem = [&form]() -> QAction* {
+        for (QAction* a : form.PopupMenu_dzwjcon->actions()) {
+            if (a->text().contains("000001"))
+                return a;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(demoItem(), nullptr);
+    EXPECT_FALSE(demoItem()->isChecked());
+    demoItem()->trigger();
+    ASSERT_NE(demoItem(), nullptr);
+    EXPECT_TRUE(demoItem()->isChecked());
+    EXPECT_EQ(form.Edit_File_name1->text().toStdString(), DataFile("app/stock_begin.xls"));
+    EXPECT_TRUE(form.Label_Conid->text().contains("000001"));
+    EXPECT_FALSE(form.Excel1->WatermarkShown());
+    EXPECT_FALSE(form.Excel2->WatermarkShown());
+
+    QTest::mouseClick(form.AdvRepeatButton2, Qt::LeftButton);
+    EXPECT_TRUE(script.messages.empty()) << script.messages.front().toStdString();
+    TDezeDataGrid& file1 = form.Bench().Excel1;
+    EXPECT_EQ(file1.Cells(5, 6).AsString(), u"6.8 [7.2]");
+    EXPECT_EQ(file1.Cells(5, 6).Color(), 0x0092FFFFu);  // the differ colour
+    EXPECT_EQ(file1.Cells(2, 2).Color(), 0x0098F887u);  // the same colour
+}
+#endif
 
 }  // namespace

@@ -309,15 +309,13 @@ void TForm1::createMenus() {
 
 // ---------------------------------------------------------------- bindings
 
-template <typename F>
-void TForm1::Run(F&& command) {
-    command();
-    StateChanged();
-}
-
 void TForm1::createConnections() {
     Workbench& wb = *workbench_;
     connect(AdvRepeatButton2, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Compare(); }); });
+    connect(btn_OpenFile, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.OpenBoth(); }); });
+    connect(btn_SaveSetMsg, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.SaveConfig(); }); });
+    connect(N_AddConfig, &QAction::triggered, this, [this, &wb] { Run([&] { wb.AddConfig(); }); });
+    connect(N_SaveConfigAs, &QAction::triggered, this, [this, &wb] { Run([&] { wb.SaveAsNewConfig(); }); });
 
     connect(Edit_CON_NAME, &QLineEdit::textEdited, this,
             [&wb](const QString& text) { wb.ConfigName = ToUtf8(text); });
@@ -327,23 +325,29 @@ void TForm1::createConnections() {
             [&wb](const QString& text) { wb.FileName2 = ToUtf8(text); });
     connect(SheetEdit1, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo1 = v; });
     connect(SheetEdit2, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo2 = v; });
+    // Edit_File_name1DblClick, Edit_File_name2DblClick (eventFilter)
+    Edit_File_name1->installEventFilter(this);
+    Edit_File_name2->installEventFilter(this);
     connect(btn_pzwj, &QToolButton::customContextMenuRequested, this,
             [this](const QPoint& at) { Menu_set->exec(btn_pzwj->mapToGlobal(at)); });
 
     connect(N_ResetSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.ResetSettings(); }); });
     connect(N_AddPairRow, &QAction::triggered, this, [this, &wb] { Run([&] { wb.AddPairRow(); }); });
     connect(N_DeletePairRow, &QAction::triggered, this, [this, &wb] { Run([&] { wb.DeletePairRow(); }); });
+    connect(N_LoadSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.LoadSettingsFile(); }); });
+    connect(N_SaveSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.SaveSettingsFile(); }); });
     connect(N_DifferColor, &QAction::triggered, this, [this, &wb] { Run([&] { wb.PickColor(8); }); });
     connect(N_NoPartnerColor, &QAction::triggered, this, [this, &wb] { Run([&] { wb.PickColor(9); }); });
     connect(N_ClearSettings, &QAction::triggered, this,
             [this, &wb] { Run([&] { wb.ClearSelectedSettings(); }); });
 
     for (Pane pane : {Pane::File1, Pane::File2}) {
-        auto& actions = PaneActions[pane == Pane::File1 ? 0 : 1];
-        connect(actions[static_cast<size_t>(PaneItem::RemoveMarkedRows)], &QAction::triggered, this,
-                [this, &wb, pane] { Run([&] { wb.PruneRows(pane, true); }); });
-        connect(actions[static_cast<size_t>(PaneItem::RemoveUnmarkedRows)], &QAction::triggered, this,
-                [this, &wb, pane] { Run([&] { wb.PruneRows(pane, false); }); });
+        const auto& actions = PaneActions[pane == Pane::File1 ? 0 : 1];
+        for (size_t i = 0; i < actions.size(); ++i) {
+            auto item = static_cast<PaneItem>(i);
+            connect(actions[i], &QAction::triggered, this,
+                    [this, &wb, pane, item] { Run([&] { wb.RunPaneItem(pane, item); }); });
+        }
     }
 }
 
@@ -352,13 +356,9 @@ bool TForm1::FormCreate() {
     AdvSplitter1->setSizes(
         {kSettingsPanelWidth, kClientWidth - kSettingsPanelWidth - AdvSplitter1->handleWidth()});
     show();
-    Run([this] {
-        Workbench& wb = *workbench_;
-        wb.ResetSettings();
-        wb.Grid_set.Rows(2).SetVisible(false);
-        wb.SetProgressPosition(0);
-    });
-    return true;
+    bool goOn = workbench_->StartUp();
+    StateChanged();
+    return goOn;
 }
 
 }  // namespace pelsora

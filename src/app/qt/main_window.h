@@ -113,7 +113,10 @@ class TForm1 : public QMainWindow, public UiPort {
     void fillConfigMenu();
     // Runs a workbench command and shows the state it leaves.
     template <typename F>
-    void Run(F&& command);
+    void Run(F&& command) {
+        command();
+        StateChanged();
+    }
 
     std::unique_ptr<Workbench> workbench_;
     TQtScreenMetrics metrics_;

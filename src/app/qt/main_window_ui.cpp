@@ -141,7 +141,7 @@ void TForm1::StateChanged() {
     }
     SetTextIfChanged(filename1, wb.Label1);
     SetTextIfChanged(filename2, wb.Label2);
-    SetTextIfChanged(Label_Conid, wb.ConId);
+    SetTextIfChanged(Label_Conid, wb.ConIdLabel);
     for (size_t i = 0; i < StatusPanels.size(); ++i)
         SetTextIfChanged(StatusPanels[i], wb.StatusText[i]);
     ProgressBar1->setRange(0, std::max(wb.ProgressMax, 0));
@@ -154,6 +154,10 @@ void TForm1::StateChanged() {
     }
     N_ClearSettings->setEnabled(wb.ClearSettingsEnabled);
     fillConfigMenu();
+    if (wb.ConfigNameFocusRequested) {
+        workbench_->ConfigNameFocusRequested = false;
+        Edit_CON_NAME->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm1::ProcessMessages() {
@@ -179,17 +183,28 @@ void TForm1::fillConfigMenu() {
         action->deleteLater();
     }
     configActions_.clear();
-    for (const ConfigMenuItem& item : items) {
-        QAction* action = PopupMenu_dzwjcon->addAction(Utf8ToQString(item.Caption));
-        action->setData(Utf8ToQString(item.Id));
+    Workbench& wb = *workbench_;
+    for (size_t i = 0; i < items.size(); ++i) {
+        QAction* action = PopupMenu_dzwjcon->addAction(Utf8ToQString(items[i].Caption));
+        action->setData(Utf8ToQString(items[i].Id));
         action->setCheckable(true);
-        action->setChecked(item.Checked);
+        action->setChecked(items[i].Checked);
+        // The menu's own index, fixed items included.
+        const size_t index = ConfigMenuModel::kFixedItemCount + i;
+        connect(action, &QAction::triggered, this,
+                [this, &wb, index] { Run([&] { wb.ChooseConfig(index); }); });
         configActions_.push_back(action);
     }
     shownConfigMenu_ = items;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        (watched == Edit_File_name1 || watched == Edit_File_name2)) {
+        Pane pane = watched == Edit_File_name1 ? Pane::File1 : Pane::File2;
+        Run([&] { workbench_->OpenFile(pane); });
+        return true;
+    }
     if (watched == Panel_con && event->type() == QEvent::Resize) {
         btn_pzwj->move(Panel_con->width() - btn_pzwj->width() - 5, 8);
         btn_pzwj->raise();
