@@ -1,5 +1,6 @@
 // Painting a full BIFF8 sheet (65 536 rows x 20 columns) in the grid view, off screen: the first
-// screen after a load, and a jump to the last row.
+// screen after a load, and a jump to the last row; and the same sheet opened from an .xls file into
+// a pane of the main window.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,7 +8,9 @@
 #include <string>
 
 #include "app/qt/grid_view.h"
+#include "app/qt/main_window.h"
 #include "grid/grid.h"
+#include "xlsio_data.h"
 
 using namespace pelsora;
 
@@ -91,6 +94,48 @@ void BM_ArrowKeyAndPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ArrowKeyAndPaint)->Unit(benchmark::kMillisecond);
+
+// The window's open path: LoadWorkbook (read the file, clear the pane, import the sheet) and the
+// first paint of the pane.
+struct WindowFixture {
+    WindowFixture() : form(std::string()) {
+        form.show();
+        QCoreApplication::processEvents();
+    }
+    TForm1 form;
+};
+
+WindowFixture& Window() {
+    static WindowFixture w;
+    return w;
+}
+
+void BM_OpenSheetInPaneAndPaint(benchmark::State& state) {
+    const std::string file = bench::LargeXlsPath();
+    WindowFixture& w = Window();
+    for (auto _ : state) {
+        w.form.Bench().LoadWorkbook(Pane::File1, file, 0);
+        w.form.Excel1->viewport()->repaint();
+    }
+    state.counters["rows"] = w.form.Bench().Excel1.RowCount();
+}
+BENCHMARK(BM_OpenSheetInPaneAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScrollOpenedPaneToLastRowAndPaint(benchmark::State& state) {
+    WindowFixture& w = Window();
+    TDezeDataGrid& pane = w.form.Bench().Excel1;
+    if (pane.RowCount() < 1000)
+        w.form.Bench().LoadWorkbook(Pane::File1, bench::LargeXlsPath(), 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.form.Excel1->ScrollToRow(1);
+        w.form.Excel1->viewport()->repaint();
+        state.ResumeTiming();
+        w.form.Excel1->ScrollToRow(pane.RowCount() - 1);
+        w.form.Excel1->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ScrollOpenedPaneToLastRowAndPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
