@@ -247,6 +247,27 @@ TEST_F(MainWindowTest, ChoosingTheModeInTheSheetAppliesIt) {
     EXPECT_TRUE(form->PaneActions[1][static_cast<size_t>(PaneItem::SetFirstRow)]->isEnabled());
 }
 
+TEST_F(MainWindowTest, SettingsSheetIsProtected) {
+    form->N_AddPairRow->trigger();
+    struct Case {
+        const char* name;
+        int col, row;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"the mode list", 2, 1, true},
+        {"a label", 1, 4, false},
+        {"a row number written by the pane menus", 2, 4, false},
+        {"a colour cell", 2, 8, false},
+        {"a column pair row", 1, 13, true},
+        {"the action of a column pair row", 3, 13, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(form->Grid_set->CanEdit(c.col, c.row), c.editable);
+    }
+}
+
 TEST_F(MainWindowTest, SettingsSelectionEnablesClearThroughTheView) {
     TZcGridView* view = form->Grid_set;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->CellRect(2, 4).center());
