@@ -2,64 +2,12 @@
 
 #include <algorithm>
 
+#include "grid/number_formats.h"
 #include "platform/number_text.h"
 #include "platform/screen_metrics.h"
 
 namespace pelsora {
 namespace {
-
-// Built-in number formats 0 to 48; the gaps are formats that have no fixed text.
-const char16_t* const kBuiltinFormats[49] = {
-    u"",
-    u"0",
-    u"0.00",
-    u"#,##0",
-    u"#,##0.00",
-    u"\"$\"#,##0_);(\"$\"#,##0)",
-    u"\"$\"#,##0_);[Red](\"$\"#,##0)",
-    u"\"$\"#,##0.00_);(\"$\"#,##0.00)",
-    u"\"$\"#,##0.00_);[Red](\"$\"#,##0.00)",
-    u"0%",
-    u"0.00%",
-    u"0.00E+00",
-    u"#?/?",
-    u"#?\?/?\?",
-    u"M/D/YY",
-    u"D-MMM-YY",
-    u"D-MMM",
-    u"MMM-YY",
-    u"h:mm AM/PM",
-    u"h:mm:ss AM/PM",
-    u"h:mm",
-    u"h:mm:ss",
-    u"M/D/YY h:mm",
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    u"m-d-yy",
-    u"yyyy\"\u5e74\"m\"\u6708\"d\"\u65e5\"",
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    u"_(#,##0_);(#,##0)",
-    u"_(#,##0_);[Red](#,##0)",
-    u"_(#,##0.00_);(#,##0.00)",
-    u"_(#,##0.00_);[Red](#,##0.00)",
-    u"_\"$\"*#,##0_);_(\"$\"*(#,##0);_(\"$\"*\"-\"_);_(@_)",
-    u"_(*#,##0_);_(*(#,##0);_(*\"-\"_);_(@_)",
-    u"_(\"$\"*#,##0.00_);_(\"$\"*(#,##0.00);_(\"$\"*\"-\"?\?_);_(@_)",
-    u"_(*#,##0.00_);_(*(#,##0.00);_(*\"-\"?\?_);_(@_)",
-    u"mm:ss",
-    u"[h]:mm:ss",
-    u"mm:ss.0",
-    u"##0.0E+0",
-};
 
 constexpr int kFirstCustomFormat = 49;
 
@@ -71,7 +19,7 @@ int TZcFormatTable::NumberOf(const std::u16string& text) {
     if (text.empty())
         return 0;
     for (int i = 1; i < kFirstCustomFormat; ++i) {
-        if (kBuiltinFormats[i] && text == kBuiltinFormats[i])
+        if (text == BuiltInNumberFormat(static_cast<uint32_t>(i)))
             return i;
     }
     auto it = index_.find(text);
@@ -84,8 +32,11 @@ int TZcFormatTable::NumberOf(const std::u16string& text) {
 }
 
 std::u16string TZcFormatTable::TextOf(int number) const {
-    if (number >= 0 && number < kFirstCustomFormat)
-        return kBuiltinFormats[number] ? kBuiltinFormats[number] : u"";
+    // 0 is General, which the grid keeps as the empty format text.
+    if (number == 0)
+        return {};
+    if (number > 0 && number < kFirstCustomFormat)
+        return std::u16string(BuiltInNumberFormat(static_cast<uint32_t>(number)));
     size_t i = static_cast<size_t>(number - kFirstCustomFormat);
     return number >= kFirstCustomFormat && i < custom_.size() ? custom_[i] : std::u16string();
 }

@@ -1,5 +1,6 @@
 #include "xls/globals.h"
 
+#include "grid/number_formats.h"
 #include "platform/file_error.h"
 #include "xls/record_ids.h"
 
@@ -11,68 +12,7 @@ size_t TFontList::AddUnique(std::unique_ptr<TFontRecord> record) {
 }
 
 std::u16string BuiltInFormatText(uint32_t index) {
-    static const char16_t* const kTexts[59] = {
-        u"General",
-        u"0",
-        u"0.00",
-        u"#,##0",
-        u"#,##0.00",
-        u"\"$\"#,##0_);(\"$\"#,##0)",
-        u"\"$\"#,##0_);[Red](\"$\"#,##0)",
-        u"\"$\"#,##0.00_);(\"$\"#,##0.00)",
-        u"\"$\"#,##0.00_);[Red](\"$\"#,##0.00)",
-        u"0%",
-        u"0.00%",
-        u"0.00E+00",
-        u"#?/?",
-        u"#?\?/?\?",  // escaped: "??/" would be a trigraph
-        u"M/D/YY",
-        u"D-MMM-YY",
-        u"D-MMM",
-        u"MMM-YY",
-        u"h:mm AM/PM",
-        u"h:mm:ss AM/PM",
-        u"h:mm",
-        u"h:mm:ss",
-        u"M/D/YY h:mm",
-        u"",
-        u"",
-        u"",
-        u"",
-        u"",
-        u"",
-        u"",  // 23 to 29
-        u"m-d-yy",
-        u"yyyy\"年\"m\"月\"d\"日\"",
-        u"",
-        u"",
-        u"",
-        u"",
-        u"",  // 32 to 36
-        u"_(#,##0_);(#,##0)",
-        u"_(#,##0_);[Red](#,##0)",
-        u"_(#,##0.00_);(#,##0.00)",
-        u"_(#,##0.00_);[Red](#,##0.00)",
-        u"_\"$\"*#,##0_);_(\"$\"*(#,##0);_(\"$\"*\"-\"_);_(@_)",
-        u"_(*#,##0_);_(*(#,##0);_(*\"-\"_);_(@_)",
-        u"_(\"$\"*#,##0.00_);_(\"$\"*(#,##0.00);_(\"$\"*\"-\"??_);_(@_)",
-        u"_(*#,##0.00_);_(*(#,##0.00);_(*\"-\"??_);_(@_)",
-        u"mm:ss",
-        u"[h]:mm:ss",
-        u"mm:ss.0",
-        u"##0.0E+0",
-        u"@",
-        u"",
-        u"",
-        u"",
-        u"",
-        u"",
-        u"",
-        u"",  // 50 to 56
-        u"yyyy\"年\"m\"月\"",
-        u"m\"月\"d\"日\"",
-    };
-    return index < 59 ? kTexts[index] : u"";
+    return std::u16string(BuiltInNumberFormat(index));
 }
 
 void TFormatList::Changed() {

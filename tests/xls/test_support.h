@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
 #include "xls/record.h"
 #include "xls/stream.h"
 #include "xls/writer.h"
@@ -13,54 +14,6 @@ namespace pelsora::test {
 
 inline std::string DataPath(const std::string& name) {
     return std::string(PELSORA_TEST_DATA) + "/xls/" + name;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A CSV file as rows of fields ('"' quoting, fields may hold line breaks).
-inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false;
-    bool any = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        any = true;
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row.push_back(std::move(field));
-            field.clear();
-        } else if (c == '\n') {
-            row.push_back(std::move(field));
-            field.clear();
-            rows.push_back(std::move(row));
-            row.clear();
-            any = false;
-        } else {
-            field += c;
-        }
-    }
-    if (any) {
-        row.push_back(std::move(field));
-        rows.push_back(std::move(row));
-    }
-    return rows;
 }
 
 // Builds record streams byte by byte for reader tests.

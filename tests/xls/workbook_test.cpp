@@ -23,6 +23,7 @@ using test::Cat;
 using test::Le16;
 using test::Le32;
 using test::LongAt;
+using test::TempDir;
 using test::SplitRecords;
 
 // A workbook built as the export builds one: the defaults, then sheets with cells.
@@ -146,27 +147,9 @@ TEST(Workbook, AnEmptyStreamIsAnEmptyWorkbookAndAnUnknownSubstreamFails) {
     }
 }
 
-// A fresh directory for files of one test.
-class TempDir {
-  public:
-    TempDir() {
-        std::string t = std::filesystem::temp_directory_path() / "pelsora_xls_XXXXXX";
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::vector<std::string> Files() const {
-        std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(path))
-            out.push_back(e.path().filename());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    std::string path;
-};
-
 TEST(Container, SaveReplacesAnExistingFileAndHoldsOneWorkbookStream) {
     TempDir dir;
-    std::string file = dir.path + "/out.xls";
+    std::string file = dir.Path() + "/out.xls";
     {
         std::FILE* f = std::fopen(file.c_str(), "w");
         std::fputs("old contents", f);
@@ -187,7 +170,7 @@ TEST(Container, SaveReplacesAnExistingFileAndHoldsOneWorkbookStream) {
 
 TEST(Container, AFailedSaveLeavesTheOldFileAndNoPartialFile) {
     TempDir dir;
-    std::string file = dir.path + "/keep.xls";
+    std::string file = dir.Path() + "/keep.xls";
     {
         std::FILE* f = std::fopen(file.c_str(), "w");
         std::fputs("old contents", f);
@@ -203,17 +186,17 @@ TEST(Container, AFailedSaveLeavesTheOldFileAndNoPartialFile) {
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"keep.xls"});
 
     // The file system refuses the rename: the target is a directory.
-    std::filesystem::create_directory(dir.path + "/adir");
+    std::filesystem::create_directory(dir.Path() + "/adir");
     TDuvoRaroExcelHelper good;
     good.Book().Sheets.Add(-1).SetName(u"S");
     try {
-        good.SaveWorkbook(dir.path + "/adir");
+        good.SaveWorkbook(dir.Path() + "/adir");
         ADD_FAILURE();
     } catch (const EFileError& e) {
         EXPECT_NE(std::string(e.what()).find("保存文件失败"), std::string::npos) << e.what();
     }
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"adir", "keep.xls"}));
-    EXPECT_THROW(good.SaveWorkbook(dir.path + "/missing/dir/x.xls"), EFileError);
+    EXPECT_THROW(good.SaveWorkbook(dir.Path() + "/missing/dir/x.xls"), EFileError);
 }
 
 // Reads a file with python3-xlrd and prints what it found, one item a line.
@@ -246,7 +229,7 @@ TEST(Container, AnIndependentReaderReadsOurFile) {
     if (std::system("/usr/bin/python3 -c 'import xlrd' 2>/dev/null") != 0)
         GTEST_SKIP() << "python3-xlrd is not installed";
     TempDir dir;
-    std::string file = dir.path + "/ours.xls";
+    std::string file = dir.Path() + "/ours.xls";
     TDuvoRaroExcelHelper helper;
     FillSample(&helper.Book());
     helper.SaveWorkbook(file);
@@ -298,7 +281,7 @@ TEST(Container, RealFilesWrittenAgainReadTheSameInAnIndependentReader) {
     for (const Case& c : cases) {
         TDuvoRaroExcelHelper helper;
         helper.LoadWorkbook(test::DataPath(std::string(c.file) + ".xls"));
-        std::string out = dir.path + "/" + c.file + ".xls";
+        std::string out = dir.Path() + "/" + c.file + ".xls";
         helper.SaveWorkbook(out);
         std::string command = "/usr/bin/python3 -c \"" + std::string(script) + "\" '" + out + "'";
         for (int s = 1; s <= c.sheets; ++s)
