@@ -15,7 +15,7 @@ namespace {
 struct Item {
     const char16_t* code;
     const char16_t* name;
-    const char16_t* spec;
+    const char16_t* size;
     const char16_t* unit;
     double price;
     int stock;
@@ -65,7 +65,7 @@ const Item kNewItems[] = {
 void Put(pelsora::TDezeDataGrid& grid, int row, const Item& item) {
     grid.Cells(1, row).SetAsString(item.code);
     grid.Cells(2, row).SetAsString(item.name);
-    grid.Cells(3, row).SetAsString(item.spec);
+    grid.Cells(3, row).SetAsString(item.size);
     grid.Cells(4, row).SetAsString(item.unit);
     grid.Cells(5, row).SetAsFloat(item.price);
     grid.Cells(6, row).SetAsInteger(item.stock);

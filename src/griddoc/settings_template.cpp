@@ -19,7 +19,7 @@ constexpr TColor kPaleCyan = 0x00FFFFC8;
 constexpr TColor kLightYellow = 0x0092FFFF;
 constexpr TColor kBlue = 0x00FF0000;
 
-struct CellSpec {
+struct CellLayout {
     int Col, Row;
     const char16_t* Text;  // nullptr: no text
     int Number;            // a whole number when nonzero (the template only holds 1s)
@@ -32,7 +32,7 @@ struct CellSpec {
 
 // Every stored cell of the template. Cells without a background of their own show their row's
 // background, or the grid's window colour when the row has none.
-const CellSpec kCells[] = {
+const CellLayout kCells[] = {
     {1, 1, u"处理方式", 0, kGreen, kSong, kColorWindowText, haGeneral, 0},
     {2, 1, nullptr, 0, kGreen, kSong, kColorWindowText, haGeneral, kB},
     {3, 1, nullptr, 0, kGreen, kSong, kColorWindowText, haGeneral, kB},
@@ -71,13 +71,13 @@ const CellSpec kCells[] = {
     {3, 12, u"处理方式", 0, kBlue, kSongBold, kColorWhite, haCenter, kAll},
 };
 
-struct RowSpec {
+struct RowLayout {
     int Row;
     TColor Background;
     uint8_t Align;
 };
 
-const RowSpec kRowStyles[] = {
+const RowLayout kRowStyles[] = {
     {1, kGreen, haGeneral},      {3, kPaleGreen, haGeneral}, {5, kPaleGreen, haGeneral},
     {6, kPaleYellow, haGeneral}, {7, kPaleCyan, haGeneral},  {8, kLightYellow, haGeneral},
     {11, kBlue, haCenter},       {12, kBlue, haGeneral},
@@ -136,22 +136,22 @@ void BuildSettingsTemplate(TDezeDataGrid& grid) {
     for (int r = 0; r < 13; ++r)
         grid.SetRowHeight(r, TwipsToPixels(kRowHeightsTwips[r], ppi));
 
-    for (const RowSpec& spec : kRowStyles)
-        grid.Rows(spec.Row).SetStyle(CellStyle(spec.Background, spec.Align, 0));
+    for (const RowLayout& entry : kRowStyles)
+        grid.Rows(entry.Row).SetStyle(CellStyle(entry.Background, entry.Align, 0));
 
-    for (const CellSpec& spec : kCells) {
-        TZcCellRef cell = grid.Cells(spec.Col, spec.Row);
-        if (spec.Text)
-            cell.SetAsString(spec.Text);
-        else if (spec.Number)
-            cell.SetAsInteger(spec.Number);
-        grid.SetCellType(spec.Col, spec.Row, cellTextBox);
-        cell.SetStyle(CellStyle(spec.Background, spec.Align, spec.Lines));
-        if (spec.Font != kGridFont)
-            cell.SetFont(SongFont(spec.Font == kSongBold, spec.FontColor));
-        else if (spec.FontColor != grid.Font().Color) {
+    for (const CellLayout& entry : kCells) {
+        TZcCellRef cell = grid.Cells(entry.Col, entry.Row);
+        if (entry.Text)
+            cell.SetAsString(entry.Text);
+        else if (entry.Number)
+            cell.SetAsInteger(entry.Number);
+        grid.SetCellType(entry.Col, entry.Row, cellTextBox);
+        cell.SetStyle(CellStyle(entry.Background, entry.Align, entry.Lines));
+        if (entry.Font != kGridFont)
+            cell.SetFont(SongFont(entry.Font == kSongBold, entry.FontColor));
+        else if (entry.FontColor != grid.Font().Color) {
             TZcFont f = grid.Font();
-            f.Color = spec.FontColor;
+            f.Color = entry.FontColor;
             cell.SetFont(f);
         }
     }
