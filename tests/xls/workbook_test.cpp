@@ -23,8 +23,8 @@ using test::Cat;
 using test::Le16;
 using test::Le32;
 using test::LongAt;
-using test::TempDir;
 using test::SplitRecords;
+using test::TempDir;
 
 // A workbook built as the export builds one: the defaults, then sheets with cells.
 void FillSample(TEjWorkbook* book) {
