@@ -66,6 +66,11 @@ class TWorkbenchProgress : public TCompareProgress {
 Workbench::Workbench(UiPort& ui, std::string programDir) : ProgramDir(std::move(programDir)), ui_(ui) {
     for (auto& pane : PaneMenuEnabled)
         pane.fill(true);
+    StatusText[0] = "配置文件";
+    // The settings sheet is protected: its locked cells (labels, and the values that the pane menus
+    // write) cannot be typed over; the mode, the region action and the pair rows can. The panes are
+    // protected only when the opened sheet is.
+    Grid_set.SetIsProtected(true);
     Grid_set.OnCellTextChanged = [this](int col, int row) { SettingsCellTextChanged(col, row); };
     Grid_set.OnSelectionChange = [this](const TZcRange& range) { SettingsSelectionChanged(range); };
     Grid_set.OnDblClick = [this] { SettingsDblClick(); };

@@ -51,13 +51,15 @@ TEST(StartUp, NeedsAnOpenablePelsoraConInTheProgramDirectory) {
         EXPECT_EQ(ui.Messages, c.messages);
         EXPECT_EQ(Exists(path), c.db != DbFile::None);
         if (c.db == DbFile::None) {
-            EXPECT_EQ(wb.StatusText[0], "");
+            EXPECT_EQ(wb.StatusText[0], "配置文件");  // the panel's initial text
             continue;
         }
         EXPECT_EQ(wb.StatusText[0], "配置文件：" + path);
         if (!c.goesOn)
             continue;
         EXPECT_NE(wb.Database(), nullptr);
+        EXPECT_TRUE(wb.Grid_set.IsProtected());
+        EXPECT_FALSE(wb.Excel1.IsProtected());
         ASSERT_EQ(wb.ConfigMenu.size(), 1u);
         EXPECT_EQ(wb.ConfigMenu[0].Caption, "月报[000007]");
         EXPECT_FALSE(wb.ConfigMenu[0].Checked);

@@ -60,11 +60,6 @@ QLineEdit* HintEdit(const char* hint, QWidget* parent) {
 TForm1::TForm1(std::string programDir, QWidget* parent) : QMainWindow(parent) {
     ScreenMetrics::Install(&metrics_);
     workbench_ = std::make_unique<Workbench>(*this, std::move(programDir));
-    if (workbench_->StatusText[0].empty())
-        workbench_->StatusText[0] = "配置文件";
-    // The settings sheet is protected: its locked cells (labels, and the values that the pane menus
-    // write) cannot be typed over; the mode, the region action and the pair rows can.
-    workbench_->Grid_set.SetIsProtected(true);
 
     setWindowTitle(Tr("PelsoraV2.0.0"));
     // A system menu and a maximise button, no minimise button.
