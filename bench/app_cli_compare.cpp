@@ -19,7 +19,7 @@
 #include "config/config_db.h"
 #include "platform/codepage.h"
 #include "platform/program_dir.h"
-#include "xls/grid_entry.h"
+#include "xlsio/grid_entry.h"
 
 extern char** environ;
 

@@ -12,7 +12,7 @@
 
 #include "xls/container.h"
 #include "xls/ej_workbook.h"
-#include "xls/excel_helper.h"
+#include "xlsio/excel_helper.h"
 
 using namespace pelsora;
 

@@ -5,7 +5,7 @@
 
 #include "grid/grid.h"
 #include "platform/codepage.h"
-#include "xls/grid_entry.h"
+#include "xlsio/grid_entry.h"
 
 namespace pelsora::bench {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "grid/grid.h"
-#include "xls/grid_entry.h"
+#include "xlsio/grid_entry.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "compare/settings_cells.h"
 #include "griddoc/grid_file.h"
 #include "platform/codepage.h"
-#include "xls/grid_entry.h"
+#include "xlsio/grid_entry.h"
 
 namespace pelsora {
 namespace {

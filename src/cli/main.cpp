@@ -11,7 +11,7 @@
 #include "cli/grid_text.h"
 #include "platform/codepage.h"
 #include "platform/program_dir.h"
-#include "xls/grid_entry.h"
+#include "xlsio/grid_entry.h"
 
 namespace pelsora {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "grid/number_formats.h"
+#include "platform/builtin_formats.h"
 #include "platform/number_text.h"
 #include "platform/screen_metrics.h"
 

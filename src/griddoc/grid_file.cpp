@@ -10,6 +10,7 @@
 #include <fstream>
 #include <streambuf>
 
+#include "platform/atomic_file.h"
 #include "platform/file_error.h"
 
 namespace pelsora {
@@ -17,14 +18,6 @@ namespace {
 
 std::string OpenMessage(const std::string& path) {
     return "无法打开文件 \"" + path + "\"";
-}
-
-std::string CreateMessage(const std::string& path) {
-    return "无法创建文件 \"" + path + "\"";
-}
-
-std::string WriteMessage(const std::string& path) {
-    return "写入文件失败 \"" + path + "\"";
 }
 
 // An output buffer over a file descriptor; a failed write makes the stream bad.
@@ -113,50 +106,13 @@ void TZcGridFile::SaveToStream(std::ostream& out) const {
 }
 
 void TZcGridFile::SaveToFile(const std::string& pathUtf8) const {
-    // A link is followed, so that the file it names is replaced rather than the link itself.
-    std::string target = pathUtf8;
-    struct stat linkInfo {};
-    if (::lstat(target.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        if (char* resolved = ::realpath(target.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
-    struct stat old {};
-    bool replacing = ::stat(target.c_str(), &old) == 0;
-
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        throw EFileError(CreateMessage(pathUtf8));
-
-    bool ok = false;
-    try {
+    WriteFileAtomically(pathUtf8, [&](int fd, const std::string&) {
         FdOutBuf buf(fd);
         std::ostream out(&buf);
         Workbook.SaveToStream(out);
         out.flush();
-        ok = out.good();
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw;
-    }
-    if (ok && replacing)
-        ::fchmod(fd, old.st_mode & 07777);
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        throw EFileError(WriteMessage(pathUtf8));
-    }
+        return out.good();
+    });
 }
 
 void LoadFromFile(TDezeDataGrid& grid, const std::string& pathUtf8) {

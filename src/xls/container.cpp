@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/atomic_file.h"
 #include "platform/file_error.h"
 
 namespace pelsora {
@@ -144,58 +145,12 @@ std::vector<uint8_t> BuildCompoundFile(std::span<const uint8_t> stream, const st
     return result;
 }
 
-// 0 when every byte was written, else the errno of the failure.
-int WriteAll(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return 0;
-}
-
-// Keeps the permissions of the file being replaced; a new file gets the usual ones.
-mode_t ModeFor(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        return st.st_mode & 07777;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes the bytes to the open temporary file and closes it; 0 or the errno of the failure.
-int FillAndClose(int fd, const std::vector<uint8_t>& bytes, mode_t mode) {
-    int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    if (!err)
-        err = WriteAll(fd, bytes.data(), bytes.size());
-    if (!err && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && !err)
-        err = errno;
-    return err;
-}
-
 }  // namespace
 
 void WriteWorkbookFile(const std::string& path, std::span<const uint8_t> stream) {
     std::vector<uint8_t> file = BuildCompoundFile(stream, path);
 
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    int err = fd < 0 ? errno : FillAndClose(fd, file, ModeFor(path));
-    if (!err && ::rename(temp.c_str(), path.c_str()) != 0)
-        err = errno;
-    if (err) {
-        if (fd >= 0)
-            ::unlink(temp.c_str());
-        throw EFileError("保存文件失败: \"" + path + "\" (" + std::strerror(err) + ")");
-    }
+    WriteFileAtomically(path, file);
 }
 
 }  // namespace pelsora

@@ -1,6 +1,6 @@
 #include "xls/globals.h"
 
-#include "grid/number_formats.h"
+#include "platform/builtin_formats.h"
 #include "platform/file_error.h"
 #include "xls/record_ids.h"
 

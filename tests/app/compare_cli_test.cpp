@@ -8,7 +8,7 @@
 #include "app_env.h"
 #include "cli/compare_cli.h"
 #include "config/config_db.h"
-#include "xls/grid_entry.h"
+#include "xlsio/grid_entry.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;

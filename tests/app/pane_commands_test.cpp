@@ -7,7 +7,7 @@
 #include "app_env.h"
 #include "platform/codepage.h"
 #include "scripted_ui.h"
-#include "xls/grid_entry.h"
+#include "xlsio/grid_entry.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;

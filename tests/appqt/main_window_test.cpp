@@ -30,7 +30,7 @@
 #include "config/config_db.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
-#include "xls/grid_entry.h"
+#include "xlsio/grid_entry.h"
 
 using namespace pelsora;
 

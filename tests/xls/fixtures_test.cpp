@@ -4,8 +4,8 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "test_support.h"
-#include "xls/excel_helper.h"
 #include "xls/workbook.h"
+#include "xlsio/excel_helper.h"
 
 namespace pelsora {
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/file_error.h"
 #include "test_support.h"
 #include "xls/container.h"
-#include "xls/excel_helper.h"
 #include "xls/record_ids.h"
+#include "xlsio/excel_helper.h"
 
 namespace pelsora {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "xls/ej_workbook.h"
-#include "xls/excel_helper.h"
 #include "xls/record_ids.h"
+#include "xlsio/excel_helper.h"
 
 namespace pelsora::test {
 

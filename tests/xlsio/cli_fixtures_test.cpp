@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/codepage.h"
-#include "xls/grid_entry.h"
+#include "xlsio/grid_entry.h"
 #include "xlsio_support.h"
 
 namespace pelsora {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/codepage.h"
-#include "xls/excel_helper.h"
-#include "xls/export.h"
 #include "xls/record_ids.h"
+#include "xlsio/excel_helper.h"
+#include "xlsio/export.h"
 
 namespace pelsora {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "platform/codepage.h"
 #include "platform/file_error.h"
-#include "xls/excel_helper.h"
-#include "xls/grid_entry.h"
+#include "xlsio/excel_helper.h"
+#include "xlsio/grid_entry.h"
 #include "xlsio_support.h"
 
 namespace pelsora {

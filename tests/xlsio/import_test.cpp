@@ -6,7 +6,7 @@
 #include "book_builder.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
-#include "xls/import.h"
+#include "xlsio/import.h"
 #include "xlsio_support.h"
 
 namespace pelsora {

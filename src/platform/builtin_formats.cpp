@@ -1,4 +1,4 @@
-#include "grid/number_formats.h"
+#include "platform/builtin_formats.h"
 
 namespace pelsora {
 

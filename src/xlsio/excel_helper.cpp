@@ -1,4 +1,4 @@
-#include "xls/excel_helper.h"
+#include "xlsio/excel_helper.h"
 
 #include <exception>
 

@@ -1,12 +1,12 @@
-#include "xls/export.h"
+#include "xlsio/export.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "platform/file_error.h"
-#include "xls/excel_helper.h"
 #include "xls/record_ids.h"
+#include "xlsio/excel_helper.h"
 
 namespace pelsora {
 

@@ -1,7 +1,7 @@
-#include "xls/grid_entry.h"
+#include "xlsio/grid_entry.h"
 
-#include "xls/excel_helper.h"
-#include "xls/import.h"
+#include "xlsio/excel_helper.h"
+#include "xlsio/import.h"
 
 namespace pelsora {
 

@@ -1,13 +1,13 @@
-#include "xls/import.h"
+#include "xlsio/import.h"
 
 #include <algorithm>
 #include <variant>
 
 #include "platform/codepage.h"
-#include "xls/excel_helper.h"
 #include "xls/formula_text.h"
 #include "xls/name_defs.h"
 #include "xls/record_ids.h"
+#include "xlsio/excel_helper.h"
 
 namespace pelsora {
 

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace pelsora {
+
+// What a workbook file is, told by its first bytes rather than by its name.
+enum class TWorkbookFileKind {
+    Unreadable,    // missing, a directory, or no permission to read
+    CompoundFile,  // an OLE compound file (.xls, also an encrypted .xlsx)
+    Zip,           // a zip archive (.xlsx, .xlsm, .xlsb)
+    Other,         // anything else, an empty file too
+};
+
+TWorkbookFileKind DetectWorkbookFileKind(const std::string& pathUtf8);
+
+}  // namespace pelsora
