@@ -152,8 +152,8 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
                     background = fixedRowColor;
                 else if (j < grid_.FixedColCount() && fixedColColor != kColorNone)
                     background = fixedColColor;
-                else if (const TZcStyle& own = grid_.StyleById(styleId); own.HasBackground())
-                    background = own.BgColor;  // what CellColor gives, without walking the chain
+                else if (const TZcStyle& style = grid_.StyleById(styleId); style.HasBackground())
+                    background = style.BgColor;  // what CellColor gives, without walking the chain
                 else
                     background = grid_.CellColor(j, i);
             } else {
