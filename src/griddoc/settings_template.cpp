@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "grid/bulk_update.h"
+#include "grid/settings_layout.h"
 #include "platform/screen_metrics.h"
 
 namespace pelsora {
@@ -85,9 +86,10 @@ const RowLayout kRowStyles[] = {
 };
 
 // Twips: 465, 1860, 1260 and 1335 are 31, 124, 84 and 89 pixels at 96 ppi.
-const int kColumnWidthsTwips[] = {465, 1860, 1260, 1335};
+const int kColumnWidthsTwips[kSetColLast + 1] = {465, 1860, 1260, 1335};
 // 285 twips = 19 pixels, 300 twips = 20 pixels at 96 ppi.
-const int kRowHeightsTwips[] = {285, 285, 285, 285, 300, 300, 300, 300, 300, 300, 285, 300, 300};
+const int kRowHeightsTwips[kSetFirstPairRow] = {285, 285, 285, 285, 300, 300, 300,
+                                                300, 300, 300, 285, 300, 300};
 
 const TZcRange kMerged[] = {{2, 1, 3, 1}, {2, 2, 3, 2}, {2, 8, 3, 8}, {2, 10, 3, 10}, {1, 11, 3, 11}};
 
@@ -128,13 +130,13 @@ void BuildSettingsTemplate(TDezeDataGrid& grid) {
     grid.SetFont(TZcFont{});  // Tahoma, -11
     grid.SetFixedRowCount(1);
     grid.SetFixedColCount(1);
-    grid.SetRowCount(13);
-    grid.SetColCount(4);
+    grid.SetRowCount(kSetFirstPairRow);
+    grid.SetColCount(kSetColLast + 1);
 
     const int ppi = grid.PixelsPerInch();
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c <= kSetColLast; ++c)
         grid.SetColWidth(c, TwipsToPixels(kColumnWidthsTwips[c], ppi));
-    for (int r = 0; r < 13; ++r)
+    for (int r = 0; r < kSetFirstPairRow; ++r)
         grid.SetRowHeight(r, TwipsToPixels(kRowHeightsTwips[r], ppi));
 
     for (const RowLayout& entry : kRowStyles)
