@@ -39,6 +39,7 @@ TTextRef TRunRecord::Keep(std::u16string_view text) {
 }
 
 void TRunRecord::RunStarted(const TRunSetup& setup) {
+    heard_ = true;
     setup_ = setup;
     summary_ = TRunSummary{};
     summary_.Mode = setup.Mode;

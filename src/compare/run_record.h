@@ -124,6 +124,8 @@ class TRunRecord : public TCompareListener {
                      std::u16string_view key2) override;
     void RunEnded() override;
 
+    // A run has started telling this record.
+    bool Heard() const { return heard_; }
     const TRunSetup& Setup() const { return setup_; }
     const TRunSummary& Summary() const { return summary_; }
     const std::vector<TDifference>& Differences() const { return differences_; }
@@ -140,6 +142,7 @@ class TRunRecord : public TCompareListener {
     std::vector<TDifference> differences_;
     std::vector<TRowMatch> matches_;
     std::u16string pool_;
+    bool heard_ = false;
     int lastMatchedRow1_ = 0;
     bool matchHasDifference_ = false;
     int lastDifferingRow_ = 0;

@@ -47,8 +47,8 @@ TLine LineOf(const TRunRecord& record, const TDifference& d) {
     if (d.Kind == TDiffKind::Changed && d.Pair >= 0 &&
         static_cast<size_t>(d.Pair) < record.Setup().Columns.size()) {
         const auto& [col1, col2] = record.Setup().Columns[static_cast<size_t>(d.Pair)];
-        line.Col1 = ColumnLetters(col1);
-        line.Col2 = ColumnLetters(col2);
+        line.Col1 = ReportColumnName(col1);
+        line.Col2 = ReportColumnName(col2);
         line.Text1 = Utf8(record, d.Text1);
         line.Text2 = Utf8(record, d.Text2);
     }
@@ -191,7 +191,7 @@ std::string_view DiffKindName(TDiffKind kind) {
     return "changed";
 }
 
-std::string ColumnLetters(int32_t col) {
+std::string ReportColumnName(int32_t col) {
     return col >= 1 ? Utf16ToUtf8(ColumnRefName(col)) : Number(col);
 }
 
@@ -240,8 +240,8 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
         if (!keyed && s.CellsPerColumn[i] == 0)
             continue;
         const auto& [col1, col2] = setup.Columns[i];
-        lines.emplace_back("  " + Utf16ToUtf8(setup.Titles1[i]) + "(" + ColumnLetters(col1) + ") / " +
-                               Utf16ToUtf8(setup.Titles2[i]) + "(" + ColumnLetters(col2) + ")",
+        lines.emplace_back("  " + Utf16ToUtf8(setup.Titles1[i]) + "(" + ReportColumnName(col1) + ") / " +
+                               Utf16ToUtf8(setup.Titles2[i]) + "(" + ReportColumnName(col2) + ")",
                            Number(s.CellsPerColumn[i]));
     }
     if (keyed) {
@@ -286,8 +286,8 @@ std::string ReportJson(const TRunRecord& record) {
     summary["differentCells"] = s.DifferentCells;
     Json pairs = Json::array();
     for (size_t i = 0; i < setup.Columns.size() && i < s.CellsPerColumn.size(); ++i) {
-        pairs.push_back({{"col1", ColumnLetters(setup.Columns[i].first)},
-                         {"col2", ColumnLetters(setup.Columns[i].second)},
+        pairs.push_back({{"col1", ReportColumnName(setup.Columns[i].first)},
+                         {"col2", ReportColumnName(setup.Columns[i].second)},
                          {"title1", Utf16ToUtf8(setup.Titles1[i])},
                          {"title2", Utf16ToUtf8(setup.Titles2[i])},
                          {"cells", s.CellsPerColumn[i]}});
@@ -344,8 +344,8 @@ std::string ReportHtml(const TRunRecord& record) {
     std::vector<TTable> changed(setup.Columns.size());
     for (size_t i = 0; i < setup.Columns.size(); ++i) {
         TTable& t = changed[i];
-        t.Heading = Utf16ToUtf8(setup.Titles1[i]) + "(" + ColumnLetters(setup.Columns[i].first) + ") / " +
-                    Utf16ToUtf8(setup.Titles2[i]) + "(" + ColumnLetters(setup.Columns[i].second) + ")";
+        t.Heading = Utf16ToUtf8(setup.Titles1[i]) + "(" + ReportColumnName(setup.Columns[i].first) + ") / " +
+                    Utf16ToUtf8(setup.Titles2[i]) + "(" + ReportColumnName(setup.Columns[i].second) + ")";
         t.Captions = {"文件1行", "文件2行"};
         if (keyed)
             t.Captions.insert(t.Captions.end(), {"关键字1", "关键字2"});

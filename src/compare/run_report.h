@@ -17,7 +17,7 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
 std::string_view DiffKindName(TDiffKind kind);
 
 // Column letters of a column number ("C" for 3), the number itself where it has none.
-std::string ColumnLetters(int32_t col);
+std::string ReportColumnName(int32_t col);
 
 // text with &, <, >, " and ' as character references: the one place where report text meets HTML.
 std::string HtmlEscape(std::string_view text);
