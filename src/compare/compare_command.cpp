@@ -108,7 +108,7 @@ std::string CompareReport(const TCompareInput& input, TDezeDataGrid& set) {
 }
 
 std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1, TDezeDataGrid& excel2,
-                              TDezeDataGrid& set, TCompareProgress& progress) {
+                              TDezeDataGrid& set, TCompareProgress& progress, TCompareListener* listener) {
     if (input.ConId.empty())
         return kNoConfiguration;
     std::string report = CompareReport(input, set);
@@ -140,9 +140,10 @@ std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1,
     progress.SetPosition(first1 > INT32_MIN ? first1 - 1 : first1);
     TBulkUpdate bulk(excel1, excel2);
     if (mode == kModeKeyed)
-        RunKeyedComparison(excel1, excel2, keyed, progress);
+        RunKeyedComparison(excel1, excel2, keyed, progress, listener);
     if (mode == kModeRegion)
-        RunRegionComparison(excel1, excel2, ReadRegionSettings(set, input.Region1, input.Region2), progress);
+        RunRegionComparison(excel1, excel2, ReadRegionSettings(set, input.Region1, input.Region2), progress,
+                            listener);
     return {};
 }
 
