@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "app/ui_port.h"
 #include "config/config_menu.h"
 #include "grid/grid.h"
@@ -16,20 +17,6 @@ namespace pelsora {
 
 class ConfigDatabase;
 class TRunRecord;
-
-// Texts of the pane commands and the start-up (UTF-8).
-inline constexpr const char* kMsgOpenFileFailed = "打开文件错误！";  // followed by the file name
-inline constexpr const char* kMsgFile1NotSet = "比较文件没有设置，请先设置比较文件！";
-inline constexpr const char* kMsgDatabaseMissing = "系统文件Pelsora.con不存在！";
-inline constexpr const char* kDatabaseFileName = "Pelsora.con";
-inline constexpr const char* kTemplateFileName = "baseset.con";
-inline constexpr const char* kWorkbookFilter = "Excle文件|*.xls";
-inline constexpr const char* kSettingsFileFilter = "比较配置文件|*.cong";
-inline constexpr const char* kOpenDialogTitle = "打开文件";  // OpenDialog1
-inline constexpr const char* kSaveDialogTitle = "保存文件";  // SaveDialog1
-inline constexpr const char* kReportDialogTitle = "导出差异报告";
-inline constexpr const char* kReportFilter = "网页文件|*.html|CSV文件|*.csv|JSON文件|*.json";
-inline constexpr const char* kMsgNoRun = "还没有比较结果，请先进行比较！";
 
 enum class Pane { File1, File2 };
 
@@ -109,8 +96,8 @@ class Workbench {
     void DeletePairRow();  // "删除比较行"
     void SettingsSelectionChanged(const TZcRange& range);
     void ClearSelectedSettings();                    // "清除设置内容"
-    void SettingsCellTextChanged(int col, int row);  // Grid_setCellTextChanged
-    void SettingsDblClick();                         // Grid_setDblClick
+    void SettingsCellTextChanged(int col, int row);  // a cell of Grid_set edited in place
+    void SettingsDblClick();                         // a double click on Grid_set
     void PickColor(int row);  // "设置不同标示颜色" (8), "设置无对应记录颜色" (9)
 
     // ---- start-up ----
@@ -128,7 +115,7 @@ class Workbench {
     // Fills a pane from a worksheet; a failure shows "打开文件错误！" and the file name, and the pane
     // keeps what the failed import left.
     void LoadWorkbook(Pane p, const std::string& file, int sheet);
-    void OpenFile(Pane p);  // Edit_File_name1DblClick, Edit_File_name2DblClick
+    void OpenFile(Pane p);  // a double click on Edit_File_name1 or Edit_File_name2
     void OpenBoth();        // "打开比较文件"
     // An item of Menu_Excel1 (File1) or Menu_Excel2 (File2).
     void RunPaneItem(Pane p, PaneItem item);

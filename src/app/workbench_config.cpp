@@ -12,22 +12,13 @@
 #include "platform/file_error.h"
 
 namespace pelsora {
-namespace {
-
-std::string FileNamePart(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- start-up
 
 bool Workbench::StartUp() {
     const std::string path = ProgramDir + "/" + kDatabaseFileName;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        ui_.ShowMessage(kMsgDatabaseMissing);
+        ui_.ShowMessage(DatabaseMissingMessage(path));
         return false;
     }
     db_.reset();
@@ -52,7 +43,7 @@ bool Workbench::OpenDatabase(const std::string& path) {
         return true;
     } catch (const std::exception&) {
         ui_.StateChanged();
-        ui_.ShowMessage("系统文件" + FileNamePart(path) + "存在错误！");
+        ui_.ShowMessage(DatabaseDamagedMessage(path));
         return false;
     }
 }

@@ -51,7 +51,7 @@ void Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
             OpenSheetAsPane(PaneGrid(p), file, sheet);
         } catch (const std::exception&) {
             ui_.StateChanged();
-            ui_.ShowMessage(kMsgOpenFileFailed + file);
+            ui_.ShowMessage(OpenFileFailedMessage(file));
         }
         ui_.StateChanged();
     });
@@ -88,7 +88,7 @@ void Workbench::OpenBoth() {
 }
 
 void Workbench::SavePane(Pane p, const std::string& file) {
-    Guard([&] { SaveToXls(PaneGrid(p), file, u"文件变更" + Utf8ToUtf16(std::to_string(SheetNumber(p)))); });
+    Guard([&] { SaveToXls(PaneGrid(p), file, SavedSheetName(SheetNumber(p))); });
 }
 
 void Workbench::RunPaneItem(Pane p, PaneItem item) {

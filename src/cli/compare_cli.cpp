@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "app/workbench.h"
@@ -14,6 +14,7 @@
 #include "compare/run_record.h"
 #include "compare/settings_cells.h"
 #include "config/config_id.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 
 namespace pelsora {
@@ -111,20 +112,17 @@ int CountMarkedCells(const TDezeDataGrid& pane, const TMarkColors& colors) {
     return count;
 }
 
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+// Replaces the file only once the text is complete; a failure is shown as the save's message.
+void WriteFile(TCliUi& ui, const std::string& path, const std::string& text) {
+    try {
+        WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    } catch (const std::exception& e) {
+        ui.ShowMessage(e.what());
+    }
 }
 
 double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-std::string FileNamePart(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out) {
@@ -133,7 +131,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
     // The database must exist, as at start-up; it is never created.
     std::error_code ec;
     if (!std::filesystem::exists(a.db, ec)) {
-        ui.ShowMessage("系统文件" + FileNamePart(a.db) + "不存在！");
+        ui.ShowMessage(DatabaseMissingMessage(a.db));
         return 1;
     }
     const auto start = Clock::now();
@@ -172,8 +170,8 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
     if (!a.save2.empty())
         wb.SavePane(Pane::File2, a.save2);
     for (auto [path, grid] : {std::pair{a.dump1, &wb.Excel1}, std::pair{a.dump2, &wb.Excel2}}) {
-        if (!path.empty() && !WriteFile(path, GridToJson(*grid)))
-            ui.ShowMessage("写入文件失败：" + path);
+        if (!path.empty())
+            WriteFile(ui, path, GridToJson(*grid));
     }
     if (!a.report.empty())
         wb.ExportReport(a.report);
@@ -204,7 +202,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
 }  // namespace
 
 int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
-                  std::ostream& err, bool keepAtExit) {
+                  std::ostream& err) {
     std::optional<CompareArguments> parsed = ParseCompare(args);
     if (!parsed) {
         err << kCompareUsage;
@@ -212,13 +210,7 @@ int RunCompareCli(const std::vector<std::string>& args, const std::string& progr
     }
     TCliUi ui(err);
     auto wb = std::make_unique<Workbench>(ui, programDir);
-    const int exit = Run(*parsed, *wb, ui, out);
-    if (keepAtExit) {
-        // Reachable from here until the process ends, so leak checkers stay quiet.
-        [[maybe_unused]] static Workbench* kept = nullptr;
-        kept = wb.release();
-    }
-    return exit;
+    return Run(*parsed, *wb, ui, out);
 }
 
 }  // namespace pelsora

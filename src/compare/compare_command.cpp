@@ -6,11 +6,10 @@
 #include "compare/region_compare.h"
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
+#include "platform/messages.h"
 
 namespace pelsora {
 namespace {
-
-const char kNoConfiguration[] = "没有定义比较配置信息，请先增加或选择一个配置信息！";
 
 // Collects the report: the first message only when it is the file-1 message; every other one after a
 // carriage return, also when the report is still empty.
@@ -110,7 +109,7 @@ std::string CompareReport(const TCompareInput& input, TDezeDataGrid& set) {
 std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1, TDezeDataGrid& excel2,
                               TDezeDataGrid& set, TCompareProgress& progress, TCompareListener* listener) {
     if (input.ConId.empty())
-        return kNoConfiguration;
+        return kMsgNoCurrentConfig;
     std::string report = CompareReport(input, set);
     if (!report.empty())
         return report;

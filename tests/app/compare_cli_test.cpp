@@ -243,6 +243,9 @@ TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {
         {"save into a missing directory",
          {"--db", Db(), "--config", "000009", "--save2", dir.File("no/such/dir/2.xls")},
          "保存文件失败"},
+        {"dump into a missing directory, with the save's message",
+         {"--db", Db(), "--config", "000009", "--dump1", dir.File("no/such/dir/1.json")},
+         "保存文件失败: \"" + dir.File("no/such/dir/1.json") + "\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

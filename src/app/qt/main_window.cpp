@@ -329,7 +329,7 @@ void TForm1::createConnections() {
             [&wb](const QString& text) { wb.FileName2 = ToUtf8(text); });
     connect(SheetEdit1, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo1 = v; });
     connect(SheetEdit2, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo2 = v; });
-    // Edit_File_name1DblClick, Edit_File_name2DblClick (eventFilter)
+    // A double click on a file name box opens the file dialog for its pane (eventFilter).
     Edit_File_name1->installEventFilter(this);
     Edit_File_name2->installEventFilter(this);
     connect(btn_pzwj, &QToolButton::customContextMenuRequested, this,
