@@ -322,6 +322,20 @@ void ClearRowTags(TDezeDataGrid& g1, TDezeDataGrid& g2) {
     }
 }
 
+// Row tags are the run's match marks: a run that stops half way (an error, a failed allocation) must
+// not leave them behind, or the next run would skip the file 2 rows they mark.
+class TTagsEmptiedOnExit {
+  public:
+    TTagsEmptiedOnExit(TDezeDataGrid& g1, TDezeDataGrid& g2) : g1_(g1), g2_(g2) {}
+    ~TTagsEmptiedOnExit() { ClearRowTags(g1_, g2_); }
+    TTagsEmptiedOnExit(const TTagsEmptiedOnExit&) = delete;
+    TTagsEmptiedOnExit& operator=(const TTagsEmptiedOnExit&) = delete;
+
+  private:
+    TDezeDataGrid& g1_;
+    TDezeDataGrid& g2_;
+};
+
 std::u16string DecimalText(int n) {
     std::string s = std::to_string(n);
     return std::u16string(s.begin(), s.end());
@@ -335,10 +349,10 @@ TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers
     s.Last1 = numbers.Read(settings.Cells(3, kSetRowFile1Rows), "文件1终止行");
     s.First2 = numbers.Read(settings.Cells(2, kSetRowFile2Rows), "文件2起始行");
     s.Last2 = numbers.Read(settings.Cells(3, kSetRowFile2Rows), "文件2终止行");
-    s.File1Key1 = numbers.Read(settings.Cells(2, kSetRowFile1Cols), "文件1的关键列");
-    s.File1Key2 = numbers.Read(settings.Cells(3, kSetRowFile1Cols), "文件1的关键列2");
-    s.File2Key1 = numbers.Read(settings.Cells(2, kSetRowFile2Cols), "文件2的关键列");
-    s.File2Key2 = numbers.Read(settings.Cells(3, kSetRowFile2Cols), "文件2的关键列2");
+    s.File1Key1 = numbers.ReadColumnNumber(settings.Cells(2, kSetRowFile1Cols), "文件1的关键列");
+    s.File1Key2 = numbers.ReadColumnNumber(settings.Cells(3, kSetRowFile1Cols), "文件1的关键列2");
+    s.File2Key1 = numbers.ReadColumnNumber(settings.Cells(2, kSetRowFile2Cols), "文件2的关键列");
+    s.File2Key2 = numbers.ReadColumnNumber(settings.Cells(3, kSetRowFile2Cols), "文件2的关键列2");
     s.Colors = ReadMarkColors(settings);
     for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p) {
         TColumnPair pair;
@@ -365,6 +379,7 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
             keyMayChange = true;
     }
 
+    TTagsEmptiedOnExit emptied(g1, g2);
     TKeyIndex index(g2, first2, last2, s.File2Key1, s.File2Key2);
     std::u16string scratch, tag;
     std::string key;
@@ -389,7 +404,6 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
     }
 
     MarkUnmatchedRows(run);
-    ClearRowTags(g1, g2);
 }
 
 }  // namespace pelsora
