@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/grid.h"
+#include "support/comma_locale.h"
 
 using namespace pelsora;
 
@@ -155,4 +156,18 @@ TEST(Grid, ClearGridKeepsRowHeights) {
     EXPECT_TRUE(g.MergedAreas().empty());
     EXPECT_EQ(g.RowHeight(1), 30);
     EXPECT_EQ(g.ColWidth(1), g.DefaultColWidth());
+}
+
+// The window system sets the desktop's locale; a comma-decimal one changes no cell text or number.
+TEST(GridLocale, NumberTextsAndTextNumbersIgnoreACommaDecimalLocale) {
+    pelsora::test::TCommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    pelsora::TDezeDataGrid grid;
+    grid.Cells(1, 1).SetAsFloat(1234.5);
+    EXPECT_EQ(grid.Cells(1, 1).AsString(), u"1234.5");
+    grid.Cells(2, 1).SetAsString(u"2.25");
+    EXPECT_EQ(grid.Cells(2, 1).AsFloat(), 2.25);
+    grid.Cells(3, 1).SetAsString(u"2,25");
+    EXPECT_THROW(grid.Cells(3, 1).AsFloat(), pelsora::EConvertError);
 }
