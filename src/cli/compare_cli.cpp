@@ -1,6 +1,7 @@
 #include "cli/compare_cli.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -188,9 +189,15 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         "1, %d appended to file 2",
         summary.DifferentCells, summary.RowsWithDifferences, summary.OnlyIn1, summary.OnlyIn2,
         summary.AppendedTo1, summary.AppendedTo2);
-    char times[160];
-    std::snprintf(times, sizeof times, "open %.1f ms, compare %.1f ms, save %.1f ms",
-                  Milliseconds(start, opened), Milliseconds(opened, compared), Milliseconds(compared, saved));
+    // One decimal with a "." whatever the locale says.
+    auto ms = [](double v) {
+        char buffer[32];
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 1);
+        return error == std::errc() ? std::string(buffer, end) + " ms" : std::string("? ms");
+    };
+    const std::string times = "open " + ms(Milliseconds(start, opened)) + ", compare " +
+                              ms(Milliseconds(opened, compared)) + ", save " +
+                              ms(Milliseconds(compared, saved));
     out << wb.ConId << ' ' << wb.ConfigName << ' '
         << Utf16ToUtf8(wb.Grid_set.Cells(2, kSetRowMode).AsString()) << ": file 1 "
         << wb.Excel1.RowCount() - 1 << " rows " << CountMarkedCells(wb.Excel1, colors)

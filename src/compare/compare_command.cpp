@@ -129,6 +129,10 @@ std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1,
         if (mode == kModeRegion) {
             ReadSettingsNumber(set, kSetColFirst, kSetRowFile2Rows, numbers);
             ReadSettingsNumber(set, kSetColLast, kSetRowFile2Rows, numbers);
+            // The run takes its columns from the pane regions, which a configuration sets.
+            numbers.CheckColumn(input.Region1.Left, "文件1的起始列");
+            numbers.CheckColumn(input.Region1.Right, "文件1的终止列");
+            numbers.CheckColumn(input.Region2.Left, "文件2的起始列");
         }
     }
     if (!numbers.Ok())

@@ -380,6 +380,20 @@ void ClearRowTags(TDezeDataGrid& g1, TDezeDataGrid& g2) {
     }
 }
 
+// Row tags are the run's match marks: a run that stops half way (an error, a failed allocation) must
+// not leave them behind, or the next run would skip the file 2 rows they mark.
+class TTagsEmptiedOnExit {
+  public:
+    TTagsEmptiedOnExit(TDezeDataGrid& g1, TDezeDataGrid& g2) : g1_(g1), g2_(g2) {}
+    ~TTagsEmptiedOnExit() { ClearRowTags(g1_, g2_); }
+    TTagsEmptiedOnExit(const TTagsEmptiedOnExit&) = delete;
+    TTagsEmptiedOnExit& operator=(const TTagsEmptiedOnExit&) = delete;
+
+  private:
+    TDezeDataGrid& g1_;
+    TDezeDataGrid& g2_;
+};
+
 std::u16string DecimalText(int n) {
     std::string s = std::to_string(n);
     return std::u16string(s.begin(), s.end());
@@ -399,6 +413,10 @@ TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers
     s.File2Key1 = r.dz_gjzd_1;
     s.File2Key2 = r.dz_gjzd_2;
     s.Colors = {r.color_noeq, r.color_noin, r.color_eq};
+    numbers.CheckColumn(s.File1Key1, "文件1的关键列");
+    numbers.CheckColumn(s.File1Key2, "文件1的关键列2");
+    numbers.CheckColumn(s.File2Key1, "文件2的关键列");
+    numbers.CheckColumn(s.File2Key2, "文件2的关键列2");
     for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p) {
         TColumnPair pair;
         pair.Col1 = numbers.ReadColumn(settings.Cells(kPairColFile1, p), "文件1");
@@ -427,6 +445,7 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
             keyMayChange = true;
     }
 
+    TTagsEmptiedOnExit emptied(g1, g2);
     TKeyIndex index(g2, first2, last2, s.File2Key1, s.File2Key2);
     std::u16string scratch, tag;
     std::string key;
@@ -464,7 +483,6 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
     }
 
     MarkUnmatchedRows(run);
-    ClearRowTags(g1, g2);
     if (listener)
         listener->RunEnded();
 }
