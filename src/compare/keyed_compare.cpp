@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "compare/settings_record.h"
 #include "platform/codepage.h"
 
 namespace pelsora {
@@ -390,21 +391,22 @@ std::u16string DecimalText(int n) {
 }  // namespace
 
 TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers) {
+    const TSettingsRecord r = ReadSettingsRecord(settings, numbers);
     TKeyedSettings s;
-    s.First1 = numbers.Read(settings.Cells(2, kSetRowFile1Rows), "文件1起始行");
-    s.Last1 = numbers.Read(settings.Cells(3, kSetRowFile1Rows), "文件1终止行");
-    s.First2 = numbers.Read(settings.Cells(2, kSetRowFile2Rows), "文件2起始行");
-    s.Last2 = numbers.Read(settings.Cells(3, kSetRowFile2Rows), "文件2终止行");
-    s.File1Key1 = numbers.Read(settings.Cells(2, kSetRowFile1Cols), "文件1的关键列");
-    s.File1Key2 = numbers.Read(settings.Cells(3, kSetRowFile1Cols), "文件1的关键列2");
-    s.File2Key1 = numbers.Read(settings.Cells(2, kSetRowFile2Cols), "文件2的关键列");
-    s.File2Key2 = numbers.Read(settings.Cells(3, kSetRowFile2Cols), "文件2的关键列2");
-    s.Colors = ReadMarkColors(settings);
+    s.First1 = r.bj_row_star;
+    s.Last1 = r.bj_row_end;
+    s.First2 = r.dz_row_star;
+    s.Last2 = r.dz_row_end;
+    s.File1Key1 = r.bj_gjzd_1;
+    s.File1Key2 = r.bj_gjzd_2;
+    s.File2Key1 = r.dz_gjzd_1;
+    s.File2Key2 = r.dz_gjzd_2;
+    s.Colors = {r.color_noeq, r.color_noin, r.color_eq};
     for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p) {
         TColumnPair pair;
-        pair.Col1 = numbers.ReadColumn(settings.Cells(1, p), "文件1");
-        pair.Col2 = numbers.ReadColumn(settings.Cells(2, p), "文件2");
-        pair.Action = settings.Cells(3, p).AsString();
+        pair.Col1 = numbers.ReadColumn(settings.Cells(kPairColFile1, p), "文件1");
+        pair.Col2 = numbers.ReadColumn(settings.Cells(kPairColFile2, p), "文件2");
+        pair.Action = settings.Cells(kPairColAction, p).AsString();
         s.Pairs.push_back(std::move(pair));
     }
     return s;

@@ -21,6 +21,7 @@
 #include "app/qt/grid_view.h"
 #include "app/qt/qt_convert.h"
 #include "app/qt/run_results_ui.h"
+#include "grid/settings_layout.h"
 
 namespace pelsora {
 namespace {
@@ -339,8 +340,10 @@ void TForm1::createConnections() {
     connect(N_DeletePairRow, &QAction::triggered, this, [this, &wb] { Run([&] { wb.DeletePairRow(); }); });
     connect(N_LoadSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.LoadSettingsFile(); }); });
     connect(N_SaveSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.SaveSettingsFile(); }); });
-    connect(N_DifferColor, &QAction::triggered, this, [this, &wb] { Run([&] { wb.PickColor(8); }); });
-    connect(N_NoPartnerColor, &QAction::triggered, this, [this, &wb] { Run([&] { wb.PickColor(9); }); });
+    connect(N_DifferColor, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.PickColor(kSetRowDifferColor); }); });
+    connect(N_NoPartnerColor, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.PickColor(kSetRowNoPartnerColor); }); });
     connect(N_ClearSettings, &QAction::triggered, this,
             [this, &wb] { Run([&] { wb.ClearSelectedSettings(); }); });
 
