@@ -66,6 +66,7 @@ struct TRun {
     TCellPainter paint1, paint2;
     std::u16string scratchA, scratchB;
     TCompareListener* listen = nullptr;
+    bool rowMarked = false;  // a pair of the file 1 row being matched took the differ colour
 
     TRun(TDezeDataGrid& e1, TDezeDataGrid& e2, const TKeyedSettings& settings)
         : g1(e1),
@@ -87,6 +88,7 @@ void HearDiffer(TRun& run, int index, int r1, int r2, std::u16string_view a, std
         marked = 1;
     if ((p.OnDiffer == TPreparedPair::Color2 || p.OnDiffer == TPreparedPair::Annotate2) && write2)
         marked = 2;
+    run.rowMarked = run.rowMarked || marked != 0;
     run.listen->CellsDiffer(index, r1, r2, a, b, static_cast<TDiffAction>(p.OnDiffer), marked);
 }
 
@@ -116,7 +118,8 @@ void ApplyPairs(TRun& run, int r1, int r2) {
                 run.paint1.Paint(p.Col1, r1, run.s.Colors.Same);
             if (run.markSame && p.Group2 && write2)
                 run.paint2.Paint(p.Col2, r2, run.s.Colors.Same);
-            if (run.listen && run.markSame)
+            // Only the pairs of the same file 1 row can cover its differ marks.
+            if (run.listen && run.markSame && run.rowMarked)
                 HearSame(run, p, r1, r2, write1, write2);
             continue;
         }
@@ -453,6 +456,7 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
         progress.SetPosition(r1);
         progress.Repaint();
         bool matched = false;
+        run.rowMarked = false;
         RowKey(g1, r1, s.File1Key1, s.File1Key2, scratch, key);
         for (int r2, after = first2 - 1; (r2 = index.Take(key, after)) >= 0; after = r2) {
             if (!matched) {
