@@ -17,6 +17,9 @@ inline constexpr const char* kWorkbookFilter = "Excle文件|*.xls";
 inline constexpr const char* kSettingsFileFilter = "比较配置文件|*.cong";
 inline constexpr const char* kOpenDialogTitle = "打开文件";  // the open file dialog
 inline constexpr const char* kSaveDialogTitle = "保存文件";  // the save file dialog
+inline constexpr const char* kReportDialogTitle = "导出差异报告";
+inline constexpr const char* kReportFilter = "网页文件|*.html|CSV文件|*.csv|JSON文件|*.json";
+inline constexpr const char* kMsgNoRun = "还没有比较结果，请先进行比较！";
 
 // The last part of a path: the file name that messages name.
 inline std::string FileNamePart(const std::string& path) {

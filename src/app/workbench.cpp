@@ -4,6 +4,7 @@
 
 #include "compare/compare_command.h"
 #include "compare/row_pruning.h"
+#include "compare/run_record.h"
 #include "compare/settings_cells.h"
 #include "config/config_db.h"
 #include "griddoc/grid_file.h"
@@ -226,7 +227,10 @@ void Workbench::Compare() {
     Guard([&] {
         TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
         TWorkbenchProgress progress(*this);
-        std::string message = RunCompareCommand(input, Excel1, Excel2, Grid_set, progress);
+        auto record = std::make_unique<TRunRecord>();
+        std::string message = RunCompareCommand(input, Excel1, Excel2, Grid_set, progress, record.get());
+        if (record->Heard())
+            RunRecorded(std::move(record));
         ui_.StateChanged();
         if (!message.empty())
             ui_.ShowMessage(message);

@@ -1,6 +1,7 @@
 #include "cli/compare_cli.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "app/workbench.h"
 #include "cli/grid_text.h"
+#include "compare/run_record.h"
 #include "compare/settings_cells.h"
 #include "config/config_id.h"
 #include "platform/atomic_file.h"
@@ -21,15 +23,23 @@ namespace {
 
 constexpr const char* kCompareUsage =
     "usage: pelsora-cli compare --db Pelsora.con --config ID [--save1 F.xls] [--save2 F.xls]\n"
-    "                           [--dump1 F.json] [--dump2 F.json]\n";
+    "                           [--dump1 F.json] [--dump2 F.json] [--report F.html|F.csv|F.json]\n"
+    "                           [--fail-on-diff]\n";
 
 struct CompareArguments {
-    std::string db, config, save1, save2, dump1, dump2;
+    std::string db, config, save1, save2, dump1, dump2, report;
+    bool failOnDiff = false;
 };
 
 std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& args) {
     CompareArguments a;
     for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--fail-on-diff") {
+            if (a.failOnDiff)
+                return std::nullopt;
+            a.failOnDiff = true;
+            continue;
+        }
         std::string* target = nullptr;
         if (args[i] == "--db")
             target = &a.db;
@@ -43,6 +53,8 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
             target = &a.dump1;
         else if (args[i] == "--dump2")
             target = &a.dump2;
+        else if (args[i] == "--report")
+            target = &a.report;
         if (!target || !target->empty() || ++i >= args.size() || args[i].empty())
             return std::nullopt;
         *target = args[i];
@@ -162,20 +174,36 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         if (!path.empty())
             WriteFile(ui, path, GridToJson(*grid));
     }
+    if (!a.report.empty())
+        wb.ExportReport(a.report);
     if (ui.Messages > 0)
         return 1;
     const auto saved = Clock::now();
 
     const TMarkColors colors = ReadMarkColors(wb.Grid_set);
-    char times[160];
-    std::snprintf(times, sizeof times, "open %.1f ms, compare %.1f ms, save %.1f ms",
-                  Milliseconds(start, opened), Milliseconds(opened, compared), Milliseconds(compared, saved));
+    const TRunSummary summary = wb.LastRun() ? wb.LastRun()->Summary() : TRunSummary{};
+    char counts[200];
+    std::snprintf(
+        counts, sizeof counts,
+        "differences: %d cells in %d rows, %d only in file 1, %d only in file 2, %d appended to file "
+        "1, %d appended to file 2",
+        summary.DifferentCells, summary.RowsWithDifferences, summary.OnlyIn1, summary.OnlyIn2,
+        summary.AppendedTo1, summary.AppendedTo2);
+    // One decimal with a "." whatever the locale says.
+    auto ms = [](double v) {
+        char buffer[32];
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 1);
+        return error == std::errc() ? std::string(buffer, end) + " ms" : std::string("? ms");
+    };
+    const std::string times = "open " + ms(Milliseconds(start, opened)) + ", compare " +
+                              ms(Milliseconds(opened, compared)) + ", save " +
+                              ms(Milliseconds(compared, saved));
     out << wb.ConId << ' ' << wb.ConfigName << ' '
         << Utf16ToUtf8(wb.Grid_set.Cells(2, kSetRowMode).AsString()) << ": file 1 "
         << wb.Excel1.RowCount() - 1 << " rows " << CountMarkedCells(wb.Excel1, colors)
         << " marked cells, file 2 " << wb.Excel2.RowCount() - 1 << " rows "
-        << CountMarkedCells(wb.Excel2, colors) << " marked cells; " << times << '\n';
-    return 0;
+        << CountMarkedCells(wb.Excel2, colors) << " marked cells; " << counts << "; " << times << '\n';
+    return a.failOnDiff && summary.HasDifferences() ? kExitDifferences : 0;
 }
 
 }  // namespace

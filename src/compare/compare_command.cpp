@@ -107,7 +107,7 @@ std::string CompareReport(const TCompareInput& input, TDezeDataGrid& set) {
 }
 
 std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1, TDezeDataGrid& excel2,
-                              TDezeDataGrid& set, TCompareProgress& progress) {
+                              TDezeDataGrid& set, TCompareProgress& progress, TCompareListener* listener) {
     if (input.ConId.empty())
         return kMsgNoCurrentConfig;
     std::string report = CompareReport(input, set);
@@ -129,6 +129,10 @@ std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1,
         if (mode == kModeRegion) {
             ReadSettingsNumber(set, kSetColFirst, kSetRowFile2Rows, numbers);
             ReadSettingsNumber(set, kSetColLast, kSetRowFile2Rows, numbers);
+            // The run takes its columns from the pane regions, which a configuration sets.
+            numbers.CheckColumn(input.Region1.Left, "文件1的起始列");
+            numbers.CheckColumn(input.Region1.Right, "文件1的终止列");
+            numbers.CheckColumn(input.Region2.Left, "文件2的起始列");
         }
     }
     if (!numbers.Ok())
@@ -139,9 +143,10 @@ std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1,
     progress.SetPosition(first1 > INT32_MIN ? first1 - 1 : first1);
     TBulkUpdate bulk(excel1, excel2);
     if (mode == kModeKeyed)
-        RunKeyedComparison(excel1, excel2, keyed, progress);
+        RunKeyedComparison(excel1, excel2, keyed, progress, listener);
     if (mode == kModeRegion)
-        RunRegionComparison(excel1, excel2, ReadRegionSettings(set, input.Region1, input.Region2), progress);
+        RunRegionComparison(excel1, excel2, ReadRegionSettings(set, input.Region1, input.Region2), progress,
+                            listener);
     return {};
 }
 

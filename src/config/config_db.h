@@ -62,7 +62,9 @@ class ConfigDatabase {
 
     // Stores the configuration under id: updates its `dzwj` row or inserts one, then replaces its
     // `bjcol` rows. One transaction: on failure the stored configuration stays as it was.
-    // An empty id throws EFileError(kMsgNoCurrentConfig) and writes nothing.
+    // An empty id throws EFileError(kMsgNoCurrentConfig) and writes nothing; so does a workbook path
+    // that the code page cannot hold (it would load back as a path with "?" in it), with
+    // "文件路径“<path>”含有无法以GBK编码保存的字符，请使用其他路径".
     void SaveConfig(const std::string& id, const ConfigRecord& record);
 
     // The configuration stored under id; nullopt when there is no `dzwj` row for it.

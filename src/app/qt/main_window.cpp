@@ -20,6 +20,7 @@
 
 #include "app/qt/grid_view.h"
 #include "app/qt/qt_convert.h"
+#include "app/qt/run_results_ui.h"
 #include "grid/settings_layout.h"
 
 namespace pelsora {
@@ -310,6 +311,10 @@ void TForm1::createMenus() {
 
 void TForm1::createConnections() {
     Workbench& wb = *workbench_;
+    RunResults = new TRunResultsUi(this, wb, *this, Excel1, Excel2);
+    RunResults->PlaceButtons(static_cast<QBoxLayout*>(Panel_Top->layout()), AdvRepeatButton2);
+    RunResults->AddToPaneMenu(Menu_Excel1);
+    RunResults->AddToPaneMenu(Menu_Excel2);
     connect(AdvRepeatButton2, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Compare(); }); });
     connect(btn_OpenFile, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.OpenBoth(); }); });
     connect(btn_SaveSetMsg, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.SaveConfig(); }); });
