@@ -4,25 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/codepage.h"
+#include "platform/csv.h"
 #include "platform/number_text.h"
 
 namespace pelsora {
 
 namespace {
-
-void AppendCsvField(std::string& out, const std::string& field) {
-    if (field.find_first_of(",\"\n") == std::string::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (char c : field) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
 
 // The cell's AsString in UTF-8, without a UTF-16 copy on the way (a large sheet has millions).
 std::string CellText(const TZcCell* cell) {

@@ -7,6 +7,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "platform/csv.h"
 #include "platform/file_error.h"
 
 namespace pelsora {
@@ -53,20 +54,6 @@ TLine LineOf(const TRunRecord& record, const TDifference& d) {
         line.Text2 = Utf8(record, d.Text2);
     }
     return line;
-}
-
-void AppendCsvField(std::string& out, const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (char c : field) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
 }
 
 std::string DumpJson(const Json& json) {
