@@ -40,6 +40,7 @@ bool Workbench::StartUp() {
     Guard([&] {
         Grid_set.Rows(kSetRowRegionAction).SetVisible(false);
         SetProgressPosition(0);
+        ConfigSaved();
         ui_.StateChanged();
     });
     return true;
@@ -84,6 +85,9 @@ void Workbench::FillConfigMenu() {
 
 void Workbench::ChooseConfig(size_t index) {
     Guard([&] {
+        if (index >= ConfigMenuModel::kFixedItemCount && index < PopupMenu_dzwjcon.Items().size() &&
+            !ConfirmDiscard())
+            return;
         std::optional<std::string> id = PopupMenu_dzwjcon.Choose(index);
         if (!id)
             return;
@@ -95,6 +99,8 @@ void Workbench::ChooseConfig(size_t index) {
 
 void Workbench::AddConfig() {
     Guard([&] {
+        if (!ConfirmDiscard())
+            return;
         const std::string id = NextId(Db(), kConfigIdCounter, *clock_);
         ConId = id;
         ConIdLabel = kLabelConidNew + id;
@@ -106,6 +112,7 @@ void Workbench::AddConfig() {
         ConfigNameFocusRequested = true;
         ui_.StateChanged();
         ResetSettings();
+        configIsNew_ = true;
         ui_.StateChanged();
     });
 }
@@ -162,6 +169,7 @@ void Workbench::SaveConfig() {
         }
         // One transaction: a failure leaves the stored configuration as it was.
         Db().SaveConfig(ConId, r);
+        ConfigSaved();
         RunPendingMessages();
         ui_.ShowMessage(kMsgConfigSaved);
         FillConfigMenu();
@@ -185,16 +193,14 @@ void Workbench::LoadConfig(const std::string& id) {
         FileName1 = r.bjwj;
         SheetNo1 = r.sheet1;
         ui_.StateChanged();
-        if (!FileName1.empty())
-            LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1));
-        Label1 = FileName1;
+        const bool ok1 = !FileName1.empty() && LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1));
+        Label1 = ok1 ? FileName1 : std::string();
 
         FileName2 = r.dzwj;
         SheetNo2 = r.sheet2;
         ui_.StateChanged();
-        if (!FileName2.empty())
-            LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
-        Label2 = FileName2;
+        const bool ok2 = !FileName2.empty() && LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
+        Label2 = ok2 ? FileName2 : std::string();
 
         Grid_set.Cells(2, kSetRowMode).SetAsString(Utf8ToUtf16(r.bj_type));
         Grid_set.Cells(2, kSetRowRegionAction).SetAsString(Utf8ToUtf16(r.qy_chg_type));
@@ -222,6 +228,7 @@ void Workbench::LoadConfig(const std::string& id) {
         // In every mode, so that a later switch to region comparison finds the stored regions.
         Region1 = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
         Region2 = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
+        ConfigSaved();
         ui_.StateChanged();
     });
 }
