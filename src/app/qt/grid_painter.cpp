@@ -198,9 +198,12 @@ void TZcGridPainter::PaintPane(QPainter& p, const Pane& pane, const QRect& clip)
     PaintSelection(p, pane);
 }
 
-QRect DropDownButtonRect(const QRect& cell) {
-    const int width = std::min(16, std::max(0, cell.width() - 1));
-    return QRect(cell.right() - width, cell.top(), width, std::max(0, cell.height() - 1));
+QRect DropDownButtonRect(const QRect& cell, const QRect& view) {
+    const QRect shown = cell & view;
+    if (shown.isEmpty())
+        return {};
+    const int width = std::min(16, std::max(0, shown.width() - 1));
+    return QRect(shown.right() - width, shown.top(), width, std::max(0, shown.height() - 1));
 }
 
 bool IsLockedCell(const TDezeDataGrid& grid, int col, int row) {
@@ -243,7 +246,7 @@ void TZcGridPainter::PaintDropDownArrows(QPainter& p, const Pane& pane) {
         const TZcCell* cell = grid_.CellAt(c, r);
         if (!cell || cell->CellType() != cellDropDownList || rect.isEmpty() || IsLockedCell(grid_, c, r))
             return;
-        const QRect button = DropDownButtonRect(rect);
+        const QRect button = DropDownButtonRect(rect, QRect(0, 0, layout_.ViewWidth(), layout_.ViewHeight()));
         if (button.width() < 6 || button.height() < 6)
             return;
         p.fillRect(button, kButtonFace);

@@ -13,9 +13,10 @@ class QPainter;
 
 namespace pelsora {
 
-// The button at the right edge of a drop-down list cell (rect is the cell's, or its merged area's):
-// drawn by the painter, hit by the view's mouse clicks.
-QRect DropDownButtonRect(const QRect& cell);
+// The button at the right edge of the shown part of a drop-down list cell (cell is the cell's, or its
+// merged area's, rectangle; view the viewport's, so that a cell wider than the view keeps its button in
+// sight): drawn by the painter, hit by the view's mouse clicks.
+QRect DropDownButtonRect(const QRect& cell, const QRect& view);
 // True when a cell of a protected grid is locked: it is drawn as a label and takes no typing.
 bool IsLockedCell(const TDezeDataGrid& grid, int col, int row);
 

@@ -299,7 +299,7 @@ void TZcGridView::mousePressEvent(QMouseEvent* event) {
             MoveTo(col, row, shift);
             // A click on the arrow of a list cell opens its list.
             if (!shift && IsListCell(col, row) &&
-                DropDownButtonRect(CellRect(col, row)).contains(event->position().toPoint())) {
+                DropDownButton(col, row).contains(event->position().toPoint())) {
                 BeginEdit();
                 return;
             }
@@ -467,6 +467,10 @@ bool TZcGridView::IsListCell(int col, int row) const {
     }
     const TZcCell* cell = grid_->CellAt(col, row);
     return cell && cell->CellType() == cellDropDownList;
+}
+
+QRect TZcGridView::DropDownButton(int col, int row) {
+    return DropDownButtonRect(CellRect(col, row), viewport()->rect());
 }
 
 void TZcGridView::CurrentEditCell(int& col, int& row) const {

@@ -54,6 +54,8 @@ class TZcGridView : public QAbstractScrollArea {
     QWidget* Editor() const;
     // True when the cell (or the merged area it lies in) is a drop-down list cell.
     bool IsListCell(int col, int row) const;
+    // The arrow button of a list cell in viewport coordinates (empty when not shown).
+    QRect DropDownButton(int col, int row);
 
   signals:
     // A key was typed into a cell that the grid's protection locks: nothing is edited.

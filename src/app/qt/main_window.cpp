@@ -355,8 +355,8 @@ void TForm1::createConnections() {
     connect(SheetEdit1, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo1 = v; });
     connect(SheetEdit2, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo2 = v; });
     // A sheet chosen by name, or a number confirmed in its box, opens that sheet.
-    for (auto [pane, spin, list] : {std::tuple{Pane::File1, SheetEdit1, SheetList1},
-                                    std::tuple{Pane::File2, SheetEdit2, SheetList2}}) {
+    for (auto [pane, spin, list] :
+         {std::tuple{Pane::File1, SheetEdit1, SheetList1}, std::tuple{Pane::File2, SheetEdit2, SheetList2}}) {
         connect(list, &QComboBox::activated, this,
                 [this, &wb, pane](int index) { Run([&] { wb.ChooseSheet(pane, index); }); });
         connect(spin, &QSpinBox::editingFinished, this,

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QPushButton>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
@@ -12,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStringList>
@@ -101,8 +101,8 @@ void TForm1::ShowError(const std::string& text) {
 
 int TForm1::Ask(const std::string& text, const std::vector<std::string>& answers, int defaultIndex,
                 int cancelIndex) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Pelsora"), Utf8ToQString(text), QMessageBox::NoButton,
-                    this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Pelsora"), Utf8ToQString(text),
+                    QMessageBox::NoButton, this);
     std::vector<QPushButton*> buttons;
     for (size_t i = 0; i < answers.size(); ++i) {
         const auto index = static_cast<int>(i);
