@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
             pelsora::ConfigDatabase db = pelsora::ConfigDatabase::Create(temp.string());
             db.PutCounter(pelsora::kConfigIdCounter, "1", "", 6, "");
             const fs::path programDir = fs::absolute(target).lexically_normal().parent_path();
-            db.SaveConfig(kDemoId, DemoConfiguration(StoredPath(argv[2], programDir),
-                                                     StoredPath(argv[3], programDir)));
+            db.SaveConfig(
+                kDemoId, DemoConfiguration(StoredPath(argv[2], programDir), StoredPath(argv[3], programDir)));
         }
         fs::rename(temp, target);
     } catch (const std::exception& e) {

@@ -389,8 +389,8 @@ bool Workbench::ConfigModified() const {
 bool Workbench::ConfirmDiscardPane(Pane p) {
     if (!paneModified_[Index(p)])
         return true;
-    const int answer =
-        ui_.Ask(p == Pane::File1 ? kAskSavePane1 : kAskSavePane2, {kAnswerSave, kAnswerDiscard, kAnswerCancel}, 0, 2);
+    const int answer = ui_.Ask(p == Pane::File1 ? kAskSavePane1 : kAskSavePane2,
+                               {kAnswerSave, kAnswerDiscard, kAnswerCancel}, 0, 2);
     if (answer == 2)
         return false;
     if (answer == 0)

@@ -43,9 +43,11 @@ inline constexpr const char* kAskSaveConfig = "当前配置已改变，尚未保
 inline constexpr const char* kUndoCompare = "撤销比较";
 inline constexpr const char* kUndoPrune = "撤销去除行";
 // The settings template was missing or damaged and the sheet was built from the program's own layout.
-inline constexpr const char* kMsgTemplateRebuilt = "设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表";
+inline constexpr const char* kMsgTemplateRebuilt =
+    "设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表";
 // Said in the status bar when a locked settings cell is typed into.
-inline constexpr const char* kStatusLockedCell = "此单元格不能直接输入：请在文件1或文件2窗格上点击右键菜单设置";
+inline constexpr const char* kStatusLockedCell =
+    "此单元格不能直接输入：请在文件1或文件2窗格上点击右键菜单设置";
 
 enum class Pane { File1, File2 };
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <set>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "app_env.h"
@@ -161,8 +161,9 @@ TEST_F(CompareCli, AppendedRowsKeepTheTypesOfTheirSourceCells) {
 
     // {"col":c,"row":r,"text":"…","type":"…","color":…} of the appended rows (below row 601).
     const std::string json = ReadAll(dump2);
-    const std::regex cell("\\{\"col\":([0-9]+),\"row\":([0-9]+),\"text\":\"((?:[^\"\\\\]|\\\\.)*)\","
-                          "\"type\":\"([^\"]*)\"");
+    const std::regex cell(
+        "\\{\"col\":([0-9]+),\"row\":([0-9]+),\"text\":\"((?:[^\"\\\\]|\\\\.)*)\","
+        "\"type\":\"([^\"]*)\"");
     std::map<std::pair<int, int>, std::pair<std::string, std::string>> appended;  // (col,row) -> text,type
     for (auto it = std::sregex_iterator(json.begin(), json.end(), cell); it != std::sregex_iterator(); ++it) {
         const int col = std::stoi((*it)[1]), row = std::stoi((*it)[2]);
@@ -207,8 +208,9 @@ TEST_F(CompareCli, TheDemoDatabaseFindsItsExamplesAfterTheProgramMoved) {
     for (const char* name : {"stock_begin.xls", "stock_end.xls"})
         std::filesystem::copy_file(DataFile(std::string("app/") + name), before + "/examples/" + name);
     WriteTemplate(before);
-    const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + before + "/Pelsora.con\" \"" +
-                                before + "/examples/stock_begin.xls\" \"" + before + "/examples/../examples/stock_end.xls\" > /dev/null";
+    const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + before +
+                                "/Pelsora.con\" \"" + before + "/examples/stock_begin.xls\" \"" + before +
+                                "/examples/../examples/stock_end.xls\" > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     {
         ConfigDatabase db(before + "/Pelsora.con");

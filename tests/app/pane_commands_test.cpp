@@ -186,14 +186,16 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
     std::vector<Case> cases = {
         {"a text file", write("notes.xls", "编号,名称\n1,甲\n"), "这个文件不是 Excel 工作簿。"},
         {"an empty file", write("empty.xls", ""), "文件是空的，不是工作簿。"},
-        {"a zip (.xlsx) under any name", write("book.xlsx", std::string("PK\x03\x04", 4) + std::string(60, '\0')),
+        {"a zip (.xlsx) under any name",
+         write("book.xlsx", std::string("PK\x03\x04", 4) + std::string(60, '\0')),
          "这是 Excel 2007 以后的 .xlsx 格式工作簿，不是 .xls 工作簿。"},
         {"a missing file", dir.File("nowhere.xls"), "文件不存在。"},
         {"a folder", dir.File("folder.xls"), "这是一个文件夹，不是文件。"},
         {"an Excel 5/95 workbook (stream Book)", DataFile("xls/gnm_biff5.xls"),
          "这是较早的 Excel 5.0/95 工作簿（数据流 Book），只能打开 Excel 97-2003 工作簿，请先用 Excel "
          "另存为 97-2003 格式。"},
-        {"a sheet number past the last sheet", DataFile("app/stock_end.xls"), "工作簿中没有这个 Sheet 编号的工作表。"},
+        {"a sheet number past the last sheet", DataFile("app/stock_end.xls"),
+         "工作簿中没有这个 Sheet 编号的工作表。"},
     };
     if (geteuid() != 0) {  // root reads any file
         const std::string locked = write("locked.xls", "x");

@@ -87,7 +87,8 @@ TEST(StartUp, AMissingOrDamagedTemplateIsRebuiltFromTheProgramsOwnLayout) {
     const Case cases[] = {
         {"missing: built and written again", Fault::Missing, true},
         {"cut in the middle of its records: built and written again", Fault::CutShort, true},
-        {"a folder of that name: built, and the message says it could not be written", Fault::NotAFile, false},
+        {"a folder of that name: built, and the message says it could not be written", Fault::NotAFile,
+         false},
     };
     TDezeDataGrid layout;
     BuildSettingsTemplate(layout);
@@ -115,7 +116,8 @@ TEST(StartUp, AMissingOrDamagedTemplateIsRebuiltFromTheProgramsOwnLayout) {
         ASSERT_EQ(set.RowCount(), layout.RowCount());
         for (int row = 1; row < layout.RowCount(); ++row)
             for (int col = 1; col < layout.ColCount(); ++col)
-                EXPECT_EQ(set.Cells(col, row).AsString(), layout.Cells(col, row).AsString()) << col << "," << row;
+                EXPECT_EQ(set.Cells(col, row).AsString(), layout.Cells(col, row).AsString())
+                    << col << "," << row;
         EXPECT_EQ(set.Items(2, 1), (std::vector<std::u16string>{u"区域比较", u"列式比较"}));
         EXPECT_EQ(set.Cells(2, 10).Color(), 0x0098F887u);
         EXPECT_TRUE(set.IsProtected());
