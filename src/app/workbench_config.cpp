@@ -85,9 +85,18 @@ void Workbench::FillConfigMenu() {
 
 void Workbench::ChooseConfig(size_t index) {
     Guard([&] {
-        if (index >= ConfigMenuModel::kFixedItemCount && index < PopupMenu_dzwjcon.Items().size() &&
-            !ConfirmDiscard())
+        const auto& items = PopupMenu_dzwjcon.Items();
+        if (index < ConfigMenuModel::kFixedItemCount || index >= items.size() || items[index].IsSeparator())
             return;
+        // Saving the unsaved configuration first refills the menu: the chosen item is found again by
+        // its ID.
+        const std::string chosen = items[index].Id;
+        if (!ConfirmDiscard())
+            return;
+        for (size_t i = ConfigMenuModel::kFixedItemCount; i < PopupMenu_dzwjcon.Items().size(); ++i) {
+            if (PopupMenu_dzwjcon.Items()[i].Id == chosen)
+                index = i;
+        }
         std::optional<std::string> id = PopupMenu_dzwjcon.Choose(index);
         if (!id)
             return;

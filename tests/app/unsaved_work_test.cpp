@@ -209,3 +209,27 @@ TEST_F(UnsavedWork, ANewConfigurationCountsAsUnsavedAndSavingItEndsTheQuestion) 
 }
 
 }  // namespace
+
+namespace {
+
+// Saving the unsaved new configuration adds it to the menu before the chosen one loads: the chosen
+// configuration is still the one that loads.
+TEST_F(UnsavedWork, SavingBeforeSwitchingStillLoadsTheChosenConfiguration) {
+    wb.AddConfig();
+    wb.ConfigName = "新的";
+    const std::string added = wb.ConId;
+    size_t demo = 0;
+    for (size_t i = 0; i < wb.PopupMenu_dzwjcon.Items().size(); ++i)
+        if (wb.PopupMenu_dzwjcon.Items()[i].Id == "000001")
+            demo = i;
+    ASSERT_NE(demo, 0u);
+    ui.Answers = {0};  // save the new configuration
+    wb.ChooseConfig(demo);
+    EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSaveConfig});
+    EXPECT_EQ(wb.ConId, "000001");
+    ConfigDatabase db(dir.File("Pelsora.con"));
+    ASSERT_TRUE(db.LoadConfig(added));
+    EXPECT_EQ(db.LoadConfig(added)->name, "新的");
+}
+
+}  // namespace

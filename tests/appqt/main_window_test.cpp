@@ -661,6 +661,7 @@ TEST_F(MainWindowTest, ScreenshotShowsTheArrowAndTheLockedLook) {
     QImage shot = view->viewport()->grab().toImage();
     const QString out = QString::fromStdString(std::string(PELSORA_TEST_OUTPUT) + "/settings_sheet.png");
     shot.save(out);
+    form->grab().save(QString::fromStdString(std::string(PELSORA_TEST_OUTPUT) + "/window.png"));
     auto colourAt = [&](QPoint at) { return QColor(shot.pixel(at)); };
     auto darkIn = [&](const QRect& r) {
         for (int y = r.top(); y <= r.bottom(); ++y)
