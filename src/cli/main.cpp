@@ -23,6 +23,7 @@ constexpr const char* kUsage =
     "  pelsora-cli roundtrip IN.xls OUT.xls [--sheet N]\n"
     "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
     "[--dump2 F.json]\n"
+    "                      [--report F.html|F.csv|F.json] [--fail-on-diff]\n"
     "N is the 0-based worksheet number (default 0).\n";
 
 struct Arguments {

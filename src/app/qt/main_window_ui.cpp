@@ -21,6 +21,7 @@
 #include "app/qt/grid_view.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_convert.h"
+#include "app/qt/run_results_ui.h"
 
 namespace pelsora {
 namespace {
@@ -187,6 +188,8 @@ void TForm1::StateChanged() {
     N_Undo->setText(wb.CanUndo() ? Utf8ToQString(wb.UndoCaption()) : QString::fromUtf8("撤销"));
     fillSheetList(SheetList1, wb.SheetNames[0], wb.SheetNumber(Pane::File1));
     fillSheetList(SheetList2, wb.SheetNames[1], wb.SheetNumber(Pane::File2));
+    if (RunResults)
+        RunResults->StateChanged();
     fillConfigMenu();
     if (wb.ConfigNameFocusRequested) {
         workbench_->ConfigNameFocusRequested = false;
