@@ -96,10 +96,10 @@ class DialogScript {
                 }
             }
             QTest::keyClick(box, Qt::Key_Escape);
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            messages.push_back(box->text());
-            icons.push_back(box->icon());
-            box->accept();
+        } else if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+            messages.push_back(message->text());
+            icons.push_back(message->icon());
+            message->accept();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             std::optional<QString> answer;
             if (static_cast<size_t>(fileDialogs) < files_.size())
