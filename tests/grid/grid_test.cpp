@@ -4,6 +4,7 @@
 #include <random>
 
 #include "grid/grid.h"
+#include "support/comma_locale.h"
 
 using namespace pelsora;
 
@@ -320,4 +321,17 @@ TEST(Grid, LargeFontIdsAndExtraDataKeepTheirCells) {
         EXPECT_EQ(g.Items(col, 2).size(), c.extra ? 2u : 0u);
         ++col;
     }
+
+// The window system sets the desktop's locale; a comma-decimal one changes no cell text or number.
+TEST(GridLocale, NumberTextsAndTextNumbersIgnoreACommaDecimalLocale) {
+    pelsora::test::TCommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    pelsora::TDezeDataGrid grid;
+    grid.Cells(1, 1).SetAsFloat(1234.5);
+    EXPECT_EQ(grid.Cells(1, 1).AsString(), u"1234.5");
+    grid.Cells(2, 1).SetAsString(u"2.25");
+    EXPECT_EQ(grid.Cells(2, 1).AsFloat(), 2.25);
+    grid.Cells(3, 1).SetAsString(u"2,25");
+    EXPECT_THROW(grid.Cells(3, 1).AsFloat(), pelsora::EConvertError);
 }
