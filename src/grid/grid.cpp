@@ -151,6 +151,10 @@ TZcCell* TDezeDataGrid::CellAt(int col, int row) {
 }
 
 TZcCell& TDezeDataGrid::EnsureCell(int col, int row) {
+    if (static_cast<unsigned>(row) < rows_.size() && static_cast<unsigned>(col) < cols_.size()) {
+        if (TZcCell* c = rows_[static_cast<size_t>(row)].Cells.Find(col))
+            return *c;
+    }
     if (col < 0 || row < 0 || col > kMaxGridCols || row > kMaxGridRows)
         throw std::out_of_range("grid cell position out of range");
     if (col >= ColCount())

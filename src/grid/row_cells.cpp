@@ -26,13 +26,7 @@ uint32_t TZcRowCells::LowerBound(int col) const {
     return static_cast<uint32_t>(it - data_);
 }
 
-const TZcCell* TZcRowCells::Find(int col) const {
-    if (size_ == 0)
-        return nullptr;
-    // Cells side by side from the first one: the column gives the position.
-    auto guess = static_cast<uint32_t>(col - data_[0].col_);
-    if (guess < size_ && data_[guess].col_ == col)
-        return data_ + guess;
+const TZcCell* TZcRowCells::Search(int col) const {
     if (col < data_[0].col_ || col > data_[size_ - 1].col_)
         return nullptr;
     uint32_t i = LowerBound(col);
@@ -44,7 +38,8 @@ TZcCell& TZcRowCells::Ensure(int col) {
     if (i < size_ && data_[i].col_ == col)
         return data_[i];
     if (size_ == capacity_)
-        Reallocate(std::max<uint32_t>(4, capacity_ + capacity_ / 2));
+        Reallocate(i == size_ ? std::max<uint32_t>(4, capacity_ + capacity_ / 2)
+                              : capacity_ + std::max<uint32_t>(2, capacity_ / 8));
     if (i < size_) {
         // Opens position i: the last cell moves into raw storage, the others shift by assignment.
         new (data_ + size_) TZcCell(std::move(data_[size_ - 1]));
@@ -93,7 +88,7 @@ void TZcRowCells::CopyFrom(const TZcRowCells& other) {
 }
 
 void TZcRowCells::Trim() {
-    if (capacity_ > size_)
+    if (capacity_ - size_ > std::max<uint32_t>(2, size_ / 8))
         Reallocate(size_);
 }
 

@@ -9,7 +9,8 @@ namespace pelsora {
 // cells cost, however far right they lie. Finding a column is one comparison when the row's cells sit
 // side by side from its first column (the common case: an imported or compared sheet), else a binary
 // search. A new cell in the middle moves the cells right of it; filling a row from left to right only
-// appends.
+// appends. Room grows by half when cells are appended (a row being filled) and by a few cells when one
+// is inserted (a row already filled and trimmed).
 class TZcRowCells {
   public:
     TZcRowCells() = default;
@@ -27,7 +28,15 @@ class TZcRowCells {
     const TZcCell* end() const { return data_ + size_; }
     static int Column(const TZcCell& cell) { return cell.col_; }
 
-    const TZcCell* Find(int col) const;
+    const TZcCell* Find(int col) const {
+        if (size_ == 0)
+            return nullptr;
+        // Cells side by side from the first one: the column gives the position.
+        auto guess = static_cast<uint32_t>(col - data_[0].col_);
+        if (guess < size_ && data_[guess].col_ == col)
+            return data_ + guess;
+        return Search(col);
+    }
     TZcCell* Find(int col) { return const_cast<TZcCell*>(static_cast<const TZcRowCells*>(this)->Find(col)); }
     // The cell at the column, created when there is none. References to cells right of it are no
     // longer valid afterwards when it is new.
@@ -38,12 +47,13 @@ class TZcRowCells {
     void EraseFrom(int col);
     // Drops every cell and frees the storage.
     void Clear();
-    // Gives back the room reserved for more cells.
+    // Gives back the room reserved for more cells when it is more than a few.
     void Trim();
     // Makes this row's cells copies of other's (copying is explicit: rows are moved, not copied).
     void CopyFrom(const TZcRowCells& other);
 
   private:
+    const TZcCell* Search(int col) const;
     uint32_t LowerBound(int col) const;
     void Reallocate(uint32_t capacity);
 
