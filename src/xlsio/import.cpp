@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "grid/bulk_update.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "xls/formula_text.h"
@@ -113,25 +114,6 @@ namespace {
 
 constexpr uint32_t kKeep = 0xFFFFFFFFu;  // an id cache slot not filled: the target keeps what it has
 constexpr int kLastColumn = kSheetColumns - 1;
-
-// BeginUpdate with automatic row heights off; the grid gets both back on every exit.
-class TBulkUpdate {
-  public:
-    explicit TBulkUpdate(TDezeDataGrid& grid) : grid_(grid), autoRowHeight_(grid.AutoRowHeight()) {
-        grid_.BeginUpdate();
-        grid_.SetAutoRowHeight(false);
-    }
-    ~TBulkUpdate() {
-        grid_.EndUpdate();
-        grid_.SetAutoRowHeight(autoRowHeight_);
-    }
-    TBulkUpdate(const TBulkUpdate&) = delete;
-    TBulkUpdate& operator=(const TBulkUpdate&) = delete;
-
-  private:
-    TDezeDataGrid& grid_;
-    bool autoRowHeight_;
-};
 
 // Imports the records of one sheet into one grid. Each XF and FONT record is decoded once per helper
 // (the helper's caches keep the decoded style and font); on top of that, the grid's interned ids of
@@ -410,7 +392,7 @@ void ImportWholeSheet(TDuvoRaroExcelHelper& helper, TDezeDataGrid& grid, int she
     TSheetImporter importer(helper, grid, sheet);
     TUsedRange used = GetUsedRange(sheet);
 
-    TBulkUpdate bulk(grid);
+    TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
     rowOffset = OrDefault(rowOffset, grid.FixedRowCount());
     colOffset = OrDefault(colOffset, grid.FixedColCount());
     grid.SetColCount(std::max(grid.ColCount(), colOffset + used.LastCol + 1));
@@ -465,7 +447,7 @@ void TDuvoRaroExcelHelper::ImportSheetAt(TDezeDataGrid& grid, int sheetIndex, in
 
     std::vector<std::pair<int, int>> imported;
     {
-        TBulkUpdate bulk(grid);
+        TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
         grid.SetColCount(std::max(grid.ColCount(), col + used.LastCol - used.FirstCol + 1));
         grid.SetRowCount(std::max(grid.RowCount(), rowShift + used.LastRow + 1));
         importer.ImportCells(used, colShift, rowShift, false,

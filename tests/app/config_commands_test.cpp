@@ -65,7 +65,7 @@ class ConfigCommands : public ::testing::Test {
         Set(3, 5).SetAsInteger(32);
         Set(2, 6).SetAsInteger(1);
         Set(2, 7).SetAsInteger(1);
-        Set(3, 6).SetAsInteger(3);  // keyed on code and specification
+        Set(3, 6).SetAsInteger(3);  // the second key column: the rows match on columns 1 and 3
         Set(3, 7).SetAsInteger(3);
         Set(2, 9).SetColor(kColorWindow);  // a system colour is stored as its RGB value
         wb->AddPairRow();
