@@ -159,8 +159,8 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
                     background = fixedRowColor;
                 else if (j < grid_.FixedColCount() && fixedColColor != kColorNone)
                     background = fixedColColor;
-                else if (const TZcStyle& own = grid_.StyleById(styleId); own.HasBackground())
-                    background = own.BgColor;
+                else if (const TZcStyle& style = grid_.StyleById(styleId); style.HasBackground())
+                    background = style.BgColor;
                 else if (TColor rowFill = OwnFill(grid.Rows(i).StyleId()); rowFill != kColorNone)
                     background = rowFill;  // shown through the cell, as CellColor walks the chain
                 else

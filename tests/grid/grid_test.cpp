@@ -321,6 +321,7 @@ TEST(Grid, LargeFontIdsAndExtraDataKeepTheirCells) {
         EXPECT_EQ(g.Items(col, 2).size(), c.extra ? 2u : 0u);
         ++col;
     }
+}
 
 // The window system sets the desktop's locale; a comma-decimal one changes no cell text or number.
 TEST(GridLocale, NumberTextsAndTextNumbersIgnoreACommaDecimalLocale) {
