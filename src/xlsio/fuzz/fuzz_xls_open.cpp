@@ -13,6 +13,7 @@
 
 #include "grid/grid.h"
 #include "platform/file_error.h"
+#include "xls/container.h"
 #include "xls/stream.h"
 #include "xlsio/excel_helper.h"
 #include "xlsio/import.h"
@@ -39,7 +40,8 @@ bool LoadCompound(TDuvoRaroExcelHelper& helper, const uint8_t* data, size_t size
     if (!storage)
         return false;
     try {
-        helper.LoadWorkbookFromStorage(storage);
+        TMemoryStream stream(ReadWorkbookStream(storage, "fuzz input"));
+        helper.LoadWorkbookFromStream(stream);
     } catch (const EFileError&) {
         g_object_unref(storage);
         return false;
@@ -74,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EFileError&) {
         return 0;  // a workbook that fails to read is dropped, as the panes do
     }
-    int sheets = 0;
-    helper.SheetCount(sheets);
+    int sheets = helper.SheetCount();
     for (int s = 0; s < sheets && s < 4; ++s) {
         TDezeDataGrid grid;
         grid.SetRowCount(1);
