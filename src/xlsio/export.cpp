@@ -228,10 +228,11 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
     for (int i = range.Top; i <= range.Bottom; ++i) {
         TZcRowRef row = grid.Rows(i);
         bool own = row.HasOwnStyle();
-        if (grid_.RowHeight(i) == grid_.DefaultRowHeight() && !own)
+        if (grid_.RowHeight(i) == grid_.DefaultRowHeight() && !own && row.Visible())
             continue;
         uint16_t xf = own ? XFFor(row.StyleId(), row.FontId(), OwnFill(row.StyleId())) : 0;
-        sheet.SetRowInfo(i + rowShift, grid_.RowHeight(i), grid_.AutoRowHeight() && !row.CustomHeight(), xf);
+        sheet.SetRowInfo(i + rowShift, grid_.RowHeight(i), grid_.AutoRowHeight() && !row.CustomHeight(), xf,
+                         !row.Visible());
     }
 
     WriteFrozenPanes(sheet, range, destCol, destRow);
