@@ -23,6 +23,9 @@ class TRow {
     TCellRecord* Get(int64_t col) const;
     // A cell placed where another one stands replaces it.
     void Put(uint16_t col, std::unique_ptr<TCellRecord> cell);
+    // The i-th cell in column order and its column.
+    TCellRecord* At(size_t i) const { return cells_[i].get(); }
+    uint16_t Column(size_t i) const { return cols_[i]; }
     // The cells in column order.
     Cells::const_iterator begin() const { return cells_.begin(); }
     Cells::const_iterator end() const { return cells_.end(); }

@@ -207,23 +207,20 @@ class TSheetImporter {
             const TRow* row = cellRows.Get(r);
             if (!row)
                 continue;
-            int lastCol = -1;
-            for (auto it = row->end(); it != row->begin();) {
-                int c = (*--it)->GetColIndex();
-                if (c <= used.LastCol) {
-                    lastCol = c;
-                    break;
-                }
-            }
-            if (lastCol < firstCol)
+            // The cells of the used range: the row's cells are in column order.
+            size_t begin = 0;
+            size_t end = row->Count();
+            while (begin < end && row->Column(begin) < firstCol)
+                ++begin;
+            while (end > begin && row->Column(end - 1) > used.LastCol)
+                --end;
+            if (begin == end)
                 continue;
             // The grid row takes its full size at once; the cell made here is imported in its turn.
-            grid_.EnsureCell(lastCol + colShift, r + rowShift);
-            for (const auto& cell : *row) {
-                int c = cell->GetColIndex();
-                if (c < firstCol || c > lastCol)
-                    continue;
-                ImportCell(c + colShift, r + rowShift, *cell);
+            grid_.EnsureCell(row->Column(end - 1) + colShift, r + rowShift);
+            for (size_t i = begin; i < end; ++i) {
+                int c = row->Column(i);
+                ImportCell(c + colShift, r + rowShift, *row->At(i));
                 visit(c + colShift, r + rowShift);
             }
             if (releaseRows)

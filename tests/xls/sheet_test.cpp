@@ -135,6 +135,41 @@ TEST(Sheet, FormulaCachedResults) {
          {Rec(kRecString, Cat({Le16(2), {0}, {'o', 'k'}}))},
          kValueText,
          std::u16string(u"ok")},
+        // The first cell of a shared, array or table formula: the STRING comes after that record.
+        {"text from STRING after SHRFMLA",
+         {0, 0, 0, 0, 0, 0, 0xFF, 0xFF},
+         {Rec(kRecShrFmla, Cat({Le16(0), Le16(3), {0, 0}, Le16(0), Le16(1), {0x16}})),
+          Rec(kRecString, Cat({Le16(2), {0}, {'o', 'k'}}))},
+         kValueText,
+         std::u16string(u"ok")},
+        {"text from STRING after ARRAY",
+         {0, 0, 0, 0, 0, 0, 0xFF, 0xFF},
+         {Rec(kRecArray, Cat({Le16(0), Le16(1), {0, 0}, Le16(0), Le32(0), Le16(1), {0x16}})),
+          Rec(kRecString, Cat({Le16(2), {0}, {'o', 'k'}}))},
+         kValueText,
+         std::u16string(u"ok")},
+        {"text from STRING after TABLE",
+         {0, 0, 0, 0, 0, 0, 0xFF, 0xFF},
+         {Rec(kRecTable, std::vector<uint8_t>(16, 0)), Rec(kRecString, Cat({Le16(2), {0}, {'o', 'k'}}))},
+         kValueText,
+         std::u16string(u"ok")},
+        // A text longer than one record: Excel and LibreOffice open each CONTINUE with an option byte
+        // (which may turn the text UTF-16); Gnumeric carries the bytes on without one.
+        {"STRING continued with option bytes",
+         {0, 0, 0, 0, 0, 0, 0xFF, 0xFF},
+         {Rec(kRecString, Cat({Le16(4), {0}, {'a', 'b'}})), Rec(kRecContinue, {1, 'c', 0, 0x70, 0x65})},
+         kValueText,
+         std::u16string(u"abc\u6570")},
+        {"STRING continued without option bytes",
+         {0, 0, 0, 0, 0, 0, 0xFF, 0xFF},
+         {Rec(kRecString, Cat({Le16(4), {0}, {'a', 'b'}})), Rec(kRecContinue, {'c', 'd'})},
+         kValueText,
+         std::u16string(u"abcd")},
+        {"UTF-16 STRING continued without option bytes inside a character",
+         {0, 0, 0, 0, 0, 0, 0xFF, 0xFF},
+         {Rec(kRecString, Cat({Le16(2), {1}, {'a', 0, 0x70}})), Rec(kRecContinue, {0x65})},
+         kValueText,
+         std::u16string(u"a\u6570")},
         {"boolean true", {1, 0, 1, 0, 0, 0, 0xFF, 0xFF}, {}, kValueBoolean, true},
         {"boolean false", {1, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {}, kValueBoolean, false},
         {"error", {2, 0, 7, 0, 0, 0, 0xFF, 0xFF}, {}, kValueText, std::u16string()},
@@ -151,6 +186,48 @@ TEST(Sheet, FormulaCachedResults) {
         EXPECT_EQ(cell->GetValueKind(), c.kind) << c.what;
         EXPECT_TRUE(cell->GetValue() == c.value) << c.what;
     }
+}
+
+TEST(Sheet, CellsBeyondTheSheetsColumnsAreSkipped) {
+    auto wb = ReadSheet({
+        Rec(kRecNumber, Cat({Le16(0), Le16(0xFFFF), Le16(15), std::vector<uint8_t>(8, 0)})),
+        Rec(kRecNumber, Cat({Le16(0), Le16(255), Le16(15), {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}})),
+        Rec(kRecFormula,
+            Cat({Le16(0), Le16(256), Le16(15), {0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, Le16(0), Le32(0), Le16(0)})),
+        Rec(kRecString, Cat({Le16(2), {0}, {'n', 'o'}})),
+        Rec(kRecMulBlank, Cat({Le16(1), Le16(254), Le16(15), Le16(15), Le16(15), Le16(256)})),
+    });
+    TWorkSheet& sheet = *wb->Sheets.GetSheet(0);
+    EXPECT_EQ(sheet.GetCell(0xFFFF, 0), nullptr);
+    EXPECT_EQ(sheet.GetCell(256, 0), nullptr);
+    ASSERT_NE(sheet.GetCell(255, 0), nullptr);
+    EXPECT_EQ(sheet.GetCell(255, 0)->GetNumber(), 1.0);
+    EXPECT_NE(sheet.GetCell(254, 1), nullptr);
+    EXPECT_NE(sheet.GetCell(255, 1), nullptr);
+    EXPECT_EQ(sheet.GetCell(256, 1), nullptr);
+    EXPECT_EQ(sheet.CellStore.CellRows.Get(0)->Count(), 1u) << "a row holds the cells present";
+}
+
+// EXTERNSHEET and SUPBOOK records of a workbook with many references go on in CONTINUE records.
+TEST(Globals, ExternSheetAndSupBookRecordsReadAcrossContinue) {
+    Bytes b;
+    b.Record(kRecBof, Cat({Le16(0x600), Le16(kBofGlobals)}));
+    // SUPBOOK of another workbook: 2 sheets, file name "abc" and sheet names "s1", "s2" cut inside "s2"
+    b.Record(kRecSupBook,
+             Cat({Le16(2), Le16(3), {0}, {'a', 'b', 'c'}, Le16(2), {0}, {'s', '1'}, Le16(2), {0}, {'s'}}));
+    b.Record(kRecContinue, {0, '2'});
+    b.Record(kRecExternSheet, Cat({Le16(2), Le16(0), Le16(1), Le16(1), Le16(0)}));
+    b.Record(kRecContinue, Cat({Le16(2), Le16(0), Le16(0)}));
+    b.Record(kRecEof, {});
+    TWorkbook wb;
+    TMemoryStream stream(b.data);
+    wb.LoadFromStream(stream);
+    const TNameDefs& n = wb.Globals->NameDefs;
+    ASSERT_EQ(n.ExternSheets.size(), 2u);
+    EXPECT_EQ(n.ExternSheets[1].SupBook, 0);
+    EXPECT_EQ(n.ExternSheets[1].FirstSheet, 2);
+    ASSERT_EQ(n.SupBooks.size(), 1u);
+    EXPECT_EQ(n.SupBooks[0].SheetNames, (std::vector<std::string>{"s1", "s2"}));
 }
 
 TEST(Sheet, SharedFormulaReference) {

@@ -40,7 +40,7 @@ bool LoadCompound(TDuvoRaroExcelHelper& helper, const uint8_t* data, size_t size
     if (!storage)
         return false;
     try {
-        TMemoryStream stream(ReadWorkbookStream(storage, "Workbook"));
+        TMemoryStream stream(ReadWorkbookStream(storage, "fuzz input"));
         helper.LoadWorkbookFromStream(stream);
     } catch (const EFileError&) {
         g_object_unref(storage);
@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EFileError&) {
         return 0;  // a workbook that fails to read is dropped, as the panes do
     }
-    for (int s = 0; s < helper.SheetCount() && s < 4; ++s) {
+    int sheets = helper.SheetCount();
+    for (int s = 0; s < sheets && s < 4; ++s) {
         TDezeDataGrid grid;
         grid.SetRowCount(1);
         try {
