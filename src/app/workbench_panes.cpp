@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/workbench.h"
+#include "app/workbook_files.h"
 #include "compare/settings_cells.h"
 #include "griddoc/grid_file.h"
 #include "platform/codepage.h"
-#include "xlsio/grid_entry.h"
 
 namespace pelsora {
 namespace {
@@ -48,7 +48,10 @@ int Workbench::SheetNumber(Pane p) const {
 void Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
     Guard([&] {
         try {
-            OpenSheetAsPane(PaneGrid(p), file, sheet);
+            OpenWorkbookAsPane(PaneGrid(p), file, sheet);
+        } catch (const EWorkbookOpenError& e) {
+            ui_.StateChanged();
+            ui_.ShowMessage(kMsgOpenFileFailed + file + "\n" + e.what());
         } catch (const std::exception&) {
             ui_.StateChanged();
             ui_.ShowMessage(kMsgOpenFileFailed + file);
@@ -88,7 +91,9 @@ void Workbench::OpenBoth() {
 }
 
 void Workbench::SavePane(Pane p, const std::string& file) {
-    Guard([&] { SaveToXls(PaneGrid(p), file, u"文件变更" + Utf8ToUtf16(std::to_string(SheetNumber(p)))); });
+    Guard([&] {
+        SaveWorkbookFromPane(PaneGrid(p), file, u"文件变更" + Utf8ToUtf16(std::to_string(SheetNumber(p))));
+    });
 }
 
 void Workbench::RunPaneItem(Pane p, PaneItem item) {

@@ -11,7 +11,7 @@ namespace pelsora {
 namespace {
 
 void AppendCsvField(std::string& out, const std::string& field) {
-    if (field.find_first_of(",\"\n") == std::string::npos) {
+    if (field.find_first_of(",\"\n\r") == std::string::npos) {
         out += field;
         return;
     }

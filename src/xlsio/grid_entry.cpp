@@ -41,6 +41,10 @@ void OpenSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int s
                      std::vector<std::u16string>* sheetNames) {
     grid.SetRowCount(1);
     Load(grid, fileNameUtf8, sheetIndex, sheetNames);
+    ApplyPaneLook(grid);
+}
+
+void ApplyPaneLook(TDezeDataGrid& grid) {
     int ppi = grid.PixelsPerInch();
     TZcFont font = grid.Font();
     font.SetSize(grid.Cells(1, 1).Font().Size(ppi), ppi);
