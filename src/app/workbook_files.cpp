@@ -23,6 +23,8 @@ bool IsXlsxFileName(const std::string& fileNameUtf8) {
 
 void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
                         std::vector<std::u16string>* sheetNames) {
+    // The pane is emptied first, also when the file then turns out not to be a workbook.
+    grid.SetRowCount(1);
     switch (DetectWorkbookFileKind(fileNameUtf8)) {
         case TWorkbookFileKind::CompoundFile:
             if (IsEncryptedPackage(fileNameUtf8))
@@ -31,7 +33,6 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
             OpenSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
             return;
         case TWorkbookFileKind::Zip:
-            grid.SetRowCount(1);
             try {
                 LoadFromXlsx(grid, fileNameUtf8, sheetIndex, sheetNames);
             } catch (const EFileError& e) {

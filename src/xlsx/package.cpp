@@ -2,6 +2,7 @@
 
 #include <gsf/gsf-infile-zip.h>
 #include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-utils.h>
 #include <strings.h>
@@ -121,12 +122,26 @@ TXlsxPackage::TXlsxPackage(const std::string& pathUtf8) : impl_(std::make_unique
         g_error_free(err);
     if (!impl_->source.get())
         throw EFileError("无法打开文件: \"" + pathUtf8 + "\"");
-    err = nullptr;
+    OpenZip();
+}
+
+TXlsxPackage::TXlsxPackage(std::span<const uint8_t> bytes, const std::string& name)
+    : impl_(std::make_unique<Impl>()), path_(name) {
+    InitGsf();
+    impl_->source =
+        GRef<GsfInput>(gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
+    if (!impl_->source.get())
+        throw std::bad_alloc();
+    OpenZip();
+}
+
+void TXlsxPackage::OpenZip() {
+    GError* err = nullptr;
     impl_->zip = GRef<GsfInfile>(gsf_infile_zip_new(impl_->source.get(), &err));
     if (err)
         g_error_free(err);
     if (!impl_->zip.get())
-        throw EFileError("文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"" + pathUtf8 + "\"");
+        throw EFileError("文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"" + path_ + "\"");
     auto size = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_size(impl_->source.get()), 0));
     impl_->budget = kBudgetBase + kBudgetRatio * size;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ class TXlsxPackage {
   public:
     // Fails with EFileError when the file cannot be opened or is no zip archive.
     explicit TXlsxPackage(const std::string& pathUtf8);
+    // The package held in memory (the bytes must outlive it); name stands for the path in messages.
+    TXlsxPackage(std::span<const uint8_t> bytes, const std::string& name);
     ~TXlsxPackage();
     TXlsxPackage(const TXlsxPackage&) = delete;
     TXlsxPackage& operator=(const TXlsxPackage&) = delete;
@@ -40,6 +43,7 @@ class TXlsxPackage {
     const std::string& Path() const { return path_; }
 
   private:
+    void OpenZip();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string path_;

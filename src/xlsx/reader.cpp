@@ -230,6 +230,15 @@ bool ParseCellRef(std::string_view ref, int& col, int& row) {
 }
 
 TXlsxReader::TXlsxReader(const std::string& pathUtf8) : package_(pathUtf8) {
+    ReadParts();
+}
+
+TXlsxReader::TXlsxReader(std::span<const uint8_t> bytes) : package_(bytes, "(memory)") {
+    ReadParts();
+}
+
+void TXlsxReader::ReadParts() {
+    const std::string& pathUtf8 = package_.Path();
     for (const TRelationship& r : ReadRelationships(package_, ""))
         if (IsRelationshipType(r.Type, "officeDocument") && !r.External)
             workbookPart_ = r.Target;
@@ -439,8 +448,19 @@ class TSheetHandler : public TXmlHandler {
         }
     }
 
+    // Cells are most of a sheet: their attributes are read in one pass.
     void StartCell(const TXmlAttrs& a) {
-        const char* r = a.Get("r");
+        const char* r = nullptr;
+        const char* s = nullptr;
+        const char* t = nullptr;
+        a.ForEachRaw([&](std::string_view name, const char* value) {
+            if (name == "r")
+                r = value;
+            else if (name == "s")
+                s = value;
+            else if (name == "t")
+                t = value;
+        });
         if (r) {
             int col = 0, row = 0;
             if (!ParseCellRef(r, col, row))
@@ -458,9 +478,7 @@ class TSheetHandler : public TXmlHandler {
         if (row_ < 0)
             row_ = 0;
         nextCol_ = col_ + 1;
-        const char* s = a.Get("s");
         xf_ = s ? static_cast<uint32_t>(AttrInt(s, 0)) : 0;
-        const char* t = a.Get("t");
         typeBuf_ = t ? t : "n";
         value_.clear();
         formula_.clear();

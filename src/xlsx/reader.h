@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct TXlsxSheetInfo {
 class TXlsxReader {
   public:
     explicit TXlsxReader(const std::string& pathUtf8);
+    // A package in memory (the bytes must outlive the reader).
+    explicit TXlsxReader(std::span<const uint8_t> bytes);
 
     const std::vector<TXlsxSheetInfo>& Worksheets() const { return sheets_; }
     bool Date1904() const { return date1904_; }
@@ -33,6 +36,7 @@ class TXlsxReader {
     void ImportSheet(TDezeDataGrid& grid, int sheetIndex);
 
   private:
+    void ReadParts();
     void ReadSharedStrings(const std::string& part);
 
     TXlsxPackage package_;

@@ -11,8 +11,12 @@
 namespace pelsora {
 
 std::string_view TXmlAttrs::LocalName(const char* name) {
-    const char* colon = std::strchr(name, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(name);
+    const char* start = name;
+    const char* p = name;
+    for (; *p; ++p)
+        if (*p == ':')
+            start = p + 1;
+    return std::string_view(start, static_cast<size_t>(p - start));
 }
 
 const char* TXmlAttrs::Get(std::string_view localName) const {

@@ -17,6 +17,12 @@ class TXmlAttrs {
         for (const char** a = raw_; *a; a += 2)
             f(LocalName(a[0]), std::string_view(a[1]));
     }
+    // The same with the value as expat's C string.
+    template <typename F>
+    void ForEachRaw(F&& f) const {
+        for (const char** a = raw_; *a; a += 2)
+            f(LocalName(a[0]), a[1]);
+    }
     static std::string_view LocalName(const char* name);
 
   private:

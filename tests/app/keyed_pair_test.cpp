@@ -39,7 +39,11 @@ std::vector<std::vector<std::string>> ReadTruth(const std::string& name) {
     return lines;
 }
 
-TEST(KeyedPair, MarksExactlyTheChangedCellsAndTheRowsWithoutPartner) {
+// File 2 as .xls, and as the .xlsx LibreOffice made of it: the comparison of an .xls file with an
+// .xlsx file marks the same cells.
+class KeyedPair : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeyedPair, MarksExactlyTheChangedCellsAndTheRowsWithoutPartner) {
     TempDir dir;
     WriteTemplate(dir.Path());
     {
@@ -47,7 +51,7 @@ TEST(KeyedPair, MarksExactlyTheChangedCellsAndTheRowsWithoutPartner) {
         ConfigRecord r;
         r.name = "generated pair";
         r.bjwj = DataFile("app/keyed_pair/A.xls");
-        r.dzwj = DataFile("app/keyed_pair/B.xls");
+        r.dzwj = DataFile(GetParam());
         r.bj_type = "列式比较";
         r.bj_row_star = 2;  // row 1 holds the column names
         r.bj_row_end = 601;
@@ -111,5 +115,9 @@ TEST(KeyedPair, MarksExactlyTheChangedCellsAndTheRowsWithoutPartner) {
         expectedAppended.insert({f[0], f[1]});
     EXPECT_EQ(appended, expectedAppended);
 }
+
+INSTANTIATE_TEST_SUITE_P(File2, KeyedPair,
+                         ::testing::Values("app/keyed_pair/B.xls", "xlsx/keyed_pair_B.xlsx"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Xls" : "Xlsx"); });
 
 }  // namespace

@@ -307,6 +307,20 @@ def write_hostile():
         f.write("just some text, no zip\n")
 
 
+def write_fuzz_seeds():
+    """Small uncompressed copies of some fixtures, so that mutations land in the XML."""
+    seeds = os.path.normpath(os.path.join(HERE, "..", "fuzz_xlsx_seeds"))
+    os.makedirs(seeds, exist_ok=True)
+    for name in ("hand_edge.xlsx", "op_features.xlsx", "xw_features.xlsx"):
+        with zipfile.ZipFile(os.path.join(OUT, name)) as src, \
+                zipfile.ZipFile(os.path.join(seeds, name), "w", zipfile.ZIP_STORED) as dst:
+            for info in src.infolist():
+                if info.filename.startswith("docProps/") or "theme" in info.filename or "chart" in info.filename \
+                        or "drawing" in info.filename:
+                    continue
+                dst.writestr(info.filename, src.read(info.filename))
+
+
 def sheetjs(src, dst):
     root = os.environ.get("SHEETJS")
     if not root or not os.path.isdir(os.path.join(root, "node_modules", "xlsx")):
@@ -337,12 +351,17 @@ def main():
         subprocess.run(["ssconvert", "--export-type=Gnumeric_Excel:xlsx2", xw, gnm], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         made.append(gnm)
+        # File 2 of the keyed pair (tests/data/app/keyed_pair) as .xlsx, for a keyed comparison of an
+        # .xls file with an .xlsx file.
+        soffice(os.path.join(HERE, "..", "app", "keyed_pair", "B.xls"), "xlsx", tmp)
+        shutil.copy(os.path.join(tmp, "B.xlsx"), os.path.join(OUT, "keyed_pair_B.xlsx"))
     sjs = os.path.join(OUT, "sjs_features.xlsx")
     if sheetjs(xw, sjs):
         made.append(sjs)
     write_handmade()
     made += [os.path.join(OUT, n) for n in ("hand_edge.xlsx", "hand_1904.xlsx")]
     write_hostile()
+    write_fuzz_seeds()
     for path in made:
         expected(path)
     # openpyxl leaves the escapes _x000D_ and _x0041_ of shared strings as they are; the format (and
