@@ -21,8 +21,8 @@ class EWorkbookOpenError : public EFileError {
 };
 
 // Opens worksheet sheetIndex (0-based, chart sheets not counted) as a workbook pane shows it:
-// RowCount 1 (whatever follows), the sheet loaded, then the pane's look. sheetNames, when given, receives the
-// names of the workbook's worksheets.
+// RowCount 1 (whatever follows), the sheet loaded, then the pane's look. sheetNames, when given,
+// receives the names of the workbook's worksheets.
 void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
                         std::vector<std::u16string>* sheetNames = nullptr);
 
