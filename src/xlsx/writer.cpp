@@ -50,8 +50,12 @@ class TFormatCache {
         std::string name = Utf16ToUtf8(font.Name);
         if (!name.empty())
             format_set_font_name(f, name.c_str());
-        // The grid keeps font heights in pixels; points = pixels * 72 / ppi, to the half point.
-        double points = std::round(std::abs(font.Height) * 72.0 / ppi_ * 2) / 2;
+        // The grid keeps font heights in pixels: the whole point size that gives them back (14 pt is
+        // 18.67, shown as 19 pixels at 96 ppi), else the nearest half point.
+        int pixels = std::abs(font.Height);
+        double points = std::round(pixels * 72.0 / ppi_);
+        if (TwipsToPixels(static_cast<int>(points * 20), ppi_) != pixels)
+            points = std::round(pixels * 72.0 / ppi_ * 2) / 2;
         if (points > 0)
             format_set_font_size(f, points);
         if (font.Bold())

@@ -4,8 +4,8 @@ usage: openpyxl_roundtrip.py ORIGINAL SHEET COPY.xlsx [ORIGINAL SHEET COPY.xlsx 
 
 ORIGINAL is an .xlsx (read with openpyxl) or an .xls (read with xlrd). Each COPY must hold exactly one
 worksheet named "文件变更" + SHEET whose non-empty cell texts (formula cells by their cached results),
-merged ranges and, for an .xlsx original, the number formats of its non-empty cells equal those of
-worksheet SHEET of ORIGINAL. Prints one line per difference; exit code 0 when there is none, 77 when
+merged ranges and, for an .xlsx original, the number formats, font sizes and bold flags of its
+non-empty cells equal those of worksheet SHEET of ORIGINAL. Prints one line per difference; exit code 0 when there is none, 77 when
 openpyxl is missing.
 """
 import datetime
@@ -37,7 +37,7 @@ def xlsx_cells(path, sheet):
                 continue
             if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
                 v = to_excel(v, epoch=wb.epoch)
-            cells[(c.row, c.column)] = (general(v), c.number_format)
+            cells[(c.row, c.column)] = (general(v), c.number_format, float(c.font.sz or 11), bool(c.font.b))
     merges = sorted(str(m) for m in ws.merged_cells.ranges)
     return wb, ws, cells, merges
 
