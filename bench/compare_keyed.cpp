@@ -37,6 +37,7 @@ void BM_KeyedComparison(benchmark::State& state) {
 BENCHMARK(BM_KeyedComparison)
     ->Arg(4096)
     ->Arg(65536)
+    ->Arg(1048561)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5);

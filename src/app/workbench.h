@@ -15,6 +15,7 @@
 namespace pelsora {
 
 class ConfigDatabase;
+class TRunRecord;
 
 // Texts of the pane commands and the start-up (UTF-8).
 inline constexpr const char* kMsgOpenFileFailed = "打开文件错误！";  // followed by the file name
@@ -26,6 +27,9 @@ inline constexpr const char* kWorkbookFilter = "Excle文件|*.xls;*.xlsx";
 inline constexpr const char* kSettingsFileFilter = "比较配置文件|*.cong";
 inline constexpr const char* kOpenDialogTitle = "打开文件";  // OpenDialog1
 inline constexpr const char* kSaveDialogTitle = "保存文件";  // SaveDialog1
+inline constexpr const char* kReportDialogTitle = "导出差异报告";
+inline constexpr const char* kReportFilter = "网页文件|*.html|CSV文件|*.csv|JSON文件|*.json";
+inline constexpr const char* kMsgNoRun = "还没有比较结果，请先进行比较！";
 
 enum class Pane { File1, File2 };
 
@@ -153,6 +157,24 @@ class Workbench {
     void Compare();                             // "比较"
     void PruneRows(Pane p, bool removeMarked);  // "去除有色行", "去除无色行"
 
+    // ---- the last run: summary, navigation, report ----
+    // The record of the last comparison that ran; null before the first. A command that stopped at
+    // its checks keeps the record of the run before.
+    const TRunRecord* LastRun() const { return lastRun_.get(); }
+    // The summary of the last run as lines "caption: value" (UTF-8), empty before the first run.
+    std::string SummaryText() const;
+    // Set when a run ends; the window shows the summary and clears it.
+    bool SummaryShowRequested = false;
+    // "下一处差异" / "上一处差异": moves the pane's current cell to the next or previous cell, in
+    // row-major order, that carries the last run's differ or no-partner colour, and wraps at the ends.
+    // Works on the pane as it is now (after edits, pruning or a reload); the status shows "差异 k / n".
+    void NextDifference(Pane p);
+    void PreviousDifference(Pane p);
+    // "导出差异报告": asks for a file and writes the last run's report in the format of its extension
+    // (.html when none is given).
+    void ExportReport();
+    void ExportReport(const std::string& file);
+
     // ---- progress ----
     void SetProgressMax(int max);
     void SetProgressPosition(int position);
@@ -175,11 +197,14 @@ class Workbench {
     ConfigDatabase& Db();
     void SyncConfigMenu();
     void SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol);
+    void RunRecorded(std::unique_ptr<TRunRecord> record);
+    void MoveToDifference(Pane p, bool forward);
 
     UiPort& ui_;
     SystemClock systemClock_;
     const Clock* clock_ = &systemClock_;
     std::unique_ptr<ConfigDatabase> db_;
+    std::unique_ptr<TRunRecord> lastRun_;
     std::chrono::steady_clock::time_point lastRepaint_{};
     int guardDepth_ = 0;
     bool processingMessages_ = false;

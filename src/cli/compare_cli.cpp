@@ -11,6 +11,7 @@
 
 #include "app/workbench.h"
 #include "cli/grid_text.h"
+#include "compare/run_record.h"
 #include "compare/settings_cells.h"
 #include "config/config_id.h"
 #include "platform/codepage.h"
@@ -20,15 +21,23 @@ namespace {
 
 constexpr const char* kCompareUsage =
     "usage: pelsora-cli compare --db Pelsora.con --config ID [--save1 F.xls] [--save2 F.xls]\n"
-    "                           [--dump1 F.json] [--dump2 F.json]\n";
+    "                           [--dump1 F.json] [--dump2 F.json] [--report F.html|F.csv|F.json]\n"
+    "                           [--fail-on-diff]\n";
 
 struct CompareArguments {
-    std::string db, config, save1, save2, dump1, dump2;
+    std::string db, config, save1, save2, dump1, dump2, report;
+    bool failOnDiff = false;
 };
 
 std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& args) {
     CompareArguments a;
     for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--fail-on-diff") {
+            if (a.failOnDiff)
+                return std::nullopt;
+            a.failOnDiff = true;
+            continue;
+        }
         std::string* target = nullptr;
         if (args[i] == "--db")
             target = &a.db;
@@ -42,6 +51,8 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
             target = &a.dump1;
         else if (args[i] == "--dump2")
             target = &a.dump2;
+        else if (args[i] == "--report")
+            target = &a.report;
         if (!target || !target->empty() || ++i >= args.size() || args[i].empty())
             return std::nullopt;
         *target = args[i];
@@ -164,11 +175,21 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         if (!path.empty() && !WriteFile(path, GridToJson(*grid)))
             ui.ShowMessage("写入文件失败：" + path);
     }
+    if (!a.report.empty())
+        wb.ExportReport(a.report);
     if (ui.Messages > 0)
         return 1;
     const auto saved = Clock::now();
 
     const TMarkColors colors = ReadMarkColors(wb.Grid_set);
+    const TRunSummary summary = wb.LastRun() ? wb.LastRun()->Summary() : TRunSummary{};
+    char counts[200];
+    std::snprintf(
+        counts, sizeof counts,
+        "differences: %d cells in %d rows, %d only in file 1, %d only in file 2, %d appended to file "
+        "1, %d appended to file 2",
+        summary.DifferentCells, summary.RowsWithDifferences, summary.OnlyIn1, summary.OnlyIn2,
+        summary.AppendedTo1, summary.AppendedTo2);
     char times[160];
     std::snprintf(times, sizeof times, "open %.1f ms, compare %.1f ms, save %.1f ms",
                   Milliseconds(start, opened), Milliseconds(opened, compared), Milliseconds(compared, saved));
@@ -176,8 +197,8 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         << Utf16ToUtf8(wb.Grid_set.Cells(2, kSetRowMode).AsString()) << ": file 1 "
         << wb.Excel1.RowCount() - 1 << " rows " << CountMarkedCells(wb.Excel1, colors)
         << " marked cells, file 2 " << wb.Excel2.RowCount() - 1 << " rows "
-        << CountMarkedCells(wb.Excel2, colors) << " marked cells; " << times << '\n';
-    return 0;
+        << CountMarkedCells(wb.Excel2, colors) << " marked cells; " << counts << "; " << times << '\n';
+    return a.failOnDiff && summary.HasDifferences() ? kExitDifferences : 0;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ constexpr const char* kUsage =
     "  pelsora-cli roundtrip IN OUT.xls|OUT.xlsx [--sheet N]\n"
     "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
     "[--dump2 F.json]\n"
+    "                      [--report F.html|F.csv|F.json] [--fail-on-diff]\n"
     "N is the 0-based worksheet number (default 0). A workbook is opened by its content (.xls or\n"
     ".xlsx); the output format follows the name: .xlsx, else .xls.\n";
 

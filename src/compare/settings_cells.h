@@ -6,22 +6,9 @@
 #include <unordered_map>
 
 #include "grid/grid.h"
+#include "grid/settings_layout.h"
 
 namespace pelsora {
-
-// Rows of the settings sheet (Grid_set). Column 1 holds the labels, columns 2 and 3 the values.
-constexpr int kSetRowMode = 1;          // (2,1) the mode
-constexpr int kSetRowRegionAction = 2;  // (2,2) the region action
-constexpr int kSetRowFile1Rows = 4;     // first and last row of file 1
-constexpr int kSetRowFile2Rows = 5;
-constexpr int kSetRowFile1Cols = 6;  // key columns, or the first and last column of the region
-constexpr int kSetRowFile2Cols = 7;
-constexpr int kSetRowDifferColor = 8;  // the colours are the backgrounds of column 2
-constexpr int kSetRowNoPartnerColor = 9;
-constexpr int kSetRowSameColor = 10;
-constexpr int kSetRowPairTitle = 11;
-constexpr int kSetRowPairHeadings = 12;
-constexpr int kSetFirstPairRow = 13;  // column pair rows: file 1 column, file 2 column, action
 
 // Texts the comparisons compare as whole, exact texts.
 inline constexpr std::u16string_view kModeKeyed = u"列式比较";

@@ -148,8 +148,32 @@ std::u16string TLabelSSTRecord::GetText() const {
 }
 
 std::u16string TStringRecord::GetString() const {
+    const TXlsRecord* record = this;
     int32_t offset = 0;
-    return GetRecordString(2, *this, offset);
+    // Excel and LibreOffice open each CONTINUE of a long text with an option byte, as in the SST;
+    // Gnumeric carries the bytes on without one. The sizes tell the two apart: without option bytes
+    // the bodies after the 3-byte head hold exactly the characters.
+    if (NextContinue() && HasBytes(0, 3) && !(GetByte(2) & (kStrRichText | kStrPhonetic))) {
+        uint16_t count = GetWord(0);
+        uint8_t options = GetByte(2);
+        int64_t bytes = -3;
+        for (const TXlsRecord* r = this; r; r = r->NextContinue())
+            bytes += r->DataSize();
+        int64_t needed = static_cast<int64_t>(count) * ((options & kStrUnicode) ? 2 : 1);
+        if (bytes == needed) {
+            std::string raw(static_cast<size_t>(needed), '\0');
+            offset = 3;
+            ReadSpan(record, offset, needed, raw.data());
+            if (!(options & kStrUnicode))
+                return Codepage::ToUnicode(raw);
+            std::u16string out(count, u'\0');
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = static_cast<char16_t>(static_cast<uint8_t>(raw[2 * i]) |
+                                               (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
+            return out;
+        }
+    }
+    return GetContinuedString(2, record, offset);
 }
 
 void TFormulaRecord::AfterRead() {

@@ -122,7 +122,8 @@ class TLabelSSTRecord : public TCellRecord {
 // The record that follows the FORMULA of a data table.
 class TTableRecord : public TXlsRecord {};
 
-// Text result of the FORMULA before it: a string with count width 2 at 0.
+// Text result of the FORMULA before it: a string with count width 2 at 0; a text longer than one
+// record goes on in CONTINUE records.
 class TStringRecord : public TXlsRecord {
   public:
     std::u16string GetString() const;

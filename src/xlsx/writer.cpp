@@ -223,10 +223,10 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
                                         &options),
                   "保存行高失败");
         }
-        int span = std::min(grid.RowCellSpan(g), grid.ColCount());
-        for (int g2 = fixedCols; g2 < span; ++g2) {
-            const TZcCell* cell = grid.CellAt(g2, g);
-            if (!cell)
+        for (const TZcCell& stored : grid.RowCells(g)) {
+            const TZcCell* cell = &stored;
+            int g2 = TZcRowCells::Column(stored);
+            if (g2 < fixedCols || g2 >= grid.ColCount() || !cell->Exists())
                 continue;
             auto sr = static_cast<lxw_row_t>(r);
             auto sc = static_cast<lxw_col_t>(g2 - fixedCols);

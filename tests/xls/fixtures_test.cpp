@@ -71,9 +71,11 @@ TEST_P(FixtureTest, CellTextsMatchTheExpectedCsv) {
         const auto& rows = sheet.CellStore.CellRows;
         for (size_t r = 0; r < rows.Count(); ++r) {
             const TRow* row = rows.Get(static_cast<int64_t>(r));
-            for (size_t c = 0; row && c < row->Count(); ++c) {
-                const TCellRecord* cell = row->Get(static_cast<int64_t>(c));
-                if (!cell || cell->IsFormula())
+            if (!row)
+                continue;
+            for (const auto& cell : *row) {
+                size_t c = cell->GetColIndex();
+                if (cell->IsFormula())
                     continue;
                 EXPECT_EQ(Utf16ToUtf8(cell->GetText()), expected(r, c))
                     << f.file << " sheet " << s + 1 << " row " << r << " col " << c;

@@ -85,10 +85,8 @@ void TZcGridView::EnsureLayout() {
     layout_.Rebuild(*grid_);
     empty_ = true;
     for (int r = grid_->FixedRowCount(); r < grid_->RowCount() && empty_; ++r) {
-        int span = grid_->RowCellSpan(r);
-        for (int c = grid_->FixedColCount(); c < span; ++c) {
-            const TZcCell* cell = grid_->CellAt(c, r);
-            if (cell && cell->ValueType() != zvtNull) {
+        for (const TZcCell& cell : grid_->RowCells(r)) {
+            if (TZcRowCells::Column(cell) >= grid_->FixedColCount() && cell.ValueType() != zvtNull) {
                 empty_ = false;
                 break;
             }

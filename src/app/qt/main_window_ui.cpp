@@ -19,6 +19,7 @@
 #include "app/qt/grid_view.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_convert.h"
+#include "app/qt/run_results_ui.h"
 
 namespace pelsora {
 namespace {
@@ -153,6 +154,8 @@ void TForm1::StateChanged() {
             actions[i]->setEnabled(wb.PaneItemEnabled(pane, static_cast<PaneItem>(i)));
     }
     N_ClearSettings->setEnabled(wb.ClearSettingsEnabled);
+    if (RunResults)
+        RunResults->StateChanged();
     fillConfigMenu();
     if (wb.ConfigNameFocusRequested) {
         workbench_->ConfigNameFocusRequested = false;
