@@ -33,6 +33,7 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
             OpenSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
             return;
         case TWorkbookFileKind::Zip:
+            ClearPane(grid);
             try {
                 LoadFromXlsx(grid, fileNameUtf8, sheetIndex, sheetNames);
             } catch (const EFileError& e) {

@@ -16,9 +16,7 @@ constexpr int kExitDifferences = 3;
 // The messages the window would show go to err and end the run with exit code 1; so do bad arguments
 // (with the usage).
 // args are the arguments after "compare"; the settings template is read from programDir.
-// With keepAtExit the panes are not freed at the end: the process ends right after, and freeing two
-// full sheets cell by cell costs tens of milliseconds.
 int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
-                  std::ostream& err, bool keepAtExit = false);
+                  std::ostream& err);
 
 }  // namespace pelsora

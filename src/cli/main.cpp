@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "app/workbook_files.h"
 #include "cli/compare_cli.h"
 #include "cli/grid_text.h"
@@ -82,7 +83,7 @@ bool Open(TDezeDataGrid& grid, const Arguments& a, std::vector<std::u16string>* 
         OpenWorkbookAsPane(grid, a.files[0], a.sheet, sheetNames);
         return true;
     } catch (const std::exception& e) {
-        error = "打开文件错误！" + a.files[0] + "\n" + e.what();
+        error = OpenFileFailedMessage(a.files[0]) + "\n" + e.what();
         return false;
     }
 }
@@ -110,7 +111,7 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
     }
     // roundtrip: saved as the pane's "另存文件" saves, under the sheet name it gives.
     try {
-        SaveWorkbookFromPane(grid, a.files[1], u"文件变更" + Utf8ToUtf16(std::to_string(a.sheet)));
+        SaveWorkbookFromPane(grid, a.files[1], SavedSheetName(a.sheet));
     } catch (const std::exception& e) {
         return Fail(e.what());
     }

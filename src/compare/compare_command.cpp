@@ -6,11 +6,10 @@
 #include "compare/region_compare.h"
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
+#include "platform/messages.h"
 
 namespace pelsora {
 namespace {
-
-const char kNoConfiguration[] = "没有定义比较配置信息，请先增加或选择一个配置信息！";
 
 // Collects the report: the first message only when it is the file-1 message; every other one after a
 // carriage return, also when the report is still empty.
@@ -110,7 +109,7 @@ std::string CompareReport(const TCompareInput& input, TDezeDataGrid& set) {
 std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1, TDezeDataGrid& excel2,
                               TDezeDataGrid& set, TCompareProgress& progress, TCompareListener* listener) {
     if (input.ConId.empty())
-        return kNoConfiguration;
+        return kMsgNoCurrentConfig;
     std::string report = CompareReport(input, set);
     if (!report.empty())
         return report;
@@ -130,6 +129,10 @@ std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1,
         if (mode == kModeRegion) {
             ReadSettingsNumber(set, kSetColFirst, kSetRowFile2Rows, numbers);
             ReadSettingsNumber(set, kSetColLast, kSetRowFile2Rows, numbers);
+            // The run takes its columns from the pane regions, which a configuration sets.
+            numbers.CheckColumn(input.Region1.Left, "文件1的起始列");
+            numbers.CheckColumn(input.Region1.Right, "文件1的终止列");
+            numbers.CheckColumn(input.Region2.Left, "文件2的起始列");
         }
     }
     if (!numbers.Ok())

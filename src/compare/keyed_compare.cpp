@@ -66,6 +66,7 @@ struct TRun {
     TCellPainter paint1, paint2;
     std::u16string scratchA, scratchB;
     TCompareListener* listen = nullptr;
+    bool rowMarked = false;  // a pair of the file 1 row being matched took the differ colour
 
     TRun(TDezeDataGrid& e1, TDezeDataGrid& e2, const TKeyedSettings& settings)
         : g1(e1),
@@ -87,6 +88,7 @@ void HearDiffer(TRun& run, int index, int r1, int r2, std::u16string_view a, std
         marked = 1;
     if ((p.OnDiffer == TPreparedPair::Color2 || p.OnDiffer == TPreparedPair::Annotate2) && write2)
         marked = 2;
+    run.rowMarked = run.rowMarked || marked != 0;
     run.listen->CellsDiffer(index, r1, r2, a, b, static_cast<TDiffAction>(p.OnDiffer), marked);
 }
 
@@ -116,7 +118,8 @@ void ApplyPairs(TRun& run, int r1, int r2) {
                 run.paint1.Paint(p.Col1, r1, run.s.Colors.Same);
             if (run.markSame && p.Group2 && write2)
                 run.paint2.Paint(p.Col2, r2, run.s.Colors.Same);
-            if (run.listen && run.markSame)
+            // Only the pairs of the same file 1 row can cover its differ marks.
+            if (run.listen && run.markSame && run.rowMarked)
                 HearSame(run, p, r1, r2, write1, write2);
             continue;
         }
@@ -305,7 +308,8 @@ TRunSetup KeyedSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TKe
 }
 
 // Appends the untagged rows first..last of `from` below the last row of `to`: their keys and pair
-// values as texts, in the no-partner colour.
+// values in the no-partner colour. A number stays a number (its General text is the text shown
+// before), so the appended cells can be summed; everything else is copied as its text.
 void AppendUnmatched(TRun& run, bool toFile1) {
     TDezeDataGrid& from = toFile1 ? run.g2 : run.g1;
     TDezeDataGrid& to = toFile1 ? run.g1 : run.g2;
@@ -319,7 +323,13 @@ void AppendUnmatched(TRun& run, bool toFile1) {
     auto copy = [&](int32_t toCol, int n, int32_t fromCol, int r) {
         if (!IsDataCell(toCol, n))
             return;
-        to.Cells(toCol, n).SetAsString(CellText(from, fromCol, r, run.scratchA));
+        const TZcCell* source = from.CellAt(fromCol, r);
+        if (source && source->ValueType() == zvtNumber)
+            to.Cells(toCol, n).SetAsFloat(source->AsFloat());
+        else if (source && source->ValueType() == zvtInteger)
+            to.Cells(toCol, n).SetAsInteger(source->AsInteger());
+        else
+            to.Cells(toCol, n).SetAsString(CellText(from, fromCol, r, run.scratchA));
         paint.Paint(toCol, n, s.Colors.NoPartner);
     };
     for (int r = first; r <= last; ++r) {
@@ -380,6 +390,20 @@ void ClearRowTags(TDezeDataGrid& g1, TDezeDataGrid& g2) {
     }
 }
 
+// Row tags are the run's match marks: a run that stops half way (an error, a failed allocation) must
+// not leave them behind, or the next run would skip the file 2 rows they mark.
+class TTagsEmptiedOnExit {
+  public:
+    TTagsEmptiedOnExit(TDezeDataGrid& g1, TDezeDataGrid& g2) : g1_(g1), g2_(g2) {}
+    ~TTagsEmptiedOnExit() { ClearRowTags(g1_, g2_); }
+    TTagsEmptiedOnExit(const TTagsEmptiedOnExit&) = delete;
+    TTagsEmptiedOnExit& operator=(const TTagsEmptiedOnExit&) = delete;
+
+  private:
+    TDezeDataGrid& g1_;
+    TDezeDataGrid& g2_;
+};
+
 std::u16string DecimalText(int n) {
     std::string s = std::to_string(n);
     return std::u16string(s.begin(), s.end());
@@ -399,6 +423,10 @@ TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers
     s.File2Key1 = r.dz_gjzd_1;
     s.File2Key2 = r.dz_gjzd_2;
     s.Colors = {r.color_noeq, r.color_noin, r.color_eq};
+    numbers.CheckColumn(s.File1Key1, "文件1的关键列");
+    numbers.CheckColumn(s.File1Key2, "文件1的关键列2");
+    numbers.CheckColumn(s.File2Key1, "文件2的关键列");
+    numbers.CheckColumn(s.File2Key2, "文件2的关键列2");
     for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p) {
         TColumnPair pair;
         pair.Col1 = numbers.ReadColumn(settings.Cells(kPairColFile1, p), "文件1");
@@ -427,6 +455,7 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
             keyMayChange = true;
     }
 
+    TTagsEmptiedOnExit emptied(g1, g2);
     TKeyIndex index(g2, first2, last2, s.File2Key1, s.File2Key2);
     std::u16string scratch, tag;
     std::string key;
@@ -434,6 +463,7 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
         progress.SetPosition(r1);
         progress.Repaint();
         bool matched = false;
+        run.rowMarked = false;
         RowKey(g1, r1, s.File1Key1, s.File1Key2, scratch, key);
         for (int r2, after = first2 - 1; (r2 = index.Take(key, after)) >= 0; after = r2) {
             if (!matched) {
@@ -464,7 +494,6 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
     }
 
     MarkUnmatchedRows(run);
-    ClearRowTags(g1, g2);
     if (listener)
         listener->RunEnded();
 }

@@ -1,5 +1,7 @@
 #include "compare/run_record.h"
 
+#include <algorithm>
+
 namespace pelsora {
 namespace {
 
@@ -49,7 +51,7 @@ void TRunRecord::RunStarted(const TRunSetup& setup) {
     differences_.clear();
     matches_.clear();
     pool_.clear();
-    differMarks_.clear();
+    rowMarks_.clear();
     lastMatchedRow1_ = 0;
     lastDifferingRow_ = 0;
     matchHasDifference_ = false;
@@ -60,6 +62,7 @@ void TRunRecord::RowsMatched(int row1, int row2, std::u16string_view key1, std::
     if (row1 != lastMatchedRow1_) {
         ++summary_.MatchedRows1;
         lastMatchedRow1_ = row1;
+        rowMarks_.clear();
     }
     ++summary_.MatchedRows2;
     matchHasDifference_ = false;
@@ -96,20 +99,28 @@ void TRunRecord::CellsDiffer(int pair, int row1, int row2, std::u16string_view t
     if (markedPane != 0 && static_cast<size_t>(pair) < setup_.Columns.size()) {
         const auto& [col1, col2] = setup_.Columns[static_cast<size_t>(pair)];
         const bool one = markedPane == 1;
-        differMarks_[CellKey(markedPane, one ? col1 : col2, one ? row1 : row2)] = differences_.size();
+        const uint64_t key = CellKey(markedPane, one ? col1 : col2, one ? row1 : row2);
+        auto it =
+            std::find_if(rowMarks_.begin(), rowMarks_.end(), [key](const auto& m) { return m.first == key; });
+        if (it == rowMarks_.end())
+            rowMarks_.emplace_back(key, differences_.size());
+        else
+            it->second = differences_.size();
     }
     differences_.push_back(d);
 }
 
 void TRunRecord::SameMarked(int pane, int col, int row) {
     // Only a same colour that differs from the differ colour takes a differ mark away.
-    if (differMarks_.empty() || ColorToRGB(setup_.Colors.Same) == ColorToRGB(setup_.Colors.Differ))
+    if (rowMarks_.empty() || ColorToRGB(setup_.Colors.Same) == ColorToRGB(setup_.Colors.Differ))
         return;
-    auto it = differMarks_.find(CellKey(pane, col, row));
-    if (it == differMarks_.end())
+    const uint64_t key = CellKey(pane, col, row);
+    auto it =
+        std::find_if(rowMarks_.begin(), rowMarks_.end(), [key](const auto& m) { return m.first == key; });
+    if (it == rowMarks_.end())
         return;
     differences_[it->second].MarkedPane = 0;
-    differMarks_.erase(it);
+    rowMarks_.erase(it);
 }
 
 void TRunRecord::RowWithoutPartner(int pane, int row, std::u16string_view key1, std::u16string_view key2) {
@@ -136,7 +147,7 @@ void TRunRecord::RowAppended(int pane, int row, int fromRow, std::u16string_view
 
 void TRunRecord::RunEnded() {
     summary_.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    differMarks_.clear();
+    rowMarks_.clear();
 }
 
 }  // namespace pelsora

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -146,8 +145,10 @@ class TRunRecord : public TCompareListener {
     int lastMatchedRow1_ = 0;
     bool matchHasDifference_ = false;
     int lastDifferingRow_ = 0;
-    // Differ-marked cells of this run (pane, col, row packed) to the line that marked them last.
-    std::unordered_map<uint64_t, size_t> differMarks_;
+    // Differ-marked cells (pane, col, row packed) of the file 1 row being matched, with the line that
+    // marked them last. Only the same colour of that row's own pairs can cover them: a file 1 row is
+    // matched in one go, and a file 2 row has one partner.
+    std::vector<std::pair<uint64_t, size_t>> rowMarks_;
     std::chrono::steady_clock::time_point started_{};
 };
 

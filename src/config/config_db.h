@@ -7,6 +7,7 @@
 
 #include "grid/settings_layout.h"
 #include "platform/colors.h"
+#include "platform/messages.h"
 
 namespace SQLite {
 class Database;
@@ -15,7 +16,6 @@ class Database;
 namespace pelsora {
 
 // Messages of the configuration commands (UTF-8).
-inline constexpr const char* kMsgNoCurrentConfig = "没有定义比较配置信息，请先增加或选择一个配置信息！";
 inline constexpr const char* kMsgConfigMissing = "对应的配置信息已经不存在，请重新选择或重新配置！";
 inline constexpr const char* kMsgConfigSaved = "配置信息顺利保存";
 
@@ -40,8 +40,8 @@ struct ConfigListEntry {
     std::string name;
 };
 
-// The configuration database "Pelsora.con": the connection ZConnection_SYS and the reads and writes
-// of `dzwj`, `bjcol` and `sysset`. Every SQL text binds its values. Database failures are thrown as
+// The configuration database "Pelsora.con": one SQLite connection and the reads and writes of
+// `dzwj`, `bjcol` and `sysset`. Every SQL text binds its values. Database failures are thrown as
 // EFileError carrying SQLite's own message.
 class ConfigDatabase {
   public:
@@ -62,7 +62,9 @@ class ConfigDatabase {
 
     // Stores the configuration under id: updates its `dzwj` row or inserts one, then replaces its
     // `bjcol` rows. One transaction: on failure the stored configuration stays as it was.
-    // An empty id throws EFileError(kMsgNoCurrentConfig) and writes nothing.
+    // An empty id throws EFileError(kMsgNoCurrentConfig) and writes nothing; so does a workbook path
+    // that the code page cannot hold (it would load back as a path with "?" in it), with
+    // "文件路径“<path>”含有无法以GBK编码保存的字符，请使用其他路径".
     void SaveConfig(const std::string& id, const ConfigRecord& record);
 
     // The configuration stored under id; nullopt when there is no `dzwj` row for it.

@@ -329,9 +329,7 @@ bool ParseFloat(std::u16string_view text, double& out) {
             return false;
         ascii += static_cast<char>(ch);
     }
-    char* end = nullptr;
-    out = std::strtod(ascii.c_str(), &end);
-    return end == ascii.c_str() + ascii.size();
+    return TextToNumber(ascii, out);
 }
 
 }  // namespace pelsora

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/messages.h"
+
 namespace pelsora {
 
 // BIFF8 record ids that the reader understands or the writer emits.
@@ -75,7 +77,6 @@ constexpr uint32_t kSheetColumns = 256;
 constexpr int32_t kMaxRecordBody = 8224;
 
 // Messages of the record layer.
-inline constexpr const char* kMsgReadFailed = "读取记录失败. 文件无效";
 inline constexpr const char* kMsgReadError = "读取记录出错";
 inline constexpr const char* kMsgWriteError = "写入记录出错";
 

@@ -16,9 +16,7 @@ namespace pelsora {
 
 void TBaseRowColRecord::Create(uint16_t id, int32_t size) {
     if (size <= 3) {
-        char message[64];
-        std::snprintf(message, sizeof message, "0x%x 记录无效", id);
-        throw EFileError(message);
+        throw EFileError(InvalidRecordMessage(id));
     }
     TXlsRecord::Create(id, size);
 }
@@ -45,10 +43,6 @@ std::unique_ptr<TNumberRecord> TNumberRecord::Make(uint16_t row, uint16_t col, u
     auto r = MakeCell<TNumberRecord>(kRecNumber, 14, row, col, xf);
     r->SetDouble(6, value);
     return r;
-}
-
-void TNumberRecord::SetValue(const TXlsValue& v) {
-    SetDouble(6, XlsValueToNumber(v));
 }
 
 std::u16string TNumberRecord::GetText() const {
@@ -114,19 +108,8 @@ std::u16string TRKRecord::GetText() const {
     return NumberToText16(GetNumber());
 }
 
-void TIntegerRecord::SetValue(const TXlsValue& v) {
-    SetWord(7, static_cast<uint16_t>(XlsValueToNumber(v)));
-}
-
 std::u16string TIntegerRecord::GetText() const {
     return NumberToText16(GetNumber());
-}
-
-void TLabelRecord::SetValue(const TXlsValue& v) {
-    std::u16string text = XlsValueToText(v);
-    int32_t size = PutRecordString(2, text, nullptr);
-    Resize(6 + size);
-    PutRecordString(2, text, Data() + 6);
 }
 
 std::u16string TLabelRecord::GetText() const {

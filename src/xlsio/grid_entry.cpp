@@ -13,13 +13,8 @@ void Load(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
     helper.LoadWorkbook(fileNameUtf8);
     if (sheetNames) {
         sheetNames->clear();
-        int count = 0;
-        helper.SheetCount(count);
-        for (int i = 0; i < count; ++i) {
-            std::u16string name;
-            helper.SheetName(i, name);
-            sheetNames->push_back(std::move(name));
-        }
+        for (int i = 0; i < helper.SheetCount(); ++i)
+            sheetNames->push_back(helper.SheetName(i));
     }
     grid.ClearGrid();
     ImportSheetOnce(helper, grid, sheetIndex);
@@ -39,9 +34,21 @@ void SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const
 
 void OpenSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
                      std::vector<std::u16string>* sheetNames) {
-    grid.SetRowCount(1);
+    ClearPane(grid);
     Load(grid, fileNameUtf8, sheetIndex, sheetNames);
     ApplyPaneLook(grid);
+}
+
+void ClearPane(TDezeDataGrid& grid) {
+    // Nothing of the sheet shown before stays: hidden or sized rows and columns, styles, frozen panes
+    // and the column count all start afresh.
+    grid.SetRowCount(1);
+    grid.SetColCount(grid.FixedColCount() + 1);
+    grid.ClearAll();
+    grid.SetViewLockCol(0);
+    grid.SetViewLockRow(0);
+    grid.SetLeftCol(grid.FixedColCount());
+    grid.SetTopRow(grid.FixedRowCount());
 }
 
 void ApplyPaneLook(TDezeDataGrid& grid) {

@@ -65,7 +65,7 @@ class ConfigCommands : public ::testing::Test {
         Set(3, 5).SetAsInteger(32);
         Set(2, 6).SetAsInteger(1);
         Set(2, 7).SetAsInteger(1);
-        Set(3, 6).SetAsInteger(3);  // keyed on code and specification
+        Set(3, 6).SetAsInteger(3);  // the second key column: the rows match on columns 1 and 3
         Set(3, 7).SetAsInteger(3);
         Set(2, 9).SetColor(kColorWindow);  // a system colour is stored as its RGB value
         wb->AddPairRow();
@@ -119,6 +119,23 @@ TEST_F(ConfigCommands, ARowOrColumnCellHoldingTextStopsTheSaveBeforeAnyWrite) {
     wb->SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"文件1起始行“第二行”不是整数"});
     EXPECT_EQ(ConfigRows("000012"), 0);
+}
+
+// The database keeps texts in CP936; a path with a character outside it would load back with "?".
+TEST_F(ConfigCommands, APathTheCodePageCannotHoldStopsTheSaveBeforeAnyWrite) {
+    KeyedSetup("000012");
+    wb->FileName2 = "/home/jörg/数据.xls";
+    wb->SaveConfig();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{
+                               "文件路径“/home/jörg/数据.xls”含有无法以GBK编码保存的字符，请使用其他路径"});
+    EXPECT_EQ(ConfigRows("000012"), 0);
+    EXPECT_EQ(PairRows("000012"), 0);
+
+    ui.Messages.clear();
+    wb->FileName2 = "/home/数据/库存.xls";  // Chinese paths are what CP936 is for
+    wb->SaveConfig();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
+    EXPECT_EQ(ConfigRows("000012"), 1);
 }
 
 TEST_F(ConfigCommands, ChoosingASavedConfigurationRestoresItAfterARestart) {
@@ -193,12 +210,17 @@ TEST_F(ConfigCommands, WorkbooksLoadOnlyFromNonEmptyNamesAndAnUnreadableOneIsRep
         std::string file1;
         std::vector<std::string> messages;
         std::u16string pane1Cell;  // (1,1) of Excel1 afterwards
+        std::string label1;
     };
     const std::string bad = DataFile("xls/bad.xls");
     const Case cases[] = {
-        {"empty names leave the panes alone", "", {}, u"留下"},
-        // Opening empties the pane before the file turns out unreadable.
-        {"an unreadable file is reported and the load goes on", bad, {"打开文件错误！" + bad}, u""},
+        {"empty names leave the panes alone", "", {}, u"留下", ""},
+        // Opening empties the pane before the file turns out unreadable; its name is not shown.
+        {"an unreadable file is reported with why, and the load goes on",
+         bad,
+         {"打开文件错误！" + bad + "\n这个文件不是 Excel 工作簿。"},
+         u"",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +236,7 @@ TEST_F(ConfigCommands, WorkbooksLoadOnlyFromNonEmptyNamesAndAnUnreadableOneIsRep
         EXPECT_EQ(ui.Messages, c.messages);
         EXPECT_EQ(wb->Excel1.Cells(1, 1).AsString(), c.pane1Cell);
         EXPECT_EQ(wb->Excel2.Cells(1, 1).AsString(), u"留下");
-        EXPECT_EQ(wb->Label1, c.file1);
+        EXPECT_EQ(wb->Label1, c.label1);
         EXPECT_EQ(wb->Grid_set.RowCount(), 15);
     }
 }
@@ -236,12 +258,15 @@ TEST_F(ConfigCommands, LoadingARegionConfigurationSetsThePaneRegions) {
     EXPECT_FALSE(wb->Grid_set.Rows(11).Visible());
 }
 
-TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothing) {
+TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothingWhenTheFirstIsDiscarded) {
     wb->FileName1 = "a.xls";
     wb->SheetNo1 = 2;
     wb->Excel1.Cells(1, 1).SetAsString(u"留下");
     wb->AddConfig();
+    EXPECT_TRUE(ui.Questions.empty());
+    ui.Answers = {1};  // the first new configuration is not saved: "不保存"
     wb->AddConfig();
+    EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSaveConfig});
     EXPECT_EQ(wb->ConId, "000003");
     EXPECT_EQ(wb->ConIdLabel, "配置信息ID：000003");
     EXPECT_EQ(wb->ConfigName, "新增配置信息");
@@ -284,6 +309,7 @@ TEST_F(ConfigCommands, DatedIdsUseTheInjectedClock) {
     wb->SetClock(clock);
     wb->AddConfig();
     EXPECT_EQ(wb->ConId, "PZ20240102001");
+    ui.Answers = {1};  // the first one is not saved
     wb->AddConfig();
     EXPECT_EQ(wb->ConId, "PZ20240102002");
 }

@@ -92,15 +92,15 @@ TEST(WorkbookFiles, PanesShowTheCauseOfAnXlsxFailure) {
     const std::string xlsb = DataFile("xlsx/hostile/binary.xlsb");
     ui.FileAnswers.push_back(xlsb);
     wb.OpenFile(Pane::File1);
-    ASSERT_EQ(ui.Messages.size(), 1u);
-    EXPECT_EQ(ui.Messages[0].rfind("打开文件错误！" + xlsb + "\n", 0), 0u) << ui.Messages[0];
-    EXPECT_NE(ui.Messages[0].find("不支持 .xlsb"), std::string::npos);
+    ASSERT_EQ(ui.Errors.size(), 1u);
+    EXPECT_EQ(ui.Errors[0].rfind("打开文件错误！" + xlsb + "\n", 0), 0u) << ui.Errors[0];
+    EXPECT_NE(ui.Errors[0].find("不支持 .xlsb"), std::string::npos);
 
-    ui.Messages.clear();
+    ui.Errors.clear();
     const std::string xlsx = DataFile("xlsx/lo_features.xlsx");
     ui.FileAnswers.push_back(xlsx);
     wb.OpenFile(Pane::File2);
-    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(ui.Errors.empty());
     EXPECT_EQ(wb.Excel2.Cells(2, 3).AsString(), u"1");
 }
 

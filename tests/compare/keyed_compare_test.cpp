@@ -201,7 +201,8 @@ TEST(KeyedComparison, UnmatchedRowsAppendedToFile2AndColouredInFile2) {
     ASSERT_EQ(e2.RowCount(), 4);  // file 1's u1 appended below file 2's last row
     EXPECT_EQ(e2.Cells(1, 3).AsString(), u"u1");
     EXPECT_EQ(e2.Cells(2, 3).AsString(), u"7");
-    EXPECT_EQ(e2.Cells(2, 3).ValueType(), zvtString);
+    EXPECT_EQ(e2.Cells(2, 3).ValueType(), zvtNumber);  // a number stays a number
+    EXPECT_EQ(e2.Cells(4, 3).ValueType(), zvtString);
     EXPECT_EQ(e2.Cells(4, 3).AsString(), u"q");
     for (int col : {1, 2, 4})
         EXPECT_EQ(e2.Cells(col, 3).Color(), kNoPartner);
@@ -263,6 +264,26 @@ TEST(KeyedComparison, TagsEndEmptyAndATaggedFile2RowIsSkipped) {
         for (int r = 0; r < g->RowCount(); ++r)
             EXPECT_EQ(g->Rows(r).Tag(), u"");
     }
+}
+
+TEST(KeyedComparison, ARunThatStopsHalfWayLeavesNoTagsAndTheNextRunMatchesEveryRow) {
+    TDezeDataGrid e1, e2;
+    FillPane(e1, {{u"k1", u"a"}, {u"k2", u"a"}, {u"k3", u"a"}});
+    FillPane(e2, {{u"k1", u"b"}, {u"k2", u"b"}, {u"k3", u"b"}});
+    TKeyedSettings s = Settings(e1, e2, {{2, 2, u"文件1设置颜色"}}, kSame, kColorWhite);
+    TProgressRecorder stopping;
+    stopping.OnRepaint = [&] {
+        if (stopping.Repaints == 3)
+            throw std::runtime_error("stopped");
+    };
+    EXPECT_THROW(RunKeyedComparison(e1, e2, s, stopping), std::runtime_error);
+    for (TDezeDataGrid* g : {&e1, &e2})
+        for (int r = 0; r < g->RowCount(); ++r)
+            EXPECT_EQ(g->Rows(r).Tag(), u"") << "row " << r;
+
+    Compare(e1, e2, s);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(e1.Cells(1, r).Color(), kColorWindow) << "row " << r << " found its partner";
 }
 
 TEST(KeyedComparison, NeverWritesFixedCellsOrRowsOutsideThePanes) {

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "grid/grid.h"
+#include "support/comma_locale.h"
 
 using namespace pelsora;
 
@@ -321,3 +322,60 @@ TEST(Grid, LargeFontIdsAndExtraDataKeepTheirCells) {
         ++col;
     }
 }
+
+// The window system sets the desktop's locale; a comma-decimal one changes no cell text or number.
+TEST(GridLocale, NumberTextsAndTextNumbersIgnoreACommaDecimalLocale) {
+    pelsora::test::TCommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    pelsora::TDezeDataGrid grid;
+    grid.Cells(1, 1).SetAsFloat(1234.5);
+    EXPECT_EQ(grid.Cells(1, 1).AsString(), u"1234.5");
+    grid.Cells(2, 1).SetAsString(u"2.25");
+    EXPECT_EQ(grid.Cells(2, 1).AsFloat(), 2.25);
+    grid.Cells(3, 1).SetAsString(u"2,25");
+    EXPECT_THROW(grid.Cells(3, 1).AsFloat(), pelsora::EConvertError);
+}
+
+namespace {
+
+// A copy of a grid's content is independent of the source (column texts, styles, cells) and leaves
+// the target's own events in place.
+TEST(Grid, AssignContentCopiesEverythingButTheEvents) {
+    TDezeDataGrid source;
+    source.SetColCount(5);
+    source.SetRowCount(6);
+    source.Cells(2, 3).SetAsString(u"文本");
+    source.Cells(3, 3).SetAsFloat(1.5);
+    source.Cells(2, 3).SetColor(0x000000FF);
+    source.Columns(4).SetVisible(false);
+    source.Columns(2).SetTag(u"列");
+    source.Rows(5).SetVisible(false);
+    source.SetColWidth(3, 120);
+    source.MergeCells(1, 1, 2, 1);
+    source.SetCurCell(3, 4);
+
+    TDezeDataGrid copy;
+    int invalidated = 0;
+    copy.OnInvalidate = [&] { ++invalidated; };
+    copy.AssignContent(source);
+    EXPECT_GT(invalidated, 0) << "the copy repaints";
+    EXPECT_FALSE(source.OnInvalidate) << "the source's events are not taken";
+    source.Cells(2, 3).SetAsString(u"改");
+    source.Columns(2).SetTag(u"改");
+    source.Columns(4).SetVisible(true);
+
+    EXPECT_EQ(copy.RowCount(), 6);
+    EXPECT_EQ(copy.ColCount(), 5);
+    EXPECT_EQ(copy.Cells(2, 3).AsString(), u"文本");
+    EXPECT_EQ(copy.Cells(3, 3).ValueType(), zvtNumber);
+    EXPECT_EQ(copy.Cells(2, 3).Color(), 0x000000FFu);
+    EXPECT_FALSE(copy.Columns(4).Visible());
+    EXPECT_EQ(copy.Columns(2).Tag(), u"列");
+    EXPECT_FALSE(copy.Rows(5).Visible());
+    EXPECT_EQ(copy.ColWidth(3), 120);
+    EXPECT_EQ(copy.MergedAreas().size(), 1u);
+    EXPECT_EQ(copy.Selection().CurRow, 4);
+}
+
+}  // namespace

@@ -96,8 +96,8 @@ TEST_P(FixtureTest, CellTextsMatchTheExpectedCsv) {
     EXPECT_GT(compared, 0) << f.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFiles, FixtureTest, testing::ValuesIn(kFixtures), [](const auto& info) {
-    std::string name = info.param.file;
+INSTANTIATE_TEST_SUITE_P(RealFiles, FixtureTest, testing::ValuesIn(kFixtures), [](const auto& test) {
+    std::string name = test.param.file;
     for (char& ch : name)
         if (!isalnum(static_cast<unsigned char>(ch)))
             ch = '_';

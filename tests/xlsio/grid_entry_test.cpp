@@ -105,12 +105,8 @@ TEST(GridEntry, SaveToXlsReplacesAFileWithOneWorkbookStreamAndOneSheet) {
     EXPECT_EQ(RootEntries(path), std::vector<std::string>{"Workbook"});
     TDuvoRaroExcelHelper helper;
     helper.LoadWorkbook(path);
-    int count = 0;
-    EXPECT_EQ(helper.SheetCount(count), kResultOk);
-    EXPECT_EQ(count, 1);
-    std::u16string name;
-    EXPECT_EQ(helper.SheetName(0, name), kResultOk);
-    EXPECT_EQ(name, u"文件变更1");
+    EXPECT_EQ(helper.SheetCount(), 1);
+    EXPECT_EQ(helper.SheetName(0), u"文件变更1");
 
     TDezeDataGrid back;
     LoadFromXls(back, path, 0);

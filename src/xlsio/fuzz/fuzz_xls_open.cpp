@@ -19,6 +19,13 @@
 
 using namespace pelsora;
 
+// libgsf leaks a few bytes of its directory tree when it gives up on a damaged compound file (inside
+// gsf_infile_msole_new, before anything is handed to us). glib is built without frame pointers, so the
+// leak's stack ends in glib's allocator: the suppression names that. Our own allocations stay checked.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libglib-2.0.so\n";
+}
+
 namespace {
 
 constexpr uint8_t kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};

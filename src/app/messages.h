@@ -1,0 +1,70 @@
+#pragma once
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace pelsora {
+
+// The texts (UTF-8) that the workbench shows and the command-line tool prints: one set for both.
+// Texts of one lower module stay with it (config/config_db.h, compare/compare_command.cpp,
+// platform/messages.h for those that several file layers share).
+
+inline constexpr const char* kMsgOpenFileFailed = "打开文件错误！";  // followed by the file name
+inline constexpr const char* kMsgFile1NotSet = "比较文件没有设置，请先设置比较文件！";
+inline constexpr const char* kDatabaseFileName = "Pelsora.con";
+inline constexpr const char* kTemplateFileName = "baseset.con";
+inline constexpr const char* kWorkbookFilter = "Excle文件|*.xls;*.xlsx";
+inline constexpr const char* kSettingsFileFilter = "比较配置文件|*.cong";
+inline constexpr const char* kOpenDialogTitle = "打开文件";  // the open file dialog
+inline constexpr const char* kSaveDialogTitle = "保存文件";  // the save file dialog
+inline constexpr const char* kReportDialogTitle = "导出差异报告";
+inline constexpr const char* kReportFilter = "网页文件|*.html|CSV文件|*.csv|JSON文件|*.json";
+inline constexpr const char* kMsgNoRun = "还没有比较结果，请先进行比较！";
+
+// Questions before work is lost, and their answers in button order.
+inline constexpr const char* kAskCompareAgain =
+    "窗格已被上次比较或去除行改变，再次比较会把比较结果叠加到已改变的内容上。\n"
+    "重新打开两个文件再比较，还是按窗格现在的内容比较？";
+inline constexpr const char* kAnswerReopenAndCompare = "重新打开并比较";
+inline constexpr const char* kAnswerCompareAsIs = "按当前内容比较";
+inline constexpr const char* kAnswerCancel = "取消";
+inline constexpr const char* kAnswerSave = "保存";
+inline constexpr const char* kAnswerDiscard = "不保存";
+inline constexpr const char* kAskSavePane1 = "比较文件（文件1）窗格的内容已改变，尚未另存。是否另存文件？";
+inline constexpr const char* kAskSavePane2 = "对照数据（文件2）窗格的内容已改变，尚未另存。是否另存文件？";
+inline constexpr const char* kAskSaveConfig = "当前配置已改变，尚未保存。是否保存配置？";
+// The undo menu item's caption after a comparison or a pruning.
+inline constexpr const char* kUndoCompare = "撤销比较";
+inline constexpr const char* kUndoPrune = "撤销去除行";
+// The settings template was missing or damaged and the sheet was built from the program's own layout.
+inline constexpr const char* kMsgTemplateRebuilt =
+    "设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表";
+// Said in the status bar when a locked settings cell is typed into.
+inline constexpr const char* kStatusLockedCell =
+    "此单元格不能直接输入：请在文件1或文件2窗格上点击右键菜单设置";
+
+// The last part of a path: the file name that messages name.
+inline std::string FileNamePart(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "打开文件错误！" and the file name: a workbook that a pane could not open.
+inline std::string OpenFileFailedMessage(const std::string& file) {
+    return kMsgOpenFileFailed + file;
+}
+
+// The configuration database is missing ("系统文件Pelsora.con不存在！" at start-up) or is no database.
+inline std::string DatabaseMissingMessage(const std::string& path) {
+    return "系统文件" + FileNamePart(path) + "不存在！";
+}
+inline std::string DatabaseDamagedMessage(const std::string& path) {
+    return "系统文件" + FileNamePart(path) + "存在错误！";
+}
+
+// The name of the one worksheet that saving a pane writes: "文件变更" and the sheet number.
+inline std::u16string SavedSheetName(int sheet) {
+    return u"文件变更" + Utf8ToUtf16(std::to_string(sheet));
+}
+
+}  // namespace pelsora
