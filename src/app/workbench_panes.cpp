@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "app/workbench.h"
+#include "app/workbook_files.h"
 #include "compare/settings_record.h"
 #include "griddoc/grid_file.h"
 #include "platform/codepage.h"
 #include "platform/file_signature.h"
-#include "xlsio/grid_entry.h"
 
 namespace pelsora {
 namespace {
@@ -40,6 +40,9 @@ int ColsRow(Pane p) {
 std::string WhyNotOpened(const std::string& path, const std::exception& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // An .xlsx, or an encrypted one: the reader's message says what is wrong.
+    if (dynamic_cast<const EWorkbookOpenError*>(&error))
+        return error.what();
     switch (DetectWorkbookFileKind(path)) {
         case TWorkbookFileKind::Unreadable:
             if (!fs::exists(path, ec))
@@ -48,7 +51,7 @@ std::string WhyNotOpened(const std::string& path, const std::exception& error) {
                 return "这是一个文件夹，不是文件。";
             return "没有读取这个文件的权限。";
         case TWorkbookFileKind::Zip:
-            return "这是 Excel 2007 以后的 .xlsx 格式工作簿，不是 .xls 工作簿。";
+            return error.what();
         case TWorkbookFileKind::Other:
             if (fs::file_size(path, ec) == 0 && !ec)
                 return "文件是空的，不是工作簿。";
@@ -96,7 +99,7 @@ bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
         const std::string path = ResolvePath(file);
         std::vector<std::u16string> names;
         try {
-            OpenSheetAsPane(PaneGrid(p), path, sheet, &names);
+            OpenWorkbookAsPane(PaneGrid(p), path, sheet, &names);
             ok = true;
         } catch (const std::exception& e) {
             SheetNames[i].clear();
@@ -184,7 +187,7 @@ void Workbench::OpenBoth() {
 
 void Workbench::SavePane(Pane p, const std::string& file) {
     Guard([&] {
-        SaveToXls(PaneGrid(p), file, SavedSheetName(SheetNumber(p)));
+        SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)));
         paneModified_[Index(p)] = false;
     });
 }

@@ -8,24 +8,25 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "app/workbook_files.h"
 #include "cli/compare_cli.h"
 #include "cli/grid_text.h"
 #include "platform/codepage.h"
 #include "platform/program_dir.h"
-#include "xlsio/grid_entry.h"
 
 namespace pelsora {
 namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  pelsora-cli dump FILE.xls [--sheet N] [--json]\n"
-    "  pelsora-cli info FILE.xls [--sheet N]\n"
-    "  pelsora-cli roundtrip IN.xls OUT.xls [--sheet N]\n"
+    "  pelsora-cli dump FILE.xls|FILE.xlsx [--sheet N] [--json]\n"
+    "  pelsora-cli info FILE.xls|FILE.xlsx [--sheet N]\n"
+    "  pelsora-cli roundtrip IN OUT.xls|OUT.xlsx [--sheet N]\n"
     "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
     "[--dump2 F.json]\n"
     "                      [--report F.html|F.csv|F.json] [--fail-on-diff]\n"
-    "N is the 0-based worksheet number (default 0).\n";
+    "N is the 0-based worksheet number (default 0). A workbook is opened by its content (.xls or\n"
+    ".xlsx); the output format follows the name: .xlsx, else .xls.\n";
 
 struct Arguments {
     std::string command;
@@ -79,7 +80,7 @@ int Fail(const std::string& message) {
 bool Open(TDezeDataGrid& grid, const Arguments& a, std::vector<std::u16string>* sheetNames,
           std::string& error) {
     try {
-        OpenSheetAsPane(grid, a.files[0], a.sheet, sheetNames);
+        OpenWorkbookAsPane(grid, a.files[0], a.sheet, sheetNames);
         return true;
     } catch (const std::exception& e) {
         error = OpenFileFailedMessage(a.files[0]) + "\n" + e.what();
@@ -110,7 +111,7 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
     }
     // roundtrip: saved as the pane's "另存文件" saves, under the sheet name it gives.
     try {
-        SaveToXls(grid, a.files[1], SavedSheetName(a.sheet));
+        SaveWorkbookFromPane(grid, a.files[1], SavedSheetName(a.sheet));
     } catch (const std::exception& e) {
         return Fail(e.what());
     }

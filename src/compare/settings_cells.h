@@ -39,9 +39,9 @@ std::optional<int32_t> WholeNumber(const TZcCellRef& cell);
 // the whole text when it has no hyphen. nullopt when that part is not a whole number.
 std::optional<int32_t> ColumnNumber(std::u16string_view reference);
 
-// The columns a pane holds: those of an .xls sheet (16 384 once .xlsx sheets open in a pane). A column
-// number beyond them would make every compared row reach that far.
-inline constexpr int32_t kPaneColumnLimit = 256;
+// The columns a pane holds (an .xlsx sheet's 16 384). A column number beyond them would make every
+// compared row reach that far.
+inline constexpr int32_t kPaneColumnLimit = kMaxGridCols;
 
 // Reads whole numbers from settings cells and collects one message per cell that holds none, so that a
 // command can report every bad cell before it changes anything. Messages are UTF-8, joined by carriage
@@ -51,12 +51,12 @@ class TNumberReader {
     // A bad cell reads 0 and adds "<label>“<text>”不是整数".
     int32_t Read(TZcCellRef cell, std::string_view label);
     // A column number: a bad cell reads 0 and adds the message of Read; a number beyond
-    // kPaneColumnLimit reads 0 and adds "<label>“<text>”超过表格的最大列数256".
+    // kPaneColumnLimit reads 0 and adds "<label>“<text>”超过表格的最大列数16384".
     int32_t ReadColumnNumber(TZcCellRef cell, std::string_view label);
-    // Adds "<label>“<column>”超过表格的最大列数256" for a column beyond kPaneColumnLimit.
+    // Adds "<label>“<column>”超过表格的最大列数16384" for a column beyond kPaneColumnLimit.
     void CheckColumn(int64_t column, std::string_view label);
     // A bad reference reads 0 and adds "<row>行 <side>的列“<text>”的列号不是整数"; one beyond
-    // kPaneColumnLimit "<row>行 <side>的列“<text>”的列号超过表格的最大列数256".
+    // kPaneColumnLimit "<row>行 <side>的列“<text>”的列号超过表格的最大列数16384".
     int32_t ReadColumn(TZcCellRef cell, std::string_view side);
     const std::string& Problems() const { return problems_; }
     bool Ok() const { return problems_.empty(); }

@@ -19,4 +19,9 @@ inline bool IsSystemColor(TColor c) {
 // stored files and comparisons do not depend on the desktop); other values are returned unchanged.
 TColor ColorToRGB(TColor c);
 
+// The colour of a spreadsheet colour index in the default palette: 0 to 7 fixed colours, 8 to 63 the
+// 56 palette entries (BIFF8 PALETTE order; .xlsx "indexed" colours use the same numbers). Other
+// indexes give black.
+TColor DefaultPaletteColor(uint32_t index);
+
 }  // namespace pelsora

@@ -243,31 +243,12 @@ std::unique_ptr<TStyleRecord> TStyleRecord::Make(uint32_t body) {
 
 // ---- PALETTE ----
 
-namespace {
-
-// Colour indexes 8 to 63 of BIFF8, as 0x00BBGGRR.
-constexpr TColor kDefaultPalette[56] = {
-    0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00,  //
-    0x000080, 0x008000, 0x800000, 0x008080, 0x800080, 0x808000, 0xC0C0C0, 0x808080,  //
-    0xFF9999, 0x663399, 0xCCFFFF, 0xFFFFCC, 0x660066, 0x8080FF, 0xCC6600, 0xFFCCCC,  //
-    0x800000, 0xFF00FF, 0x00FFFF, 0xFFFF00, 0x800080, 0x000080, 0x808000, 0xFF0000,  //
-    0xFFCC00, 0xFFFFCC, 0xCCFFCC, 0x99FFFF, 0xFFCC99, 0xCC99FF, 0xFF99CC, 0x99CCFF,  //
-    0xFF6633, 0xCCCC33, 0x00CC99, 0x00CCFF, 0x0099FF, 0x0066FF, 0x996666, 0x969696,  //
-    0x663300, 0x669933, 0x003300, 0x003333, 0x003399, 0x663399, 0x993333, 0x333333,  //
-};
-
-// Colour indexes 0 to 7.
-constexpr TColor kFixedColors[8] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00,
-                                    0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00};
-
-}  // namespace
-
 std::unique_ptr<TPaletteRecord> TPaletteRecord::MakeDefault() {
     auto r = std::make_unique<TPaletteRecord>();
     r->Create(kRecPalette, 2);
     r->SetCount(56);
     for (int i = 0; i < 56; ++i)
-        r->SetLong(2 + 4 * i, kDefaultPalette[i]);
+        r->SetLong(2 + 4 * i, DefaultPaletteColor(static_cast<uint32_t>(i + 8)));
     r->NextFreeSlot = 55;
     r->Modified = false;
     return r;
@@ -277,7 +258,7 @@ TColor TPaletteRecord::GetColor(uint32_t index) const {
     if (index == 64 || index == 0x7FFF)
         return kColorWindowText;
     if (index < 8)
-        return kFixedColors[index];
+        return DefaultPaletteColor(index);
     if (index < 8u + GetCount())
         return GetLong(2 + 4 * static_cast<int32_t>(index - 8));
     return kColorWindow;

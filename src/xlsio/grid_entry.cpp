@@ -34,6 +34,12 @@ void SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const
 
 void OpenSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
                      std::vector<std::u16string>* sheetNames) {
+    ClearPane(grid);
+    Load(grid, fileNameUtf8, sheetIndex, sheetNames);
+    ApplyPaneLook(grid);
+}
+
+void ClearPane(TDezeDataGrid& grid) {
     // Nothing of the sheet shown before stays: hidden or sized rows and columns, styles, frozen panes
     // and the column count all start afresh.
     grid.SetRowCount(1);
@@ -43,7 +49,9 @@ void OpenSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int s
     grid.SetViewLockRow(0);
     grid.SetLeftCol(grid.FixedColCount());
     grid.SetTopRow(grid.FixedRowCount());
-    Load(grid, fileNameUtf8, sheetIndex, sheetNames);
+}
+
+void ApplyPaneLook(TDezeDataGrid& grid) {
     int ppi = grid.PixelsPerInch();
     TZcFont font = grid.Font();
     font.SetSize(grid.Cells(1, 1).Font().Size(ppi), ppi);

@@ -19,10 +19,16 @@ void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheet
 // existing file of that name is replaced once the new one is complete.
 void SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName);
 
-// What opening a sheet in a workbook pane does: RowCount 1 and every row and column property reset,
-// LoadFromXls, then the grid's font takes
-// the point size of cell (1, 1)'s font and its background becomes white. When sheetNames is given
-// it receives the names of the workbook's worksheets (read in the same pass).
+// Empties a workbook pane before a sheet is loaded into it: RowCount 1 and every row and column
+// property reset, no frozen panes, the view at the first non-fixed cell.
+void ClearPane(TDezeDataGrid& grid);
+
+// What a workbook pane does after a sheet was loaded into it, whatever the file's format: the grid's
+// font takes the point size of cell (1, 1)'s font and its background becomes white.
+void ApplyPaneLook(TDezeDataGrid& grid);
+
+// What opening a sheet in a workbook pane does: ClearPane, LoadFromXls, then ApplyPaneLook. When
+// sheetNames is given it receives the names of the workbook's worksheets (read in the same pass).
 void OpenSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
                      std::vector<std::u16string>* sheetNames = nullptr);
 

@@ -45,13 +45,13 @@ std::vector<std::vector<std::string>> ReadTruth(const std::string& name) {
 
 // Configuration 000001 compares A with B by the two key columns and colours every differing value
 // of columns 3 to 20 in file 1; B's rows without a partner are appended to A.
-void SaveConfiguration(const TempDir& dir) {
+void SaveConfiguration(const TempDir& dir, const std::string& file2 = "app/keyed_pair/B.xls") {
     WriteTemplate(dir.Path());
     ConfigDatabase db = ConfigDatabase::Create(dir.File("Pelsora.con"));
     ConfigRecord r;
     r.name = "generated pair";
     r.bjwj = DataFile("app/keyed_pair/A.xls");
-    r.dzwj = DataFile("app/keyed_pair/B.xls");
+    r.dzwj = DataFile(file2);
     r.bj_type = "列式比较";
     r.bj_row_star = 2;  // row 1 holds the column names
     r.bj_row_end = 601;
@@ -69,9 +69,13 @@ void SaveConfiguration(const TempDir& dir) {
     db.SaveConfig("000001", r);
 }
 
-TEST(KeyedPair, MarksExactlyTheChangedCellsAndTheRowsWithoutPartner) {
+// File 2 as .xls, and as the .xlsx LibreOffice made of it: the comparison of an .xls file with an
+// .xlsx file marks the same cells.
+class KeyedPairFile2 : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeyedPairFile2, MarksExactlyTheChangedCellsAndTheRowsWithoutPartner) {
     TempDir dir;
-    SaveConfiguration(dir);
+    SaveConfiguration(dir, GetParam());
     ScriptedUi ui;
     Workbench wb(ui, dir.Path());
     ASSERT_TRUE(wb.StartUp());
@@ -119,6 +123,10 @@ TEST(KeyedPair, MarksExactlyTheChangedCellsAndTheRowsWithoutPartner) {
         expectedAppended.insert({f[0], f[1]});
     EXPECT_EQ(appended, expectedAppended);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, KeyedPairFile2,
+                         ::testing::Values("app/keyed_pair/B.xls", "xlsx/keyed_pair_B.xlsx"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Xls" : "Xlsx"); });
 
 // The fields of CSV lines (quoted fields may hold commas and quotes; no line breaks in this data).
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {

@@ -9,44 +9,13 @@
 #include <vector>
 
 #include "grid/grid.h"
+#include "support/run_program.h"
 #include "support/test_files.h"
 
 namespace pelsora::test {
 
 inline std::string DataPath(const std::string& name) {
     return std::string(PELSORA_TEST_DATA) + "/xls/" + name;
-}
-
-inline std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs a program through the shell with its output and error output caught.
-inline RunResult RunProgram(const std::vector<std::string>& argv) {
-    TempDir dir;
-    std::string command;
-    for (const auto& a : argv)
-        command += Quote(a) + " ";
-    command += ">" + Quote(dir.File("out")) + " 2>" + Quote(dir.File("err"));
-    int status = std::system(command.c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(dir.File("out"));
-    r.err = ReadFile(dir.File("err"));
-    return r;
 }
 
 }  // namespace pelsora::test

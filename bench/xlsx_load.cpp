@@ -1,0 +1,61 @@
+// Opening and saving a 65 536 x 20 worksheet as .xlsx, beside the same sheet as .xls (xlsio_load,
+// xlsio_save). The sheet is the one of xlsio_data.h, written once per process with SaveToXlsx.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "xlsio_data.h"
+#include "xlsx/grid_entry.h"
+
+namespace {
+
+using namespace pelsora;
+
+std::string LargeXlsxPath() {
+    static const std::string path = [] {
+        std::string p = (std::filesystem::temp_directory_path() / "pelsora_bench_xlsx.xlsx").string();
+        TDezeDataGrid grid;
+        bench::FillLargeGrid(grid);
+        SaveToXlsx(grid, p, u"Sheet1");
+        return p;
+    }();
+    return path;
+}
+
+void BM_LoadFromXlsx(benchmark::State& state) {
+    std::string path = LargeXlsxPath();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = std::make_unique<TDezeDataGrid>();
+        state.ResumeTiming();
+        LoadFromXlsx(*grid, path, 0);
+        benchmark::DoNotOptimize(grid->RowCount());
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadFromXlsx)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
+
+void BM_SaveToXlsx(benchmark::State& state) {
+    TDezeDataGrid grid;
+    bench::FillLargeGrid(grid);
+    std::string path = (std::filesystem::temp_directory_path() / "pelsora_bench_xlsx_save.xlsx").string();
+    for (auto _ : state)
+        SaveToXlsx(grid, path, u"Sheet1");
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveToXlsx)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
+
+}  // namespace
+
+BENCHMARK_MAIN();

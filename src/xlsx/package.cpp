@@ -1,0 +1,252 @@
+#include "xlsx/package.h"
+
+#include <gsf/gsf-infile-zip.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-utils.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/file_error.h"
+#include "xlsx/xml_stream.h"
+
+namespace pelsora {
+
+namespace {
+
+void InitGsf() {
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+}
+
+// Owns one GObject reference.
+template <typename T>
+class GRef {
+  public:
+    explicit GRef(T* p = nullptr) : p_(p) {}
+    ~GRef() { reset(); }
+    GRef(GRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    GRef& operator=(GRef&& o) noexcept {
+        if (this != &o) {
+            reset();
+            p_ = o.p_;
+            o.p_ = nullptr;
+        }
+        return *this;
+    }
+    T* get() const { return p_; }
+    void reset() {
+        if (p_)
+            g_object_unref(p_);
+        p_ = nullptr;
+    }
+
+  private:
+    T* p_;
+};
+
+constexpr uint64_t kBudgetBase = 64ull << 20;
+constexpr uint64_t kBudgetRatio = 200;
+constexpr size_t kChunk = 256 * 1024;
+
+std::vector<std::string_view> Segments(std::string_view name) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        if (slash == std::string_view::npos)
+            slash = name.size();
+        if (slash > start)
+            out.push_back(name.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return out;
+}
+
+// The child of a zip folder by name: the exact name first, then without regard to letter case.
+GsfInput* ChildByName(GsfInfile* folder, std::string_view name) {
+    std::string n(name);
+    if (GsfInput* child = gsf_infile_child_by_name(folder, n.c_str()))
+        return child;
+    int count = gsf_infile_num_children(folder);
+    for (int i = 0; i < count; ++i) {
+        const char* childName = gsf_infile_name_by_index(folder, i);
+        if (childName && strcasecmp(childName, n.c_str()) == 0)
+            return gsf_infile_child_by_index(folder, i);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+struct TXlsxPackage::Impl {
+    GRef<GsfInput> source;
+    GRef<GsfInfile> zip;
+    uint64_t budget = 0;
+    uint64_t inflated = 0;
+
+    // The part's stream, or an empty reference; a folder is no part.
+    GRef<GsfInput> Find(std::string_view name) const {
+        std::vector<std::string_view> parts = Segments(name);
+        if (parts.empty())
+            return GRef<GsfInput>();
+        GRef<GsfInput> current;
+        GsfInfile* folder = zip.get();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            GRef<GsfInput> child(ChildByName(folder, parts[i]));
+            if (!child.get())
+                return GRef<GsfInput>();
+            current = std::move(child);
+            bool isFolder =
+                GSF_IS_INFILE(current.get()) && gsf_infile_num_children(GSF_INFILE(current.get())) >= 0;
+            if (i + 1 < parts.size()) {
+                if (!isFolder)
+                    return GRef<GsfInput>();
+                folder = GSF_INFILE(current.get());
+            } else if (isFolder) {
+                return GRef<GsfInput>();
+            }
+        }
+        return current;
+    }
+};
+
+TXlsxPackage::TXlsxPackage(const std::string& pathUtf8) : impl_(std::make_unique<Impl>()), path_(pathUtf8) {
+    InitGsf();
+    GError* err = nullptr;
+    impl_->source = GRef<GsfInput>(gsf_input_stdio_new(pathUtf8.c_str(), &err));
+    if (err)
+        g_error_free(err);
+    if (!impl_->source.get())
+        throw EFileError("无法打开文件: \"" + pathUtf8 + "\"");
+    OpenZip();
+}
+
+TXlsxPackage::TXlsxPackage(std::span<const uint8_t> bytes, const std::string& name)
+    : impl_(std::make_unique<Impl>()), path_(name) {
+    InitGsf();
+    impl_->source =
+        GRef<GsfInput>(gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
+    if (!impl_->source.get())
+        throw std::bad_alloc();
+    OpenZip();
+}
+
+void TXlsxPackage::OpenZip() {
+    GError* err = nullptr;
+    impl_->zip = GRef<GsfInfile>(gsf_infile_zip_new(impl_->source.get(), &err));
+    if (err)
+        g_error_free(err);
+    if (!impl_->zip.get())
+        throw EFileError("文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"" + path_ + "\"");
+    auto size = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_size(impl_->source.get()), 0));
+    impl_->budget = kBudgetBase + kBudgetRatio * size;
+}
+
+TXlsxPackage::~TXlsxPackage() = default;
+
+bool TXlsxPackage::HasPart(std::string_view name) const {
+    return impl_->Find(name).get() != nullptr;
+}
+
+bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler) {
+    GRef<GsfInput> part = impl_->Find(name);
+    if (!part.get())
+        return false;
+    TXmlStream stream(handler);
+    while (true) {
+        auto remaining = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_remaining(part.get()), 0));
+        size_t chunk = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
+        if (impl_->inflated + chunk > impl_->budget)
+            throw EFileError("工作簿解压后的数据远大于文件本身 (超过 " + std::to_string(impl_->budget >> 20) +
+                             " MB)，文件可能是恶意构造的: \"" + path_ + "\"");
+        impl_->inflated += chunk;
+        char* buffer = stream.Buffer(std::max<size_t>(chunk, 1));
+        if (chunk > 0 && !gsf_input_read(part.get(), chunk, reinterpret_cast<guint8*>(buffer)))
+            throw EFileError("工作簿部件 " + std::string(name) + " 已损坏，无法解压: \"" + path_ + "\"");
+        bool last = chunk == remaining;
+        stream.Parse(chunk, last, name);
+        if (last)
+            return true;
+    }
+}
+
+std::string ResolvePartName(std::string_view sourcePart, std::string_view target) {
+    std::vector<std::string> out;
+    if (target.empty() || target[0] != '/') {
+        size_t slash = sourcePart.rfind('/');
+        if (slash != std::string_view::npos)
+            for (std::string_view s : Segments(sourcePart.substr(0, slash)))
+                out.emplace_back(s);
+    }
+    for (std::string_view s : Segments(target)) {
+        if (s == ".")
+            continue;
+        if (s == "..") {
+            if (!out.empty())
+                out.pop_back();
+            continue;
+        }
+        out.emplace_back(s);
+    }
+    std::string name;
+    for (const std::string& s : out) {
+        if (!name.empty())
+            name += '/';
+        name += s;
+    }
+    return name;
+}
+
+std::string RelsPartName(std::string_view part) {
+    size_t slash = part.rfind('/');
+    std::string_view folder =
+        slash == std::string_view::npos ? std::string_view() : part.substr(0, slash + 1);
+    std::string_view file = slash == std::string_view::npos ? part : part.substr(slash + 1);
+    return std::string(folder) + "_rels/" + std::string(file) + ".rels";
+}
+
+bool IsRelationshipType(std::string_view type, std::string_view kind) {
+    return type.size() > kind.size() && type.substr(type.size() - kind.size()) == kind &&
+           type[type.size() - kind.size() - 1] == '/';
+}
+
+namespace {
+
+class TRelsHandler : public TXmlHandler {
+  public:
+    TRelsHandler(std::string_view source, std::vector<TRelationship>& out) : source_(source), out_(out) {}
+    void Start(std::string_view name, const TXmlAttrs& a) override {
+        if (name != "Relationship")
+            return;
+        TRelationship r;
+        if (const char* v = a.Get("Id"))
+            r.Id = v;
+        if (const char* v = a.Get("Type"))
+            r.Type = v;
+        const char* mode = a.Get("TargetMode");
+        r.External = mode && std::string_view(mode) == "External";
+        if (const char* v = a.Get("Target"))
+            r.Target = r.External ? std::string(v) : ResolvePartName(source_, v);
+        out_.push_back(std::move(r));
+    }
+    void End(std::string_view) override {}
+
+  private:
+    std::string_view source_;
+    std::vector<TRelationship>& out_;
+};
+
+}  // namespace
+
+std::vector<TRelationship> ReadRelationships(TXlsxPackage& package, std::string_view part) {
+    std::vector<TRelationship> out;
+    TRelsHandler handler(part, out);
+    package.ParsePart(RelsPartName(part), handler);
+    return out;
+}
+
+}  // namespace pelsora

@@ -1,0 +1,653 @@
+#include "xlsx/reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "grid/grid.h"
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+#include "platform/screen_metrics.h"
+#include "xlsx/xml_stream.h"
+
+namespace pelsora {
+
+namespace {
+
+constexpr const char* kMsgXlsb = "不支持 .xlsb (Excel 二进制工作簿) 格式，请在 Excel 中另存为 .xlsx 后再打开";
+
+bool AttrTrue(const char* v) {
+    return v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0);
+}
+
+bool ParseDouble(std::string_view text, double& out) {
+    while (!text.empty() &&
+           (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
+        text.remove_prefix(1);
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(out);
+}
+
+double AttrDouble(const char* v, double fallback) {
+    double out = fallback;
+    return v && ParseDouble(v, out) ? out : fallback;
+}
+
+int64_t AttrInt(const char* v, int64_t fallback) {
+    if (!v)
+        return fallback;
+    int64_t out = fallback;
+    auto [end, ec] = std::from_chars(v, v + std::strlen(v), out);
+    return ec == std::errc() ? out : fallback;
+}
+
+// Days from 1899-12-30 (the serial day 0 of the 1900 system, as spreadsheets count) to y-m-d.
+int64_t SerialDay(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2;
+    int64_t era = (y >= 0 ? y : y - 399) / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + 25569;  // 1970-01-01 is serial 25569
+}
+
+// An ISO 8601 date-time ("2024-02-29T18:00:00") as a serial number; false when unreadable.
+bool IsoToSerial(std::string_view text, bool date1904, double& out) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    double s = 0;
+    int n = std::sscanf(std::string(text).c_str(), "%d-%d-%dT%d:%d:%lf", &y, &mo, &d, &h, &mi, &s);
+    if (n < 3 || mo < 1 || mo > 12 || d < 1 || d > 31)
+        return false;
+    out = static_cast<double>(SerialDay(y, mo, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
+    if (date1904)
+        out -= 1462;
+    return true;
+}
+
+// Column widths are in characters of the first font's "0"; the .xls import counts them in 1/256.
+int ColumnPixels(double width, int charWidth) {
+    auto raw = static_cast<int64_t>(std::lround(std::clamp(width, 0.0, 255.0) * 256));
+    return static_cast<int>((raw * charWidth + 128) / 256);
+}
+
+int PointsToPixels(double points) {
+    return TwipsToPixels(static_cast<int>(std::lround(std::clamp(points, 0.0, 4096.0) * 20)),
+                         ScreenMetrics::Current().PixelsPerInch());
+}
+
+class TWorkbookHandler : public TXmlHandler {
+  public:
+    struct Sheet {
+        std::string Name, RelId;
+    };
+    std::vector<Sheet> Sheets;
+    bool Date1904 = false;
+
+    void Start(std::string_view name, const TXmlAttrs& a) override {
+        if (name == "sheet") {
+            Sheet s;
+            if (const char* v = a.Get("name"))
+                s.Name = v;
+            if (const char* v = a.Get("id"))  // r:id
+                s.RelId = v;
+            Sheets.push_back(std::move(s));
+        } else if (name == "workbookPr") {
+            Date1904 = AttrTrue(a.Get("date1904"));
+        }
+    }
+    void End(std::string_view) override {}
+};
+
+// Collects the text of <t> elements below each <si> (or <is>), leaving out phonetic runs (rPh).
+class TRichTextCollector {
+  public:
+    void Start(std::string_view name) {
+        if (name == "rPh")
+            ++phonetic_;
+        else if (name == "t" && phonetic_ == 0)
+            inText_ = true;
+    }
+    void End(std::string_view name) {
+        if (name == "rPh")
+            --phonetic_;
+        else if (name == "t")
+            inText_ = false;
+    }
+    void Text(std::string_view s) {
+        if (inText_)
+            text_.append(s);
+    }
+    std::u16string Take() {
+        std::u16string out = Utf8ToUtf16(text_);
+        UnescapeXlsxText(out);
+        text_.clear();
+        return out;
+    }
+
+  private:
+    std::string text_;
+    int phonetic_ = 0;
+    bool inText_ = false;
+};
+
+class TSharedStringsHandler : public TXmlHandler {
+  public:
+    explicit TSharedStringsHandler(std::vector<std::u16string>& out) : out_(out) {}
+    void Start(std::string_view name, const TXmlAttrs&) override {
+        if (name == "si")
+            inItem_ = true;
+        else if (inItem_)
+            text_.Start(name);
+    }
+    void End(std::string_view name) override {
+        if (name == "si") {
+            out_.push_back(text_.Take());
+            inItem_ = false;
+        } else if (inItem_) {
+            text_.End(name);
+        }
+    }
+    void Text(std::string_view s) override { text_.Text(s); }
+
+  private:
+    std::vector<std::u16string>& out_;
+    TRichTextCollector text_;
+    bool inItem_ = false;
+};
+
+}  // namespace
+
+void UnescapeXlsxText(std::u16string& text) {
+    size_t at = text.find(u"_x");
+    if (at == std::u16string::npos)
+        return;
+    auto hex = [](char16_t c) -> int {
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        if (c >= u'A' && c <= u'F')
+            return c - u'A' + 10;
+        if (c >= u'a' && c <= u'f')
+            return c - u'a' + 10;
+        return -1;
+    };
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == u'_' && i + 6 < text.size() + 0 && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            int v = 0;
+            bool ok = true;
+            for (size_t k = 2; k < 6 && ok; ++k) {
+                int h = hex(text[i + k]);
+                ok = h >= 0;
+                v = v * 16 + h;
+            }
+            if (ok) {
+                out.push_back(static_cast<char16_t>(v));
+                i += 7;
+                continue;
+            }
+        }
+        out.push_back(text[i++]);
+    }
+    text = std::move(out);
+}
+
+bool ParseCellRef(std::string_view ref, int& col, int& row) {
+    size_t i = 0;
+    int64_t c = 0;
+    while (i < ref.size() && i < 8) {
+        char ch = ref[i];
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+        if (ch < 'A' || ch > 'Z')
+            break;
+        c = c * 26 + (ch - 'A' + 1);
+        ++i;
+    }
+    if (ref.size() > i && ref[i] == '$')
+        ++i;
+    int64_t r = 0;
+    size_t digits = 0;
+    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && digits < 12) {
+        r = r * 10 + (ref[i] - '0');
+        ++i;
+        ++digits;
+    }
+    if (c == 0 || digits == 0 || i != ref.size() || r == 0) {
+        col = row = -1;
+        return false;
+    }
+    col = static_cast<int>(std::min<int64_t>(c - 1, INT32_MAX));
+    row = static_cast<int>(std::min<int64_t>(r - 1, INT32_MAX));
+    return col < kXlsxMaxCols && row < kXlsxMaxRows;
+}
+
+TXlsxReader::TXlsxReader(const std::string& pathUtf8) : package_(pathUtf8) {
+    ReadParts();
+}
+
+TXlsxReader::TXlsxReader(std::span<const uint8_t> bytes) : package_(bytes, "(memory)") {
+    ReadParts();
+}
+
+void TXlsxReader::ReadParts() {
+    const std::string& pathUtf8 = package_.Path();
+    for (const TRelationship& r : ReadRelationships(package_, ""))
+        if (IsRelationshipType(r.Type, "officeDocument") && !r.External)
+            workbookPart_ = r.Target;
+    if (workbookPart_.empty() && package_.HasPart("xl/workbook.xml"))
+        workbookPart_ = "xl/workbook.xml";
+    if (workbookPart_.empty() && package_.HasPart("xl/workbook.bin"))
+        throw EFileError(kMsgXlsb);
+    if (workbookPart_.empty())
+        throw EFileError("文件不是有效的 .xlsx 工作簿 (没有工作簿部件): \"" + pathUtf8 + "\"");
+    if (workbookPart_.size() >= 4 && workbookPart_.compare(workbookPart_.size() - 4, 4, ".bin") == 0)
+        throw EFileError(kMsgXlsb);
+
+    TWorkbookHandler workbook;
+    if (!package_.ParsePart(workbookPart_, workbook))
+        throw EFileError("文件不是有效的 .xlsx 工作簿 (缺少 " + workbookPart_ + "): \"" + pathUtf8 + "\"");
+    date1904_ = workbook.Date1904;
+
+    std::vector<TRelationship> rels = ReadRelationships(package_, workbookPart_);
+    std::string stylesPart, themePart, stringsPart;
+    for (const TRelationship& r : rels) {
+        if (IsRelationshipType(r.Type, "styles"))
+            stylesPart = r.Target;
+        else if (IsRelationshipType(r.Type, "theme"))
+            themePart = r.Target;
+        else if (IsRelationshipType(r.Type, "sharedStrings"))
+            stringsPart = r.Target;
+    }
+    for (const auto& s : workbook.Sheets) {
+        auto rel =
+            std::find_if(rels.begin(), rels.end(), [&](const TRelationship& r) { return r.Id == s.RelId; });
+        // Chart sheets, dialog and macro sheets are not worksheets.
+        if (rel == rels.end() || rel->External || !IsRelationshipType(rel->Type, "worksheet"))
+            continue;
+        sheets_.push_back({Utf8ToUtf16(s.Name), rel->Target});
+    }
+    styles_.Read(package_, stylesPart, themePart);
+    if (!stringsPart.empty())
+        ReadSharedStrings(stringsPart);
+}
+
+void TXlsxReader::ReadSharedStrings(const std::string& part) {
+    TSharedStringsHandler handler(strings_);
+    package_.ParsePart(part, handler);
+}
+
+namespace {
+
+constexpr uint32_t kKeep = 0xFFFFFFFFu;  // a format without a record: the target keeps what it has
+
+class TSheetHandler : public TXmlHandler {
+  public:
+    TSheetHandler(TDezeDataGrid& grid, const TXlsxStyles& styles, const std::vector<std::u16string>& strings,
+                  bool date1904, const std::u16string& sheetName)
+        : grid_(grid),
+          styles_(styles),
+          strings_(strings),
+          date1904_(date1904),
+          sheetName_(sheetName),
+          rowOffset_(grid.FixedRowCount()),
+          colOffset_(grid.FixedColCount()),
+          charWidth_(styles.CharWidth()),
+          styleIds_(styles.XfCount(), kKeep),
+          fontIds_(styles.XfCount(), kKeep),
+          decoded_(styles.XfCount(), false) {}
+
+    void Start(std::string_view name, const TXmlAttrs& a) override {
+        if (inCell_) {
+            CellChild(name);
+            return;
+        }
+        if (name == "c") {
+            StartCell(a);
+        } else if (name == "row") {
+            StartRow(a);
+        } else if (name == "col") {
+            Column(a);
+        } else if (name == "sheetFormatPr") {
+            defaultRowHeight_ = AttrDouble(a.Get("defaultRowHeight"), -1);
+            // defaultColWidth is a width like those of <col>, padding included; baseColWidth counts
+            // characters only, as the DEFCOLWIDTH of an .xls does.
+            if (const char* width = a.Get("defaultColWidth")) {
+                grid_.SetDefaultColWidth(ColumnPixels(AttrDouble(width, 0), charWidth_));
+            } else {
+                double base = AttrDouble(a.Get("baseColWidth"), 8);
+                grid_.SetDefaultColWidth(static_cast<int>(std::clamp(base, 0.0, 255.0)) * charWidth_);
+            }
+        } else if (name == "mergeCell") {
+            Merge(a.Get("ref"));
+        } else if (name == "pane" && !paneSeen_) {
+            Pane(a);
+        } else if (name == "sheetView") {
+            if (sheetViews_++ > 0)
+                paneSeen_ = true;  // only the first view's pane counts
+        } else if (name == "sheetProtection") {
+            protected_ = AttrTrue(a.Get("sheet"));
+        }
+    }
+
+    void End(std::string_view name) override {
+        if (inCell_) {
+            if (name == "c")
+                EndCell();
+            else
+                CellChildEnd(name);
+        }
+    }
+
+    void Text(std::string_view s) override {
+        if (inValue_ || inFormula_)
+            value_.append(s);
+        else if (inInline_)
+            inline_.Text(s);
+    }
+
+    void Finish() {
+        ApplyColumns();
+        if (maxCol_ >= 0)
+            grid_.SetColCount(std::max(grid_.ColCount(), colOffset_ + maxCol_ + 1));
+        if (maxRow_ >= 0)
+            grid_.SetRowCount(std::max(grid_.RowCount(), rowOffset_ + maxRow_ + 1));
+        if (frozen_) {
+            grid_.SetViewLockCol(colOffset_ + paneCols_);
+            grid_.SetViewLockRow(rowOffset_ + paneRows_);
+            if (colOffset_ + leftCol_ < grid_.ColCount())
+                grid_.SetLeftCol(colOffset_ + leftCol_);
+            grid_.SetTopRow(rowOffset_ + topRow_);
+        }
+        grid_.SetIsProtected(protected_);
+    }
+
+  private:
+    // what: "单元格 XFE1" or "第 1000000000 行".
+    [[noreturn]] void Beyond(const std::string& what) {
+        throw EFileError("工作表 \"" + Utf16ToUtf8(sheetName_) + "\" 的" + what +
+                         "超出范围 (最多 1048576 行, 16384 列)");
+    }
+
+    template <typename Target>
+    void ApplyXF(uint32_t x, Target& target) {
+        if (x >= decoded_.size())
+            return;
+        if (!decoded_[x]) {
+            decoded_[x] = true;
+            TZcStyle style;
+            TZcFont font;
+            if (styles_.Decode(x, grid_, style, font)) {
+                styleIds_[x] = grid_.InternStyle(style);
+                fontIds_[x] = grid_.InternFont(font);
+            }
+        }
+        if (styleIds_[x] == kKeep)
+            return;
+        target.SetStyleId(styleIds_[x]);
+        target.SetFontId(fontIds_[x]);
+    }
+
+    void StartRow(const TXmlAttrs& a) {
+        const char* r = a.Get("r");
+        int64_t row = r ? AttrInt(r, 0) - 1 : row_ + 1;
+        if (row < 0 || row >= kXlsxMaxRows)
+            Beyond("第 " + std::string(r ? r : "?") + " 行");
+        row_ = static_cast<int>(row);
+        nextCol_ = 0;
+        int g = rowOffset_ + row_;
+        double height = AttrDouble(a.Get("ht"), defaultRowHeight_);
+        if (height > 0) {
+            grid_.SetRowHeight(g, PointsToPixels(height));
+            grid_.Rows(g).SetCustomHeight(AttrTrue(a.Get("customHeight")));
+        }
+        TZcRowRef ref = grid_.Rows(g);
+        if (AttrTrue(a.Get("hidden")))
+            ref.SetVisible(false);
+        uint32_t xf = AttrTrue(a.Get("customFormat")) ? static_cast<uint32_t>(AttrInt(a.Get("s"), 0)) : 0;
+        ApplyXF(xf, ref);
+    }
+
+    // Column information is applied once the cells are known (see Finish).
+    void Column(const TXmlAttrs& a) {
+        int64_t first = AttrInt(a.Get("min"), 0);
+        int64_t last = std::min<int64_t>(AttrInt(a.Get("max"), first), kXlsxMaxCols);
+        if (first < 1 || last < first)
+            return;
+        const char* width = a.Get("width");
+        const char* style = a.Get("style");
+        columns_.push_back({static_cast<int>(first - 1), static_cast<int>(last - 1), width != nullptr,
+                            AttrDouble(width, 0), AttrTrue(a.Get("hidden")), style != nullptr,
+                            static_cast<uint32_t>(AttrInt(style, 0))});
+    }
+
+    // Writers give the columns beyond their data one range up to the sheet's last column (Gnumeric,
+    // Excel for a formatted whole row) or to their own limit (LibreOffice: 1024). Such columns hold
+    // nothing; a pane is not widened to 16 384 columns for them. Ranges are applied up to the last
+    // column with a cell or to the 256 columns of an .xls sheet, whichever is further.
+    void ApplyColumns() {
+        int limit = std::max(maxCol_, 255);
+        for (const TColumnInfo& info : columns_) {
+            for (int c = info.First; c <= std::min(info.Last, limit); ++c) {
+                int g = colOffset_ + c;
+                if (info.HasWidth)
+                    grid_.SetColWidth(g, ColumnPixels(info.Width, charWidth_));
+                TZcColumnRef ref = grid_.Columns(g);
+                if (info.Hidden)
+                    ref.SetVisible(false);
+                if (info.HasStyle)
+                    ApplyXF(info.Style, ref);
+            }
+        }
+    }
+
+    // Cells are most of a sheet: their attributes are read in one pass.
+    void StartCell(const TXmlAttrs& a) {
+        const char* r = nullptr;
+        const char* s = nullptr;
+        const char* t = nullptr;
+        a.ForEachRaw([&](std::string_view name, const char* value) {
+            if (name == "r")
+                r = value;
+            else if (name == "s")
+                s = value;
+            else if (name == "t")
+                t = value;
+        });
+        if (r) {
+            int col = 0, row = 0;
+            if (!ParseCellRef(r, col, row))
+                Beyond("单元格 " + std::string(r) + " ");
+            col_ = col;
+            if (row != row_) {
+                // A cell outside its row element: the row is taken from the reference.
+                row_ = row;
+            }
+        } else {
+            if (nextCol_ >= kXlsxMaxCols)
+                Beyond("第 " + std::to_string(row_ + 1) + " 行的第 16385 列");
+            col_ = nextCol_;
+        }
+        if (row_ < 0)
+            row_ = 0;
+        nextCol_ = col_ + 1;
+        xf_ = s ? static_cast<uint32_t>(AttrInt(s, 0)) : 0;
+        typeBuf_ = t ? t : "n";
+        value_.clear();
+        formula_.clear();
+        hasValue_ = false;
+        hasInline_ = false;
+        inCell_ = true;
+    }
+
+    void CellChild(std::string_view name) {
+        if (inInline_) {
+            inline_.Start(name);
+        } else if (name == "v") {
+            inValue_ = true;
+            hasValue_ = true;
+            value_.clear();
+        } else if (name == "f") {
+            inFormula_ = true;
+            value_.clear();
+        } else if (name == "is") {
+            inInline_ = true;
+            hasInline_ = true;
+        }
+    }
+
+    void CellChildEnd(std::string_view name) {
+        if (name == "is") {
+            inInline_ = false;
+        } else if (inInline_) {
+            inline_.End(name);
+        } else if (name == "v") {
+            inValue_ = false;
+        } else if (name == "f") {
+            inFormula_ = false;
+            formula_ = std::move(value_);
+            value_.clear();
+        }
+    }
+
+    void EndCell() {
+        inCell_ = false;
+        int gc = colOffset_ + col_;
+        int gr = rowOffset_ + row_;
+        TZcCellRef ref = grid_.Cells(gc, gr);
+        ApplyXF(xf_, ref);
+        std::string_view type = typeBuf_;
+        double number = 0;
+        if (type == "inlineStr" || hasInline_) {
+            ref.SetAsString(inline_.Take());
+        } else if (!hasValue_) {
+            ref.SetAsString(u"");
+        } else if (type == "s") {
+            int64_t index = AttrInt(value_.c_str(), -1);
+            ref.SetAsString(index >= 0 && static_cast<size_t>(index) < strings_.size()
+                                ? std::u16string_view(strings_[static_cast<size_t>(index)])
+                                : std::u16string_view());
+        } else if (type == "b") {
+            ref.SetAsString(value_ == "1" || value_ == "true" ? u"TRUE" : u"FALSE");
+        } else if (type == "str" || type == "e") {
+            std::u16string text = Utf8ToUtf16(value_);
+            UnescapeXlsxText(text);
+            ref.SetAsString(text);
+        } else if (type == "d") {
+            if (IsoToSerial(value_, date1904_, number))
+                ref.SetAsFloat(number);
+            else
+                ref.SetAsString(Utf8ToUtf16(value_));
+        } else if (ParseDouble(value_, number)) {
+            ref.SetAsFloat(number);
+        } else {
+            ref.SetAsString(Utf8ToUtf16(value_));
+        }
+        if (!formula_.empty())
+            grid_.SetCellFormula(ref, Utf8ToUtf16(formula_), gc, gr);
+        maxCol_ = std::max(maxCol_, col_);
+        maxRow_ = std::max(maxRow_, row_);
+    }
+
+    void Merge(const char* ref) {
+        if (!ref)
+            return;
+        std::string_view r(ref);
+        size_t colon = r.find(':');
+        int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+        if (colon == std::string_view::npos || !ParseCellRef(r.substr(0, colon), c1, r1) ||
+            !ParseCellRef(r.substr(colon + 1), c2, r2))
+            return;
+        grid_.MergeCells(colOffset_ + std::min(c1, c2), rowOffset_ + std::min(r1, r2),
+                         colOffset_ + std::max(c1, c2), rowOffset_ + std::max(r1, r2));
+    }
+
+    void Pane(const TXmlAttrs& a) {
+        paneSeen_ = true;
+        const char* state = a.Get("state");
+        if (!state || (std::strcmp(state, "frozen") != 0 && std::strcmp(state, "frozenSplit") != 0))
+            return;
+        frozen_ = true;
+        paneCols_ = static_cast<int>(std::clamp<double>(AttrDouble(a.Get("xSplit"), 0), 0, kXlsxMaxCols));
+        paneRows_ = static_cast<int>(std::clamp<double>(AttrDouble(a.Get("ySplit"), 0), 0, kXlsxMaxRows));
+        int c = paneCols_, r = paneRows_;
+        if (const char* topLeft = a.Get("topLeftCell"))
+            if (!ParseCellRef(topLeft, c, r))
+                c = paneCols_, r = paneRows_;
+        leftCol_ = c;
+        topRow_ = r;
+    }
+
+    TDezeDataGrid& grid_;
+    const TXlsxStyles& styles_;
+    const std::vector<std::u16string>& strings_;
+    bool date1904_;
+    const std::u16string& sheetName_;
+    int rowOffset_, colOffset_;
+    int charWidth_;
+    std::vector<uint32_t> styleIds_, fontIds_;
+    std::vector<bool> decoded_;
+
+    struct TColumnInfo {
+        int First, Last;
+        bool HasWidth;
+        double Width;
+        bool Hidden, HasStyle;
+        uint32_t Style;
+    };
+    std::vector<TColumnInfo> columns_;
+    double defaultRowHeight_ = -1;
+    int row_ = -1, nextCol_ = 0, col_ = 0;
+    int maxRow_ = -1, maxCol_ = -1;
+    uint32_t xf_ = 0;
+    std::string typeBuf_;
+    std::string value_, formula_;
+    TRichTextCollector inline_;
+    bool inCell_ = false, inValue_ = false, inFormula_ = false, inInline_ = false;
+    bool hasValue_ = false, hasInline_ = false;
+
+    int sheetViews_ = 0;
+    bool paneSeen_ = false, frozen_ = false, protected_ = false;
+    int paneCols_ = 0, paneRows_ = 0, leftCol_ = 0, topRow_ = 0;
+};
+
+// BeginUpdate with automatic row heights off; the grid gets both back on every exit.
+class TBulkUpdate {
+  public:
+    explicit TBulkUpdate(TDezeDataGrid& grid) : grid_(grid), autoRowHeight_(grid.AutoRowHeight()) {
+        grid_.BeginUpdate();
+        grid_.SetAutoRowHeight(false);
+    }
+    ~TBulkUpdate() {
+        grid_.EndUpdate();
+        grid_.SetAutoRowHeight(autoRowHeight_);
+    }
+    TBulkUpdate(const TBulkUpdate&) = delete;
+    TBulkUpdate& operator=(const TBulkUpdate&) = delete;
+
+  private:
+    TDezeDataGrid& grid_;
+    bool autoRowHeight_;
+};
+
+}  // namespace
+
+void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
+    if (sheetIndex < 0 || static_cast<size_t>(sheetIndex) >= sheets_.size())
+        throw EFileError("工作表索引越界 (" + std::to_string(sheetIndex) + ")");
+    const TXlsxSheetInfo& sheet = sheets_[static_cast<size_t>(sheetIndex)];
+    TBulkUpdate bulk(grid);
+    TSheetHandler handler(grid, styles_, strings_, date1904_, sheet.Name);
+    if (!package_.ParsePart(sheet.Part, handler))
+        throw EFileError("工作簿缺少工作表部件 " + sheet.Part + ": \"" + package_.Path() + "\"");
+    handler.Finish();
+}
+
+}  // namespace pelsora

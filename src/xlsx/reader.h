@@ -1,0 +1,57 @@
+#pragma once
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "xlsx/package.h"
+#include "xlsx/styles.h"
+
+namespace pelsora {
+
+class TDezeDataGrid;
+
+struct TXlsxSheetInfo {
+    std::u16string Name;
+    std::string Part;  // the worksheet's part name
+};
+
+// An .xlsx or .xlsm workbook opened for import: the package, the workbook part with its worksheets
+// in order (chart sheets and other kinds are passed over, as for .xls), the styles, the theme colours
+// and the shared strings are read when it is made; a worksheet is streamed into a grid on request.
+// Failures raise EFileError with a message for the user.
+class TXlsxReader {
+  public:
+    explicit TXlsxReader(const std::string& pathUtf8);
+    // A package in memory (the bytes must outlive the reader).
+    explicit TXlsxReader(std::span<const uint8_t> bytes);
+
+    const std::vector<TXlsxSheetInfo>& Worksheets() const { return sheets_; }
+    bool Date1904() const { return date1904_; }
+
+    // The worksheet (0-based among worksheets) into the grid with A1 on the first non-fixed cell, as
+    // the .xls import does: values, formats, row heights, column widths, hidden rows and columns,
+    // merged ranges, frozen panes and protection. The grid is not cleared. Cells beyond 1 048 576
+    // rows or 16 384 columns fail the import; what was imported stays.
+    void ImportSheet(TDezeDataGrid& grid, int sheetIndex);
+
+  private:
+    void ReadParts();
+    void ReadSharedStrings(const std::string& part);
+
+    TXlsxPackage package_;
+    std::string workbookPart_;
+    std::vector<TXlsxSheetInfo> sheets_;
+    TXlsxStyles styles_;
+    std::vector<std::u16string> strings_;
+    bool date1904_ = false;
+};
+
+// Text with the format's escapes _xHHHH_ turned into the UTF-16 unit HHHH (_x005F_ escapes "_").
+void UnescapeXlsxText(std::u16string& text);
+
+// "AB12" -> column 27, row 11 (0-based); false when the text is no cell reference or lies beyond the
+// sheet's limits (then col and row tell how far: -1 when unreadable).
+bool ParseCellRef(std::string_view ref, int& col, int& row);
+
+}  // namespace pelsora

@@ -1,0 +1,127 @@
+// The one door for workbooks: panes and pelsora-cli open a file by its first bytes and save by the
+// name's extension.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/workbench.h"
+#include "app/workbook_files.h"
+#include "app_env.h"
+#include "scripted_ui.h"
+#include "xlsx/grid_entry.h"
+
+using namespace pelsora;
+using namespace pelsora::testing;
+
+namespace {
+
+TEST(WorkbookFiles, TheContentNotTheNameTellsTheFormat) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string source;
+        const char* copyName;
+        std::u16string a1;
+    };
+    const Case cases[] = {
+        {".xls named .xls", DataFile("app/stock_end.xls"), "a.xls", u"编号"},
+        {".xls named .xlsx", DataFile("app/stock_end.xls"), "b.xlsx", u"编号"},
+        {".xlsx named .xls", DataFile("xlsx/xw_features.xlsx"), "c.xls", u"kind"},
+        {".xlsx without extension", DataFile("xlsx/xw_features.xlsx"), "d", u"kind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::copy_file(c.source, dir.File(c.copyName));
+        TDezeDataGrid grid;
+        OpenWorkbookAsPane(grid, dir.File(c.copyName), 0);
+        EXPECT_EQ(grid.Cells(1, 1).AsString(), c.a1);
+        EXPECT_EQ(grid.Color(), kColorWhite);
+    }
+}
+
+TEST(WorkbookFiles, SavingChoosesTheFormatByExtensionAndRefusesTooLargeXls) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        int rows, cols;  // data rows and columns of the grid
+        const char* file;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"small grid as .xls", 10, 5, "small.xls", true},
+        {"small grid as .XLSX", 10, 5, "small.XLSX", true},
+        {"65 536 rows still fit .xls", 65536, 2, "full.xls", true},
+        {"65 537 rows do not", 65537, 2, "rows.xls", false},
+        {"257 columns do not", 3, 257, "cols.xls", false},
+        {"65 537 rows as .xlsx", 65537, 2, "rows.xlsx", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDezeDataGrid grid;
+        grid.SetRowCount(c.rows + 1);
+        grid.SetColCount(c.cols + 1);
+        grid.Cells(1, 1).SetAsString(u"first");
+        grid.Cells(c.cols, c.rows).SetAsFloat(42);
+        std::string path = dir.File(c.file);
+        if (!c.saved) {
+            try {
+                SaveWorkbookFromPane(grid, path, u"文件变更0");
+                ADD_FAILURE() << "saved";
+            } catch (const EFileError& e) {
+                EXPECT_NE(std::string(e.what()).find("请另存为 .xlsx 文件"), std::string::npos) << e.what();
+            }
+            EXPECT_FALSE(Exists(path));
+            continue;
+        }
+        SaveWorkbookFromPane(grid, path, u"文件变更0");
+        TDezeDataGrid back;
+        std::vector<std::u16string> sheets;
+        OpenWorkbookAsPane(back, path, 0, &sheets);
+        EXPECT_EQ(sheets, std::vector<std::u16string>{u"文件变更0"});
+        EXPECT_EQ(back.Cells(1, 1).AsString(), u"first");
+        EXPECT_EQ(back.Cells(c.cols, c.rows).AsString(), u"42");
+        EXPECT_EQ(back.RowCount(), c.rows + 1);
+        EXPECT_EQ(IsXlsxFileName(c.file), ReadAll(path).rfind("PK", 0) == 0);
+    }
+}
+
+TEST(WorkbookFiles, PanesShowTheCauseOfAnXlsxFailure) {
+    ScriptedUi ui;
+    Workbench wb(ui, TemplateDir());
+    wb.ResetSettings();
+    const std::string xlsb = DataFile("xlsx/hostile/binary.xlsb");
+    ui.FileAnswers.push_back(xlsb);
+    wb.OpenFile(Pane::File1);
+    ASSERT_EQ(ui.Errors.size(), 1u);
+    EXPECT_EQ(ui.Errors[0].rfind("打开文件错误！" + xlsb + "\n", 0), 0u) << ui.Errors[0];
+    EXPECT_NE(ui.Errors[0].find("不支持 .xlsb"), std::string::npos);
+
+    ui.Errors.clear();
+    const std::string xlsx = DataFile("xlsx/lo_features.xlsx");
+    ui.FileAnswers.push_back(xlsx);
+    wb.OpenFile(Pane::File2);
+    EXPECT_TRUE(ui.Errors.empty());
+    EXPECT_EQ(wb.Excel2.Cells(2, 3).AsString(), u"1");
+}
+
+TEST(WorkbookFiles, ThePaneSavesAsXlsxWhenTheNameSaysSo) {
+    TempDir dir;
+    ScriptedUi ui;
+    Workbench wb(ui, TemplateDir());
+    wb.ResetSettings();
+    wb.Excel1.SetRowCount(3);
+    wb.Excel1.SetColCount(3);
+    wb.Excel1.Cells(1, 1).SetAsString(u"对照");
+    wb.Excel1.Cells(2, 2).SetAsFloat(2.5);
+    wb.Excel1.MergeCells(1, 2, 2, 2);
+    ui.FileAnswers.push_back(dir.File("结果.xlsx"));
+    wb.RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    EXPECT_TRUE(ui.Messages.empty());
+    TDezeDataGrid back;
+    LoadFromXlsx(back, dir.File("结果.xlsx"), 0);
+    EXPECT_EQ(back.Cells(1, 1).AsString(), u"对照");
+    EXPECT_EQ(back.Cells(2, 2).AsFloat(), 2.5);
+    EXPECT_EQ(back.MergedAreas(), (std::vector<TZcRange>{{1, 2, 2, 2}}));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Real .xlsx files written by other programs (LibreOffice, Gnumeric, openpyxl, XlsxWriter, SheetJS,
+// and hand-made packages for what no writer makes on request), through pelsora-cli as a script uses
+// it: dump gives openpyxl's texts, and roundtrip to .xlsx writes a file that openpyxl reads with the
+// same texts, number formats and merges and that opens into the same grid again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/run_program.h"
+#include "support/same_grid.h"
+#include "support/test_files.h"
+#include "xlsx_support.h"
+
+namespace pelsora {
+namespace {
+
+using test::ExpectSameGrid;
+using test::ParseCsv;
+using test::ReadFile;
+using test::RunProgram;
+using test::TempDir;
+using test::XlsxPath;
+
+using Table = std::vector<std::vector<std::string>>;
+
+struct Fixture {
+    std::string file;  // below tests/data/xlsx, without ".xlsx"
+    int worksheets = 0;
+};
+
+void PrintTo(const Fixture& f, std::ostream* os) {
+    *os << f.file;
+}
+
+// Every .xlsx with expected texts (a FILE.sheets.csv).
+std::vector<Fixture> Fixtures() {
+    std::vector<Fixture> out;
+    for (const auto& entry : std::filesystem::directory_iterator(XlsxPath(""))) {
+        if (entry.path().extension() != ".xlsx")
+            continue;
+        std::string path = entry.path().string();
+        std::string base = path.substr(0, path.size() - 5);
+        if (!std::filesystem::exists(base + ".sheets.csv"))
+            continue;
+        Fixture f{entry.path().stem().string(), 0};
+        f.worksheets = static_cast<int>(ParseCsv(ReadFile(base + ".sheets.csv")).size()) - 1;
+        out.push_back(f);
+    }
+    std::sort(out.begin(), out.end(), [](const Fixture& a, const Fixture& b) { return a.file < b.file; });
+    return out;
+}
+
+// Trailing empty rows and columns dropped: dump ends at the last non-empty text.
+Table Trimmed(Table t) {
+    size_t width = 0;
+    for (auto& row : t) {
+        while (!row.empty() && row.back().empty())
+            row.pop_back();
+        width = std::max(width, row.size());
+    }
+    while (!t.empty() && t.back().empty())
+        t.pop_back();
+    for (auto& row : t)
+        row.resize(width);
+    return t;
+}
+
+std::string Cli() {
+    return PELSORA_CLI;
+}
+
+class XlsxFixtureTest : public testing::TestWithParam<Fixture> {};
+
+TEST_P(XlsxFixtureTest, DumpGivesOpenpyxlTextsOfEveryWorksheet) {
+    const Fixture& f = GetParam();
+    ASSERT_GT(f.worksheets, 0);
+    Table names = ParseCsv(ReadFile(XlsxPath(f.file + ".sheets.csv")));
+    auto info = RunProgram({Cli(), "info", XlsxPath(f.file + ".xlsx")});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    for (int sheet = 0; sheet < f.worksheets; ++sheet) {
+        EXPECT_NE(info.out.find("  " + std::to_string(sheet) + ": " + names.at(sheet + 1).at(1) + "\n"),
+                  std::string::npos)
+            << info.out;
+        auto r = RunProgram({Cli(), "dump", XlsxPath(f.file + ".xlsx"), "--sheet", std::to_string(sheet)});
+        ASSERT_EQ(r.exitCode, 0) << f.file << " sheet " << sheet << ": " << r.err;
+        std::string expected = XlsxPath(f.file + ".sheet" + std::to_string(sheet + 1) + ".csv");
+        EXPECT_EQ(Trimmed(ParseCsv(r.out)), Trimmed(ParseCsv(ReadFile(expected))))
+            << f.file << " sheet " << sheet;
+    }
+}
+
+TEST_P(XlsxFixtureTest, RoundTripToXlsxKeepsTextsFormatsAndLayout) {
+    const Fixture& f = GetParam();
+    TempDir dir;
+    std::vector<std::string> check = {"/usr/bin/python3",
+                                      std::string(PELSORA_XLSX_TESTS) + "/openpyxl_roundtrip.py"};
+    for (int sheet = 0; sheet < f.worksheets; ++sheet) {
+        std::string in = XlsxPath(f.file + ".xlsx");
+        std::string out = dir.File("copy" + std::to_string(sheet) + ".xlsx");
+        auto r = RunProgram({Cli(), "roundtrip", in, out, "--sheet", std::to_string(sheet)});
+        ASSERT_EQ(r.exitCode, 0) << f.file << " sheet " << sheet << ": " << r.err;
+        check.insert(check.end(), {in, std::to_string(sheet), out});
+
+        TDezeDataGrid original;
+        TDezeDataGrid copy;
+        test::OpenXlsxAsPane(original, in, sheet);
+        test::OpenXlsxAsPane(copy, out, 0);
+        // libxlsxwriter stores column widths in steps of 1/7 character: a width may come back 1 pixel off.
+        ExpectSameGrid(original, copy, f.file + " sheet " + std::to_string(sheet), 1);
+    }
+    // The hand-made packages show what openpyxl does not read (strict namespaces, _xHHHH_ escapes).
+    if (f.file.rfind("hand_", 0) == 0)
+        return;
+    auto openpyxl = RunProgram(check);
+    if (openpyxl.exitCode == 77)
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    EXPECT_EQ(openpyxl.exitCode, 0) << openpyxl.out << openpyxl.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(RealFiles, XlsxFixtureTest, testing::ValuesIn(Fixtures()), [](const auto& info) {
+    std::string name = info.param.file;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
+
+}  // namespace
+}  // namespace pelsora
