@@ -186,9 +186,9 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
     std::vector<Case> cases = {
         {"a text file", write("notes.xls", "编号,名称\n1,甲\n"), "这个文件不是 Excel 工作簿。"},
         {"an empty file", write("empty.xls", ""), "文件是空的，不是工作簿。"},
-        {"a zip (.xlsx) under any name",
+        {"a damaged zip under any name",
          write("book.xlsx", std::string("PK\x03\x04", 4) + std::string(60, '\0')),
-         "这是 Excel 2007 以后的 .xlsx 格式工作簿，不是 .xls 工作簿。"},
+         "文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"" + dir.File("book.xlsx") + "\""},
         {"a missing file", dir.File("nowhere.xls"), "文件不存在。"},
         {"a folder", dir.File("folder.xls"), "这是一个文件夹，不是文件。"},
         {"an Excel 5/95 workbook (stream Book)", DataFile("xls/gnm_biff5.xls"),
