@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "grid/shown_text.h"
 
@@ -15,6 +16,8 @@ const QColor kHeaderFace(212, 208, 200);  // the classic button face
 const QColor kHeaderLine(128, 128, 128);
 const QColor kSelectionFill(51, 153, 255, 60);
 const QColor kSelectionFrame(10, 36, 106);
+// The characters of most number, date and time texts.
+constexpr const char* kNumberChars = "0123456789.,:;-+/()% ";
 
 // BIFF8 line styles: 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double, 7 hair, 8 medium
 // dashed, 9 dash-dot, 10 medium dash-dot, 11 dash-dot-dot, 12 medium dash-dot-dot, 13 slanted
@@ -288,6 +291,12 @@ void TZcGridPainter::PaintCellText(QPainter& p, const QRect& rect, int col, int 
         p.setFont(fonts_.Get(font));
         metrics_.emplace(p.font());
         maxCharWidth_ = metrics_->maxWidth();
+        asciiWidth_ = 0;
+        for (char c = ' '; c < 127; ++c)
+            asciiWidth_ = std::max(asciiWidth_, metrics_->horizontalAdvance(QLatin1Char(c)));
+        numberWidth_ = 0;
+        for (char c : std::string_view(kNumberChars))
+            numberWidth_ = std::max(numberWidth_, metrics_->horizontalAdvance(QLatin1Char(c)));
         currentFont_ = &font;
     }
     const TZcStyle& style = grid_.CellStyle(col, row);
@@ -311,9 +320,13 @@ void TZcGridPainter::PaintCellText(QPainter& p, const QRect& rect, int col, int 
         text = HashFill(inner.width());
         flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
     } else if (!wrap && !number && pane) {
-        int excess = TextExcess(text, inner.width());
-        if (excess > 0)
-            inner = SpillRect(*pane, inner, col, row, flags, excess);
+        // Only a text with an empty neighbour on its open side can spill: no measuring otherwise.
+        int next = flags & Qt::AlignLeft ? col + 1 : flags & Qt::AlignRight ? col - 1 : -1;
+        if (next >= 0 && SpillTarget(*pane, next, row)) {
+            int excess = TextExcess(text, inner.width());
+            if (excess > 0)
+                inner = SpillRect(*pane, inner, col, row, flags, excess);
+        }
     }
     p.drawText(inner, flags, text);
 }
@@ -332,8 +345,16 @@ int TZcGridPainter::TextExcess(const QString& text, int width) {
     if (!metrics_)
         return 0;
     // Most cell texts are far narrower than their cell: no measuring when even the widest
-    // characters would fit.
-    if (static_cast<qsizetype>(maxCharWidth_) * text.size() <= width)
+    // characters would fit (the widest of printable ASCII for the usual number texts).
+    bool ascii = true, numeric = true;
+    for (QChar c : text) {
+        ascii = ascii && c.unicode() < 127;
+        numeric =
+            numeric && ascii &&
+            std::string_view(kNumberChars).find(static_cast<char>(c.unicode())) != std::string_view::npos;
+    }
+    int widest = numeric ? numberWidth_ : ascii ? asciiWidth_ : std::max(maxCharWidth_, asciiWidth_);
+    if (static_cast<qsizetype>(widest) * text.size() <= width)
         return 0;
     return metrics_->horizontalAdvance(text) - width;
 }

@@ -83,6 +83,8 @@ class TZcGridPainter {
     const TZcFont* currentFont_ = nullptr;
     std::optional<QFontMetrics> metrics_;  // of currentFont_
     int maxCharWidth_ = 0;
+    int asciiWidth_ = 0;    // the widest printable ASCII character
+    int numberWidth_ = 0;   // the widest character of digits, signs and separators
     std::u16string shown_;  // scratch for the shown text
 };
 
