@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -1198,17 +1199,23 @@ struct ViewHash {
 const TNumberFormat& CompiledNumberFormat(std::u16string_view text) {
     static std::unordered_map<std::u16string, std::unique_ptr<TNumberFormat>, ViewHash, std::equal_to<>>
         cache;
-    static const std::u16string* lastKey = nullptr;
-    static const TNumberFormat* last = nullptr;
-    // Cells of one column mostly share their format: the last one answers without hashing.
-    if (last && *lastKey == text)
-        return *last;
+    // Painting asks for the texts of a few styles over and over: a small table indexed by where the
+    // text lies answers without hashing it. The text is still compared, so a slot that a freed and
+    // reused text points into only costs a miss.
+    struct Slot {
+        const std::u16string* Key = nullptr;
+        const TNumberFormat* Format = nullptr;
+    };
+    static Slot slots[64];
+    Slot& slot = slots[((reinterpret_cast<uintptr_t>(text.data()) >> 4) ^ text.size()) & 63];
+    if (slot.Key && *slot.Key == text)
+        return *slot.Format;
     auto it = cache.find(text);
     if (it == cache.end())
         it = cache.emplace(std::u16string(text), std::make_unique<TNumberFormat>(text)).first;
-    lastKey = &it->first;
-    last = it->second.get();
-    return *last;
+    slot.Key = &it->first;
+    slot.Format = it->second.get();
+    return *slot.Format;
 }
 
 std::u16string FormatNumber(std::u16string_view format, double value, bool date1904, TColor* color) {
