@@ -1,10 +1,12 @@
-// Painting a full BIFF8 sheet (65 536 rows x 20 columns) in the grid view, off screen: the first
-// screen after a load, and a jump to the last row; and the same sheet opened from an .xls file into
-// a pane of the main window.
+// Painting a full BIFF8 sheet (65 536 rows x 20 columns) and a sheet of 1 048 561 rows x 20 columns in
+// the grid view, off screen: the first screen after a load, a jump to the last row and an arrow key;
+// and the BIFF8 sheet opened from an .xls file into a pane of the main window.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "app/qt/grid_view.h"
@@ -16,15 +18,15 @@ using namespace pelsora;
 
 namespace {
 
-constexpr int kRows = 65536;
 constexpr int kCols = 21;  // 20 data columns and the fixed one
 
 // Alternating numbers and texts, a coloured band every tenth row, as a marked comparison leaves it.
-// With formats, the number columns show dates, amounts, percentages and times.
-void FillSheet(TDezeDataGrid& g, bool formats = false) {
+// rows counts the fixed row. With formats, the number columns show dates, amounts, percentages and
+// times.
+void FillSheet(TDezeDataGrid& g, int rows, bool formats = false) {
     g.BeginUpdate();
     g.SetColCount(kCols);
-    g.SetRowCount(kRows);
+    g.SetRowCount(rows);
     TZcStyle marked;
     marked.SetBgColor(0x0000FFFF);
     uint32_t markedId = g.InternStyle(marked);
@@ -36,7 +38,7 @@ void FillSheet(TDezeDataGrid& g, bool formats = false) {
             g.Columns(c).SetStyle(s);
         }
     }
-    for (int r = 1; r < kRows; ++r) {
+    for (int r = 1; r < rows; ++r) {
         for (int c = 1; c < kCols; ++c) {
             if (c % 2)
                 g.Cells(c, r).SetAsFloat(r * 1.25 + c);
@@ -50,8 +52,8 @@ void FillSheet(TDezeDataGrid& g, bool formats = false) {
 }
 
 struct Fixture {
-    explicit Fixture(bool formats = false) {
-        FillSheet(grid, formats);
+    explicit Fixture(int rows, bool formats = false) {
+        FillSheet(grid, rows, formats);
         view.SetGrid(&grid);
         view.resize(950, 480);
         view.show();
@@ -61,40 +63,45 @@ struct Fixture {
     TZcGridView view;
 };
 
-Fixture& Shared() {
-    static Fixture f;
-    return f;
+// One sheet of each size, kept for the benchmarks that follow.
+Fixture& Shared(int rows) {
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    auto& f = fixtures[rows];
+    if (!f)
+        f = std::make_unique<Fixture>(rows);
+    return *f;
 }
 
 Fixture& SharedWithFormats() {
-    static Fixture f(true);
+    static Fixture f(kRows, true);
     return f;
 }
 
 // A load ends with the grid telling the view to repaint: the layout is rebuilt (prefix sums over all
 // rows) and the first screen painted.
 void BM_PaintFirstScreenAfterLoad(benchmark::State& state) {
-    Fixture& f = Shared();
+    Fixture& f = Shared(static_cast<int>(state.range(0)));
     f.view.ScrollToRow(1);
     for (auto _ : state) {
         f.grid.Refresh();
         f.view.viewport()->repaint();
     }
 }
-BENCHMARK(BM_PaintFirstScreenAfterLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFirstScreenAfterLoad)->Arg(65536)->Arg(1048562)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollToLastRowAndPaint(benchmark::State& state) {
-    Fixture& f = Shared();
+    const int rows = static_cast<int>(state.range(0));
+    Fixture& f = Shared(rows);
     for (auto _ : state) {
         state.PauseTiming();
         f.view.ScrollToRow(1);
         f.view.viewport()->repaint();
         state.ResumeTiming();
-        f.view.ScrollToRow(kRows - 1);
+        f.view.ScrollToRow(rows - 1);
         f.view.viewport()->repaint();
     }
 }
-BENCHMARK(BM_ScrollToLastRowAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollToLastRowAndPaint)->Arg(65536)->Arg(1048562)->Unit(benchmark::kMillisecond);
 
 void BM_PaintFirstScreenWithFormats(benchmark::State& state) {
     Fixture& f = SharedWithFormats();
@@ -121,7 +128,7 @@ BENCHMARK(BM_ScrollToLastRowWithFormats)->Unit(benchmark::kMillisecond);
 
 // Moving the current cell changes the grid, so the layout is rebuilt before the next paint.
 void BM_ArrowKeyAndPaint(benchmark::State& state) {
-    Fixture& f = Shared();
+    Fixture& f = Shared(static_cast<int>(state.range(0)));
     f.view.ScrollToRow(30000);
     int row = 30000;
     for (auto _ : state) {
@@ -130,7 +137,7 @@ void BM_ArrowKeyAndPaint(benchmark::State& state) {
         f.view.viewport()->repaint();
     }
 }
-BENCHMARK(BM_ArrowKeyAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowKeyAndPaint)->Arg(65536)->Arg(1048562)->Unit(benchmark::kMillisecond);
 
 // The window's open path: LoadWorkbook (read the file, clear the pane, import the sheet) and the
 // first paint of the pane.

@@ -37,6 +37,23 @@ void BM_KeyedComparison(benchmark::State& state) {
 BENCHMARK(BM_KeyedComparison)
     ->Arg(4096)
     ->Arg(65536)
+    ->Arg(1048561)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
+
+// The same with a listener that records every match, difference and row without a partner: the cost
+// of the run record (compare with BM_KeyedComparison at the same row count).
+void BM_KeyedComparisonRecorded(benchmark::State& state) {
+    KeyedBench(state, [](auto& e1, auto& e2, auto& s, auto& p) {
+        TRunRecord record;
+        RunKeyedComparison(e1, e2, s, p, &record);
+        benchmark::DoNotOptimize(record.Differences().size());
+    });
+}
+BENCHMARK(BM_KeyedComparisonRecorded)
+    ->Arg(4096)
+    ->Arg(65536)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5);

@@ -9,8 +9,8 @@ using namespace pelsora;
 
 namespace {
 
-// Pruning the marked rows of a 65 536 x 20 pane in which every other row carries a mark colour in
-// one cell.
+// Pruning the marked rows of a 65 536 or 1 048 561 x 20 pane in which every other row carries a mark
+// colour in one cell.
 void BM_PruneMarkedRows(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const TMarkColors marks{0x000000FF, 0x0090EE90, 0x0098F887};
@@ -32,7 +32,12 @@ void BM_PruneMarkedRows(benchmark::State& state) {
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_PruneMarkedRows)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_PruneMarkedRows)
+    ->Arg(65536)
+    ->Arg(1048561)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 }  // namespace
 

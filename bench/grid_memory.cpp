@@ -22,8 +22,9 @@ long ResidentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-// A pane of 65 536 x 20 cells filled row by row as an import does: half numbers, half texts of about
-// ten characters. The counter is the growth of resident memory per cell.
+// A pane of 65 536 (a full .xls sheet) or 1 048 561 x 20 cells filled row by row as an import does:
+// half numbers, half texts of about ten characters. The counter is the growth of resident memory per
+// cell.
 void BM_PaneMemory(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const int cols = 20;
@@ -54,7 +55,36 @@ void BM_PaneMemory(benchmark::State& state) {
     }
     state.counters["bytes_per_cell"] = perCell;
 }
-BENCHMARK(BM_PaneMemory)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PaneMemory)
+    ->Arg(65536)
+    ->Arg(1048561)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+
+// One number per row in column 200 (a compare pair far right) or 16 000 over 65 536 rows: what the
+// rows cost per cell they hold.
+void BM_FarColumnMemory(benchmark::State& state) {
+    const int rows = 65536;
+    const int col = static_cast<int>(state.range(0));
+    double perCell = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long before = ResidentBytes();
+        auto g = std::make_unique<TDezeDataGrid>();
+        g->SetRowCount(rows + 1);
+        g->SetColCount(col + 1);
+        for (int r = 1; r <= rows; ++r)
+            g->Cells(col, r).SetAsFloat(r);
+        perCell = static_cast<double>(ResidentBytes() - before) / rows;
+        benchmark::DoNotOptimize(g->RowCount());
+        state.PauseTiming();
+        g.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_cell"] = perCell;
+}
+BENCHMARK(BM_FarColumnMemory)->Arg(200)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "config/config_db.h"
 #include "config/config_id.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -55,18 +56,15 @@ int main(int argc, char** argv) {
         return 0;
     // Built under a temporary name and renamed when complete, so an interrupted build leaves no
     // half-made database behind.
-    const fs::path temp = target.string() + ".new";
     try {
-        fs::remove(temp, ec);
-        {
-            pelsora::ConfigDatabase db = pelsora::ConfigDatabase::Create(temp.string());
+        pelsora::WriteFileAtomically(target.string(), [&](int, const std::string& temp) {
+            pelsora::ConfigDatabase db = pelsora::ConfigDatabase::Create(temp);
             db.PutCounter(pelsora::kConfigIdCounter, "1", "", 6, "");
             db.SaveConfig(kDemoId, DemoConfiguration(fs::absolute(argv[2]).lexically_normal().string(),
                                                      fs::absolute(argv[3]).lexically_normal().string()));
-        }
-        fs::rename(temp, target);
+            return true;
+        });
     } catch (const std::exception& e) {
-        fs::remove(temp, ec);
         std::fprintf(stderr, "make_demo_db: %s\n", e.what());
         return 1;
     }

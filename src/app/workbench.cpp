@@ -4,6 +4,7 @@
 
 #include "compare/compare_command.h"
 #include "compare/row_pruning.h"
+#include "compare/run_record.h"
 #include "compare/settings_cells.h"
 #include "config/config_db.h"
 #include "griddoc/grid_file.h"
@@ -98,25 +99,27 @@ void Workbench::ResetSettings() {
         // The template lies next to the program rather than in the working directory, so a start
         // from any directory finds it; the build puts it there.
         LoadFromFile(Grid_set, ProgramDir + "/" + kTemplateFileName);
-        for (int row = 3; row <= 12; ++row) {
-            for (int col = 1; col <= 3; ++col)
+        for (int row = kSetRowRangeHeadings; row <= kSetRowPairHeadings; ++row) {
+            for (int col = kSetColLabel; col <= kSetColLast; ++col)
                 SetCellOptions(Grid_set, col, row, gcoLocked, true);
         }
-        MakeDropDown(Grid_set, 2, kSetRowMode, {kModeRegion, kModeKeyed});
+        MakeDropDown(Grid_set, kSetColFirst, kSetRowMode, {kModeRegion, kModeKeyed});
         Grid_set.Rows(0).SetVisible(false);
-        Grid_set.Cells(2, kSetRowSameColor).SetColor(kResetSameColor);
+        Grid_set.Cells(kSetColFirst, kSetRowSameColor).SetColor(kResetSameColor);
     });
 }
 
 void Workbench::ApplyMode() {
     Guard([&] {
-        const std::u16string mode = Grid_set.Cells(2, kSetRowMode).AsString();
+        const std::u16string mode = Grid_set.Cells(kSetColFirst, kSetRowMode).AsString();
         const bool keyed = mode == kModeKeyed;
         if (keyed || mode == kModeRegion) {
             Grid_set.Rows(kSetRowPairTitle).SetVisible(keyed);
             Grid_set.Rows(kSetRowPairHeadings).SetVisible(keyed);
-            Grid_set.Cells(1, kSetRowFile1Cols).SetAsString(keyed ? u"文件1关键字段列" : u"文件1比较列");
-            Grid_set.Cells(1, kSetRowFile2Cols).SetAsString(keyed ? u"文件2关键字段列" : u"文件2比较列");
+            Grid_set.Cells(kSetColLabel, kSetRowFile1Cols)
+                .SetAsString(keyed ? u"文件1关键字段列" : u"文件1比较列");
+            Grid_set.Cells(kSetColLabel, kSetRowFile2Cols)
+                .SetAsString(keyed ? u"文件2关键字段列" : u"文件2比较列");
             if (!keyed && Grid_set.RowCount() > kSetFirstPairRow) {
                 std::vector<int> pairRows;
                 for (int r = kSetFirstPairRow; r < Grid_set.RowCount(); ++r)
@@ -135,9 +138,9 @@ void Workbench::ApplyMode() {
             file1[static_cast<size_t>(PaneItem::SetLastRow)] = keyed;
             file1[static_cast<size_t>(PaneItem::SetKey1)] = keyed;
             if (!keyed) {
-                MakeDropDown(Grid_set, 2, kSetRowRegionAction,
+                MakeDropDown(Grid_set, kSetColFirst, kSetRowRegionAction,
                              {kRegionMark, kRegionReplace, kRegionReplaceAndMark, kRegionAnnotate});
-                SetCellOptions(Grid_set, 2, kSetRowRegionAction, gcoLocked, false);
+                SetCellOptions(Grid_set, kSetColFirst, kSetRowRegionAction, gcoLocked, false);
             }
             Grid_set.Rows(kSetRowRegionAction).SetVisible(!keyed);
         }
@@ -148,7 +151,7 @@ void Workbench::ApplyMode() {
 
 void Workbench::PreparePairRow(int row) {
     Guard([&] {
-        MakeDropDown(Grid_set, 3, row,
+        MakeDropDown(Grid_set, kPairColAction, row,
                      {kPairActions[0], kPairActions[1], kPairActions[2], kPairActions[3], kPairActions[4],
                       kPairActions[5]});
         Grid_set.SetCurCell(Grid_set.Selection().CurCol, row);
@@ -186,7 +189,7 @@ void Workbench::ClearSelectedSettings() {
         if (sel.Top < kSetRowFile1Rows)
             return;
         for (int row = sel.Top; row <= sel.Bottom && row <= kSetRowSameColor; ++row) {
-            for (int col = std::max(sel.Left, 2); col <= sel.Right; ++col) {
+            for (int col = std::max(sel.Left, kSetColFirst); col <= sel.Right; ++col) {
                 if (row <= kSetRowFile2Cols)
                     Grid_set.Cells(col, row).SetAsInteger(0);
                 else
@@ -212,7 +215,7 @@ void Workbench::SettingsDblClick() {
 
 void Workbench::PickColor(int row) {
     Guard([&] {
-        TZcCellRef cell = Grid_set.Cells(2, row);
+        TZcCellRef cell = Grid_set.Cells(kSetColFirst, row);
         if (auto chosen = ui_.PickColor(ColorToRGB(cell.Color())))
             cell.SetColor(*chosen);
     });
@@ -224,7 +227,10 @@ void Workbench::Compare() {
     Guard([&] {
         TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
         TWorkbenchProgress progress(*this);
-        std::string message = RunCompareCommand(input, Excel1, Excel2, Grid_set, progress);
+        auto record = std::make_unique<TRunRecord>();
+        std::string message = RunCompareCommand(input, Excel1, Excel2, Grid_set, progress, record.get());
+        if (record->Heard())
+            RunRecorded(std::move(record));
         ui_.StateChanged();
         if (!message.empty())
             ui_.ShowMessage(message);

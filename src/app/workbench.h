@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "app/ui_port.h"
 #include "config/config_menu.h"
 #include "grid/grid.h"
@@ -15,17 +16,7 @@
 namespace pelsora {
 
 class ConfigDatabase;
-
-// Texts of the pane commands and the start-up (UTF-8).
-inline constexpr const char* kMsgOpenFileFailed = "打开文件错误！";  // followed by the file name
-inline constexpr const char* kMsgFile1NotSet = "比较文件没有设置，请先设置比较文件！";
-inline constexpr const char* kMsgDatabaseMissing = "系统文件Pelsora.con不存在！";
-inline constexpr const char* kDatabaseFileName = "Pelsora.con";
-inline constexpr const char* kTemplateFileName = "baseset.con";
-inline constexpr const char* kWorkbookFilter = "Excle文件|*.xls";
-inline constexpr const char* kSettingsFileFilter = "比较配置文件|*.cong";
-inline constexpr const char* kOpenDialogTitle = "打开文件";  // OpenDialog1
-inline constexpr const char* kSaveDialogTitle = "保存文件";  // SaveDialog1
+class TRunRecord;
 
 enum class Pane { File1, File2 };
 
@@ -105,8 +96,8 @@ class Workbench {
     void DeletePairRow();  // "删除比较行"
     void SettingsSelectionChanged(const TZcRange& range);
     void ClearSelectedSettings();                    // "清除设置内容"
-    void SettingsCellTextChanged(int col, int row);  // Grid_setCellTextChanged
-    void SettingsDblClick();                         // Grid_setDblClick
+    void SettingsCellTextChanged(int col, int row);  // a cell of Grid_set edited in place
+    void SettingsDblClick();                         // a double click on Grid_set
     void PickColor(int row);  // "设置不同标示颜色" (8), "设置无对应记录颜色" (9)
 
     // ---- start-up ----
@@ -124,7 +115,7 @@ class Workbench {
     // Fills a pane from a worksheet; a failure shows "打开文件错误！" and the file name, and the pane
     // keeps what the failed import left.
     void LoadWorkbook(Pane p, const std::string& file, int sheet);
-    void OpenFile(Pane p);  // Edit_File_name1DblClick, Edit_File_name2DblClick
+    void OpenFile(Pane p);  // a double click on Edit_File_name1 or Edit_File_name2
     void OpenBoth();        // "打开比较文件"
     // An item of Menu_Excel1 (File1) or Menu_Excel2 (File2).
     void RunPaneItem(Pane p, PaneItem item);
@@ -153,6 +144,24 @@ class Workbench {
     void Compare();                             // "比较"
     void PruneRows(Pane p, bool removeMarked);  // "去除有色行", "去除无色行"
 
+    // ---- the last run: summary, navigation, report ----
+    // The record of the last comparison that ran; null before the first. A command that stopped at
+    // its checks keeps the record of the run before.
+    const TRunRecord* LastRun() const { return lastRun_.get(); }
+    // The summary of the last run as lines "caption: value" (UTF-8), empty before the first run.
+    std::string SummaryText() const;
+    // Set when a run ends; the window shows the summary and clears it.
+    bool SummaryShowRequested = false;
+    // "下一处差异" / "上一处差异": moves the pane's current cell to the next or previous cell, in
+    // row-major order, that carries the last run's differ or no-partner colour, and wraps at the ends.
+    // Works on the pane as it is now (after edits, pruning or a reload); the status shows "差异 k / n".
+    void NextDifference(Pane p);
+    void PreviousDifference(Pane p);
+    // "导出差异报告": asks for a file and writes the last run's report in the format of its extension
+    // (.html when none is given).
+    void ExportReport();
+    void ExportReport(const std::string& file);
+
     // ---- progress ----
     void SetProgressMax(int max);
     void SetProgressPosition(int position);
@@ -175,11 +184,14 @@ class Workbench {
     ConfigDatabase& Db();
     void SyncConfigMenu();
     void SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol);
+    void RunRecorded(std::unique_ptr<TRunRecord> record);
+    void MoveToDifference(Pane p, bool forward);
 
     UiPort& ui_;
     SystemClock systemClock_;
     const Clock* clock_ = &systemClock_;
     std::unique_ptr<ConfigDatabase> db_;
+    std::unique_ptr<TRunRecord> lastRun_;
     std::chrono::steady_clock::time_point lastRepaint_{};
     int guardDepth_ = 0;
     bool processingMessages_ = false;

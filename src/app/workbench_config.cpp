@@ -5,29 +5,20 @@
 #include <system_error>
 
 #include "app/workbench.h"
-#include "compare/settings_cells.h"
+#include "compare/settings_record.h"
 #include "config/config_db.h"
 #include "config/config_id.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 
 namespace pelsora {
-namespace {
-
-std::string FileNamePart(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- start-up
 
 bool Workbench::StartUp() {
     const std::string path = ProgramDir + "/" + kDatabaseFileName;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        ui_.ShowMessage(kMsgDatabaseMissing);
+        ui_.ShowMessage(DatabaseMissingMessage(path));
         return false;
     }
     db_.reset();
@@ -52,7 +43,7 @@ bool Workbench::OpenDatabase(const std::string& path) {
         return true;
     } catch (const std::exception&) {
         ui_.StateChanged();
-        ui_.ShowMessage("系统文件" + FileNamePart(path) + "存在错误！");
+        ui_.ShowMessage(DatabaseDamagedMessage(path));
         return false;
     }
 }
@@ -129,37 +120,20 @@ void Workbench::SaveConfig() {
             ui_.ShowMessage(kMsgNoCurrentConfig);
             return;
         }
+        // A row or column cell holding text that is no whole number stops the save before anything
+        // is written, with every such cell named.
+        TNumberReader numbers;
         ConfigRecord r;
+        static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(Grid_set, numbers);
+        if (!numbers.Ok()) {
+            ui_.ShowMessage(numbers.Problems());
+            return;
+        }
         r.name = ConfigName;
         r.bjwj = FileName1;
         r.sheet1 = SheetNumber(Pane::File1);
         r.dzwj = FileName2;
         r.sheet2 = SheetNumber(Pane::File2);
-        r.bj_type = Utf16ToUtf8(Grid_set.Cells(2, kSetRowMode).AsString());
-        r.qy_chg_type = Utf16ToUtf8(Grid_set.Cells(2, kSetRowRegionAction).AsString());
-        // A row or column cell holding text that is no whole number stops the save before anything
-        // is written, with every such cell named.
-        TNumberReader numbers;
-        r.bj_row_star = numbers.Read(Grid_set.Cells(2, kSetRowFile1Rows), "文件1起始行");
-        r.bj_row_end = numbers.Read(Grid_set.Cells(3, kSetRowFile1Rows), "文件1终止行");
-        r.dz_row_star = numbers.Read(Grid_set.Cells(2, kSetRowFile2Rows), "文件2起始行");
-        r.dz_row_end = numbers.Read(Grid_set.Cells(3, kSetRowFile2Rows), "文件2终止行");
-        r.bj_gjzd_1 = numbers.Read(Grid_set.Cells(2, kSetRowFile1Cols), "文件1第一列");
-        r.bj_gjzd_2 = numbers.Read(Grid_set.Cells(3, kSetRowFile1Cols), "文件1第二列");
-        r.dz_gjzd_1 = numbers.Read(Grid_set.Cells(2, kSetRowFile2Cols), "文件2第一列");
-        r.dz_gjzd_2 = numbers.Read(Grid_set.Cells(3, kSetRowFile2Cols), "文件2第二列");
-        if (!numbers.Ok()) {
-            ui_.ShowMessage(numbers.Problems());
-            return;
-        }
-        r.color_noeq = Grid_set.Cells(2, kSetRowDifferColor).Color();
-        r.color_noin = Grid_set.Cells(2, kSetRowNoPartnerColor).Color();
-        r.color_eq = Grid_set.Cells(2, kSetRowSameColor).Color();
-        for (int p = kSetFirstPairRow; p < Grid_set.RowCount(); ++p) {
-            r.pairs.push_back({Utf16ToUtf8(Grid_set.Cells(1, p).AsString()),
-                               Utf16ToUtf8(Grid_set.Cells(2, p).AsString()),
-                               Utf16ToUtf8(Grid_set.Cells(3, p).AsString())});
-        }
         // One transaction: a failure leaves the stored configuration as it was.
         Db().SaveConfig(ConId, r);
         RunPendingMessages();
@@ -196,27 +170,7 @@ void Workbench::LoadConfig(const std::string& id) {
             LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
         Label2 = FileName2;
 
-        Grid_set.Cells(2, kSetRowMode).SetAsString(Utf8ToUtf16(r.bj_type));
-        Grid_set.Cells(2, kSetRowRegionAction).SetAsString(Utf8ToUtf16(r.qy_chg_type));
-        Grid_set.Cells(2, kSetRowFile1Rows).SetAsInteger(r.bj_row_star);
-        Grid_set.Cells(3, kSetRowFile1Rows).SetAsInteger(r.bj_row_end);
-        Grid_set.Cells(2, kSetRowFile2Rows).SetAsInteger(r.dz_row_star);
-        Grid_set.Cells(3, kSetRowFile2Rows).SetAsInteger(r.dz_row_end);
-        Grid_set.Cells(2, kSetRowFile1Cols).SetAsInteger(r.bj_gjzd_1);
-        Grid_set.Cells(3, kSetRowFile1Cols).SetAsInteger(r.bj_gjzd_2);
-        Grid_set.Cells(2, kSetRowFile2Cols).SetAsInteger(r.dz_gjzd_1);
-        Grid_set.Cells(3, kSetRowFile2Cols).SetAsInteger(r.dz_gjzd_2);
-        Grid_set.Cells(2, kSetRowDifferColor).SetColor(r.color_noeq);
-        Grid_set.Cells(2, kSetRowNoPartnerColor).SetColor(r.color_noin);
-        Grid_set.Cells(2, kSetRowSameColor).SetColor(r.color_eq);
-
-        for (const ConfigPair& pair : r.pairs) {
-            AddPairRow();
-            const int row = Grid_set.RowCount() - 1;
-            Grid_set.Cells(1, row).SetAsString(Utf8ToUtf16(pair.bj_fieldcol));
-            Grid_set.Cells(2, row).SetAsString(Utf8ToUtf16(pair.dz_fieldcol));
-            Grid_set.Cells(3, row).SetAsString(Utf8ToUtf16(pair.cltype));
-        }
+        WriteSettingsRecord(Grid_set, r, [this] { AddPairRow(); });
         ApplyMode();
 
         // In every mode, so that a later switch to region comparison finds the stored regions.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/workbench.h"
-#include "compare/settings_cells.h"
+#include "compare/settings_record.h"
 #include "griddoc/grid_file.h"
 #include "platform/codepage.h"
 #include "xlsio/grid_entry.h"
@@ -51,7 +51,7 @@ void Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
             OpenSheetAsPane(PaneGrid(p), file, sheet);
         } catch (const std::exception&) {
             ui_.StateChanged();
-            ui_.ShowMessage(kMsgOpenFileFailed + file);
+            ui_.ShowMessage(OpenFileFailedMessage(file));
         }
         ui_.StateChanged();
     });
@@ -88,7 +88,7 @@ void Workbench::OpenBoth() {
 }
 
 void Workbench::SavePane(Pane p, const std::string& file) {
-    Guard([&] { SaveToXls(PaneGrid(p), file, u"文件变更" + Utf8ToUtf16(std::to_string(SheetNumber(p)))); });
+    Guard([&] { SaveToXls(PaneGrid(p), file, SavedSheetName(SheetNumber(p))); });
 }
 
 void Workbench::RunPaneItem(Pane p, PaneItem item) {
@@ -100,7 +100,7 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
                 const int row = Grid_set.Selection().CurRow;
                 if (row < kSetFirstPairRow || row >= Grid_set.RowCount())
                     return;
-                Grid_set.Cells(p == Pane::File1 ? 1 : 2, row)
+                Grid_set.Cells(p == Pane::File1 ? kPairColFile1 : kPairColFile2, row)
                     .SetAsString(Utf8ToUtf16(std::to_string(sel.CurCol)) + u"-" + ColumnRefName(sel.CurCol));
                 break;
             }
@@ -110,16 +110,16 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
                 SetRegionCells(p, sel.OldCurRow, sel.CurRow, sel.OldCurCol, sel.CurCol);
                 break;
             case PaneItem::SetFirstRow:
-                Grid_set.Cells(2, RowsRow(p)).SetAsInteger(sel.CurRow);
+                Grid_set.Cells(kSetColFirst, RowsRow(p)).SetAsInteger(sel.CurRow);
                 break;
             case PaneItem::SetLastRow:
-                Grid_set.Cells(3, RowsRow(p)).SetAsInteger(sel.CurRow);
+                Grid_set.Cells(kSetColLast, RowsRow(p)).SetAsInteger(sel.CurRow);
                 break;
             case PaneItem::SetKey1:
-                Grid_set.Cells(2, ColsRow(p)).SetAsInteger(sel.CurCol);
+                Grid_set.Cells(kSetColFirst, ColsRow(p)).SetAsInteger(sel.CurCol);
                 break;
             case PaneItem::SetKey2:
-                Grid_set.Cells(3, ColsRow(p)).SetAsInteger(sel.CurCol);
+                Grid_set.Cells(kSetColLast, ColsRow(p)).SetAsInteger(sel.CurCol);
                 break;
             case PaneItem::SaveFile: {
                 std::optional<std::string> chosen = ui_.SaveFileDialog(kSaveDialogTitle, kWorkbookFilter, "");
@@ -143,17 +143,18 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
 }
 
 void Workbench::SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol) {
-    Grid_set.Cells(2, RowsRow(p)).SetAsInteger(firstRow);
-    Grid_set.Cells(3, RowsRow(p)).SetAsInteger(lastRow);
-    Grid_set.Cells(2, ColsRow(p)).SetAsInteger(firstCol);
-    Grid_set.Cells(3, ColsRow(p)).SetAsInteger(lastCol);
+    Grid_set.Cells(kSetColFirst, RowsRow(p)).SetAsInteger(firstRow);
+    Grid_set.Cells(kSetColLast, RowsRow(p)).SetAsInteger(lastRow);
+    Grid_set.Cells(kSetColFirst, ColsRow(p)).SetAsInteger(firstCol);
+    Grid_set.Cells(kSetColLast, ColsRow(p)).SetAsInteger(lastCol);
 }
 
 void Workbench::PaneSelectionChanged(Pane p, const TZcRange& range) {
     Guard([&] {
         if (range.RowCount() <= 1 && range.ColCount() <= 1)
             return;
-        if (Grid_set.RowCount() <= kSetRowMode || Grid_set.Cells(2, kSetRowMode).AsString() != kModeRegion)
+        if (Grid_set.RowCount() <= kSetRowMode ||
+            Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() != kModeRegion)
             return;
         SetRegionCells(p, range.Top, range.Bottom, range.Left, range.Right);
         (p == Pane::File1 ? Region1 : Region2) = {range.Left, range.Top, range.Right, range.Bottom};
@@ -183,8 +184,8 @@ void Workbench::LoadSettingsFile() {
         // Settings files saved here leave (2,11) and (3,11) empty: both sheet numbers become 0. A cell
         // that holds no whole number reads 0 and is reported once the pair rows are prepared.
         TNumberReader numbers;
-        SheetNo1 = numbers.Read(Grid_set.Cells(2, kSetRowPairTitle), "文件1的Sheet编号");
-        SheetNo2 = numbers.Read(Grid_set.Cells(3, kSetRowPairTitle), "文件2的Sheet编号");
+        SheetNo1 = ReadSettingsNumber(Grid_set, kSetColFirst, kSetRowPairTitle, numbers);
+        SheetNo2 = ReadSettingsNumber(Grid_set, kSetColLast, kSetRowPairTitle, numbers);
         for (int row = kSetFirstPairRow; row < Grid_set.RowCount(); ++row)
             PreparePairRow(row);
         Grid_set.Refresh();

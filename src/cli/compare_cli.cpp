@@ -1,18 +1,21 @@
 #include "cli/compare_cli.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "app/workbench.h"
 #include "cli/grid_text.h"
+#include "compare/run_record.h"
 #include "compare/settings_cells.h"
 #include "config/config_id.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 
 namespace pelsora {
@@ -20,15 +23,23 @@ namespace {
 
 constexpr const char* kCompareUsage =
     "usage: pelsora-cli compare --db Pelsora.con --config ID [--save1 F.xls] [--save2 F.xls]\n"
-    "                           [--dump1 F.json] [--dump2 F.json]\n";
+    "                           [--dump1 F.json] [--dump2 F.json] [--report F.html|F.csv|F.json]\n"
+    "                           [--fail-on-diff]\n";
 
 struct CompareArguments {
-    std::string db, config, save1, save2, dump1, dump2;
+    std::string db, config, save1, save2, dump1, dump2, report;
+    bool failOnDiff = false;
 };
 
 std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& args) {
     CompareArguments a;
     for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--fail-on-diff") {
+            if (a.failOnDiff)
+                return std::nullopt;
+            a.failOnDiff = true;
+            continue;
+        }
         std::string* target = nullptr;
         if (args[i] == "--db")
             target = &a.db;
@@ -42,6 +53,8 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
             target = &a.dump1;
         else if (args[i] == "--dump2")
             target = &a.dump2;
+        else if (args[i] == "--report")
+            target = &a.report;
         if (!target || !target->empty() || ++i >= args.size() || args[i].empty())
             return std::nullopt;
         *target = args[i];
@@ -100,20 +113,17 @@ int CountMarkedCells(const TDezeDataGrid& pane, const TMarkColors& colors) {
     return count;
 }
 
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+// Replaces the file only once the text is complete; a failure is shown as the save's message.
+void WriteFile(TCliUi& ui, const std::string& path, const std::string& text) {
+    try {
+        WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    } catch (const std::exception& e) {
+        ui.ShowMessage(e.what());
+    }
 }
 
 double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-std::string FileNamePart(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out) {
@@ -122,7 +132,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
     // The database must exist, as at start-up; it is never created.
     std::error_code ec;
     if (!std::filesystem::exists(a.db, ec)) {
-        ui.ShowMessage("系统文件" + FileNamePart(a.db) + "不存在！");
+        ui.ShowMessage(DatabaseMissingMessage(a.db));
         return 1;
     }
     const auto start = Clock::now();
@@ -161,29 +171,45 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
     if (!a.save2.empty())
         wb.SavePane(Pane::File2, a.save2);
     for (auto [path, grid] : {std::pair{a.dump1, &wb.Excel1}, std::pair{a.dump2, &wb.Excel2}}) {
-        if (!path.empty() && !WriteFile(path, GridToJson(*grid)))
-            ui.ShowMessage("写入文件失败：" + path);
+        if (!path.empty())
+            WriteFile(ui, path, GridToJson(*grid));
     }
+    if (!a.report.empty())
+        wb.ExportReport(a.report);
     if (ui.Messages > 0)
         return 1;
     const auto saved = Clock::now();
 
     const TMarkColors colors = ReadMarkColors(wb.Grid_set);
-    char times[160];
-    std::snprintf(times, sizeof times, "open %.1f ms, compare %.1f ms, save %.1f ms",
-                  Milliseconds(start, opened), Milliseconds(opened, compared), Milliseconds(compared, saved));
+    const TRunSummary summary = wb.LastRun() ? wb.LastRun()->Summary() : TRunSummary{};
+    char counts[200];
+    std::snprintf(
+        counts, sizeof counts,
+        "differences: %d cells in %d rows, %d only in file 1, %d only in file 2, %d appended to file "
+        "1, %d appended to file 2",
+        summary.DifferentCells, summary.RowsWithDifferences, summary.OnlyIn1, summary.OnlyIn2,
+        summary.AppendedTo1, summary.AppendedTo2);
+    // One decimal with a "." whatever the locale says.
+    auto ms = [](double v) {
+        char buffer[32];
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 1);
+        return error == std::errc() ? std::string(buffer, end) + " ms" : std::string("? ms");
+    };
+    const std::string times = "open " + ms(Milliseconds(start, opened)) + ", compare " +
+                              ms(Milliseconds(opened, compared)) + ", save " +
+                              ms(Milliseconds(compared, saved));
     out << wb.ConId << ' ' << wb.ConfigName << ' '
         << Utf16ToUtf8(wb.Grid_set.Cells(2, kSetRowMode).AsString()) << ": file 1 "
         << wb.Excel1.RowCount() - 1 << " rows " << CountMarkedCells(wb.Excel1, colors)
         << " marked cells, file 2 " << wb.Excel2.RowCount() - 1 << " rows "
-        << CountMarkedCells(wb.Excel2, colors) << " marked cells; " << times << '\n';
-    return 0;
+        << CountMarkedCells(wb.Excel2, colors) << " marked cells; " << counts << "; " << times << '\n';
+    return a.failOnDiff && summary.HasDifferences() ? kExitDifferences : 0;
 }
 
 }  // namespace
 
 int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
-                  std::ostream& err, bool keepAtExit) {
+                  std::ostream& err) {
     std::optional<CompareArguments> parsed = ParseCompare(args);
     if (!parsed) {
         err << kCompareUsage;
@@ -191,13 +217,7 @@ int RunCompareCli(const std::vector<std::string>& args, const std::string& progr
     }
     TCliUi ui(err);
     auto wb = std::make_unique<Workbench>(ui, programDir);
-    const int exit = Run(*parsed, *wb, ui, out);
-    if (keepAtExit) {
-        // Reachable from here until the process ends, so leak checkers stay quiet.
-        [[maybe_unused]] static Workbench* kept = nullptr;
-        kept = wb.release();
-    }
-    return exit;
+    return Run(*parsed, *wb, ui, out);
 }
 
 }  // namespace pelsora

@@ -1,7 +1,7 @@
 #include "cli/grid_text.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "grid/shown_text.h"
 #include "platform/codepage.h"
@@ -21,39 +21,6 @@ void AppendCsvField(std::string& out, const std::string& field) {
         if (c == '"')
             out += '"';
         out += c;
-    }
-    out += '"';
-}
-
-void AppendJsonString(std::string& out, const std::string& text) {
-    out += '"';
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (u < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
     }
     out += '"';
 }
@@ -141,8 +108,10 @@ std::string GridToCsv(const TDezeDataGrid& grid, bool shown) {
 }
 
 std::string GridToJson(const TDezeDataGrid& grid, bool shown) {
+    using Json = nlohmann::ordered_json;
     std::string out = "{\"rowCount\":" + std::to_string(grid.RowCount()) +
                       ",\"colCount\":" + std::to_string(grid.ColCount()) + ",\"cells\":[";
+    // One cell object at a time: a full sheet has millions, too many to hold as one document.
     bool first = true;
     for (int r = 0; r < grid.RowCount(); ++r) {
         int span = std::min(grid.RowCellSpan(r), grid.ColCount());
@@ -155,11 +124,12 @@ std::string GridToJson(const TDezeDataGrid& grid, bool shown) {
                 continue;
             out += first ? "" : ",";
             first = false;
-            out += "{\"col\":" + std::to_string(c) + ",\"row\":" + std::to_string(r) + ",\"text\":";
-            AppendJsonString(out, CellText(grid, c, r, shown));
-            out += ",\"type\":\"";
-            out += TypeName(cell->ValueType());
-            out += "\",\"color\":" + std::to_string(ColorToRGB(grid.CellColor(c, r))) + "}";
+            const Json json = {{"col", c},
+                               {"row", r},
+                               {"text", CellText(grid, c, r, shown)},
+                               {"type", TypeName(cell->ValueType())},
+                               {"color", ColorToRGB(grid.CellColor(c, r))}};
+            out += json.dump(-1, ' ', false, Json::error_handler_t::replace);
         }
     }
     out += "]}\n";

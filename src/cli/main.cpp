@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "cli/compare_cli.h"
 #include "cli/grid_text.h"
 #include "platform/codepage.h"
@@ -23,6 +24,7 @@ constexpr const char* kUsage =
     "  pelsora-cli roundtrip IN.xls OUT.xls [--sheet N]\n"
     "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
     "[--dump2 F.json]\n"
+    "                      [--report F.html|F.csv|F.json] [--fail-on-diff]\n"
     "N is the 0-based worksheet number (default 0); --shown prints the texts the panes show (numbers\n"
     "and dates under their cells' number formats) instead of the stored values.\n";
 
@@ -84,7 +86,7 @@ bool Open(TDezeDataGrid& grid, const Arguments& a, std::vector<std::u16string>* 
         OpenSheetAsPane(grid, a.files[0], a.sheet, sheetNames);
         return true;
     } catch (const std::exception& e) {
-        error = "打开文件错误！" + a.files[0] + "\n" + e.what();
+        error = OpenFileFailedMessage(a.files[0]) + "\n" + e.what();
         return false;
     }
 }
@@ -112,7 +114,7 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
     }
     // roundtrip: saved as the pane's "另存文件" saves, under the sheet name it gives.
     try {
-        SaveToXls(grid, a.files[1], u"文件变更" + Utf8ToUtf16(std::to_string(a.sheet)));
+        SaveToXls(grid, a.files[1], SavedSheetName(a.sheet));
     } catch (const std::exception& e) {
         return Fail(e.what());
     }

@@ -5,11 +5,11 @@
 #include "compare/keyed_compare.h"
 #include "compare/region_compare.h"
 #include "compare/settings_cells.h"
+#include "compare/settings_record.h"
+#include "platform/messages.h"
 
 namespace pelsora {
 namespace {
-
-const char kNoConfiguration[] = "没有定义比较配置信息，请先增加或选择一个配置信息！";
 
 // Collects the report: the first message only when it is the file-1 message; every other one after a
 // carriage return, also when the report is still empty.
@@ -107,9 +107,9 @@ std::string CompareReport(const TCompareInput& input, TDezeDataGrid& set) {
 }
 
 std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1, TDezeDataGrid& excel2,
-                              TDezeDataGrid& set, TCompareProgress& progress) {
+                              TDezeDataGrid& set, TCompareProgress& progress, TCompareListener* listener) {
     if (input.ConId.empty())
-        return kNoConfiguration;
+        return kMsgNoCurrentConfig;
     std::string report = CompareReport(input, set);
     if (!report.empty())
         return report;
@@ -124,11 +124,15 @@ std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1,
         first1 = keyed.First1;
         last1 = keyed.Last1;
     } else {
-        first1 = numbers.Read(set.Cells(2, kSetRowFile1Rows), "文件1起始行");
-        last1 = numbers.Read(set.Cells(3, kSetRowFile1Rows), "文件1终止行");
+        first1 = ReadSettingsNumber(set, kSetColFirst, kSetRowFile1Rows, numbers);
+        last1 = ReadSettingsNumber(set, kSetColLast, kSetRowFile1Rows, numbers);
         if (mode == kModeRegion) {
-            numbers.Read(set.Cells(2, kSetRowFile2Rows), "文件2起始行");
-            numbers.Read(set.Cells(3, kSetRowFile2Rows), "文件2终止行");
+            ReadSettingsNumber(set, kSetColFirst, kSetRowFile2Rows, numbers);
+            ReadSettingsNumber(set, kSetColLast, kSetRowFile2Rows, numbers);
+            // The run takes its columns from the pane regions, which a configuration sets.
+            numbers.CheckColumn(input.Region1.Left, "文件1的起始列");
+            numbers.CheckColumn(input.Region1.Right, "文件1的终止列");
+            numbers.CheckColumn(input.Region2.Left, "文件2的起始列");
         }
     }
     if (!numbers.Ok())
@@ -139,9 +143,10 @@ std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1,
     progress.SetPosition(first1 > INT32_MIN ? first1 - 1 : first1);
     TBulkUpdate bulk(excel1, excel2);
     if (mode == kModeKeyed)
-        RunKeyedComparison(excel1, excel2, keyed, progress);
+        RunKeyedComparison(excel1, excel2, keyed, progress, listener);
     if (mode == kModeRegion)
-        RunRegionComparison(excel1, excel2, ReadRegionSettings(set, input.Region1, input.Region2), progress);
+        RunRegionComparison(excel1, excel2, ReadRegionSettings(set, input.Region1, input.Region2), progress,
+                            listener);
     return {};
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "compare/progress.h"
+#include "compare/run_record.h"
 #include "grid/grid.h"
 
 namespace pelsora {
@@ -21,8 +22,10 @@ std::string CompareReport(const TCompareInput& input, TDezeDataGrid& settings);
 // comparison ran. Before anything changes it also checks that every settings cell the mode reads as a
 // number holds a whole number (rows 4 and 5, in keyed column comparison also the key columns and the
 // column references) and lists the cells that do not. The comparison runs with both panes in
-// bulk-update state; the progress ends at 0.
+// bulk-update state; the progress ends at 0. The listener, when given, hears the comparison (not the
+// checks: a command that shows a message tells it nothing).
 std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1, TDezeDataGrid& excel2,
-                              TDezeDataGrid& settings, TCompareProgress& progress);
+                              TDezeDataGrid& settings, TCompareProgress& progress,
+                              TCompareListener* listener = nullptr);
 
 }  // namespace pelsora

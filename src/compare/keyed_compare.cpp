@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "compare/settings_record.h"
 #include "platform/codepage.h"
 
 namespace pelsora {
@@ -64,6 +65,8 @@ struct TRun {
     bool markSame;
     TCellPainter paint1, paint2;
     std::u16string scratchA, scratchB;
+    TCompareListener* listen = nullptr;
+    bool rowMarked = false;  // a pair of the file 1 row being matched took the differ colour
 
     TRun(TDezeDataGrid& e1, TDezeDataGrid& e2, const TKeyedSettings& settings)
         : g1(e1),
@@ -74,6 +77,27 @@ struct TRun {
           paint1(e1),
           paint2(e2) {}
 };
+
+// The listener's view of a pair: the action it took and the pane whose cell took the differ colour.
+void HearDiffer(TRun& run, int index, int r1, int r2, std::u16string_view a, std::u16string_view b,
+                bool write1, bool write2) {
+    static_assert(static_cast<int>(TPreparedPair::Annotate2) == static_cast<int>(TDiffAction::Annotate2));
+    const TPreparedPair& p = run.pairs[static_cast<size_t>(index)];
+    int marked = 0;
+    if ((p.OnDiffer == TPreparedPair::Color1 || p.OnDiffer == TPreparedPair::Annotate1) && write1)
+        marked = 1;
+    if ((p.OnDiffer == TPreparedPair::Color2 || p.OnDiffer == TPreparedPair::Annotate2) && write2)
+        marked = 2;
+    run.rowMarked = run.rowMarked || marked != 0;
+    run.listen->CellsDiffer(index, r1, r2, a, b, static_cast<TDiffAction>(p.OnDiffer), marked);
+}
+
+void HearSame(TRun& run, const TPreparedPair& p, int r1, int r2, bool write1, bool write2) {
+    if (p.Group1 && write1)
+        run.listen->SameMarked(1, p.Col1, r1);
+    if (p.Group2 && write2)
+        run.listen->SameMarked(2, p.Col2, r2);
+}
 
 // Compares the column pairs of a matched pair of rows and applies their actions. Earlier pairs' writes
 // are seen by later pairs, and by the next partner row of the same file 1 row.
@@ -94,8 +118,13 @@ void ApplyPairs(TRun& run, int r1, int r2) {
                 run.paint1.Paint(p.Col1, r1, run.s.Colors.Same);
             if (run.markSame && p.Group2 && write2)
                 run.paint2.Paint(p.Col2, r2, run.s.Colors.Same);
+            // Only the pairs of the same file 1 row can cover its differ marks.
+            if (run.listen && run.markSame && run.rowMarked)
+                HearSame(run, p, r1, r2, write1, write2);
             continue;
         }
+        if (run.listen)
+            HearDiffer(run, static_cast<int>(&p - run.pairs.data()), r1, r2, a, b, write1, write2);
         switch (p.OnDiffer) {
             case TPreparedPair::Update1:
                 if (write1)
@@ -249,6 +278,35 @@ class TKeyIndex {
     std::vector<int> next_;
 };
 
+// Tells the listener about a row with the texts of its key columns.
+template <typename F>
+void HearRow(TRun& run, const TDezeDataGrid& grid, int row, int32_t key1, int32_t key2, F&& tell) {
+    std::u16string_view k1 = key1 > 0 ? CellText(grid, key1, row, run.scratchA) : std::u16string_view();
+    std::u16string_view k2 = key2 > 0 ? CellText(grid, key2, row, run.scratchB) : std::u16string_view();
+    tell(k1, k2);
+}
+
+// What the listener is told before the run: the ranges it visits, the key columns, the pairs and the
+// colours.
+TRunSetup KeyedSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TKeyedSettings& s, int first1,
+                     int last1, int first2, int last2) {
+    TRunSetup setup;
+    setup.Mode = TRunMode::Keyed;
+    setup.First1 = first1;
+    setup.Last1 = last1;
+    setup.First2 = first2;
+    setup.Last2 = last2;
+    setup.File1Key1 = s.File1Key1;
+    setup.File1Key2 = s.File1Key2;
+    setup.File2Key1 = s.File2Key1;
+    setup.File2Key2 = s.File2Key2;
+    for (const TColumnPair& p : s.Pairs)
+        setup.Columns.emplace_back(p.Col1, p.Col2);
+    setup.Colors = s.Colors;
+    FillColumnTitles(setup, g1, g2);
+    return setup;
+}
+
 // Appends the untagged rows first..last of `from` below the last row of `to`: their keys and pair
 // values as texts, in the no-partner colour.
 void AppendUnmatched(TRun& run, bool toFile1) {
@@ -282,6 +340,9 @@ void AppendUnmatched(TRun& run, bool toFile1) {
             else
                 copy(p.Col2, n, p.Col1, r);
         }
+        if (run.listen)
+            HearRow(run, from, r, fromKey1, fromKey2,
+                    [&](auto k1, auto k2) { run.listen->RowAppended(toFile1 ? 1 : 2, n, r, k1, k2); });
     }
 }
 
@@ -322,6 +383,20 @@ void ClearRowTags(TDezeDataGrid& g1, TDezeDataGrid& g2) {
     }
 }
 
+// Row tags are the run's match marks: a run that stops half way (an error, a failed allocation) must
+// not leave them behind, or the next run would skip the file 2 rows they mark.
+class TTagsEmptiedOnExit {
+  public:
+    TTagsEmptiedOnExit(TDezeDataGrid& g1, TDezeDataGrid& g2) : g1_(g1), g2_(g2) {}
+    ~TTagsEmptiedOnExit() { ClearRowTags(g1_, g2_); }
+    TTagsEmptiedOnExit(const TTagsEmptiedOnExit&) = delete;
+    TTagsEmptiedOnExit& operator=(const TTagsEmptiedOnExit&) = delete;
+
+  private:
+    TDezeDataGrid& g1_;
+    TDezeDataGrid& g2_;
+};
+
 std::u16string DecimalText(int n) {
     std::string s = std::to_string(n);
     return std::u16string(s.begin(), s.end());
@@ -330,31 +405,39 @@ std::u16string DecimalText(int n) {
 }  // namespace
 
 TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers) {
+    const TSettingsRecord r = ReadSettingsRecord(settings, numbers);
     TKeyedSettings s;
-    s.First1 = numbers.Read(settings.Cells(2, kSetRowFile1Rows), "文件1起始行");
-    s.Last1 = numbers.Read(settings.Cells(3, kSetRowFile1Rows), "文件1终止行");
-    s.First2 = numbers.Read(settings.Cells(2, kSetRowFile2Rows), "文件2起始行");
-    s.Last2 = numbers.Read(settings.Cells(3, kSetRowFile2Rows), "文件2终止行");
-    s.File1Key1 = numbers.Read(settings.Cells(2, kSetRowFile1Cols), "文件1的关键列");
-    s.File1Key2 = numbers.Read(settings.Cells(3, kSetRowFile1Cols), "文件1的关键列2");
-    s.File2Key1 = numbers.Read(settings.Cells(2, kSetRowFile2Cols), "文件2的关键列");
-    s.File2Key2 = numbers.Read(settings.Cells(3, kSetRowFile2Cols), "文件2的关键列2");
-    s.Colors = ReadMarkColors(settings);
+    s.First1 = r.bj_row_star;
+    s.Last1 = r.bj_row_end;
+    s.First2 = r.dz_row_star;
+    s.Last2 = r.dz_row_end;
+    s.File1Key1 = r.bj_gjzd_1;
+    s.File1Key2 = r.bj_gjzd_2;
+    s.File2Key1 = r.dz_gjzd_1;
+    s.File2Key2 = r.dz_gjzd_2;
+    s.Colors = {r.color_noeq, r.color_noin, r.color_eq};
+    numbers.CheckColumn(s.File1Key1, "文件1的关键列");
+    numbers.CheckColumn(s.File1Key2, "文件1的关键列2");
+    numbers.CheckColumn(s.File2Key1, "文件2的关键列");
+    numbers.CheckColumn(s.File2Key2, "文件2的关键列2");
     for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p) {
         TColumnPair pair;
-        pair.Col1 = numbers.ReadColumn(settings.Cells(1, p), "文件1");
-        pair.Col2 = numbers.ReadColumn(settings.Cells(2, p), "文件2");
-        pair.Action = settings.Cells(3, p).AsString();
+        pair.Col1 = numbers.ReadColumn(settings.Cells(kPairColFile1, p), "文件1");
+        pair.Col2 = numbers.ReadColumn(settings.Cells(kPairColFile2, p), "文件2");
+        pair.Action = settings.Cells(kPairColAction, p).AsString();
         s.Pairs.push_back(std::move(pair));
     }
     return s;
 }
 
 void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettings& s,
-                        TCompareProgress& progress) {
+                        TCompareProgress& progress, TCompareListener* listener) {
     TRun run(g1, g2, s);
     const int first1 = std::max(s.First1, 1), last1 = std::min(s.Last1, g1.RowCount() - 1);
     const int first2 = std::max(s.First2, 1), last2 = std::min(s.Last2, g2.RowCount() - 1);
+    run.listen = listener;
+    if (listener)
+        listener->RunStarted(KeyedSetup(g1, g2, s, first1, last1, first2, last2));
 
     // A pair that writes a file 1 key column changes the key of the row being matched.
     bool keyMayChange = false;
@@ -365,6 +448,7 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
             keyMayChange = true;
     }
 
+    TTagsEmptiedOnExit emptied(g1, g2);
     TKeyIndex index(g2, first2, last2, s.File2Key1, s.File2Key2);
     std::u16string scratch, tag;
     std::string key;
@@ -372,6 +456,7 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
         progress.SetPosition(r1);
         progress.Repaint();
         bool matched = false;
+        run.rowMarked = false;
         RowKey(g1, r1, s.File1Key1, s.File1Key2, scratch, key);
         for (int r2, after = first2 - 1; (r2 = index.Take(key, after)) >= 0; after = r2) {
             if (!matched) {
@@ -380,16 +465,30 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
                 matched = true;
             }
             g2.Rows(r2).SetTag(tag);
+            if (listener)
+                HearRow(run, g1, r1, s.File1Key1, s.File1Key2,
+                        [&](auto k1, auto k2) { listener->RowsMatched(r1, r2, k1, k2); });
             ApplyPairs(run, r1, r2);
             if (keyMayChange)
                 RowKey(g1, r1, s.File1Key1, s.File1Key2, scratch, key);
         }
         if (!matched && IsDataCell(s.File1Key1, r1))
             run.paint1.Paint(s.File1Key1, r1, s.Colors.NoPartner);
+        if (!matched && listener)
+            HearRow(run, g1, r1, s.File1Key1, s.File1Key2,
+                    [&](auto k1, auto k2) { listener->RowWithoutPartner(1, r1, k1, k2); });
+    }
+    if (listener) {
+        for (int r2 = first2; r2 <= last2; ++r2) {
+            if (g2.Rows(r2).Tag().empty())
+                HearRow(run, g2, r2, s.File2Key1, s.File2Key2,
+                        [&](auto k1, auto k2) { listener->RowWithoutPartner(2, r2, k1, k2); });
+        }
     }
 
     MarkUnmatchedRows(run);
-    ClearRowTags(g1, g2);
+    if (listener)
+        listener->RunEnded();
 }
 
 }  // namespace pelsora

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compare/progress.h"
+#include "compare/run_record.h"
 #include "compare/settings_cells.h"
 #include "grid/grid.h"
 
@@ -34,8 +35,9 @@ TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers
 // first pair's action says. Uses the row tags of both panes as match marks and empties them at the end.
 // Rows outside a pane (the fixed row, rows past the last) are not visited and fixed cells are never
 // written. File 2 rows are found through an index of their keys; the result is that of examining every
-// file 2 row of the range for every file 1 row in order.
+// file 2 row of the range for every file 1 row in order. A listener, when given, hears every match,
+// differing pair, row without a partner and appended row; without one nothing is recorded.
 void RunKeyedComparison(TDezeDataGrid& excel1, TDezeDataGrid& excel2, const TKeyedSettings& settings,
-                        TCompareProgress& progress);
+                        TCompareProgress& progress, TCompareListener* listener = nullptr);
 
 }  // namespace pelsora

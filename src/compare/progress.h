@@ -1,4 +1,5 @@
 #pragma once
+#include "grid/bulk_update.h"
 #include "grid/grid.h"
 
 namespace pelsora {
@@ -12,25 +13,6 @@ class TCompareProgress {
     virtual void SetPosition(int position) = 0;
     virtual int Position() const = 0;
     virtual void Repaint() = 0;
-};
-
-// Keeps both panes in bulk-update state for its lifetime, also when a comparison throws.
-class TBulkUpdate {
-  public:
-    TBulkUpdate(TDezeDataGrid& first, TDezeDataGrid& second) : first_(first), second_(second) {
-        first_.BeginUpdate();
-        second_.BeginUpdate();
-    }
-    ~TBulkUpdate() {
-        first_.EndUpdate();
-        second_.EndUpdate();
-    }
-    TBulkUpdate(const TBulkUpdate&) = delete;
-    TBulkUpdate& operator=(const TBulkUpdate&) = delete;
-
-  private:
-    TDezeDataGrid& first_;
-    TDezeDataGrid& second_;
 };
 
 }  // namespace pelsora

@@ -19,8 +19,30 @@ TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& regi
     return s;
 }
 
+namespace {
+
+// What the listener is told before the run: the rows and columns visited and file 2's matching ones.
+TRunSetup RegionSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TRegionSettings& s, int top,
+                      int bottom, int left, int right, int row2, int col2) {
+    TRunSetup setup;
+    setup.Mode = TRunMode::Region;
+    setup.First1 = top;
+    setup.Last1 = bottom;
+    setup.First2 = row2;
+    auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    setup.Last2 = clamp(int64_t{row2} + std::max(bottom - top, -1));
+    for (int col = left; col <= right; ++col)
+        setup.Columns.emplace_back(col, clamp(int64_t{col2} + (col - left)));
+    setup.Colors.Differ = s.DifferColor;
+    setup.Colors.NoPartner = setup.Colors.Same = kColorWhite;
+    FillColumnTitles(setup, g1, g2);
+    return setup;
+}
+
+}  // namespace
+
 void RunRegionComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TRegionSettings& s,
-                         TCompareProgress& progress) {
+                         TCompareProgress& progress, TCompareListener* listener) {
     TBulkUpdate bulk(g1, g2);
     const TZcRange& r1 = s.Region1;
     progress.SetMax(static_cast<int>(std::clamp<int64_t>(int64_t{r1.Bottom} - r1.Top, INT32_MIN, INT32_MAX)));
@@ -42,6 +64,10 @@ void RunRegionComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TRegionSett
     };
     std::u16string scratchA, scratchB;
     TCellPainter paint(g1);
+    if (listener)
+        listener->RunStarted(RegionSetup(g1, g2, s, top, bottom, left, right,
+                                         file2(int64_t{s.Top2} + top - r1.Top),
+                                         file2(int64_t{s.Left2} + left - r1.Left)));
     for (int row = top; row <= bottom; ++row) {
         progress.SetPosition(progress.Position() + 1);
         progress.Repaint();
@@ -56,6 +82,12 @@ void RunRegionComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TRegionSett
             std::u16string_view b = CellText(cell2, scratchB);
             if (a == b)
                 continue;
+            if (listener) {
+                static constexpr TDiffAction kHeard[] = {TDiffAction::Color1, TDiffAction::Update1,
+                                                         TDiffAction::UpdateAndColor1,
+                                                         TDiffAction::Annotate1};
+                listener->CellsDiffer(col - left, row, row2, a, b, kHeard[action], action == Replace ? 0 : 1);
+            }
             TZcCellRef cell = g1.Cells(col, row);
             switch (action) {
                 case Replace:
@@ -76,6 +108,8 @@ void RunRegionComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TRegionSett
         }
     }
     progress.SetPosition(0);
+    if (listener)
+        listener->RunEnded();
 }
 
 }  // namespace pelsora

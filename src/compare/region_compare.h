@@ -2,6 +2,7 @@
 #include <string>
 
 #include "compare/progress.h"
+#include "compare/run_record.h"
 #include "grid/grid.h"
 
 namespace pelsora {
@@ -20,7 +21,8 @@ TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& regi
 // Compares file 1's region cell by cell with the region of the same size at file 2's top-left cell and
 // marks, overwrites or annotates file 1's differing cells. Only cells of file 1's data area are visited:
 // a region over the fixed row or column, or past the last row or column, compares nothing there.
+// A listener, when given, hears every pair of differing cells.
 void RunRegionComparison(TDezeDataGrid& excel1, TDezeDataGrid& excel2, const TRegionSettings& settings,
-                         TCompareProgress& progress);
+                         TCompareProgress& progress, TCompareListener* listener = nullptr);
 
 }  // namespace pelsora

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "compare/settings_record.h"
+
 namespace pelsora {
 
 bool IsRowMarked(const TDezeDataGrid& pane, int row, const TMarkColors& colors) {
@@ -40,8 +42,8 @@ int PruneRows(TDezeDataGrid& pane, int firstRow, int lastRow, const TMarkColors&
 std::string PruneRowsCommand(TDezeDataGrid& pane, TDezeDataGrid& settings, bool file1, bool removeMarked) {
     const int row = file1 ? kSetRowFile1Rows : kSetRowFile2Rows;
     TNumberReader numbers;
-    int first = numbers.Read(settings.Cells(2, row), file1 ? "文件1起始行" : "文件2起始行");
-    int last = numbers.Read(settings.Cells(3, row), file1 ? "文件1终止行" : "文件2终止行");
+    int first = ReadSettingsNumber(settings, kSetColFirst, row, numbers);
+    int last = ReadSettingsNumber(settings, kSetColLast, row, numbers);
     if (!numbers.Ok())
         return numbers.Problems();
     PruneRows(pane, first, last, ReadMarkColors(settings), removeMarked);

@@ -29,12 +29,37 @@ int32_t TNumberReader::Read(TZcCellRef cell, std::string_view label) {
     return 0;
 }
 
+namespace {
+
+std::string BeyondThePane() {
+    return "超过表格的最大列数" + std::to_string(kPaneColumnLimit);
+}
+
+}  // namespace
+
+int32_t TNumberReader::ReadColumnNumber(TZcCellRef cell, std::string_view label) {
+    int32_t v = Read(cell, label);
+    if (v <= kPaneColumnLimit)
+        return v;
+    Add(std::string(label) + "“" + Utf16ToUtf8(cell.AsString()) + "”" + BeyondThePane());
+    return 0;
+}
+
+void TNumberReader::CheckColumn(int64_t column, std::string_view label) {
+    if (column > kPaneColumnLimit)
+        Add(std::string(label) + "“" + std::to_string(column) + "”" + BeyondThePane());
+}
+
 int32_t TNumberReader::ReadColumn(TZcCellRef cell, std::string_view side) {
     std::u16string text = cell.AsString();
-    if (auto v = ColumnNumber(text))
-        return *v;
-    Add(std::to_string(cell.Row()) + "行 " + std::string(side) + "的列“" + Utf16ToUtf8(text) +
-        "”的列号不是整数");
+    std::string where = std::to_string(cell.Row()) + "行 " + std::string(side) + "的列“" + Utf16ToUtf8(text);
+    if (auto v = ColumnNumber(text)) {
+        if (*v <= kPaneColumnLimit)
+            return *v;
+        Add(where + "”的列号" + BeyondThePane());
+        return 0;
+    }
+    Add(where + "”的列号不是整数");
     return 0;
 }
 

@@ -6,22 +6,9 @@
 #include <unordered_map>
 
 #include "grid/grid.h"
+#include "grid/settings_layout.h"
 
 namespace pelsora {
-
-// Rows of the settings sheet (Grid_set). Column 1 holds the labels, columns 2 and 3 the values.
-constexpr int kSetRowMode = 1;          // (2,1) the mode
-constexpr int kSetRowRegionAction = 2;  // (2,2) the region action
-constexpr int kSetRowFile1Rows = 4;     // first and last row of file 1
-constexpr int kSetRowFile2Rows = 5;
-constexpr int kSetRowFile1Cols = 6;  // key columns, or the first and last column of the region
-constexpr int kSetRowFile2Cols = 7;
-constexpr int kSetRowDifferColor = 8;  // the colours are the backgrounds of column 2
-constexpr int kSetRowNoPartnerColor = 9;
-constexpr int kSetRowSameColor = 10;
-constexpr int kSetRowPairTitle = 11;
-constexpr int kSetRowPairHeadings = 12;
-constexpr int kSetFirstPairRow = 13;  // column pair rows: file 1 column, file 2 column, action
 
 // Texts the comparisons compare as whole, exact texts.
 inline constexpr std::u16string_view kModeKeyed = u"列式比较";
@@ -52,6 +39,10 @@ std::optional<int32_t> WholeNumber(const TZcCellRef& cell);
 // the whole text when it has no hyphen. nullopt when that part is not a whole number.
 std::optional<int32_t> ColumnNumber(std::u16string_view reference);
 
+// The columns a pane holds: those of an .xls sheet (16 384 once .xlsx sheets open in a pane). A column
+// number beyond them would make every compared row reach that far.
+inline constexpr int32_t kPaneColumnLimit = 256;
+
 // Reads whole numbers from settings cells and collects one message per cell that holds none, so that a
 // command can report every bad cell before it changes anything. Messages are UTF-8, joined by carriage
 // returns as the compare command joins its report.
@@ -59,7 +50,13 @@ class TNumberReader {
   public:
     // A bad cell reads 0 and adds "<label>“<text>”不是整数".
     int32_t Read(TZcCellRef cell, std::string_view label);
-    // A bad reference reads 0 and adds "<row>行 <side>的列“<text>”的列号不是整数".
+    // A column number: a bad cell reads 0 and adds the message of Read; a number beyond
+    // kPaneColumnLimit reads 0 and adds "<label>“<text>”超过表格的最大列数256".
+    int32_t ReadColumnNumber(TZcCellRef cell, std::string_view label);
+    // Adds "<label>“<column>”超过表格的最大列数256" for a column beyond kPaneColumnLimit.
+    void CheckColumn(int64_t column, std::string_view label);
+    // A bad reference reads 0 and adds "<row>行 <side>的列“<text>”的列号不是整数"; one beyond
+    // kPaneColumnLimit "<row>行 <side>的列“<text>”的列号超过表格的最大列数256".
     int32_t ReadColumn(TZcCellRef cell, std::string_view side);
     const std::string& Problems() const { return problems_; }
     bool Ok() const { return problems_.empty(); }

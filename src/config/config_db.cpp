@@ -114,6 +114,10 @@ void ConfigDatabase::PutCounter(const std::string& id, const std::string& csz, c
 void ConfigDatabase::SaveConfig(const std::string& id, const ConfigRecord& r) {
     if (id.empty())
         throw EFileError(kMsgNoCurrentConfig);
+    // Stored files rely on CP936, so the storage stays; a path it cannot hold is refused instead.
+    for (const std::string* path : {&r.bjwj, &r.dzwj})
+        if (FromStored(ToStored(*path)) != *path)
+            throw EFileError("文件路径“" + *path + "”含有无法以GBK编码保存的字符，请使用其他路径");
     const std::string storedId = ToStored(id);
     Guarded([&] {
         SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);

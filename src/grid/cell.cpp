@@ -10,73 +10,114 @@
 
 namespace pelsora {
 
-TZcCell::TZcCell(const TZcCell& other) : number_(0) {
+TZcCell::TZcCell(const TZcCell& other) {
     CopyFrom(other);
 }
 
 TZcCell& TZcCell::operator=(const TZcCell& other) {
     if (this != &other) {
-        FreeText();
+        Release();
         CopyFrom(other);
     }
     return *this;
 }
 
-TZcCell::TZcCell(TZcCell&& other) noexcept
-    : number_(other.number_),
-      extra_(std::move(other.extra_)),
-      styleId_(other.styleId_),
-      fontId_(other.fontId_),
-      type_(other.type_),
-      cellType_(other.cellType_),
-      exists_(other.exists_) {
-    if (type_ == zvtString || type_ == zvtFormula)
-        text_ = other.text_;
-    other.type_ = zvtNull;
-    other.number_ = 0;
+TZcCell::TZcCell(TZcCell&& other) noexcept {
+    TakeFrom(other);
 }
 
 TZcCell& TZcCell::operator=(TZcCell&& other) noexcept {
     if (this != &other) {
-        FreeText();
-        type_ = other.type_;
-        if (type_ == zvtString || type_ == zvtFormula)
-            text_ = other.text_;
-        else
-            number_ = other.number_;
-        extra_ = std::move(other.extra_);
-        styleId_ = other.styleId_;
-        fontId_ = other.fontId_;
-        cellType_ = other.cellType_;
-        exists_ = other.exists_;
-        other.type_ = zvtNull;
-        other.number_ = 0;
+        Release();
+        TakeFrom(other);
     }
     return *this;
 }
 
 void TZcCell::CopyFrom(const TZcCell& other) {
-    type_ = zvtNull;
-    number_ = 0;
-    if (other.type_ == zvtString || other.type_ == zvtFormula) {
-        StoreText(other.TextView());
-        type_ = other.type_;
-    } else {
-        number_ = other.number_;
-        type_ = other.type_;
-    }
-    extra_ = other.extra_ ? std::make_unique<TZcCellExtra>(*other.extra_) : nullptr;
+    payload_.Number = 0;
+    font_ = 0;
+    bits_ = static_cast<uint8_t>(other.bits_ & ~kTypeMask);
     styleId_ = other.styleId_;
-    fontId_ = other.fontId_;
-    cellType_ = other.cellType_;
-    exists_ = other.exists_;
+    if (other.font_ == kBoxedFont) {
+        Box& box = MakeBox();
+        box.FontId = other.box_->FontId;
+        if (other.box_->Extra)
+            box.Extra = std::make_unique<TZcCellExtra>(*other.box_->Extra);
+    } else {
+        font_ = other.font_;
+    }
+    if (other.HasText())
+        StoreText(other.TextView());
+    else
+        Val() = other.Val();
+    SetType(other.ValueType());
+}
+
+void TZcCell::TakeFrom(TZcCell& other) {
+    payload_ = other.payload_;  // the box pointer when boxed: both are 8 bytes of the same union
+    styleId_ = other.styleId_;
+    bits_ = other.bits_;
+    font_ = other.font_;
+    other.payload_.Number = 0;
+    other.bits_ = static_cast<uint8_t>(other.bits_ & ~kTypeMask);
+    other.font_ = 0;
+}
+
+TZcCell::Box& TZcCell::MakeBox() {
+    if (font_ == kBoxedFont)
+        return *box_;
+    auto* box = new Box;
+    box->Value = payload_;
+    box->FontId = font_;
+    box_ = box;
+    font_ = kBoxedFont;
+    return *box;
+}
+
+// A box holding neither a large font id nor extra data goes back into the cell.
+void TZcCell::UnboxIfPlain() {
+    if (font_ != kBoxedFont || box_->FontId >= kBoxedFont || box_->Extra)
+        return;
+    Box* box = box_;
+    payload_ = box->Value;
+    font_ = static_cast<uint8_t>(box->FontId);
+    delete box;
+}
+
+void TZcCell::SetFontId(uint32_t id) {
+    if (font_ == kBoxedFont) {
+        box_->FontId = id;
+        UnboxIfPlain();
+    } else if (id < kBoxedFont) {
+        font_ = static_cast<uint8_t>(id);
+    } else {
+        MakeBox().FontId = id;
+    }
+}
+
+TZcCellExtra& TZcCell::MutableExtra() {
+    Box& box = MakeBox();
+    if (!box.Extra)
+        box.Extra = std::make_unique<TZcCellExtra>();
+    return *box.Extra;
 }
 
 void TZcCell::FreeText() {
-    if (type_ == zvtString || type_ == zvtFormula) {
-        std::free(text_);
-        type_ = zvtNull;
-        number_ = 0;
+    if (HasText()) {
+        std::free(Val().Text);
+        SetType(zvtNull);
+        Val().Number = 0;
+    }
+}
+
+void TZcCell::Release() {
+    FreeText();
+    if (font_ == kBoxedFont) {
+        Box* box = box_;
+        payload_.Number = 0;
+        font_ = 0;
+        delete box;
     }
 }
 
@@ -88,23 +129,24 @@ void TZcCell::StoreText(std::u16string_view v) {
     block->Length = static_cast<uint32_t>(v.size());
     if (!v.empty())
         std::memcpy(block->Chars, v.data(), v.size() * sizeof(char16_t));
-    text_ = block;
+    Val().Text = block;
 }
 
 std::u16string_view TZcCell::TextView() const {
-    if (type_ != zvtString && type_ != zvtFormula)
+    if (!HasText())
         return {};
-    return {text_->Chars, text_->Length};
+    const TextBlock* text = Val().Text;
+    return {text->Chars, text->Length};
 }
 
 std::u16string TZcCell::AsString() const {
-    switch (type_) {
+    switch (ValueType()) {
         case zvtNull:
             return {};
         case zvtNumber:
-            return NumberToText16(number_);
+            return NumberToText16(Val().Number);
         case zvtInteger: {
-            std::string s = std::to_string(integer_);
+            std::string s = std::to_string(Val().Integer);
             return std::u16string(s.begin(), s.end());
         }
         case zvtString:
@@ -115,13 +157,13 @@ std::u16string TZcCell::AsString() const {
 }
 
 double TZcCell::AsFloat() const {
-    switch (type_) {
+    switch (ValueType()) {
         case zvtNull:
             return 0;
         case zvtNumber:
-            return number_;
+            return Val().Number;
         case zvtInteger:
-            return integer_;
+            return Val().Integer;
         case zvtString:
         case zvtFormula: {
             double v;
@@ -135,16 +177,18 @@ double TZcCell::AsFloat() const {
 }
 
 int32_t TZcCell::AsInteger() const {
-    switch (type_) {
+    switch (ValueType()) {
         case zvtNull:
             return 0;
         case zvtInteger:
-            return integer_;
-        case zvtNumber:
-            if (std::isfinite(number_) && number_ == std::floor(number_) && number_ >= -2147483648.0 &&
-                number_ <= 2147483647.0)
-                return static_cast<int32_t>(number_);
+            return Val().Integer;
+        case zvtNumber: {
+            double number = Val().Number;
+            if (std::isfinite(number) && number == std::floor(number) && number >= -2147483648.0 &&
+                number <= 2147483647.0)
+                return static_cast<int32_t>(number);
             break;
+        }
         case zvtString:
         case zvtFormula: {
             int32_t v;
@@ -157,13 +201,13 @@ int32_t TZcCell::AsInteger() const {
 }
 
 TZcValue TZcCell::Value() const {
-    switch (type_) {
+    switch (ValueType()) {
         case zvtNull:
             return TZcValue::Null();
         case zvtNumber:
-            return TZcValue::FromNumber(number_);
+            return TZcValue::FromNumber(Val().Number);
         case zvtInteger:
-            return TZcValue::FromInteger(integer_);
+            return TZcValue::FromInteger(Val().Integer);
         case zvtString:
             return TZcValue::FromString(std::u16string(TextView()));
         case zvtFormula:
@@ -174,21 +218,21 @@ TZcValue TZcCell::Value() const {
 
 void TZcCell::SetNull() {
     FreeText();
-    type_ = zvtNull;
-    number_ = 0;
+    SetType(zvtNull);
+    Val().Number = 0;
 }
 
 void TZcCell::SetNumber(double v) {
     FreeText();
-    type_ = zvtNumber;
-    number_ = v;
+    SetType(zvtNumber);
+    Val().Number = v;
 }
 
 void TZcCell::SetInteger(int32_t v) {
     FreeText();
-    number_ = 0;
-    type_ = zvtInteger;
-    integer_ = v;
+    Val().Number = 0;
+    SetType(zvtInteger);
+    Val().Integer = v;
 }
 
 void TZcCell::SetString(std::u16string_view v) {
@@ -196,17 +240,18 @@ void TZcCell::SetString(std::u16string_view v) {
         SetNull();
         return;
     }
-    std::u16string copy(v);  // v may point into this cell's own text
-    FreeText();
-    StoreText(copy);
-    type_ = zvtString;
+    // v may point into this cell's own text: the new block is filled before the old one goes.
+    TextBlock* old = HasText() ? Val().Text : nullptr;
+    StoreText(v);
+    std::free(old);
+    SetType(zvtString);
 }
 
 void TZcCell::SetFormula(std::u16string_view v) {
-    std::u16string copy(v);
-    FreeText();
-    StoreText(copy);
-    type_ = zvtFormula;
+    TextBlock* old = HasText() ? Val().Text : nullptr;
+    StoreText(v);
+    std::free(old);
+    SetType(zvtFormula);
 }
 
 void TZcCell::SetValue(const TZcValue& v) {
@@ -284,9 +329,8 @@ bool ParseFloat(std::u16string_view text, double& out) {
             return false;
         ascii += static_cast<char>(ch);
     }
-    char* end = nullptr;
-    out = std::strtod(ascii.c_str(), &end);
-    return end == ascii.c_str() + ascii.size();
+    return TextToNumber(ascii, out);
 }
 
 }  // namespace pelsora
+static_assert(sizeof(pelsora::TZcCell) == 16, "a cell is 16 bytes");

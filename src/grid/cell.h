@@ -63,22 +63,27 @@ struct TZcCellExtra {
     }
 };
 
-// The stored form of one cell: 32 bytes plus the text, which has one heap block of its own.
+// The stored form of one cell, 16 bytes: the value (a number, or a pointer to the text, which has
+// one heap block of its own), the style id, the column the cell sits in within its row's storage, the
+// value and cell kinds, and the font id when it is below kBoxedFont. A cell with a larger font id or
+// with extra data (both rare) keeps its value, font id and extra data in a box on the heap.
 class TZcCell {
   public:
     TZcCell() = default;
+    // Copies and assignments carry the value, style, font, kind and extra data, never the column:
+    // assigning to a stored cell leaves it where it is.
     TZcCell(const TZcCell& other);
     TZcCell& operator=(const TZcCell& other);
     TZcCell(TZcCell&& other) noexcept;
     TZcCell& operator=(TZcCell&& other) noexcept;
-    ~TZcCell() { FreeText(); }
+    ~TZcCell() { Release(); }
 
-    bool Exists() const { return exists_; }
-    TZcCellValueType ValueType() const { return type_; }
-    TZcCellType CellType() const { return cellType_; }
+    bool Exists() const { return (bits_ & kExistsBit) != 0; }
+    TZcCellValueType ValueType() const { return static_cast<TZcCellValueType>(bits_ & kTypeMask); }
+    TZcCellType CellType() const { return static_cast<TZcCellType>((bits_ >> kKindShift) & kKindMask); }
     uint32_t StyleId() const { return styleId_; }
-    uint32_t FontId() const { return fontId_; }
-    const TZcCellExtra* Extra() const { return extra_.get(); }
+    uint32_t FontId() const { return font_ == kBoxedFont ? box_->FontId : font_; }
+    const TZcCellExtra* Extra() const { return font_ == kBoxedFont ? box_->Extra.get() : nullptr; }
 
     // Text of the value: empty for zvtNull, the number as General shows it, the formula text.
     std::u16string AsString() const;
@@ -97,25 +102,54 @@ class TZcCell {
   private:
     friend class TDezeDataGrid;
     friend class TZcCellRef;
+    friend class TZcRowCells;
     struct TextBlock {
         uint32_t Length;
         char16_t Chars[1];
     };
+    union Payload {
+        double Number;
+        int32_t Integer;
+        TextBlock* Text;
+    };
+    struct Box {
+        Payload Value{0.0};
+        uint32_t FontId = 0;
+        std::unique_ptr<TZcCellExtra> Extra;
+    };
+    static constexpr uint8_t kTypeMask = 0x07;
+    static constexpr int kKindShift = 3;
+    static constexpr uint8_t kKindMask = 0x0F;
+    static constexpr uint8_t kExistsBit = 0x80;
+    static constexpr uint8_t kBoxedFont = 0xFF;
+
+    Payload& Val() { return font_ == kBoxedFont ? box_->Value : payload_; }
+    const Payload& Val() const { return font_ == kBoxedFont ? box_->Value : payload_; }
+    bool HasText() const { return ValueType() == zvtString || ValueType() == zvtFormula; }
+    void SetType(TZcCellValueType t) { bits_ = static_cast<uint8_t>((bits_ & ~kTypeMask) | t); }
+    void SetCellType(TZcCellType t) {
+        bits_ = static_cast<uint8_t>((bits_ & ~(kKindMask << kKindShift)) | ((t & kKindMask) << kKindShift));
+    }
+    void MarkExists() { bits_ |= kExistsBit; }
+    void SetStyleId(uint32_t id) { styleId_ = id; }
+    void SetFontId(uint32_t id);
+    TZcCellExtra& MutableExtra();
     void FreeText();
+    void Release();  // frees the text and the box
     void StoreText(std::u16string_view v);
     void CopyFrom(const TZcCell& other);
+    void TakeFrom(TZcCell& other);
+    Box& MakeBox();
+    void UnboxIfPlain();
 
     union {
-        double number_ = 0;
-        int32_t integer_;
-        TextBlock* text_;
+        Payload payload_{0.0};
+        Box* box_;  // when font_ is kBoxedFont
     };
-    std::unique_ptr<TZcCellExtra> extra_;
     uint32_t styleId_ = 0;  // 0: no style of its own
-    uint32_t fontId_ = 0;   // 0: no font of its own (the grid's font applies)
-    TZcCellValueType type_ = zvtNull;
-    TZcCellType cellType_ = cellDefault;
-    bool exists_ = false;
+    uint16_t col_ = 0;      // the column, kept by the row storage
+    uint8_t bits_ = 0;      // value type (3 bits), cell kind (4 bits), exists (top bit)
+    uint8_t font_ = 0;      // the font id (0: the grid's font applies), or kBoxedFont
 };
 
 // Parses a whole decimal number with optional blanks around it and a sign.

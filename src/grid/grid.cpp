@@ -62,11 +62,11 @@ TDezeDataGrid::TDezeDataGrid() {
 }
 
 void TDezeDataGrid::SetColCount(int n) {
-    n = std::max(n, 0);
+    n = std::clamp(n, 0, kMaxGridCols + 1);
     cols_.resize(static_cast<size_t>(n));
     for (auto& row : rows_) {
-        if (row.Cells.size() > static_cast<size_t>(n))
-            row.Cells.resize(static_cast<size_t>(n));
+        if (row.Cells.Span() > n)
+            row.Cells.EraseFrom(n);
     }
     merged_.erase(
         std::remove_if(merged_.begin(), merged_.end(), [n](const TZcRange& r) { return r.Left >= n; }),
@@ -75,7 +75,7 @@ void TDezeDataGrid::SetColCount(int n) {
 }
 
 void TDezeDataGrid::SetRowCount(int n) {
-    n = std::max(n, 0);
+    n = std::clamp(n, 0, kMaxGridRows + 1);
     rows_.resize(static_cast<size_t>(n));
     merged_.erase(
         std::remove_if(merged_.begin(), merged_.end(), [n](const TZcRange& r) { return r.Top >= n; }),
@@ -120,12 +120,16 @@ void TDezeDataGrid::SetRowHeight(int row, int px) {
 }
 
 TDezeDataGrid::RowData& TDezeDataGrid::RowAt(int row) {
+    if (row < 0 || row > kMaxGridRows)
+        throw std::out_of_range("grid row out of range");
     if (row >= RowCount())
         rows_.resize(static_cast<size_t>(row) + 1);
     return rows_[static_cast<size_t>(row)];
 }
 
 TDezeDataGrid::ColumnData& TDezeDataGrid::ColumnAt(int col) {
+    if (col < 0 || col > kMaxGridCols)
+        throw std::out_of_range("grid column out of range");
     if (col >= ColCount())
         cols_.resize(static_cast<size_t>(col) + 1);
     return cols_[static_cast<size_t>(col)];
@@ -141,10 +145,7 @@ const TDezeDataGrid::ColumnData* TDezeDataGrid::ColumnIf(int col) const {
 
 const TZcCell* TDezeDataGrid::CellAt(int col, int row) const {
     const RowData* r = RowIf(row);
-    if (!r || col < 0 || static_cast<size_t>(col) >= r->Cells.size())
-        return nullptr;
-    const TZcCell& c = r->Cells[static_cast<size_t>(col)];
-    return c.exists_ ? &c : nullptr;
+    return r ? r->Cells.Find(col) : nullptr;
 }
 
 TZcCell* TDezeDataGrid::CellAt(int col, int row) {
@@ -152,44 +153,51 @@ TZcCell* TDezeDataGrid::CellAt(int col, int row) {
 }
 
 TZcCell& TDezeDataGrid::EnsureCell(int col, int row) {
-    if (col < 0 || row < 0)
+    if (col < 0 || row < 0 || col > kMaxGridCols || row > kMaxGridRows)
         throw std::out_of_range("grid cell position out of range");
     if (col >= ColCount())
         cols_.resize(static_cast<size_t>(col) + 1);
-    RowData& r = RowAt(row);
-    if (static_cast<size_t>(col) >= r.Cells.size())
-        r.Cells.resize(static_cast<size_t>(col) + 1);
-    TZcCell& c = r.Cells[static_cast<size_t>(col)];
-    c.exists_ = true;
-    return c;
+    TZcRowCells& cells = RowAt(row).Cells;
+    if (TZcCell* c = cells.Find(col))
+        return *c;
+    // Rows are mostly filled one after the other: a row done gives back its spare room.
+    if (growingRow_ != row) {
+        if (growingRow_ >= 0 && growingRow_ < RowCount())
+            rows_[static_cast<size_t>(growingRow_)].Cells.Trim();
+        growingRow_ = row;
+    }
+    return cells.Ensure(col);
 }
 
 int TDezeDataGrid::RowCellSpan(int row) const {
     const RowData* r = RowIf(row);
-    return r ? static_cast<int>(r->Cells.size()) : 0;
+    return r ? r->Cells.Span() : 0;
+}
+
+const TZcRowCells& TDezeDataGrid::RowCells(int row) const {
+    static const TZcRowCells empty;
+    const RowData* r = RowIf(row);
+    return r ? r->Cells : empty;
 }
 
 void TDezeDataGrid::SetCellType(int col, int row, TZcCellType kind) {
-    EnsureCell(col, row).cellType_ = kind;
+    EnsureCell(col, row).SetCellType(kind);
     Changed();
 }
 
 void TDezeDataGrid::AddItem(int col, int row, std::u16string item) {
-    TZcCell& c = EnsureCell(col, row);
-    if (!c.extra_)
-        c.extra_ = std::make_unique<TZcCellExtra>();
-    c.extra_->Items.push_back(std::move(item));
+    EnsureCell(col, row).MutableExtra().Items.push_back(std::move(item));
 }
 
 void TDezeDataGrid::ClearItems(int col, int row) {
     TZcCell* c = CellAt(col, row);
-    if (c && c->extra_)
-        c->extra_->Items.clear();
+    if (c && c->Extra())
+        c->MutableExtra().Items.clear();
 }
 
 std::vector<std::u16string> TDezeDataGrid::Items(int col, int row) const {
     const TZcCell* c = CellAt(col, row);
-    return c && c->extra_ ? c->extra_->Items : std::vector<std::u16string>{};
+    return c && c->Extra() ? c->Extra()->Items : std::vector<std::u16string>{};
 }
 
 void TDezeDataGrid::SetCellFormula(TZcCellRef, const std::u16string&, int, int) {}
@@ -340,8 +348,8 @@ TColor TDezeDataGrid::CellColor(int col, int row) const {
 }
 
 const TZcFont& TDezeDataGrid::CellFont(int col, int row) const {
-    if (const TZcCell* c = CellAt(col, row); c && c->fontId_)
-        return FontById(c->fontId_);
+    if (const TZcCell* c = CellAt(col, row); c && c->FontId())
+        return FontById(c->FontId());
     if (const RowData* r = RowIf(row); r && r->FontId)
         return FontById(r->FontId);
     if (const ColumnData* c = ColumnIf(col); c && c->FontId && c->UseColumnFont)
@@ -361,8 +369,7 @@ const TZcStyle& TDezeDataGrid::CellStyle(int col, int row) const {
 
 void TDezeDataGrid::ClearGrid() {
     for (auto& r : rows_) {
-        r.Cells.clear();
-        r.Cells.shrink_to_fit();
+        r.Cells.Clear();
         r.StyleId = 0;
         r.FontId = 0;
     }
@@ -387,10 +394,9 @@ void TDezeDataGrid::ClearAll() {
 
 void TDezeDataGrid::ClearDataValues() {
     for (int row = fixedRows_; row < RowCount(); ++row) {
-        auto& cells = rows_[static_cast<size_t>(row)].Cells;
-        for (size_t col = static_cast<size_t>(fixedCols_); col < cells.size(); ++col) {
-            if (cells[col].exists_ && cells[col].type_ != zvtNull)
-                cells[col].SetNull();
+        for (TZcCell& cell : rows_[static_cast<size_t>(row)].Cells) {
+            if (TZcRowCells::Column(cell) >= fixedCols_ && cell.ValueType() != zvtNull)
+                cell.SetNull();
         }
     }
     Changed();
@@ -559,12 +565,12 @@ void TZcCellRef::SetStyleId(uint32_t id) {
 
 bool TZcCellRef::HasOwnFont() const {
     const TZcCell* c = Find();
-    return c && c->fontId_ != 0;
+    return c && c->FontId() != 0;
 }
 
 TZcFont TZcCellRef::Font() const {
     const TZcCell* c = Find();
-    return grid_->FontById(c ? c->fontId_ : 0);
+    return grid_->FontById(c ? c->FontId() : 0);
 }
 
 void TZcCellRef::SetFont(const TZcFont& f) {
@@ -573,29 +579,26 @@ void TZcCellRef::SetFont(const TZcFont& f) {
 
 uint32_t TZcCellRef::FontId() const {
     const TZcCell* c = Find();
-    return c ? c->fontId_ : 0;
+    return c ? c->FontId() : 0;
 }
 
 void TZcCellRef::SetFontId(uint32_t id) {
-    Get().fontId_ = id;
+    Get().SetFontId(id);
     grid_->Changed();
 }
 
 TZcCellType TZcCellRef::CellType() const {
     const TZcCell* c = Find();
-    return c ? c->cellType_ : cellDefault;
+    return c ? c->CellType() : cellDefault;
 }
 
 const TZcCellExtra* TZcCellRef::Extra() const {
     const TZcCell* c = Find();
-    return c ? c->extra_.get() : nullptr;
+    return c ? c->Extra() : nullptr;
 }
 
 TZcCellExtra& TZcCellRef::MutableExtra() {
-    TZcCell& c = Get();
-    if (!c.extra_)
-        c.extra_ = std::make_unique<TZcCellExtra>();
-    return *c.extra_;
+    return Get().MutableExtra();
 }
 
 // ---------------------------------------------------------------- row handle
@@ -613,11 +616,17 @@ void TZcRowRef::SetVisible(bool v) {
 const std::u16string& TZcRowRef::Tag() const {
     static const std::u16string empty;
     auto* r = grid_->RowIf(row_);
-    return r ? r->Tag : empty;
+    return r && r->Tag ? *r->Tag : empty;
 }
 
 void TZcRowRef::SetTag(std::u16string v) {
-    grid_->RowAt(row_).Tag = std::move(v);
+    auto& tag = grid_->RowAt(row_).Tag;
+    if (v.empty())
+        tag.reset();
+    else if (tag)
+        *tag = std::move(v);
+    else
+        tag = std::make_unique<std::u16string>(std::move(v));
 }
 
 bool TZcRowRef::HasOwnStyle() const {

@@ -8,11 +8,17 @@
 
 #include "grid/cell.h"
 #include "grid/print_setup.h"
+#include "grid/row_cells.h"
 #include "grid/style.h"
 
 namespace pelsora {
 
 class TDezeDataGrid;
+
+// What one grid holds: a full worksheet of 1 048 576 rows and 16 384 columns (A to XFD). Data rows
+// and columns count from 1, so RowCount and ColCount reach one more with the fixed row and column.
+inline constexpr int kMaxGridRows = 1048576;
+inline constexpr int kMaxGridCols = 16384;
 
 // An inclusive rectangle of grid cells.
 struct TZcRange {
@@ -192,7 +198,8 @@ std::u16string ColumnRefName(int col);
 
 // The spreadsheet grid model: cells, rows, columns, styles, fonts, merged areas, selection, the
 // update counter and the events. No window and no files: the Qt view draws it, the file layers
-// fill it. Cells are created on first access; a row holds its cells in an array indexed by column.
+// fill it. Cells are created on first access; a row holds only the cells it has, sorted by column
+// (TZcRowCells). Positions beyond kMaxGridRows and kMaxGridCols hold no cells.
 class TDezeDataGrid {
   public:
     TDezeDataGrid();
@@ -201,9 +208,9 @@ class TDezeDataGrid {
 
     // ---- size ----
     int ColCount() const { return static_cast<int>(cols_.size()); }
-    void SetColCount(int n);
+    void SetColCount(int n);  // at most kMaxGridCols + 1
     int RowCount() const { return static_cast<int>(rows_.size()); }
-    void SetRowCount(int n);  // adds or drops rows at the end
+    void SetRowCount(int n);  // adds or drops rows at the end; at most kMaxGridRows + 1
     int FixedColCount() const { return fixedCols_; }
     void SetFixedColCount(int n);
     int FixedRowCount() const { return fixedRows_; }
@@ -245,10 +252,15 @@ class TDezeDataGrid {
     // The stored cell, or nullptr when there is no cell object at the position.
     const TZcCell* CellAt(int col, int row) const;
     TZcCell* CellAt(int col, int row);
-    // Creates the cell object (and grows the counts when the position lies outside).
+    // Creates the cell object (and grows the counts when the position lies outside). Throws
+    // std::out_of_range beyond kMaxGridCols or kMaxGridRows. A new cell moves the cells right of it
+    // in its row: pointers to those are no longer valid.
     TZcCell& EnsureCell(int col, int row);
-    // Number of stored cells in a row (positions 0 .. n-1 may hold cells).
+    // One past the last column of a row that holds a cell (positions 0 .. n-1 may hold cells).
     int RowCellSpan(int row) const;
+    // The cells stored in a row, in column order (empty for a row outside the grid); the column of a
+    // cell is TZcRowCells::Column(cell).
+    const TZcRowCells& RowCells(int row) const;
 
     TZcRowRef Rows(int row) { return TZcRowRef(this, row); }
     TZcColumnRef Columns(int col) { return TZcColumnRef(this, col); }
@@ -346,8 +358,8 @@ class TDezeDataGrid {
     friend class TZcColumnRef;
 
     struct RowData {
-        std::vector<TZcCell> Cells;
-        std::u16string Tag;
+        TZcRowCells Cells;
+        std::unique_ptr<std::u16string> Tag;  // allocated when set
         uint32_t StyleId = 0;
         uint32_t FontId = 0;
         int Height = -1;  // -1: the default row height
@@ -374,7 +386,10 @@ class TDezeDataGrid {
     static std::u16string& ColumnText(ColumnData& c, int which);
     static const std::u16string& ColumnText(const ColumnData& c, int which);
 
+    // Rows in the order of their numbers: deleting rows moves the later row objects, not cells.
     std::vector<RowData> rows_;
+    // The row that last got a new cell: its spare room is given back once cells go to another row.
+    int growingRow_ = -1;
     std::vector<ColumnData> cols_;
     int fixedCols_ = 1, fixedRows_ = 1;
     int defaultColWidth_ = 64, defaultRowHeight_ = 19;

@@ -48,7 +48,7 @@ void TZcFormatStrings::WriteAll(TZcWriter& writer) const {
 
 void TZcWorkbookGlobals::Read(TZcReader& reader) {
     for (;;) {
-        TZcRecordPtr record = reader.ReadRecord(kZcMsgReadFailed);
+        TZcRecordPtr record = reader.ReadRecord(kMsgReadFailed);
         switch (record->Id()) {
             case kZcEOF:
                 Eof = Take<TZcEOFRecord>(record);
@@ -131,7 +131,7 @@ uint16_t TZcWorkSheet::LayoutVersion() const {
 void TZcWorkSheet::Read(TZcReader& reader) {
     const uint16_t version = LayoutVersion();
     for (;;) {
-        TZcRecordPtr record = reader.ReadRecord(kZcMsgReadFailed);
+        TZcRecordPtr record = reader.ReadRecord(kMsgReadFailed);
         switch (record->Id()) {
             case kZcEOF:
                 return;
@@ -271,7 +271,7 @@ TZcWorkSheet& TZcWorkbook::AddSheet() {
 void TZcWorkbook::Read(TZcReader& reader) {
     try {
         for (;;) {
-            TZcRecordPtr record = reader.ReadRecord(kZcMsgReadFailed);
+            TZcRecordPtr record = reader.ReadRecord(kMsgReadFailed);
             if (record->Id() == kZcEnd)
                 break;
             if (record->Id() != kZcBOF)
@@ -290,7 +290,7 @@ void TZcWorkbook::Read(TZcReader& reader) {
                 case kZcBofSkipped:
                     break;
                 default:
-                    throw EFileError(kZcMsgReadFailed);
+                    throw EFileError(kMsgReadFailed);
             }
         }
     } catch (const EFileError& e) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <streambuf>
 
+#include "grid/bulk_update.h"
 #include "platform/atomic_file.h"
 #include "platform/file_error.h"
 
@@ -56,26 +57,6 @@ class FdOutBuf : public std::streambuf {
     char buf_[1 << 16];
 };
 
-// The loading state of a grid: no painting until the end, automatic row heights off. Restored on
-// every way out of a load.
-class LoadingState {
-  public:
-    explicit LoadingState(TDezeDataGrid& grid) : grid_(grid), autoRowHeight_(grid.AutoRowHeight()) {
-        grid_.BeginUpdate();
-        grid_.SetAutoRowHeight(false);
-    }
-    ~LoadingState() {
-        grid_.SetAutoRowHeight(autoRowHeight_);
-        grid_.EndUpdate();
-    }
-    LoadingState(const LoadingState&) = delete;
-    LoadingState& operator=(const LoadingState&) = delete;
-
-  private:
-    TDezeDataGrid& grid_;
-    bool autoRowHeight_;
-};
-
 }  // namespace
 
 void TZcGridFile::LoadFromStream(std::istream& in, const std::function<void(const std::string&)>& onMessage) {
@@ -116,7 +97,7 @@ void TZcGridFile::SaveToFile(const std::string& pathUtf8) const {
 }
 
 void LoadFromFile(TDezeDataGrid& grid, const std::string& pathUtf8) {
-    LoadingState state(grid);
+    TBulkUpdate loading(grid, TBulkUpdate::kLoad);
     grid.ClearDataValues();
     TZcGridFile file;
     file.LoadFromFile(pathUtf8, grid.OnMessage);
@@ -124,7 +105,7 @@ void LoadFromFile(TDezeDataGrid& grid, const std::string& pathUtf8) {
 }
 
 void LoadFromStream(TDezeDataGrid& grid, std::istream& in) {
-    LoadingState state(grid);
+    TBulkUpdate loading(grid, TBulkUpdate::kLoad);
     grid.ClearAll();
     TZcGridFile file;
     file.LoadFromStream(in, grid.OnMessage);

@@ -14,9 +14,9 @@ namespace pelsora {
 
 // Positions a document may address in a grid. Documents name rows and columns with 32 bits; a damaged
 // one must not make the grid allocate billions of rows, so records beyond these bounds are skipped
-// and larger dimensions are cut to them.
-constexpr int kZcMaxGridRows = 1 << 20;
-constexpr int kZcMaxGridCols = 1 << 14;
+// and larger dimensions are cut to them (the grid's own sizes, counted with the fixed row and column).
+constexpr int kZcMaxGridRows = kMaxGridRows;
+constexpr int kZcMaxGridCols = kMaxGridCols;
 
 // One load or save of a grid document.
 class TZcGridFile {

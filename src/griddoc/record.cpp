@@ -9,14 +9,7 @@
 
 namespace pelsora {
 
-const char* const kZcMsgReadFailed = "读取记录失败. 文件无效";
 const char* const kZcMsgStreamRead = "流读取错误";
-
-std::string ZcInvalidRecordMessage(uint16_t id) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "0x%x ", static_cast<unsigned>(id));
-    return std::string(buf) + "记录无效";
-}
 
 TZcBody& TZcBody::operator=(const TZcBody& other) {
     if (this != &other) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/messages.h"
+
 namespace pelsora {
 
 class TZcWriter;
@@ -54,11 +56,9 @@ constexpr uint16_t kZcBofGlobals = 0x0005;
 constexpr uint16_t kZcBofSheet = 0x0010;
 constexpr uint16_t kZcBofSkipped = 0x0020;
 
-// Messages of the reader (UTF-8).
-extern const char* const kZcMsgReadFailed;  // "读取记录失败. 文件无效"
+// Messages of the reader (UTF-8); the ones it shares with the workbook reader are in
+// platform/messages.h.
 extern const char* const kZcMsgStreamRead;  // a header cut off inside its extended length
-// "0x%x 记录无效" with the id in lower-case hexadecimal.
-std::string ZcInvalidRecordMessage(uint16_t id);
 
 // A record body. Most records are a few dozen bytes, so bodies up to kInline bytes live inside the
 // record object itself: a document of a million cells then costs a million allocations, not two.

@@ -100,12 +100,6 @@ TZcLabelRecord::TZcLabelRecord(uint32_t row, uint32_t col, uint16_t styleIndex, 
     SetShortText(12, text);
 }
 
-void TZcLabelRecord::SetValue(const TZcValue& v) {
-    size_t at = ValueOffset();
-    body_.resize(at + ShortTextSize(v.Text));
-    SetShortText(at, v.Text);
-}
-
 TZcFormulaRecord::TZcFormulaRecord(uint32_t row, uint32_t col, uint16_t styleIndex, uint8_t cellType,
                                    std::u16string_view formula)
     : TZcCellRecord(kZcFormula, row, col, styleIndex, cellType, 16 + ShortTextSize(formula)) {

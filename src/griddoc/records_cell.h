@@ -35,7 +35,6 @@ class TZcCellRecord : public TZcDataRecord {
     virtual TZcCellValueType ValueType() const = 0;
     // The typed value as the old layouts give it: the text of a label, empty for the others.
     virtual TZcValue Value() const { return {}; }
-    virtual void SetValue(const TZcValue&) {}
     // The value the record holds in its own field (number, text, formula or whole number).
     virtual TZcValue CellValue() const { return {}; }
 
@@ -77,7 +76,6 @@ class TZcLabelRecord : public TZcCellRecord {
     std::u16string Text() const { return GetShortText(ValueOffset()); }
     void Text(std::u16string& out) const { GetShortText(ValueOffset(), out); }
     TZcValue Value() const override { return TZcValue::FromString(Text()); }
-    void SetValue(const TZcValue& v) override;
     TZcValue CellValue() const override { return TZcValue::FromString(Text()); }
 };
 

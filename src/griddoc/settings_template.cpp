@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "grid/bulk_update.h"
 #include "platform/screen_metrics.h"
 
 namespace pelsora {
@@ -119,7 +120,7 @@ TZcStyle CellStyle(TColor background, uint8_t align, uint8_t lines) {
 }  // namespace
 
 void BuildSettingsTemplate(TDezeDataGrid& grid) {
-    grid.BeginUpdate();
+    TBulkUpdate bulk(grid);
     grid.ClearAll();
     TZcStyle window;
     window.SetBgColor(kColorWindow);
@@ -158,7 +159,6 @@ void BuildSettingsTemplate(TDezeDataGrid& grid) {
 
     for (const TZcRange& m : kMerged)
         grid.MergeCells(m.Left, m.Top, m.Right, m.Bottom);
-    grid.EndUpdate();
 }
 
 }  // namespace pelsora

@@ -1,11 +1,18 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace pelsora {
 
-// A number as a spreadsheet's General format shows it: printf "%.15G" (at most 15 significant
-// digits, no trailing zeros, exponent below 1E-4 and from 1E+15 on), negative zero as "0".
+// A number as a spreadsheet's General format shows it: as printf "%.15G" in the C locale (at most 15
+// significant digits, no trailing zeros, exponent below 1E-4 and from 1E+15 on), negative zero as "0",
+// the decimal point "." whatever the user's locale says.
 std::string NumberToText(double value);
 std::u16string NumberToText16(double value);
+
+// Reads a whole text as a decimal number: an optional sign, digits with an optional "." and an optional
+// exponent. The decimal point is "." whatever the user's locale says (no strtod, no printf: both follow
+// the locale that the window system sets). False for any other text and for numbers beyond a double.
+bool TextToNumber(std::string_view text, double& value);
 
 }  // namespace pelsora

@@ -19,9 +19,40 @@ void TCells::AddRecord(std::unique_ptr<TXlsRecord> record) {
     }
 }
 
+TCellRecord* TRow::Get(int64_t col) const {
+    if (col < 0 || col > 0xFFFF)
+        return nullptr;
+    // A row filled from column 0 on finds its cell at once.
+    auto c = static_cast<size_t>(col);
+    if (c < cols_.size() && cols_[c] == col)
+        return cells_[c].get();
+    auto it = std::lower_bound(cols_.begin(), cols_.end(), static_cast<uint16_t>(col));
+    if (it == cols_.end() || *it != col)
+        return nullptr;
+    return cells_[static_cast<size_t>(it - cols_.begin())].get();
+}
+
+void TRow::Put(uint16_t col, std::unique_ptr<TCellRecord> cell) {
+    if (cols_.empty() || cols_.back() < col) {
+        cols_.push_back(col);
+        cells_.push_back(std::move(cell));
+        return;
+    }
+    auto it = std::lower_bound(cols_.begin(), cols_.end(), col);
+    auto at = it - cols_.begin();
+    if (*it == col) {
+        cells_[static_cast<size_t>(at)] = std::move(cell);
+        return;
+    }
+    cols_.insert(it, col);
+    cells_.insert(cells_.begin() + at, std::move(cell));
+}
+
 void TCells::AddCell(std::unique_ptr<TCellRecord> cell) {
     uint16_t row = cell->GetRowIndex();
     uint16_t col = cell->GetColIndex();
+    if (col >= kSheetColumns)
+        return;
     TRow* cells = CellRows.Get(row);
     if (!cells) {
         CellRows.Put(row, std::make_unique<TRow>());
@@ -40,7 +71,7 @@ void TCells::AddRow(std::unique_ptr<TRowRecord> row) {
 void TCells::AddMultiple(const TMultipleValueRecord& record) {
     uint16_t first = record.GetFirstCol();
     uint16_t last = record.GetLastCol();
-    for (uint32_t col = first; col <= last; ++col)
+    for (uint32_t col = first; col <= last && col < kSheetColumns; ++col)
         AddCell(record.CellAt(static_cast<uint16_t>(col)));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "xls/record_list.h"
 #include "xls/records_cell.h"
@@ -10,8 +11,26 @@ namespace pelsora {
 
 class TWorkSheet;
 
-// The cells of one row: entry c is the cell record of column c, or empty.
-class TRow : public TOwningList<TCellRecord> {};
+// The cells of one row in column order. Memory follows the cells present: a row whose only cell stands
+// in column 200 holds one entry, not 201.
+class TRow {
+  public:
+    using Cells = std::vector<std::unique_ptr<TCellRecord>>;
+
+    // The number of cells in the row.
+    size_t Count() const { return cells_.size(); }
+    // The cell of column col, or none.
+    TCellRecord* Get(int64_t col) const;
+    // A cell placed where another one stands replaces it.
+    void Put(uint16_t col, std::unique_ptr<TCellRecord> cell);
+    // The cells in column order.
+    Cells::const_iterator begin() const { return cells_.begin(); }
+    Cells::const_iterator end() const { return cells_.end(); }
+
+  private:
+    Cells cells_;
+    std::vector<uint16_t> cols_;  // the column of each cell, ascending
+};
 
 class TRowRecordList : public TOwningList<TRowRecord> {};
 
@@ -34,7 +53,9 @@ class TCells {
     // A ROW record to AddRow, a cell record to AddCell, a MULRK or MULBLANK to AddMultiple; other
     // records are freed.
     void AddRecord(std::unique_ptr<TXlsRecord> record);
-    // A cell placed where another one stands replaces it.
+    // A cell placed where another one stands replaces it. Cells beyond the sheet's 256 columns are
+    // dropped: no spreadsheet shows them, and a row sized by such a column would cost far more than
+    // the file that claims it.
     void AddCell(std::unique_ptr<TCellRecord> cell);
     // Fails with "重复的ROW记录" when the row has a ROW record already.
     void AddRow(std::unique_ptr<TRowRecord> row);

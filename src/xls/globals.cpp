@@ -40,9 +40,12 @@ uint16_t TFormatList::AddFormat(std::u16string_view text) {
     auto it = byText_.find(std::u16string(text));
     if (it != byText_.end())
         return it->second;
+    for (uint32_t index = 0; index < kFirstCustomFormat; ++index)
+        if (!byIndex_.count(index) && BuiltInNumberFormat(index) == text)
+            return static_cast<uint16_t>(index);
     // Two FORMAT records with one number would give the second text's cells the first text, so a
-    // number already taken (by the defaults' 23 to 26 and 41 to 44, say) is passed over.
-    uint32_t index = static_cast<uint32_t>(Count());
+    // number already taken is passed over.
+    uint32_t index = kFirstCustomFormat;
     while (byIndex_.count(index))
         ++index;
     if (index > 0xFFFF)

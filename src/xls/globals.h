@@ -28,12 +28,16 @@ class TFontList : public TRecordList<TFontRecord> {
 
 // The built-in number format text of an index without a FORMAT record; empty where there is none.
 std::u16string BuiltInFormatText(uint32_t index);
+// Custom number formats of a file are numbered from here; the indexes below are built-in.
+constexpr uint32_t kFirstCustomFormat = 164;
 
 class TFormatList : public TRecordList<TFormatRecord> {
   public:
-    // 0 for an empty text; the format index of the first FORMAT record with exactly that text;
-    // otherwise a new FORMAT record numbered by the count of records before it (moved on past numbers
-    // that a FORMAT record of the list already uses).
+    // 0 for an empty text; the format index of the first FORMAT record with exactly that text; the
+    // built-in index whose text it is ("General" gives 0), unless a FORMAT record of the list holds
+    // that index; otherwise a new FORMAT record numbered from 164 up. Every other spreadsheet program
+    // reads the indexes below 164 as its own built-in formats (a custom text under 14 would show as a
+    // date there), so no FORMAT record below 164 is ever made here.
     uint16_t AddFormat(std::u16string_view text);
     // The text of the first FORMAT record with that index, else the built-in text, else empty.
     std::u16string GetFormatText(uint32_t index) const;

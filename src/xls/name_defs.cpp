@@ -52,22 +52,39 @@ void TNameDefs::Clear() {
     SupBooks.clear();
 }
 
+namespace {
+
+uint16_t NextWord(const TXlsRecord*& record, int32_t& position) {
+    uint8_t b[2];
+    ReadSpan(record, position, 2, b);
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+}  // namespace
+
+// Both records go on in CONTINUE records when they outgrow one record: a workbook with many external
+// references or sheet names.
 void TNameDefs::ReadExternSheet(const TXlsRecord& record) {
-    uint16_t count = record.GetWord(0);
+    const TXlsRecord* at = &record;
+    int32_t position = 0;
+    uint16_t count = NextWord(at, position);
     for (int32_t i = 0; i < count; ++i) {
-        int32_t at = 2 + 6 * i;
-        AddExternSheet(record.GetWord(at), record.GetWord(at + 2), record.GetWord(at + 4), true);
+        uint16_t supBook = NextWord(at, position);
+        uint16_t first = NextWord(at, position);
+        uint16_t last = NextWord(at, position);
+        AddExternSheet(supBook, first, last, true);
     }
 }
 
 void TNameDefs::ReadSupBook(const TXlsRecord& record) {
     uint16_t sheetCount = record.GetWord(0);
     if (record.GetByte(2) > 2) {
+        const TXlsRecord* at = &record;
         int32_t offset = 2;
-        std::string fileName = Codepage::FromUnicode(GetRecordString(2, record, offset));
+        std::string fileName = Codepage::FromUnicode(GetContinuedString(2, at, offset));
         std::vector<std::string> sheets;
         for (int i = 0; i < sheetCount; ++i)
-            sheets.push_back(Codepage::FromUnicode(GetRecordString(2, record, offset)));
+            sheets.push_back(Codepage::FromUnicode(GetContinuedString(2, at, offset)));
         AddSupBook(fileName, std::move(sheets));
     } else {
         // The workbook's own sheets (01 04) or an add-in (01 3A).

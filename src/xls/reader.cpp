@@ -74,7 +74,10 @@ std::unique_ptr<TXlsRecord> TXlsReader::ReadRecord(const char* errorText) {
                     formula->StringPending = false;
                     return record;
                 }
-                if (formula || ownId == kRecShrFmla || ownId == kRecTable)
+                // FORMULA, SHRFMLA (or ARRAY, or TABLE), STRING: the worksheet gives the text to the
+                // formula, as LibreOffice, Gnumeric and Excel write the first cell of a shared or
+                // array formula so.
+                if (formula || ownId == kRecShrFmla || ownId == kRecTable || ownId == kRecArray)
                     return record;  // read next as an ordinary record
                 throw EFileError(kMsgReadFailed);
             case kRecTable: {

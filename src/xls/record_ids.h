@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/messages.h"
+
 namespace pelsora {
 
 // BIFF8 record ids that the reader understands or the writer emits.
@@ -56,6 +58,7 @@ constexpr uint16_t kRecIndex = 0x020B;
 constexpr uint16_t kRecDefaultRowHeight = 0x0225;
 constexpr uint16_t kRecTable = 0x0236;  // follows the FORMULA of a data table's first cell
 constexpr uint16_t kRecWindow2 = 0x023E;
+constexpr uint16_t kRecArray = 0x0221;  // array formula; its first cell's FORMULA comes right before it
 constexpr uint16_t kRecRk = 0x027E;
 constexpr uint16_t kRecStyle = 0x0293;
 constexpr uint16_t kRecFormat = 0x041E;
@@ -68,11 +71,14 @@ constexpr uint16_t kBofWorksheet = 0x0010;
 constexpr uint16_t kBofChart = 0x0020;
 constexpr uint16_t kBiff8Version = 0x0600;
 
+// BIFF8 sheets have 65 536 rows (the u16 row field holds them all) and 256 columns; a file may still
+// claim columns up to 65 535 in its cell records.
+constexpr uint32_t kSheetColumns = 256;
+
 // BIFF8 caps a record body at 8224 bytes; longer contents go on in CONTINUE records.
 constexpr int32_t kMaxRecordBody = 8224;
 
 // Messages of the record layer.
-inline constexpr const char* kMsgReadFailed = "读取记录失败. 文件无效";
 inline constexpr const char* kMsgReadError = "读取记录出错";
 inline constexpr const char* kMsgWriteError = "写入记录出错";
 

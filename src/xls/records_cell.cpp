@@ -16,9 +16,7 @@ namespace pelsora {
 
 void TBaseRowColRecord::Create(uint16_t id, int32_t size) {
     if (size <= 3) {
-        char message[64];
-        std::snprintf(message, sizeof message, "0x%x 记录无效", id);
-        throw EFileError(message);
+        throw EFileError(InvalidRecordMessage(id));
     }
     TXlsRecord::Create(id, size);
 }
@@ -45,10 +43,6 @@ std::unique_ptr<TNumberRecord> TNumberRecord::Make(uint16_t row, uint16_t col, u
     auto r = MakeCell<TNumberRecord>(kRecNumber, 14, row, col, xf);
     r->SetDouble(6, value);
     return r;
-}
-
-void TNumberRecord::SetValue(const TXlsValue& v) {
-    SetDouble(6, XlsValueToNumber(v));
 }
 
 std::u16string TNumberRecord::GetText() const {
@@ -114,19 +108,8 @@ std::u16string TRKRecord::GetText() const {
     return NumberToText16(GetNumber());
 }
 
-void TIntegerRecord::SetValue(const TXlsValue& v) {
-    SetWord(7, static_cast<uint16_t>(XlsValueToNumber(v)));
-}
-
 std::u16string TIntegerRecord::GetText() const {
     return NumberToText16(GetNumber());
-}
-
-void TLabelRecord::SetValue(const TXlsValue& v) {
-    std::u16string text = XlsValueToText(v);
-    int32_t size = PutRecordString(2, text, nullptr);
-    Resize(6 + size);
-    PutRecordString(2, text, Data() + 6);
 }
 
 std::u16string TLabelRecord::GetText() const {
@@ -148,8 +131,32 @@ std::u16string TLabelSSTRecord::GetText() const {
 }
 
 std::u16string TStringRecord::GetString() const {
+    const TXlsRecord* record = this;
     int32_t offset = 0;
-    return GetRecordString(2, *this, offset);
+    // Excel and LibreOffice open each CONTINUE of a long text with an option byte, as in the SST;
+    // Gnumeric carries the bytes on without one. The sizes tell the two apart: without option bytes
+    // the bodies after the 3-byte head hold exactly the characters.
+    if (NextContinue() && HasBytes(0, 3) && !(GetByte(2) & (kStrRichText | kStrPhonetic))) {
+        uint16_t count = GetWord(0);
+        uint8_t options = GetByte(2);
+        int64_t bytes = -3;
+        for (const TXlsRecord* r = this; r; r = r->NextContinue())
+            bytes += r->DataSize();
+        int64_t needed = static_cast<int64_t>(count) * ((options & kStrUnicode) ? 2 : 1);
+        if (bytes == needed) {
+            std::string raw(static_cast<size_t>(needed), '\0');
+            offset = 3;
+            ReadSpan(record, offset, needed, raw.data());
+            if (!(options & kStrUnicode))
+                return Codepage::ToUnicode(raw);
+            std::u16string out(count, u'\0');
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = static_cast<char16_t>(static_cast<uint8_t>(raw[2 * i]) |
+                                               (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
+            return out;
+        }
+    }
+    return GetContinuedString(2, record, offset);
 }
 
 void TFormulaRecord::AfterRead() {

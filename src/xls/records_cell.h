@@ -34,7 +34,6 @@ class TCellRecord : public TBaseRowColRecord {
     uint16_t GetXF() const { return GetWord(4); }
     void SetXF(uint16_t xf) { SetWord(4, xf); }
 
-    virtual void SetValue(const TXlsValue&) {}
     virtual TXlsValue GetValue() const { return {}; }
     virtual double GetNumber() const { return 0; }
     virtual std::u16string GetText() const { return {}; }
@@ -51,7 +50,6 @@ class TBlankRecord : public TCellRecord {
 class TNumberRecord : public TCellRecord {
   public:
     static std::unique_ptr<TNumberRecord> Make(uint16_t row, uint16_t col, uint16_t xf, double value);
-    void SetValue(const TXlsValue& v) override;
     TXlsValue GetValue() const override { return GetNumber(); }
     double GetNumber() const override { return GetDouble(6); }
     std::u16string GetText() const override;
@@ -74,7 +72,7 @@ class TRKRecord : public TCellRecord {
   public:
     static std::unique_ptr<TRKRecord> Make(uint16_t row, uint16_t col, uint16_t xf, double value);
     // Fails with `无效的单元格值: "%s"` when no RK form holds the number exactly.
-    void SetValue(const TXlsValue& v) override;
+    void SetValue(const TXlsValue& v);
     TXlsValue GetValue() const override { return GetNumber(); }
     double GetNumber() const override;
     std::u16string GetText() const override;
@@ -89,7 +87,6 @@ bool EncodeRK(double value, uint32_t& rk);
 // BIFF2 INTEGER: 3 attribute bytes at 4, u16 value at 7.
 class TIntegerRecord : public TCellRecord {
   public:
-    void SetValue(const TXlsValue& v) override;
     TXlsValue GetValue() const override { return GetNumber(); }
     double GetNumber() const override { return GetWord(7); }
     std::u16string GetText() const override;
@@ -99,7 +96,6 @@ class TIntegerRecord : public TCellRecord {
 // Text at 6, count width 2.
 class TLabelRecord : public TCellRecord {
   public:
-    void SetValue(const TXlsValue& v) override;
     TXlsValue GetValue() const override { return GetText(); }
     std::u16string GetText() const override;
     int GetValueKind() const override { return kValueText; }
@@ -122,7 +118,8 @@ class TLabelSSTRecord : public TCellRecord {
 // The record that follows the FORMULA of a data table.
 class TTableRecord : public TXlsRecord {};
 
-// Text result of the FORMULA before it: a string with count width 2 at 0.
+// Text result of the FORMULA before it: a string with count width 2 at 0; a text longer than one
+// record goes on in CONTINUE records.
 class TStringRecord : public TXlsRecord {
   public:
     std::u16string GetString() const;

@@ -92,6 +92,8 @@ class TXFRecord : public TXlsRecord {
     void SetPatternColor(uint8_t index);
     void SetBackColor(uint8_t index);
     void SetFillPattern(uint8_t pattern);
+    // Bits 26 to 31 at 14: 0 no fill, 1 solid, others patterns.
+    uint8_t GetFillPattern() const { return static_cast<uint8_t>(GetLong(14) >> 26); }
     uint8_t GetBorderColor(int side) const;
     uint8_t GetBorderStyle(int side) const;
     TXFCellOptions GetCellOptions() const;

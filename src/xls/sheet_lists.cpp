@@ -70,7 +70,9 @@ void TColInfoList::AddFromRecord(const TColInfoRecord& record) {
     uint16_t xf = record.GetXF();
     uint16_t options = record.GetOptions();
     int32_t pixels = RoundDiv(static_cast<int64_t>(width) * CharWidthOrDefault(DefaultCharWidth), 256);
-    for (uint32_t c = first; c <= last; ++c) {
+    // Excel and LibreOffice end their last COLINFO at column 256, one past the sheet's last; columns
+    // beyond that are not kept.
+    for (uint32_t c = first; c <= last && c <= kSheetColumns; ++c) {
         TColInfo& info = GetOrAdd(static_cast<uint16_t>(c));
         info.RawWidth = width;
         info.PixelWidth = pixels;

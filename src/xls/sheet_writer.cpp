@@ -127,8 +127,8 @@ void TWorkSheet::WriteCellTable(TXlsWriter& writer) {
                 ++next;
             }
             if (const TRow* cells = cellRows.Get(static_cast<int64_t>(p)))
-                for (size_t c = 0; c < cells->Count(); ++c)
-                    if (TCellRecord* cell = cells->Get(static_cast<int64_t>(c)))
+                for (const auto& cell : *cells)
+                    if (cell)
                         cell->WriteTo(writer);
         }
         int64_t dbcell = writer.Position();

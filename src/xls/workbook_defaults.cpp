@@ -24,6 +24,9 @@ constexpr DefaultXF kDefaultXFs[21] = {
     {5, 41, 0xFFF5, 0xF8},
 };
 
+// The style XFs 16 to 20 use the built-in formats 9 and 41 to 44. A new workbook holds no FORMAT record:
+// indexes below 164 are every reader's own built-in formats.
+
 // STYLE bodies: XF index | 0x8000, built-in style number, level 0xFF.
 constexpr uint8_t kDefaultStyles[6][4] = {
     {0x10, 0x80, 0x05, 0xFF},  // XF 16, Percent
@@ -32,26 +35,6 @@ constexpr uint8_t kDefaultStyles[6][4] = {
     {0x12, 0x80, 0x07, 0xFF},  // XF 18, Currency [0]
     {0x13, 0x80, 0x03, 0xFF},  // XF 19, Comma
     {0x14, 0x80, 0x06, 0xFF},  // XF 20, Comma [0]
-};
-
-struct DefaultFormat {
-    uint16_t index;
-    const char16_t* text;
-};
-// The yuan sign is U+FFE5; the strings of 41 to 44 end with a space.
-constexpr DefaultFormat kDefaultFormats[12] = {
-    {5, u"\"\uFFE5\"#,##0;\"\uFFE5\"\\-#,##0"},
-    {6, u"\"\uFFE5\"#,##0;[Red]\"\uFFE5\"\\-#,##0"},
-    {7, u"\"\uFFE5\"#,##0.00;\"\uFFE5\"\\-#,##0.00"},
-    {8, u"\"\uFFE5\"#,##0.00;[Red]\"\uFFE5\"\\-#,##0.00"},
-    {42, u"_ \"\uFFE5\"* #,##0_ ;_ \"\uFFE5\"* \\-#,##0_ ;_ \"\uFFE5\"* \"-\"_ ;_ @_ "},
-    {41, u"_ * #,##0_ ;_ * \\-#,##0_ ;_ * \"-\"_ ;_ @_ "},
-    {44, u"_ \"\uFFE5\"* #,##0.00_ ;_ \"\uFFE5\"* \\-#,##0.00_ ;_ \"\uFFE5\"* \"-\"?\?_ ;_ @_ "},
-    {43, u"_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * \"-\"?\?_ ;_ @_ "},
-    {23, u"\\$#,##0_);\\(\\$#,##0\\)"},
-    {24, u"\\$#,##0_);[Red]\\(\\$#,##0\\)"},
-    {25, u"\\$#,##0.00_);\\(\\$#,##0.00\\)"},
-    {26, u"\\$#,##0.00_);[Red]\\(\\$#,##0.00\\)"},
 };
 
 }  // namespace
@@ -85,8 +68,6 @@ void TEjWorkbook::AddDefaults() {
         style->WriteData(body, 0, 4);
         g.Styles.Add(std::move(style));
     }
-    for (const DefaultFormat& f : kDefaultFormats)
-        g.Formats.Add(TFormatRecord::Make(f.index, f.text));
     CharWidth = MeasureCharWidth(*g.Fonts.Get(0));
     Workbook->DefaultCharWidth = CharWidth;
     DefaultsAdded = true;

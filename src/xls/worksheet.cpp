@@ -39,6 +39,10 @@ TWorkSheet::TWorkSheet(TWorkbook* workbook)
 
 void TWorkSheet::Read(TXlsReader& reader) {
     TShareStrList* strings = Workbook ? &Workbook->Globals->SharedStrings : nullptr;
+    // A formula whose text result has not come yet: its STRING follows the SHRFMLA, ARRAY or TABLE
+    // record that follows the formula. Any other cell ends the wait (the cell store owns the formula,
+    // and a cell at its place would free it).
+    TFormulaRecord* awaitingText = nullptr;
     while (true) {
         std::unique_ptr<TXlsRecord> record = reader.ReadRecord(kMsgReadFailed);
         if (!record)
@@ -46,7 +50,15 @@ void TWorkSheet::Read(TXlsReader& reader) {
         switch (record->Id()) {
             case kRecEof:
                 return;
+            case kRecString:
+                if (awaitingText) {
+                    awaitingText->CachedValue = static_cast<TStringRecord&>(*record).GetString();
+                    awaitingText->StringPending = false;
+                    awaitingText = nullptr;
+                }
+                break;
             case kRecLabelSst: {
+                awaitingText = nullptr;
                 auto cell = As<TLabelSSTRecord>(record);
                 cell->SetStringList(strings);
                 CellStore.AddCell(std::move(cell));
@@ -58,9 +70,16 @@ void TWorkSheet::Read(TXlsReader& reader) {
             case kRecLabel:
             case kRecRk:
             case kRecInteger:
-            case kRecFormula:
+                awaitingText = nullptr;
                 CellStore.AddCell(As<TCellRecord>(record));
                 break;
+            case kRecFormula: {
+                auto formula = As<TFormulaRecord>(record);
+                bool kept = formula->GetColIndex() < kSheetColumns;
+                awaitingText = formula->StringPending && kept ? formula.get() : nullptr;
+                CellStore.AddCell(std::move(formula));
+                break;
+            }
             case kRecRow:
                 CellStore.AddRow(As<TRowRecord>(record));
                 break;
@@ -69,6 +88,7 @@ void TWorkSheet::Read(TXlsReader& reader) {
                 break;
             case kRecMulRk:
             case kRecMulBlank:
+                awaitingText = nullptr;
                 CellStore.AddMultiple(static_cast<TMultipleValueRecord&>(*record));
                 break;
             case kRecColInfo:

@@ -186,6 +186,34 @@ std::u16string GetRecordString(int countWidth, const TXlsRecord& record, int32_t
     return Codepage::ToUnicode(bytes);
 }
 
+std::u16string GetContinuedString(int countWidth, const TXlsRecord*& record, int32_t& position) {
+    uint32_t count = ReadCount(record, position, countWidth);
+    // Our own writer stores an empty string as its count alone; other writers add the option byte.
+    if (count == 0 && position >= record->DataSize() && !record->NextContinue())
+        return {};
+    uint8_t options = 0;
+    ReadSpan(record, position, 1, &options);
+    uint8_t b[4] = {0, 0, 0, 0};
+    uint16_t runs = 0;
+    uint32_t phonetic = 0;
+    if (options & kStrRichText) {
+        ReadSpan(record, position, 2, b);
+        runs = static_cast<uint16_t>(b[0] | (b[1] << 8));
+    }
+    if (options & kStrPhonetic) {
+        ReadSpan(record, position, 4, b);
+        phonetic = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                   (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    }
+    std::string narrow;
+    std::u16string wide;
+    uint8_t final = ReadChars(record, position, count, options, narrow, wide);
+    ReadSpan(record, position, static_cast<int64_t>(runs) * 4 + phonetic, nullptr);
+    if (final & kStrUnicode)
+        return wide;
+    return Codepage::ToUnicode(narrow);
+}
+
 uint8_t ReadChars(const TXlsRecord*& record, int32_t& position, uint32_t charCount, uint8_t optionFlags,
                   std::string& narrow, std::u16string& wide) {
     uint32_t done = 0;             // characters read so far

@@ -55,6 +55,13 @@ int32_t PutRecordString(int countWidth, std::u16string_view text, uint8_t* desti
 // characters. Compressed characters are decoded through the user's code page (GBK).
 std::u16string GetRecordString(int countWidth, const TXlsRecord& record, int32_t& offset);
 
+// Reads a string (count in countWidth bytes, option byte, characters) at position of the record,
+// running on into its CONTINUE chain: a long STRING or SUPBOOK record goes on there, and each piece of
+// characters after a break opens with its own option byte, as in the SST. Rich-text runs and phonetic
+// data are stepped over; record and position end after the string. Compressed characters are decoded
+// through the user's code page, as GetRecordString does.
+std::u16string GetContinuedString(int countWidth, const TXlsRecord*& record, int32_t& position);
+
 // Reads the characters of a string whose count and option byte were read already, crossing CONTINUE
 // records as BIFF8 does inside character arrays (each piece after a break opens with its own option
 // byte). Compressed characters are widened byte by byte. Returns the string's final option byte; the

@@ -27,15 +27,13 @@ double XlsValueToNumber(const TXlsValue& v) {
         return *b ? 1 : 0;
     if (const std::u16string* s = std::get_if<std::u16string>(&v)) {
         std::string text = Utf16ToUtf8(*s);
-        const char* begin = text.c_str();
-        while (*begin == ' ')
-            ++begin;
-        char* end = nullptr;
-        errno = 0;
-        double value = std::strtod(begin, &end);
-        while (end && *end == ' ')
-            ++end;
-        if (end == begin || !end || *end != '\0' || errno == ERANGE || !std::isfinite(value))
+        std::string_view number(text);
+        while (!number.empty() && number.front() == ' ')
+            number.remove_prefix(1);
+        while (!number.empty() && number.back() == ' ')
+            number.remove_suffix(1);
+        double value = 0;
+        if (!TextToNumber(number, value))
             throw EFileError("无效的数值: \"" + text + "\"");
         return value;
     }

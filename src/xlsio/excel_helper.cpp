@@ -15,24 +15,12 @@ std::shared_ptr<IGridExcelHelper> CreateGridExcelHelper() {
     return std::make_shared<TDuvoRaroExcelHelper>();
 }
 
-int32_t TDuvoRaroExcelHelper::SheetCount(int& count) const {
-    try {
-        count = static_cast<int>(book_->Sheets.Count());
-        return kResultOk;
-    } catch (...) {
-        return kResultFail;
-    }
+int TDuvoRaroExcelHelper::SheetCount() const {
+    return static_cast<int>(book_->Sheets.Count());
 }
 
-int32_t TDuvoRaroExcelHelper::SheetName(int index, std::u16string& name) const {
-    try {
-        if (index < 0 || static_cast<size_t>(index) >= book_->Sheets.Count())
-            return kResultInvalidArg;
-        name = book_->Sheets.Item(index).Name();
-        return kResultOk;
-    } catch (...) {
-        return kResultFail;
-    }
+std::u16string TDuvoRaroExcelHelper::SheetName(int index) const {
+    return book_->Sheets.Item(index).Name();
 }
 
 int TDuvoRaroExcelHelper::IndexOfSheet(std::u16string_view name) const {
@@ -44,11 +32,8 @@ void TDuvoRaroExcelHelper::AfterLoad() {
     Globals = book_->Workbook->Globals.get();
     Formats = &Globals->Formats;
     tabRatio_ = 0;
-    selectedSheet_ = 0;
-    if (const TXlsRecord* w = Globals->Window1.get()) {
+    if (const TXlsRecord* w = Globals->Window1.get())
         tabRatio_ = GetTabRatio(*w);
-        selectedSheet_ = GetActiveSheet(*w);
-    }
 }
 
 void TDuvoRaroExcelHelper::LoadWorkbook(const std::string& fileName) {
@@ -63,15 +48,6 @@ void TDuvoRaroExcelHelper::LoadWorkbook(const std::string& fileName) {
 void TDuvoRaroExcelHelper::LoadWorkbookFromStream(TStream& stream) {
     book_->Reset();
     Globals = book_->Workbook->Globals.get();
-    book_->Workbook->LoadFromStream(stream);
-    AfterLoad();
-}
-
-void TDuvoRaroExcelHelper::LoadWorkbookFromStorage(_GsfInfile* storage) {
-    std::vector<uint8_t> bytes = ReadWorkbookStream(storage, "Workbook");
-    book_->Reset();
-    Globals = book_->Workbook->Globals.get();
-    TMemoryStream stream(std::move(bytes));
     book_->Workbook->LoadFromStream(stream);
     AfterLoad();
 }

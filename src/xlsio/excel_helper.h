@@ -11,35 +11,24 @@
 #include "xls/ej_workbook.h"
 #include "xls/stream.h"
 
-struct _GsfInfile;
-
 namespace pelsora {
-
-// Result codes of SheetCount and SheetName.
-constexpr int32_t kResultOk = 0;
-constexpr int32_t kResultFail = static_cast<int32_t>(0x80004005u);  // any caught error
-constexpr int32_t kResultInvalidArg =
-    static_cast<int32_t>(0x80070057u);  // a sheet index outside the workbook
 
 // The workbook side of a grid's load and save. The grid holds a helper by reference count (a
 // shared_ptr) and speaks to it only through this interface.
 class IGridExcelHelper {
   public:
-    static constexpr const char* kIID = "{B31D1E21-F54D-470C-8FD2-A6682D511AC7}";
     virtual ~IGridExcelHelper() = default;
 
-    virtual uint16_t SelectedSheet() const = 0;
     virtual uint16_t TabRatio() const = 0;
-    // Result code 0 on success; these two never throw.
-    virtual int32_t SheetCount(int& count) const = 0;
-    virtual int32_t SheetName(int index, std::u16string& name) const = 0;
+    virtual int SheetCount() const = 0;
+    // An index outside the workbook fails with "工作表索引越界 (<index>)".
+    virtual std::u16string SheetName(int index) const = 0;
     // file names are file-system paths (UTF-8)
     virtual void SaveWorkbook(const std::string& fileName) = 0;
     virtual void LoadWorkbook(const std::string& fileName) = 0;
     // The BIFF8 record stream without a container; the load starts at the stream's current position.
     virtual void SaveWorkbookToStream(TStream& stream) = 0;
     virtual void LoadWorkbookFromStream(TStream& stream) = 0;
-    virtual void LoadWorkbookFromStorage(_GsfInfile* storage) = 0;
     // The first sheet whose name matches without regard to letter case, or -1.
     virtual int IndexOfSheet(std::u16string_view name) const = 0;
     virtual void ExportRange(std::u16string_view sheetName, const TDezeDataGrid& grid, const TZcRange& range,
@@ -67,15 +56,13 @@ class TDuvoRaroExcelHelper : public IGridExcelHelper {
   public:
     TDuvoRaroExcelHelper();
 
-    uint16_t SelectedSheet() const override { return selectedSheet_; }
     uint16_t TabRatio() const override { return tabRatio_; }
-    int32_t SheetCount(int& count) const override;
-    int32_t SheetName(int index, std::u16string& name) const override;
+    int SheetCount() const override;
+    std::u16string SheetName(int index) const override;
     void SaveWorkbook(const std::string& fileName) override;
     void LoadWorkbook(const std::string& fileName) override;
     void SaveWorkbookToStream(TStream& stream) override;
     void LoadWorkbookFromStream(TStream& stream) override;
-    void LoadWorkbookFromStorage(_GsfInfile* storage) override;
     int IndexOfSheet(std::u16string_view name) const override;
 
     // Export from a grid and import into one.
@@ -106,7 +93,6 @@ class TDuvoRaroExcelHelper : public IGridExcelHelper {
 
     std::unique_ptr<TEjWorkbook> book_;
     uint16_t tabRatio_ = 0;
-    uint16_t selectedSheet_ = 0;
 };
 
 // A new helper with an empty workbook.

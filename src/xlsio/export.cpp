@@ -111,6 +111,13 @@ bool TGridExporter::OwnStyle(uint32_t styleId) {
     return own == 1;
 }
 
+TColor TGridExporter::OwnFill(uint32_t styleId) {
+    if (!OwnStyle(styleId))
+        return kColorNone;
+    const TZcStyle& s = grid_.StyleById(styleId);
+    return s.HasBackground() ? s.BgColor : kColorNone;
+}
+
 void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& range, int destCol,
                                 int destRow, TColor fixedRowColor, TColor fixedColColor) {
     book_.AddDefaults();
@@ -154,9 +161,11 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
                 else if (j < grid_.FixedColCount() && fixedColColor != kColorNone)
                     background = fixedColColor;
                 else if (const TZcStyle& own = grid_.StyleById(styleId); own.HasBackground())
-                    background = own.BgColor;  // what CellColor gives, without walking the chain
+                    background = own.BgColor;
+                else if (TColor rowFill = OwnFill(grid.Rows(i).StyleId()); rowFill != kColorNone)
+                    background = rowFill;  // shown through the cell, as CellColor walks the chain
                 else
-                    background = grid_.CellColor(j, i);
+                    background = OwnFill(grid.Columns(j).StyleId());
             } else {
                 TZcRowRef row = grid.Rows(i);
                 TZcColumnRef column = grid.Columns(j);
@@ -167,7 +176,7 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
                     styleId = column.StyleId();
                     fontId = column.UseColumnFont() ? column.FontId() : cell->FontId();
                 }
-                background = grid_.StyleById(styleId).BgColor;
+                background = OwnFill(styleId);
             }
             uint16_t xf = XFFor(styleId, fontId, background);
 
@@ -213,8 +222,8 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
         TColInfo& info = sheet.ColumnInfo(j + colShift);
         info.SetPixelWidth(grid_.ColWidth(j));
         info.SetHidden(!column.Visible());
-        info.XF = XFFor(column.StyleId(), column.UseColumnFont() ? column.FontId() : 0,
-                        grid_.StyleById(column.StyleId()).BgColor);
+        info.XF =
+            XFFor(column.StyleId(), column.UseColumnFont() ? column.FontId() : 0, OwnFill(column.StyleId()));
     }
 
     for (int i = range.Top; i <= range.Bottom; ++i) {
@@ -222,7 +231,7 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
         bool own = row.HasOwnStyle();
         if (grid_.RowHeight(i) == grid_.DefaultRowHeight() && !own)
             continue;
-        uint16_t xf = own ? XFFor(row.StyleId(), row.FontId(), grid_.StyleById(row.StyleId()).BgColor) : 0;
+        uint16_t xf = own ? XFFor(row.StyleId(), row.FontId(), OwnFill(row.StyleId())) : 0;
         sheet.SetRowInfo(i + rowShift, grid_.RowHeight(i), grid_.AutoRowHeight() && !row.CustomHeight(), xf);
     }
 

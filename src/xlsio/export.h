@@ -62,6 +62,9 @@ class TGridExporter {
     // Whether a cell with this style id has a style of its own (one that differs from the grid's
     // default cell style).
     bool OwnStyle(uint32_t styleId);
+    // The fill that a style of its own gives; no colour for the grid's default style, whose background
+    // (the pane's white) is how the window shows empty cells, not a fill of the cell.
+    TColor OwnFill(uint32_t styleId);
     void WriteFrozenPanes(TEjWorksheet& sheet, const TZcRange& range, int destCol, int destRow);
     void WriteSelection(TEjWorksheet& sheet, int colShift, int rowShift);
 

@@ -13,13 +13,8 @@ void Load(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
     helper.LoadWorkbook(fileNameUtf8);
     if (sheetNames) {
         sheetNames->clear();
-        int count = 0;
-        helper.SheetCount(count);
-        for (int i = 0; i < count; ++i) {
-            std::u16string name;
-            helper.SheetName(i, name);
-            sheetNames->push_back(std::move(name));
-        }
+        for (int i = 0; i < helper.SheetCount(); ++i)
+            sheetNames->push_back(helper.SheetName(i));
     }
     grid.ClearGrid();
     ImportSheetOnce(helper, grid, sheetIndex);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <variant>
 
+#include "grid/bulk_update.h"
 #include "platform/codepage.h"
+#include "platform/file_error.h"
 #include "xls/formula_text.h"
 #include "xls/name_defs.h"
 #include "xls/record_ids.h"
@@ -31,14 +33,17 @@ constexpr int32_t kSharedFormulaTokens = 10;
 }  // namespace
 
 TUsedRange GetUsedRange(const TWorkSheet& sheet) {
-    static constexpr int64_t kMaxPosition = 0xFFFF;
-    auto clampPosition = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, kMaxPosition)); };
+    // The sheet's rows and columns: a larger extent claimed by the file holds no cell that was kept.
+    static constexpr int64_t kMaxRow = 0xFFFF;
+    static constexpr int64_t kMaxCol = kSheetColumns - 1;
+    auto clampRow = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, kMaxRow)); };
+    auto clampCol = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, kMaxCol)); };
     TUsedRange u;
     if (const TDimensionsRecord* d = sheet.Dimensions.get()) {
-        u.FirstRow = clampPosition(d->GetFirstRow());
-        u.LastRow = clampPosition(static_cast<int64_t>(d->GetLastRow()) - 1);
-        u.FirstCol = clampPosition(d->GetFirstCol());
-        u.LastCol = clampPosition(static_cast<int64_t>(d->GetLastCol()) - 1);
+        u.FirstRow = clampRow(d->GetFirstRow());
+        u.LastRow = clampRow(static_cast<int64_t>(d->GetLastRow()) - 1);
+        u.FirstCol = clampCol(d->GetFirstCol());
+        u.LastCol = clampCol(static_cast<int64_t>(d->GetLastCol()) - 1);
         return u;
     }
     // ROW records of other writers hold the column limit (last column + 1) in their last-column field.
@@ -62,8 +67,8 @@ TUsedRange GetUsedRange(const TWorkSheet& sheet) {
     }
     if (!any)
         return TUsedRange{};
-    u.FirstCol = clampPosition(minCol);
-    u.LastCol = clampPosition(maxLimit - 1);
+    u.FirstCol = clampCol(minCol);
+    u.LastCol = clampCol(maxLimit - 1);
     return u;
 }
 
@@ -108,26 +113,7 @@ std::u16string FormulaResultText(const TFormulaRecord& formula) {
 namespace {
 
 constexpr uint32_t kKeep = 0xFFFFFFFFu;  // an id cache slot not filled: the target keeps what it has
-constexpr int kLastColumn = 255;         // BIFF8 sheets have columns 0 to 255
-
-// BeginUpdate with automatic row heights off; the grid gets both back on every exit.
-class TBulkUpdate {
-  public:
-    explicit TBulkUpdate(TDezeDataGrid& grid) : grid_(grid), autoRowHeight_(grid.AutoRowHeight()) {
-        grid_.BeginUpdate();
-        grid_.SetAutoRowHeight(false);
-    }
-    ~TBulkUpdate() {
-        grid_.EndUpdate();
-        grid_.SetAutoRowHeight(autoRowHeight_);
-    }
-    TBulkUpdate(const TBulkUpdate&) = delete;
-    TBulkUpdate& operator=(const TBulkUpdate&) = delete;
-
-  private:
-    TDezeDataGrid& grid_;
-    bool autoRowHeight_;
-};
+constexpr int kLastColumn = kSheetColumns - 1;
 
 // Imports the records of one sheet into one grid. Each XF and FONT record is decoded once per helper
 // (the helper's caches keep the decoded style and font); on top of that, the grid's interned ids of
@@ -219,17 +205,21 @@ class TSheetImporter {
             const TRow* row = cellRows.Get(r);
             if (!row)
                 continue;
-            int lastCol =
-                static_cast<int>(std::min<int64_t>(used.LastCol, static_cast<int64_t>(row->Count()) - 1));
-            while (lastCol >= firstCol && !row->Get(lastCol))
-                --lastCol;
+            int lastCol = -1;
+            for (auto it = row->end(); it != row->begin();) {
+                int c = (*--it)->GetColIndex();
+                if (c <= used.LastCol) {
+                    lastCol = c;
+                    break;
+                }
+            }
             if (lastCol < firstCol)
                 continue;
             // The grid row takes its full size at once; the cell made here is imported in its turn.
             grid_.EnsureCell(lastCol + colShift, r + rowShift);
-            for (int c = firstCol; c <= lastCol; ++c) {
-                const TCellRecord* cell = row->Get(c);
-                if (!cell)
+            for (const auto& cell : *row) {
+                int c = cell->GetColIndex();
+                if (c < firstCol || c > lastCol)
                     continue;
                 ImportCell(c + colShift, r + rowShift, *cell);
                 visit(c + colShift, r + rowShift);
@@ -243,8 +233,10 @@ class TSheetImporter {
         const TMergedRangeList& merged = sheet_.MergedRanges;
         for (size_t i = 0; i < merged.GetCount(); ++i) {
             const TCellRange& m = merged.GetRange(i);
-            grid_.MergeCells(colShift + m.FirstCol, rowShift + m.FirstRow, colShift + m.LastCol,
-                             rowShift + m.LastRow);
+            if (m.FirstCol > kLastColumn)
+                continue;  // beyond the sheet, like the cells there
+            grid_.MergeCells(colShift + m.FirstCol, rowShift + m.FirstRow,
+                             colShift + std::min<int>(m.LastCol, kLastColumn), rowShift + m.LastRow);
         }
     }
 
@@ -296,8 +288,15 @@ class TSheetImporter {
         int r = f.GetRowIndex();
         uint16_t masterRow = 0;
         uint16_t masterCol = 0;
-        std::string text = f.IsSharedFormulaRef(masterRow, masterCol) ? SharedFormulaText(sheet_, c, r)
-                                                                      : FormulaText(*sheet_.Workbook, f);
+        std::string text;
+        try {
+            text = f.IsSharedFormulaRef(masterRow, masterCol) ? SharedFormulaText(sheet_, c, r)
+                                                              : FormulaText(*sheet_.Workbook, f);
+        } catch (const EFileError&) {
+            // The text only goes to SetCellFormula: a token list that cannot be rendered loses that
+            // text, not the cell's result or the rest of the sheet.
+            return;
+        }
         int gridCol = grid_.FixedColCount() + c;
         int gridRow = grid_.FixedRowCount() + r;
         if (helper_.PendingFormulas) {
@@ -315,7 +314,9 @@ class TSheetImporter {
         TZcStyle s = grid_.StyleById(currentStyleId);
 
         uint8_t pattern = xf->GetPatternColor();
-        if (pattern == 64)
+        // A cell without a fill pattern has no fill, whatever colour the XF names (SheetJS names the
+        // window background there): saving the cell again must not give it one.
+        if (pattern == 64 || xf->GetFillPattern() == 0)
             s.SetBgColor(kColorNone);
         else if (pattern == 8)
             s.SetBgColor(kColorWindow);
@@ -391,7 +392,7 @@ void ImportWholeSheet(TDuvoRaroExcelHelper& helper, TDezeDataGrid& grid, int she
     TSheetImporter importer(helper, grid, sheet);
     TUsedRange used = GetUsedRange(sheet);
 
-    TBulkUpdate bulk(grid);
+    TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
     rowOffset = OrDefault(rowOffset, grid.FixedRowCount());
     colOffset = OrDefault(colOffset, grid.FixedColCount());
     grid.SetColCount(std::max(grid.ColCount(), colOffset + used.LastCol + 1));
@@ -447,7 +448,7 @@ void TDuvoRaroExcelHelper::ImportSheetAt(TDezeDataGrid& grid, int sheetIndex, in
 
     std::vector<std::pair<int, int>> imported;
     {
-        TBulkUpdate bulk(grid);
+        TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
         grid.SetColCount(std::max(grid.ColCount(), col + used.LastCol - used.FirstCol + 1));
         grid.SetRowCount(std::max(grid.RowCount(), rowShift + used.LastRow + 1));
         importer.ImportCells(used, colShift, rowShift, false,

@@ -82,7 +82,9 @@ TEST_F(CompareCli, TheDemoConfigurationMarksFile1AndAppendsTheNewItems) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(
         std::regex_match(r.out, std::regex("000001 示例配置 列式比较: file 1 34 rows 108 marked cells, "
-                                           "file 2 32 rows 0 marked cells; open [0-9.]+ ms, "
+                                           "file 2 32 rows 0 marked cells; differences: 7 cells in 7 rows, "
+                                           "2 only in file 1, 3 only in file 2, 3 appended to file 1, "
+                                           "0 appended to file 2; open [0-9.]+ ms, "
                                            "compare [0-9.]+ ms, save [0-9.]+ ms\n")))
         << r.out;
 
@@ -241,6 +243,9 @@ TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {
         {"save into a missing directory",
          {"--db", Db(), "--config", "000009", "--save2", dir.File("no/such/dir/2.xls")},
          "保存文件失败"},
+        {"dump into a missing directory, with the save's message",
+         {"--db", Db(), "--config", "000009", "--dump1", dir.File("no/such/dir/1.json")},
+         "保存文件失败: \"" + dir.File("no/such/dir/1.json") + "\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,6 +254,58 @@ TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
     }
+}
+
+TEST_F(CompareCli, ReportAndExitCodeFollowTheDifferences) {
+    ConfigRecord changed = StockLists();
+    changed.bj_type = "列式比较";
+    changed.bj_row_star = changed.dz_row_star = 2;
+    changed.bj_row_end = changed.dz_row_end = 31;
+    changed.bj_gjzd_1 = changed.dz_gjzd_1 = 1;
+    changed.pairs = {{"5-E", "5-E", "文件1设置颜色"}, {"6-F", "6-F", "文件1设置颜色"}};
+    Store("000010", changed);
+    ConfigRecord same = changed;
+    same.dzwj = same.bjwj;
+    Store("000011", same);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exit;
+        std::string counts;  // the counts part of the summary line
+    };
+    const Case cases[] = {
+        {"differences, exit 0",
+         {"--config", "000010"},
+         0,
+         "differences: 6 cells in 6 rows, 2 only in file 1, 2 only in file 2"},
+        {"differences fail when asked",
+         {"--config", "000010", "--fail-on-diff"},
+         kExitDifferences,
+         "differences: 6 cells in 6 rows, 2 only in file 1, 2 only in file 2"},
+        {"no differences",
+         {"--config", "000011", "--fail-on-diff"},
+         0,
+         "differences: 0 cells in 0 rows, 0 only in file 1, 0 only in file 2, 0 appended to file 1, 0 "
+         "appended to "
+         "file 2;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string report = dir.File("report.csv");
+        std::filesystem::remove(report);
+        std::vector<std::string> args = {"--db", Db(), "--report", report};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = Run(args);
+        EXPECT_EQ(r.exit, c.exit) << r.err;
+        EXPECT_NE(r.out.find(c.counts), std::string::npos) << r.out;
+        EXPECT_EQ(ReadAll(report).rfind("\xEF\xBB\xBFkind,row1,row2,key1,key2,col1,col2,text1,text2\r\n", 0),
+                  0u);
+    }
+    Result bad = Run({"--db", Db(), "--config", "000010", "--report", dir.File("report.txt")});
+    EXPECT_EQ(bad.exit, 1);
+    EXPECT_EQ(bad.err, "差异报告只能保存为 .html、.csv 或 .json 文件\n");
+    EXPECT_EQ(Run({"--db", Db(), "--config", "000010", "--fail-on-diff", "--fail-on-diff"}).exit, 1);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class ConfigCommands : public ::testing::Test {
         Set(3, 5).SetAsInteger(32);
         Set(2, 6).SetAsInteger(1);
         Set(2, 7).SetAsInteger(1);
-        Set(3, 6).SetAsInteger(3);  // keyed on code and specification
+        Set(3, 6).SetAsInteger(3);  // the second key column: the rows match on columns 1 and 3
         Set(3, 7).SetAsInteger(3);
         Set(2, 9).SetColor(kColorWindow);  // a system colour is stored as its RGB value
         wb->AddPairRow();
@@ -119,6 +119,23 @@ TEST_F(ConfigCommands, ARowOrColumnCellHoldingTextStopsTheSaveBeforeAnyWrite) {
     wb->SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"文件1起始行“第二行”不是整数"});
     EXPECT_EQ(ConfigRows("000012"), 0);
+}
+
+// The database keeps texts in CP936; a path with a character outside it would load back with "?".
+TEST_F(ConfigCommands, APathTheCodePageCannotHoldStopsTheSaveBeforeAnyWrite) {
+    KeyedSetup("000012");
+    wb->FileName2 = "/home/jörg/数据.xls";
+    wb->SaveConfig();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{
+                               "文件路径“/home/jörg/数据.xls”含有无法以GBK编码保存的字符，请使用其他路径"});
+    EXPECT_EQ(ConfigRows("000012"), 0);
+    EXPECT_EQ(PairRows("000012"), 0);
+
+    ui.Messages.clear();
+    wb->FileName2 = "/home/数据/库存.xls";  // Chinese paths are what CP936 is for
+    wb->SaveConfig();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
+    EXPECT_EQ(ConfigRows("000012"), 1);
 }
 
 TEST_F(ConfigCommands, ChoosingASavedConfigurationRestoresItAfterARestart) {

@@ -5,11 +5,15 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "app/workbench.h"
 #include "app_env.h"
+#include "compare/run_record.h"
+#include "compare/run_report.h"
 #include "config/config_db.h"
 #include "platform/codepage.h"
 #include "scripted_ui.h"
@@ -39,31 +43,35 @@ std::vector<std::vector<std::string>> ReadTruth(const std::string& name) {
     return lines;
 }
 
+// Configuration 000001 compares A with B by the two key columns and colours every differing value
+// of columns 3 to 20 in file 1; B's rows without a partner are appended to A.
+void SaveConfiguration(const TempDir& dir) {
+    WriteTemplate(dir.Path());
+    ConfigDatabase db = ConfigDatabase::Create(dir.File("Pelsora.con"));
+    ConfigRecord r;
+    r.name = "generated pair";
+    r.bjwj = DataFile("app/keyed_pair/A.xls");
+    r.dzwj = DataFile("app/keyed_pair/B.xls");
+    r.bj_type = "列式比较";
+    r.bj_row_star = 2;  // row 1 holds the column names
+    r.bj_row_end = 601;
+    r.dz_row_star = 2;
+    r.dz_row_end = 601;
+    r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
+    r.bj_gjzd_2 = r.dz_gjzd_2 = 2;
+    r.color_noeq = kDiffer;
+    r.color_noin = kNoPartner;
+    r.color_eq = kColorWhite;
+    for (int c = 3; c <= 20; ++c) {
+        std::string ref = std::to_string(c) + "-" + Utf16ToUtf8(ColumnRefName(c));
+        r.pairs.push_back({ref, ref, "文件1设置颜色"});
+    }
+    db.SaveConfig("000001", r);
+}
+
 TEST(KeyedPair, MarksExactlyTheChangedCellsAndTheRowsWithoutPartner) {
     TempDir dir;
-    WriteTemplate(dir.Path());
-    {
-        ConfigDatabase db = ConfigDatabase::Create(dir.File("Pelsora.con"));
-        ConfigRecord r;
-        r.name = "generated pair";
-        r.bjwj = DataFile("app/keyed_pair/A.xls");
-        r.dzwj = DataFile("app/keyed_pair/B.xls");
-        r.bj_type = "列式比较";
-        r.bj_row_star = 2;  // row 1 holds the column names
-        r.bj_row_end = 601;
-        r.dz_row_star = 2;
-        r.dz_row_end = 601;
-        r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
-        r.bj_gjzd_2 = r.dz_gjzd_2 = 2;
-        r.color_noeq = kDiffer;
-        r.color_noin = kNoPartner;
-        r.color_eq = kColorWhite;
-        for (int c = 3; c <= 20; ++c) {
-            std::string ref = std::to_string(c) + "-" + Utf16ToUtf8(ColumnRefName(c));
-            r.pairs.push_back({ref, ref, "文件1设置颜色"});
-        }
-        db.SaveConfig("000001", r);
-    }
+    SaveConfiguration(dir);
     ScriptedUi ui;
     Workbench wb(ui, dir.Path());
     ASSERT_TRUE(wb.StartUp());
@@ -110,6 +118,221 @@ TEST(KeyedPair, MarksExactlyTheChangedCellsAndTheRowsWithoutPartner) {
     for (const auto& f : ReadTruth("truth_onlyB.txt"))
         expectedAppended.insert({f[0], f[1]});
     EXPECT_EQ(appended, expectedAppended);
+}
+
+// The fields of CSV lines (quoted fields may hold commas and quotes; no line breaks in this data).
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> lines;
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::string> fields(1);
+        bool quoted = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"')
+                fields.back() += line[++i];
+            else if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                fields.emplace_back();
+            else
+                fields.back() += c;
+        }
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+struct ComparedPair {
+    TempDir dir;
+    ScriptedUi ui;
+    std::unique_ptr<Workbench> wb;
+
+    ComparedPair() {
+        SaveConfiguration(dir);
+        wb = std::make_unique<Workbench>(ui, dir.Path());
+        EXPECT_TRUE(wb->StartUp());
+        wb->LoadConfig("000001");
+        wb->Compare();
+        EXPECT_TRUE(ui.Messages.empty());
+    }
+};
+
+TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
+    ComparedPair run;
+    Workbench& wb = *run.wb;
+    const TRunRecord* record = wb.LastRun();
+    ASSERT_NE(record, nullptr);
+
+    // (key 1, key 2, column letters) of the changed cells; keys of the rows only in A and only in B.
+    std::set<std::tuple<std::string, std::string, std::string>> expectedChanged;
+    std::set<std::string> changedRows;
+    for (const auto& f : ReadTruth("truth_changed.txt")) {
+        std::stringstream cols(f[2]);
+        std::string c;
+        while (cols >> c)
+            expectedChanged.insert({f[0], f[1], Utf16ToUtf8(ColumnRefName(std::stoi(c.substr(1))))});
+        changedRows.insert(f[0] + "," + f[1]);
+    }
+    std::set<Key> onlyA, onlyB;
+    for (const auto& f : ReadTruth("truth_onlyA.txt"))
+        onlyA.insert({f[0], f[1]});
+    for (const auto& f : ReadTruth("truth_onlyB.txt"))
+        onlyB.insert({f[0], f[1]});
+
+    const TRunSummary& s = record->Summary();
+    EXPECT_EQ(s.Rows1, 600);
+    EXPECT_EQ(s.Rows2, 600);
+    EXPECT_EQ(s.MatchedRows1, 600 - static_cast<int>(onlyA.size()));
+    EXPECT_EQ(s.MatchedRows2, 600 - static_cast<int>(onlyB.size()));
+    EXPECT_EQ(s.RowsWithDifferences, static_cast<int>(changedRows.size()));
+    EXPECT_EQ(s.DifferentCells, static_cast<int>(expectedChanged.size()));
+    EXPECT_EQ(s.OnlyIn1, static_cast<int>(onlyA.size()));
+    EXPECT_EQ(s.OnlyIn2, static_cast<int>(onlyB.size()));
+    EXPECT_EQ(s.AppendedTo1, static_cast<int>(onlyB.size()));
+    EXPECT_EQ(s.AppendedTo2, 0);
+
+    const std::string path = run.dir.File("report.csv");
+    wb.ExportReport(path);
+    ASSERT_TRUE(run.ui.Messages.empty()) << run.ui.Messages.front();
+    const std::string csv = ReadAll(path);
+    ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    const auto lines = ParseCsv(csv.substr(3));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], (std::vector<std::string>{"kind", "row1", "row2", "key1", "key2", "col1", "col2",
+                                                  "text1", "text2"}));
+    std::set<std::tuple<std::string, std::string, std::string>> changed;
+    std::set<Key> only1, only2, appended;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const auto& l = lines[i];
+        ASSERT_EQ(l.size(), 9u) << i;
+        if (l[0] == "changed") {
+            changed.insert({l[3], l[4], l[5]});
+            EXPECT_EQ(l[5], l[6]);
+            // The texts are those of the two panes' cells (the run only coloured them).
+            const int col = l[5][0] - 'A' + 1;  // columns 3 to 20 have one letter
+            EXPECT_EQ(l[7], Utf16ToUtf8(wb.Excel1.Cells(col, std::stoi(l[1])).AsString())) << i;
+            EXPECT_EQ(l[8], Utf16ToUtf8(wb.Excel2.Cells(col, std::stoi(l[2])).AsString())) << i;
+            EXPECT_NE(l[7], l[8]);
+        } else if (l[0] == "only_in_1") {
+            only1.insert({l[3], l[4]});
+        } else if (l[0] == "only_in_2") {
+            only2.insert({l[3], l[4]});
+        } else if (l[0] == "appended_to_1") {
+            appended.insert({l[3], l[4]});
+            EXPECT_EQ(Utf16ToUtf8(wb.Excel1.Cells(1, std::stoi(l[1])).AsString()), l[3]);
+        } else {
+            ADD_FAILURE() << "unexpected kind " << l[0];
+        }
+    }
+    EXPECT_EQ(changed, expectedChanged);
+    EXPECT_EQ(only1, onlyA);
+    EXPECT_EQ(only2, onlyB);
+    EXPECT_EQ(appended, onlyB);
+}
+
+// Cells of the pane in the differ or the no-partner colour, row by row.
+std::vector<std::pair<int, int>> MarkedCells(const TDezeDataGrid& g) {
+    std::vector<std::pair<int, int>> out;
+    for (int r = 1; r < g.RowCount(); ++r)
+        for (int c = 1; c < g.ColCount(); ++c)
+            if (g.CellColor(c, r) == kDiffer || g.CellColor(c, r) == kNoPartner)
+                out.push_back({c, r});
+    return out;
+}
+
+TEST(KeyedPair, NextDifferenceVisitsTheMarkedCellsInRowMajorOrderAndWraps) {
+    ComparedPair run;
+    Workbench& wb = *run.wb;
+    TDezeDataGrid& a = wb.Excel1;
+    const auto expected = MarkedCells(a);
+    ASSERT_GT(expected.size(), 100u);
+    const int n = static_cast<int>(expected.size());
+    EXPECT_EQ(wb.StatusText[2], "差异 0 / " + std::to_string(n));
+
+    a.SetCurCell(1, 1);
+    for (int k = 1; k <= n; ++k) {
+        wb.NextDifference(Pane::File1);
+        const auto at = std::pair{a.Selection().CurCol, a.Selection().CurRow};
+        ASSERT_EQ(at, expected[static_cast<size_t>(k - 1)]) << k;
+        ASSERT_EQ(wb.StatusText[2], "差异 " + std::to_string(k) + " / " + std::to_string(n));
+    }
+    // Past the last marked cell the search starts again from the top, and back.
+    wb.NextDifference(Pane::File1);
+    EXPECT_EQ(std::pair(a.Selection().CurCol, a.Selection().CurRow), expected.front());
+    EXPECT_EQ(wb.StatusText[2], "差异 1 / " + std::to_string(n));
+    wb.PreviousDifference(Pane::File1);
+    EXPECT_EQ(std::pair(a.Selection().CurCol, a.Selection().CurRow), expected.back());
+    wb.PreviousDifference(Pane::File1);
+    EXPECT_EQ(std::pair(a.Selection().CurCol, a.Selection().CurRow), expected[expected.size() - 2]);
+    EXPECT_TRUE(run.ui.Messages.empty());
+}
+
+TEST(KeyedPair, NavigationFollowsThePaneAfterPruningAndReload) {
+    ComparedPair run;
+    Workbench& wb = *run.wb;
+    TDezeDataGrid& a = wb.Excel1;
+    a.SetCurCell(5, a.RowCount() - 1);
+    // Removing the marked rows of the range leaves the appended rows, now higher up.
+    wb.PruneRows(Pane::File1, true);
+    const auto left = MarkedCells(a);
+    ASSERT_FALSE(left.empty());
+    std::vector<std::pair<int, int>> visited;
+    for (size_t i = 0; i < left.size(); ++i) {
+        wb.NextDifference(Pane::File1);
+        visited.push_back({a.Selection().CurCol, a.Selection().CurRow});
+        ASSERT_LT(a.Selection().CurRow, a.RowCount());
+    }
+    EXPECT_EQ(visited, left);
+
+    // A reloaded pane has no marks: nothing moves.
+    wb.LoadWorkbook(Pane::File1, DataFile("app/keyed_pair/A.xls"), 0);
+    a.SetCurCell(3, 7);
+    wb.NextDifference(Pane::File1);
+    EXPECT_EQ(std::pair(a.Selection().CurCol, a.Selection().CurRow), std::pair(3, 7));
+    EXPECT_EQ(wb.StatusText[2], "差异 0 / 0");
+    EXPECT_TRUE(run.ui.Messages.empty());
+}
+
+TEST(KeyedPair, ExportReportWritesTheFormatOfTheChosenName) {
+    struct Case {
+        const char* name;
+        const char* answer;  // the file name given in the save dialog
+        const char* written;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"no extension gives html", "report", "report.html", "<!DOCTYPE html>"},
+        {"csv", "r.csv", "r.csv", "\xEF\xBB\xBFkind,row1"},
+        {"json", "r.json", "r.json", "{\"summary\":{\"mode\":\"keyed\""},
+    };
+    ComparedPair run;
+    for (const Case& c : cases) {
+        run.ui.FileAnswers.push_back(run.dir.File(c.answer));
+        run.wb->ExportReport();
+        EXPECT_EQ(ReadAll(run.dir.File(c.written)).rfind(c.starts, 0), 0u) << c.name;
+    }
+    EXPECT_TRUE(run.ui.Messages.empty());
+    run.ui.FileAnswers.push_back(run.dir.File("r.txt"));
+    run.wb->ExportReport();
+    EXPECT_EQ(run.ui.Messages, std::vector<std::string>{"差异报告只能保存为 .html、.csv 或 .json 文件"});
+    EXPECT_FALSE(Exists(run.dir.File("r.txt")));
+}
+
+TEST(KeyedPair, NoRunNoReportNoNavigation) {
+    TempDir dir;
+    SaveConfiguration(dir);
+    ScriptedUi ui;
+    Workbench wb(ui, dir.Path());
+    ASSERT_TRUE(wb.StartUp());
+    wb.NextDifference(Pane::File1);
+    wb.ExportReport();
+    EXPECT_EQ(ui.Messages, (std::vector<std::string>{kMsgNoRun, kMsgNoRun}));
+    EXPECT_EQ(wb.LastRun(), nullptr);
+    EXPECT_EQ(wb.SummaryText(), "");
 }
 
 }  // namespace

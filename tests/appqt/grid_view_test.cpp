@@ -96,6 +96,28 @@ TEST(GridLayout, ShownRowsAreOnlyThoseInTheViewport) {
     EXPECT_EQ(layout.RowY(kRows - 1) + layout.Rows().Size(kRows - 1), 300);
 }
 
+// A full worksheet whose every row and column claims a huge size still lies within the axes' pixel
+// range: the last cell is reached by scrolling to the end.
+TEST(GridLayout, FullWorksheetOfHugeRowsAndColumns) {
+    TDezeDataGrid g;
+    g.SetColCount(kMaxGridCols + 1);
+    g.SetRowCount(kMaxGridRows + 1);
+    for (int r = 1; r <= kMaxGridRows; ++r)
+        g.SetRowHeight(r, 30000);
+    for (int c = 1; c <= kMaxGridCols; ++c)
+        g.SetColWidth(c, 30000);
+    TZcGridLayout layout;
+    layout.Rebuild(g);
+    layout.SetViewport(400, 300);
+    EXPECT_GT(layout.Rows().Total(), 0);
+    EXPECT_GT(layout.Cols().Total(), 0);
+    layout.SetScroll(layout.MaxScrollX(), layout.MaxScrollY());
+    int col = -1, row = -1;
+    ASSERT_TRUE(layout.HitTest(399, 299, col, row));
+    EXPECT_EQ(col, kMaxGridCols);
+    EXPECT_EQ(row, kMaxGridRows);
+}
+
 TEST(GridLayout, OutsideTheCellsIsNoHit) {
     TDezeDataGrid g;
     g.SetColCount(3);

@@ -195,9 +195,9 @@ TEST_F(MainWindowTest, StatusBarPanels) {
 }
 
 TEST_F(MainWindowTest, MenusListTheirItemsInOrder) {
-    const auto pane =
-        List({"设为比较列", "选定比较区域", "-", "设为起始行", "设为终止行", "-", "设为关键字段列1",
-              "设为关键字段列2", "-", "另存文件", "-", "去除有色行", "去除无色行"});
+    const auto pane = List({"设为比较列", "选定比较区域", "-", "设为起始行", "设为终止行", "-",
+                            "设为关键字段列1", "设为关键字段列2", "-", "另存文件", "-", "去除有色行",
+                            "去除无色行", "-", "下一处差异", "上一处差异", "导出差异报告"});
     struct Case {
         const char* name;
         const QMenu* menu;

@@ -103,6 +103,21 @@ const CommandCase kCommandCases[] = {
          s.Pairs[0].Col1 = u"-C";
      },
      "文件2终止行“1.5”不是整数\r文件1的关键列2“x”不是整数\r13行 文件1的列“-C”的列号不是整数"},
+    // Column numbers beyond what a pane holds: every matched row would reach that far.
+    {"keyed key column beyond the pane", [](TSheet& s, TCompareInput&) { s.F1Col1 = u"1000000"; },
+     "文件1的关键列“1000000”超过表格的最大列数256"},
+    {"keyed column reference beyond the pane",
+     [](TSheet& s, TCompareInput&) { s.Pairs[0].Col2 = u"1000000-X"; },
+     "13行 文件2的列“1000000-X”的列号超过表格的最大列数256"},
+    {"keyed column 256 is the pane's last", [](TSheet& s, TCompareInput&) { s.F2Col2 = u"256"; }, ""},
+    {"region column beyond the pane",
+     [](TSheet& s, TCompareInput& in) {
+         s.Mode = u"区域比较";
+         s.Pairs.clear();
+         s.F1Col2 = s.F2Col2 = u"2";
+         in.Region1.Right = 1000000;
+     },
+     "文件1的终止列“1000000”超过表格的最大列数256"},
     {"gaps are reported before bad numbers",
      [](TSheet& s, TCompareInput& in) {
          in.FileName1.clear();

@@ -265,6 +265,26 @@ TEST(KeyedComparison, TagsEndEmptyAndATaggedFile2RowIsSkipped) {
     }
 }
 
+TEST(KeyedComparison, ARunThatStopsHalfWayLeavesNoTagsAndTheNextRunMatchesEveryRow) {
+    TDezeDataGrid e1, e2;
+    FillPane(e1, {{u"k1", u"a"}, {u"k2", u"a"}, {u"k3", u"a"}});
+    FillPane(e2, {{u"k1", u"b"}, {u"k2", u"b"}, {u"k3", u"b"}});
+    TKeyedSettings s = Settings(e1, e2, {{2, 2, u"文件1设置颜色"}}, kSame, kColorWhite);
+    TProgressRecorder stopping;
+    stopping.OnRepaint = [&] {
+        if (stopping.Repaints == 3)
+            throw std::runtime_error("stopped");
+    };
+    EXPECT_THROW(RunKeyedComparison(e1, e2, s, stopping), std::runtime_error);
+    for (TDezeDataGrid* g : {&e1, &e2})
+        for (int r = 0; r < g->RowCount(); ++r)
+            EXPECT_EQ(g->Rows(r).Tag(), u"") << "row " << r;
+
+    Compare(e1, e2, s);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(e1.Cells(1, r).Color(), kColorWindow) << "row " << r << " found its partner";
+}
+
 TEST(KeyedComparison, NeverWritesFixedCellsOrRowsOutsideThePanes) {
     TDezeDataGrid e1, e2;
     FillPane(e1, {{u"a", u"x"}, {u"b", u"y"}});

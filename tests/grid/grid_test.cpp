@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "grid/grid.h"
+#include "support/comma_locale.h"
 
 using namespace pelsora;
 
@@ -157,51 +161,227 @@ TEST(Grid, ClearGridKeepsRowHeights) {
     EXPECT_EQ(g.ColWidth(1), g.DefaultColWidth());
 }
 
-TEST(Grid, TextIsTheValueUnderItsNumberFormat) {
+TEST(Grid, HoldsAFullWorksheet) {
+    TDezeDataGrid g;
+    g.Cells(kMaxGridCols, kMaxGridRows).SetAsString(u"XFD1048576");
+    g.Cells(1, kMaxGridRows - 1).SetAsFloat(1.5);
+    EXPECT_EQ(g.RowCount(), kMaxGridRows + 1);
+    EXPECT_EQ(g.ColCount(), kMaxGridCols + 1);
+    EXPECT_EQ(g.Cells(kMaxGridCols, kMaxGridRows).AsString(), u"XFD1048576");
+    EXPECT_EQ(g.Cells(1, kMaxGridRows - 1).AsFloat(), 1.5);
+    EXPECT_EQ(ColumnRefName(kMaxGridCols), u"XFD");
+
     struct Case {
-        const char* Name;
-        const char16_t* Format;
-        TZcValue Value;
-        bool Date1904;
-        const char16_t* Text;
+        const char* name;
+        int col, row;
     };
-    const Case cases[] = {
-        {"a date", u"yyyy-mm-dd", TZcValue::FromNumber(45351), false, u"2024-02-29"},
-        {"a date in the 1904 system", u"yyyy-mm-dd", TZcValue::FromNumber(43889), true, u"2024-02-29"},
-        {"a percentage", u"0.00%", TZcValue::FromNumber(0.5), false, u"50.00%"},
-        {"an amount", u"#,##0.00", TZcValue::FromNumber(1234567.891), false, u"1,234,567.89"},
-        {"a whole number", u"0.0", TZcValue::FromInteger(-7), false, u"-7.0"},
-        {"no format is General", u"", TZcValue::FromNumber(0.1), false, u"0.1"},
-        {"a text through the text section", u"0;-0;0;\"<\"@\">\"", TZcValue::FromString(u"x"), false, u"<x>"},
-        {"a text under a number format", u"0.00", TZcValue::FromString(u"abc"), false, u"abc"},
-        {"a formula shows its text", u"0.00", TZcValue::FromFormula(u"=A1+1"), false, u"=A1+1"},
+    const Case beyond[] = {
+        {"one column too far", kMaxGridCols + 1, 1},
+        {"one row too far", 1, kMaxGridRows + 1},
+        {"a column a file may claim", 65535, 1},
+        {"negative", -1, 1},
     };
-    for (const Case& c : cases) {
-        TDezeDataGrid g;
-        g.SetDate1904(c.Date1904);
-        TZcStyle style;
-        style.FormatString = c.Format;
-        g.Cells(1, 1).SetStyle(style);
-        g.Cells(1, 1).SetValue(c.Value);
-        EXPECT_EQ(g.Cells(1, 1).Text(), c.Text) << c.Name;
+    for (const Case& c : beyond) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(g.EnsureCell(c.col, c.row), std::out_of_range);
+        EXPECT_FALSE(g.FindCell(c.col, c.row).Exists());
+    }
+    g.SetRowCount(5000000);
+    g.SetColCount(70000);
+    EXPECT_EQ(g.RowCount(), kMaxGridRows + 1);
+    EXPECT_EQ(g.ColCount(), kMaxGridCols + 1);
+}
+
+TEST(Grid, SparseRowHoldsOnlyItsCells) {
+    TDezeDataGrid g;
+    g.Cells(16000, 3).SetAsString(u"far");
+    EXPECT_EQ(g.RowCells(3).Size(), 1);
+    EXPECT_EQ(g.RowCellSpan(3), 16001);
+    EXPECT_FALSE(g.FindCell(15999, 3).Exists());
+    EXPECT_FALSE(g.FindCell(1, 3).Exists());
+    g.Cells(2, 3).SetAsInteger(2);
+    g.Cells(200, 3).SetAsInteger(200);
+    std::vector<int> cols;
+    for (const TZcCell& cell : g.RowCells(3))
+        cols.push_back(TZcRowCells::Column(cell));
+    EXPECT_EQ(cols, (std::vector<int>{2, 200, 16000}));
+    EXPECT_EQ(g.Cells(16000, 3).AsString(), u"far");
+    EXPECT_EQ(g.Cells(200, 3).AsInteger(), 200);
+    g.SetColCount(201);
+    EXPECT_EQ(g.RowCells(3).Size(), 2);
+    EXPECT_EQ(g.RowCellSpan(3), 201);
+}
+
+// Cells written in random order and places read back as a plain map of positions says.
+TEST(Grid, RowCellsMatchAMapOfPositions) {
+    std::mt19937 rng(11);
+    TDezeDataGrid g;
+    std::map<std::pair<int, int>, int> expected;  // (row, col) -> value
+    for (int i = 0; i < 4000; ++i) {
+        int row = 1 + static_cast<int>(rng() % 6);
+        int col = rng() % 3 ? 1 + static_cast<int>(rng() % 40) : 1 + static_cast<int>(rng() % kMaxGridCols);
+        g.Cells(col, row).SetAsInteger(i);
+        expected[{row, col}] = i;
+        if (i % 500 == 0) {
+            // Reading never creates cells.
+            EXPECT_EQ(g.FindCell(col + 1, row).Exists(), expected.count({row, col + 1}) == 1);
+        }
+    }
+    for (int row = 1; row <= 6; ++row) {
+        std::vector<std::pair<int, int>> stored, wanted;
+        for (const TZcCell& cell : g.RowCells(row))
+            stored.push_back({TZcRowCells::Column(cell), cell.AsInteger()});
+        for (auto it = expected.lower_bound({row, 0}); it != expected.end() && it->first.first == row; ++it)
+            wanted.push_back({it->first.second, it->second});
+        EXPECT_EQ(stored, wanted) << "row " << row;
+        for (const auto& [col, value] : wanted)
+            EXPECT_EQ(g.CellAt(col, row)->AsInteger(), value);
     }
 }
 
-TEST(Grid, AsStringStaysTheStoredValue) {
-    TDezeDataGrid g;
-    TZcStyle style;
-    style.FormatString = u"yyyy-mm-dd";
-    g.Cells(1, 1).SetStyle(style);
-    g.Cells(1, 1).SetAsFloat(45351.5);
-    EXPECT_EQ(g.Cells(1, 1).AsString(), u"45351.5");
-    EXPECT_EQ(g.Cells(1, 1).Text(), u"2024-02-29");
+TEST(Grid, DeletingRowsMovesSparseRowsWhole) {
+    for (bool asSet : {false, true}) {
+        SCOPED_TRACE(asSet ? "DeleteRowSet" : "DeleteRows");
+        TDezeDataGrid g;
+        g.SetColCount(3);
+        for (int r = 1; r <= 6; ++r) {
+            g.Cells(r * 2000, r).SetAsInteger(r);
+            g.Rows(r).SetTag(std::u16string(1, char16_t(u'0' + r)));
+        }
+        if (asSet)
+            g.DeleteRowSet({2, 4});
+        else {
+            g.DeleteRows(4, 1);
+            g.DeleteRows(2, 1);
+        }
+        ASSERT_EQ(g.RowCount(), 5);
+        const int left[] = {1, 3, 5, 6};
+        for (int i = 0; i < 4; ++i) {
+            const int row = i + 1, was = left[i];
+            EXPECT_EQ(g.RowCells(row).Size(), 1);
+            EXPECT_EQ(g.Cells(was * 2000, row).AsInteger(), was);
+            EXPECT_EQ(g.Rows(row).Tag(), std::u16string(1, char16_t(u'0' + was)));
+        }
+    }
 }
 
-TEST(Grid, TextFollowsTheRowStyleFormat) {
+// Font ids from 255 on and cell extra data are kept beside the cell; reading them and the font chain
+// gives what was set, through copies too.
+TEST(Grid, LargeFontIdsAndExtraDataKeepTheirCells) {
     TDezeDataGrid g;
-    TZcStyle style;
-    style.FormatString = u"0.0%";
-    g.Rows(2).SetStyle(style);
-    g.Cells(1, 2).SetAsFloat(0.25);
-    EXPECT_EQ(g.Cells(1, 2).Text(), u"25.0%");
-}
+    uint32_t fontIds[300];
+    for (int i = 0; i < 300; ++i) {
+        TZcFont f;
+        f.Height = -(8 + i);
+        fontIds[i] = g.InternFont(f);
+    }
+    TZcFont rowFont;
+    rowFont.Name = u"Row";
+    g.Rows(2).SetFont(rowFont);
+    struct Case {
+        const char* name;
+        uint32_t font;
+        bool extra;
+    };
+    const Case cases[] = {
+        {"small font id", fontIds[3], false},
+        {"font id 255 on", fontIds[290], false},
+        {"small font id with items", fontIds[3], true},
+        {"large font id with items", fontIds[299], true},
+    };
+    int col = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TZcCellRef cell = g.Cells(col, 2);
+        cell.SetAsString(u"text");
+        cell.SetColor(0x123456);
+        cell.SetFontId(c.font);
+        if (c.extra) {
+            g.SetCellType(col, 2, cellDropDownList);
+            g.AddItem(col, 2, u"one");
+            g.AddItem(col, 2, u"two");
+        }
+        EXPECT_EQ(cell.FontId(), c.font);
+        EXPECT_EQ(&g.CellFont(col, 2), &g.FontById(c.font));
+        EXPECT_EQ(cell.AsString(), u"text");
+        EXPECT_EQ(cell.Color(), 0x123456u);
+        EXPECT_EQ(g.Items(col, 2).size(), c.extra ? 2u : 0u);
+        EXPECT_EQ(cell.CellType(), c.extra ? cellDropDownList : cellDefault);
+
+        TZcCell copy = *g.CellAt(col, 2);
+        TZcCell moved = std::move(copy);
+        EXPECT_EQ(moved.FontId(), c.font);
+        EXPECT_EQ(moved.TextView(), u"text");
+        EXPECT_EQ(moved.Extra() != nullptr, c.extra);
+
+        cell.SetFontId(0);
+        EXPECT_EQ(cell.FontId(), 0u);
+        EXPECT_EQ(g.CellFont(col, 2).Name, u"Row");
+        EXPECT_EQ(cell.AsString(), u"text");
+        EXPECT_EQ(g.Items(col, 2).size(), c.extra ? 2u : 0u);
+        ++col;
+    }
+
+    // The window system sets the desktop's locale; a comma-decimal one changes no cell text or number.
+    TEST(GridLocale, NumberTextsAndTextNumbersIgnoreACommaDecimalLocale) {
+        pelsora::test::TCommaLocale comma;
+        if (!comma.Active())
+            GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+        pelsora::TDezeDataGrid grid;
+        grid.Cells(1, 1).SetAsFloat(1234.5);
+        EXPECT_EQ(grid.Cells(1, 1).AsString(), u"1234.5");
+        grid.Cells(2, 1).SetAsString(u"2.25");
+        EXPECT_EQ(grid.Cells(2, 1).AsFloat(), 2.25);
+        grid.Cells(3, 1).SetAsString(u"2,25");
+        EXPECT_THROW(grid.Cells(3, 1).AsFloat(), pelsora::EConvertError);
+
+        TEST(Grid, TextIsTheValueUnderItsNumberFormat) {
+            struct Case {
+                const char* Name;
+                const char16_t* Format;
+                TZcValue Value;
+                bool Date1904;
+                const char16_t* Text;
+            };
+            const Case cases[] = {
+                {"a date", u"yyyy-mm-dd", TZcValue::FromNumber(45351), false, u"2024-02-29"},
+                {"a date in the 1904 system", u"yyyy-mm-dd", TZcValue::FromNumber(43889), true,
+                 u"2024-02-29"},
+                {"a percentage", u"0.00%", TZcValue::FromNumber(0.5), false, u"50.00%"},
+                {"an amount", u"#,##0.00", TZcValue::FromNumber(1234567.891), false, u"1,234,567.89"},
+                {"a whole number", u"0.0", TZcValue::FromInteger(-7), false, u"-7.0"},
+                {"no format is General", u"", TZcValue::FromNumber(0.1), false, u"0.1"},
+                {"a text through the text section", u"0;-0;0;\"<\"@\">\"", TZcValue::FromString(u"x"), false,
+                 u"<x>"},
+                {"a text under a number format", u"0.00", TZcValue::FromString(u"abc"), false, u"abc"},
+                {"a formula shows its text", u"0.00", TZcValue::FromFormula(u"=A1+1"), false, u"=A1+1"},
+            };
+            for (const Case& c : cases) {
+                TDezeDataGrid g;
+                g.SetDate1904(c.Date1904);
+                TZcStyle style;
+                style.FormatString = c.Format;
+                g.Cells(1, 1).SetStyle(style);
+                g.Cells(1, 1).SetValue(c.Value);
+                EXPECT_EQ(g.Cells(1, 1).Text(), c.Text) << c.Name;
+            }
+        }
+
+        TEST(Grid, AsStringStaysTheStoredValue) {
+            TDezeDataGrid g;
+            TZcStyle style;
+            style.FormatString = u"yyyy-mm-dd";
+            g.Cells(1, 1).SetStyle(style);
+            g.Cells(1, 1).SetAsFloat(45351.5);
+            EXPECT_EQ(g.Cells(1, 1).AsString(), u"45351.5");
+            EXPECT_EQ(g.Cells(1, 1).Text(), u"2024-02-29");
+        }
+
+        TEST(Grid, TextFollowsTheRowStyleFormat) {
+            TDezeDataGrid g;
+            TZcStyle style;
+            style.FormatString = u"0.0%";
+            g.Rows(2).SetStyle(style);
+            g.Cells(1, 2).SetAsFloat(0.25);
+            EXPECT_EQ(g.Cells(1, 2).Text(), u"25.0%");
+        }

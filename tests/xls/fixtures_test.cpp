@@ -71,9 +71,11 @@ TEST_P(FixtureTest, CellTextsMatchTheExpectedCsv) {
         const auto& rows = sheet.CellStore.CellRows;
         for (size_t r = 0; r < rows.Count(); ++r) {
             const TRow* row = rows.Get(static_cast<int64_t>(r));
-            for (size_t c = 0; row && c < row->Count(); ++c) {
-                const TCellRecord* cell = row->Get(static_cast<int64_t>(c));
-                if (!cell || cell->IsFormula())
+            if (!row)
+                continue;
+            for (const auto& cell : *row) {
+                size_t c = cell->GetColIndex();
+                if (cell->IsFormula())
                     continue;
                 EXPECT_EQ(Utf16ToUtf8(cell->GetText()), expected(r, c))
                     << f.file << " sheet " << s + 1 << " row " << r << " col " << c;
@@ -94,8 +96,8 @@ TEST_P(FixtureTest, CellTextsMatchTheExpectedCsv) {
     EXPECT_GT(compared, 0) << f.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFiles, FixtureTest, testing::ValuesIn(kFixtures), [](const auto& info) {
-    std::string name = info.param.file;
+INSTANTIATE_TEST_SUITE_P(RealFiles, FixtureTest, testing::ValuesIn(kFixtures), [](const auto& test) {
+    std::string name = test.param.file;
     for (char& ch : name)
         if (!isalnum(static_cast<unsigned char>(ch)))
             ch = '_';

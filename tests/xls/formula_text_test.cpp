@@ -70,7 +70,7 @@ void Check(const std::vector<Case>& cases) {
     }
 }
 
-TEST(FormulaText, RendersTheDocumentedExamples) {
+TEST(FormulaText, RendersReferencesFunctionsAndConstants) {
     Check({
         {"relative reference times two", "24 0000 00C0  1E 0200  05", 0, 0, "A1*2"},
         {"absolute reference times two", "24 0000 0000  1E 0200  05", 0, 0, "$A$1*2"},

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "platform/builtin_formats.h"
 #include "platform/file_error.h"
 #include "test_support.h"
 #include "xls/globals.h"
@@ -41,25 +42,40 @@ TEST(Formats, BuiltInTextsGiveWayToTheWorkbooksFormatRecords) {
     EXPECT_EQ(list.GetFormatText(14), u"yyyy-mm-dd");
 }
 
-TEST(Formats, AddFormatReusesTextsAndNumbersNewOnesByTheCount) {
+TEST(Formats, AddFormatReusesTextsMapsBuiltInsAndNumbersCustomOnesFrom164) {
     TFormatList list;
     EXPECT_EQ(list.AddFormat(u""), 0);
+    EXPECT_EQ(list.AddFormat(u"General"), 0);
+    EXPECT_EQ(list.AddFormat(u"0.00"), 2);
+    EXPECT_EQ(list.AddFormat(u"M/D/YY"), 14);
+    EXPECT_EQ(list.AddFormat(u"yyyy\"年\"m\"月\"d\"日\""), 31);
+    EXPECT_EQ(list.Count(), 0u);  // built-in formats need no FORMAT record
     for (int i = 0; i < 12; ++i)
         list.Add(TFormatRecord::Make(static_cast<uint16_t>(100 + i), u"f" + std::u16string(1, u'a' + i)));
     EXPECT_EQ(list.AddFormat(u"fc"), 102);
-    EXPECT_EQ(list.AddFormat(u"0.000"), 12);
+    EXPECT_EQ(list.AddFormat(u"0.000"), 164);
     EXPECT_EQ(list.Count(), 13u);
-    EXPECT_EQ(list.AddFormat(u"0.000"), 12);
-    EXPECT_EQ(list.GetFormatText(12), u"0.000");
+    EXPECT_EQ(list.AddFormat(u"0.000"), 164);
+    EXPECT_EQ(list.GetFormatText(164), u"0.000");
+    EXPECT_EQ(list.GetFormatText(12), u"#?/?");
 }
 
 TEST(Formats, ANewFormatPassesOverNumbersThatAreTaken) {
     // Two FORMAT records with one number would show the second text's cells with the first text.
     TFormatList list;
-    list.Add(TFormatRecord::Make(2, u"x"));
-    list.Add(TFormatRecord::Make(3, u"y"));
-    EXPECT_EQ(list.AddFormat(u"z"), 4);  // 2 and 3 are taken
-    EXPECT_EQ(list.AddFormat(u"w"), 5);
+    list.Add(TFormatRecord::Make(164, u"x"));
+    list.Add(TFormatRecord::Make(165, u"y"));
+    EXPECT_EQ(list.AddFormat(u"z"), 166);  // 164 and 165 are taken
+    EXPECT_EQ(list.AddFormat(u"w"), 167);
+}
+
+TEST(Formats, ABuiltInTextWhoseIndexAFormatRecordTookGetsANumberOfItsOwn) {
+    // A file's FORMAT record under 14 replaces the built-in date there; the built-in text then needs
+    // its own record.
+    TFormatList list;
+    list.Add(TFormatRecord::Make(14, u"yyyy-mm-dd"));
+    EXPECT_EQ(list.AddFormat(u"M/D/YY"), 164);
+    EXPECT_EQ(list.AddFormat(u"yyyy-mm-dd"), 14);
 }
 
 TEST(Fonts, AddUniqueSkipsFontIndexFour) {
@@ -142,13 +158,16 @@ TEST(Formats, HashedAddFormatAnswersWhatALinearScanWould) {
         for (const auto& [index, t] : linear)
             if (t == text)
                 return index;
-        uint32_t index = static_cast<uint32_t>(linear.size());
         auto taken = [&](uint32_t n) {
             for (const auto& e : linear)
                 if (e.first == n)
                     return true;
             return false;
         };
+        for (uint32_t n = 0; n < 164; ++n)
+            if (!taken(n) && BuiltInNumberFormat(n) == text)
+                return static_cast<uint16_t>(n);
+        uint32_t index = 164;
         while (taken(index))
             ++index;
         linear.emplace_back(static_cast<uint16_t>(index), text);

@@ -38,7 +38,7 @@ TEST(RK, DecodesBothFormsAndTheFactor100) {
         EXPECT_EQ(DecodeRK(c.rk), c.value) << std::hex << c.rk;
 }
 
-TEST(RK, EncodesInTheDescribedOrder) {
+TEST(RK, TriesTheTruncatedDoubleBeforeTheIntegerThenBothTimesHundred) {
     struct Case {
         double value;
         bool fits;

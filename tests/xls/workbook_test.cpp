@@ -85,13 +85,10 @@ TEST(Workbook, WrittenStreamReadsBack) {
     TDuvoRaroExcelHelper helper;
     TMemoryStream s(bytes);
     helper.LoadWorkbookFromStream(s);
-    int count = 0;
-    EXPECT_EQ(helper.SheetCount(count), kResultOk);
-    EXPECT_EQ(count, 2);
-    std::u16string name;
-    EXPECT_EQ(helper.SheetName(0, name), kResultOk);
-    EXPECT_EQ(name, u"数据");
-    EXPECT_EQ(helper.SheetName(2, name), kResultInvalidArg);
+    EXPECT_EQ(helper.SheetCount(), 2);
+    EXPECT_EQ(helper.SheetName(0), u"数据");
+    EXPECT_THROW(helper.SheetName(2), EFileError);
+    EXPECT_THROW(helper.SheetName(-1), EFileError);
     EXPECT_EQ(helper.IndexOfSheet(u"SECOND"), 1);
     EXPECT_EQ(helper.IndexOfSheet(u"third"), -1);
     EXPECT_EQ(helper.TabRatio(), 600);
@@ -162,9 +159,7 @@ TEST(Container, SaveReplacesAnExistingFileAndHoldsOneWorkbookStream) {
 
     TDuvoRaroExcelHelper back;
     back.LoadWorkbook(file);
-    int count = 0;
-    back.SheetCount(count);
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(back.SheetCount(), 1);
     EXPECT_EQ(back.Book().Sheets.Item(0).Name(), u"Only");
 }
 

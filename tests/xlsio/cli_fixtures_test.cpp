@@ -166,8 +166,8 @@ TEST_P(CliFixtureTest, RoundTripKeepsTextsFormatsAndLayout) {
     EXPECT_EQ(xlrd.exitCode, 0) << xlrd.out << xlrd.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFiles, CliFixtureTest, testing::ValuesIn(Fixtures()), [](const auto& info) {
-    std::string name = info.param.file;
+INSTANTIATE_TEST_SUITE_P(RealFiles, CliFixtureTest, testing::ValuesIn(Fixtures()), [](const auto& test) {
+    std::string name = test.param.file;
     for (char& ch : name)
         if (!isalnum(static_cast<unsigned char>(ch)))
             ch = '_';

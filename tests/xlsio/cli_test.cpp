@@ -2,7 +2,9 @@
 // nothing on standard output and no file written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "xlsio_support.h"
 
@@ -30,6 +32,17 @@ TEST(Cli, JsonListsValuesAndOwnBackgroundsWithRgbColours) {
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("\"text\":\"say \\\"hi\\\", then leave\""), std::string::npos);
     EXPECT_EQ(text.out.back(), '\n');
+}
+
+TEST(Cli, JsonDumpReadsBackThroughAJsonParser) {
+    auto r = RunProgram({PELSORA_CLI, "dump", DataPath("xlwt_values.xls"), "--sheet", "1", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto json = nlohmann::json::parse(r.out);
+    std::vector<std::string> texts;
+    for (const auto& cell : json["cells"])
+        texts.push_back(cell["text"]);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "say \"hi\", then leave"), texts.end());
+    EXPECT_EQ(json["cells"].size(), texts.size());
 }
 
 TEST(Cli, InfoNamesTheSheetsAndCountsTheOpenedOne) {

@@ -2,6 +2,7 @@
 // lookups against a literal linear version.
 #include <gtest/gtest.h>
 
+#include "platform/builtin_formats.h"
 #include "platform/codepage.h"
 #include "xls/record_ids.h"
 #include "xlsio/excel_helper.h"
@@ -30,8 +31,7 @@ int CellCount(TWorkSheet& sheet) {
     int n = 0;
     for (size_t r = 0; r < sheet.CellStore.CellRows.Count(); ++r)
         if (const TRow* row = sheet.CellStore.CellRows.Get(static_cast<int64_t>(r)))
-            for (size_t c = 0; c < row->Count(); ++c)
-                n += row->Get(static_cast<int64_t>(c)) != nullptr;
+            n += static_cast<int>(row->Count());
     return n;
 }
 
@@ -100,6 +100,49 @@ TEST(Export, BackgroundsAndBorderColours) {
         EXPECT_EQ(xf.GetBorderStyle(kLineTop), 1) << cases[i].what;
         EXPECT_EQ(xf.GetBorderColor(kLineTop), cases[i].borderColor) << cases[i].what;
     }
+}
+
+// The pane's white background is how the window shows empty cells: saved as a fill it would hide the
+// grid lines in every spreadsheet program.
+TEST(Export, ThePanesWhiteBackgroundIsNoFillACellsOwnFillIsKept) {
+    TDezeDataGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(3);
+    grid.SetColor(kColorWhite);  // as a workbook pane sets it
+    TZcStyle rowStyle = Styled(0x0000FF00);
+    grid.Rows(2).SetStyle(rowStyle);
+    grid.Cells(1, 1).SetAsString(u"plain");
+    TZcStyle right;
+    right.HorzAlign = haRight;
+    grid.Cells(2, 1).SetStyle(right);
+    grid.Cells(2, 1).SetAsString(u"own style, no fill");
+    grid.Cells(3, 1).SetStyle(Styled(0x000000FF));
+    grid.Cells(3, 1).SetAsString(u"red");
+    grid.Cells(1, 2).SetStyle(right);
+    grid.Cells(1, 2).SetAsString(u"in a green row");
+    Exported e = Export(grid);
+    struct Case {
+        const char* what;
+        int col, row;  // sheet position
+        uint8_t fill;
+        TColor color;
+    } const cases[] = {
+        {"no style", 0, 0, 0, 0},
+        {"a style of its own without a background", 1, 0, 0, 0},
+        {"its own fill", 2, 0, 1, 0x000000FF},
+        {"the fill of its row", 0, 1, 1, 0x0000FF00},
+    };
+    TPaletteRecord& palette = e.Globals().GetPalette();
+    for (const Case& c : cases) {
+        const TXFRecord& xf = e.XFOf(c.col, c.row);
+        EXPECT_EQ(xf.GetFillPattern(), c.fill) << c.what;
+        if (c.fill)
+            EXPECT_EQ(palette.GetColor(xf.GetPatternColor()), c.color) << c.what;
+    }
+    size_t at = 0;
+    ASSERT_TRUE(e.Sheet().ColInfos.Find(0, at));
+    EXPECT_EQ(e.Globals().XFs.Get(e.Sheet().ColInfos.Get(static_cast<int64_t>(at))->XF)->GetFillPattern(), 0)
+        << "a column of the grid's default style";
 }
 
 TEST(Export, FontRecordOfABoldUnderlinedTwelvePointFont) {
@@ -257,8 +300,17 @@ class LinearExporter : public TGridExporter {
                     format = g.Formats.Get(i)->GetIndex();
                     found = true;
                 }
+            for (uint32_t n = 0; n < 164 && !found; ++n) {
+                bool taken = false;
+                for (size_t i = 0; i < g.Formats.Count(); ++i)
+                    taken = taken || g.Formats.Get(i)->GetIndex() == n;
+                if (!taken && BuiltInNumberFormat(n) == style.FormatString) {
+                    format = static_cast<uint16_t>(n);
+                    found = true;
+                }
+            }
             if (!found) {
-                uint32_t number = static_cast<uint32_t>(g.Formats.Count());
+                uint32_t number = 164;
                 for (bool taken = true; taken;) {
                     taken = false;
                     for (size_t i = 0; i < g.Formats.Count(); ++i)

@@ -105,12 +105,8 @@ TEST(GridEntry, SaveToXlsReplacesAFileWithOneWorkbookStreamAndOneSheet) {
     EXPECT_EQ(RootEntries(path), std::vector<std::string>{"Workbook"});
     TDuvoRaroExcelHelper helper;
     helper.LoadWorkbook(path);
-    int count = 0;
-    EXPECT_EQ(helper.SheetCount(count), kResultOk);
-    EXPECT_EQ(count, 1);
-    std::u16string name;
-    EXPECT_EQ(helper.SheetName(0, name), kResultOk);
-    EXPECT_EQ(name, u"文件变更1");
+    EXPECT_EQ(helper.SheetCount(), 1);
+    EXPECT_EQ(helper.SheetName(0), u"文件变更1");
 
     TDezeDataGrid back;
     LoadFromXls(back, path, 0);
@@ -124,6 +120,31 @@ TEST(GridEntry, SaveToXlsIntoAMissingFolderFailsAndWritesNothing) {
     grid.Cells(1, 1).SetAsString(u"x");
     EXPECT_THROW(SaveToXls(grid, dir.File("missing/out.xls"), u"S"), EFileError);
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+}
+
+// Every row of the file also has a cell record claiming column 65 535 (made by
+// tests/data/gen/make_wide_columns.py): a row sized by its last column took 512 KB each.
+TEST(GridEntry, CellsBeyondTheSheetsColumnsAreSkippedAndTheRestOpens) {
+    TDuvoRaroExcelHelper helper;
+    helper.LoadWorkbook(DataPath("wide_columns.xls"));
+    const TWorkSheet& sheet = *helper.Book().Sheets.Item(0).Sheet;
+    for (int r = 0; r < 40; ++r) {
+        const TRow* row = sheet.CellStore.CellRows.Get(r);
+        ASSERT_NE(row, nullptr) << r;
+        EXPECT_EQ(row->Count(), 1u) << "row " << r << " keeps only its cell in column A";
+    }
+
+    TDezeDataGrid grid;
+    OpenSheetAsPane(grid, DataPath("wide_columns.xls"), 0);
+    EXPECT_EQ(grid.RowCount(), 41);
+    EXPECT_LE(grid.ColCount(), 257) << "the sheet's 256 columns at most";
+    int values = 0;
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        EXPECT_EQ(Utf16ToUtf8(grid.Cells(1, r).AsString()), std::to_string(r - 1) + ".5");
+        for (int c = 1; c < grid.ColCount(); ++c)
+            values += grid.Cells(c, r).ValueType() != zvtNull;
+    }
+    EXPECT_EQ(values, 40);
 }
 
 TEST(GridEntry, OpenSheetAsPaneSetsRowsFontAndBackground) {

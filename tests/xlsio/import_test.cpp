@@ -49,22 +49,29 @@ TEST(Import, PatternColourGivesTheBackground) {
     struct Case {
         const char* what;
         uint8_t pattern;
+        uint8_t fill;
         TColor expected;
     } const cases[] = {
-        {"64 is no colour", 64, kColorNone},
-        {"8 is the window colour", 8, kColorWindow},
-        {"10 is palette red", 10, 0x0000FF},
-        {"1 is fixed white", 1, 0xFFFFFF},
+        {"64 is no colour", 64, 1, kColorNone},
+        {"8 is the window colour", 8, 1, kColorWindow},
+        {"10 is palette red", 10, 1, 0x0000FF},
+        {"1 is fixed white", 1, 1, 0xFFFFFF},
+        {"a colour without a fill pattern is no fill", 65, 0, kColorNone},
     };
+    constexpr int kCases = sizeof cases / sizeof cases[0];
     BookBuilder b;
-    for (int i = 0; i < 4; ++i) {
-        uint8_t pattern = cases[i].pattern;
-        b.sheet->AddNumber(0, i, b.AddXF([&](TXFRecord& xf) { xf.SetPatternColor(pattern); }), i);
+    for (int i = 0; i < kCases; ++i) {
+        const Case& c = cases[i];
+        b.sheet->AddNumber(0, i, b.AddXF([&](TXFRecord& xf) {
+            xf.SetPatternColor(c.pattern);
+            xf.SetFillPattern(c.fill);
+        }),
+                           i);
     }
     auto helper = b.Load();
     TDezeDataGrid grid;
     helper->ImportSheet(grid, 0, -1, -1);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kCases; ++i) {
         TZcStyle s = grid.Cells(1, i + 1).Style();
         EXPECT_EQ(s.BgColor, cases[i].expected) << cases[i].what;
         EXPECT_EQ(s.HasBackground(), cases[i].expected != kColorNone) << cases[i].what;
@@ -277,26 +284,34 @@ TEST(Import, SheetsByNameAndBadIndexes) {
     EXPECT_EQ(Text(grid, 1, 1), "2");
 }
 
-TEST(Import, AFailingFormulaEndsTheImportAndLeavesTheGridUsable) {
+TEST(Import, AFormulaThatCannotBeRenderedKeepsItsResultAndTheRestOfTheSheet) {
     BookBuilder b;
     b.sheet->AddNumber(0, 0, 15, 1);
     auto formula = CreateRecord(kRecFormula, 25);
     formula->SetWord(0, 1);
     formula->SetWord(4, 15);
+    formula->SetDouble(6, 7);
     formula->SetWord(20, 3);
     formula->SetByte(22, 0x21);  // tFunc SIN with nothing on the stack
     formula->SetWord(23, 15);
-    b.sheet->AddNumber(0, 1, 15, 0);
+    formula->AfterRead();
     b.sheet->Sheet->CellStore.AddCell(
         std::unique_ptr<TCellRecord>(static_cast<TCellRecord*>(formula.release())));
+    b.sheet->AddNumber(0, 2, 15, 3);
     auto helper = b.Load();
 
     TDezeDataGrid grid;
     grid.SetAutoRowHeight(true);
-    EXPECT_THROW(helper->ImportSheet(grid, 0, -1, -1), EFileError);
+    helper->BeginFormulaFixup();
+    helper->ImportSheet(grid, 0, -1, -1);
     EXPECT_EQ(grid.UpdateCount(), 0);
     EXPECT_TRUE(grid.AutoRowHeight());
-    EXPECT_EQ(Text(grid, 1, 1), "1") << "what was imported stays";
+    EXPECT_EQ(Text(grid, 1, 1), "1");
+    EXPECT_EQ(Text(grid, 1, 2), "7") << "the cached result";
+    EXPECT_EQ(Text(grid, 1, 3), "3") << "the cells after it";
+    auto* pending = helper->PendingFormulas.get();
+    ASSERT_NE(pending, nullptr);
+    EXPECT_TRUE(pending->empty()) << "no text was handed on for the formula";
 }
 
 // The formula texts handed to the grid, caught in the pending list: own token lists, shared formulas
@@ -344,7 +359,7 @@ TEST(Import, UsedRangeOfADamagedDimensionsRecordStaysInsideTheSheet) {
     sheet.Dimensions = TDimensionsRecord::Make(0, 0xFFFFFFFFu, 0, 0xFFFF);
     TUsedRange used = GetUsedRange(sheet);
     EXPECT_EQ(used.LastRow, 0xFFFF);
-    EXPECT_EQ(used.LastCol, 0xFFFE);
+    EXPECT_EQ(used.LastCol, 255) << "a BIFF8 sheet has 256 columns";
 }
 
 }  // namespace

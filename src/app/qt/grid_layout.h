@@ -1,10 +1,11 @@
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <vector>
 
-namespace pelsora {
+#include "grid/grid.h"
 
-class TDezeDataGrid;
+namespace pelsora {
 
 // Pixel positions along one axis of a grid (rows or columns) as prefix sums of the sizes, hidden
 // items counting 0: finding the item under a pixel is a binary search, placing an item one lookup.
@@ -34,8 +35,10 @@ class TZcGridAxis {
     int NextShown(int i, int step, int lo, int hi) const;
 
   private:
-    // Keeps the total of 65 536 rows far below INT_MAX whatever a file claims.
-    static constexpr int kMaxItemSize = 16384;
+    // Keeps the total of a full sheet's rows (and columns) below INT_MAX whatever a file claims:
+    // 2047 pixels, more than the tallest row (409 points) and the widest column (255 characters).
+    static constexpr int kMaxItemSize = INT_MAX / (kMaxGridRows + 1);
+    static_assert(kMaxItemSize >= 2000);
     std::vector<int> starts_{0};
 };
 

@@ -85,10 +85,8 @@ void TZcGridView::EnsureLayout() {
     layout_.Rebuild(*grid_);
     empty_ = true;
     for (int r = grid_->FixedRowCount(); r < grid_->RowCount() && empty_; ++r) {
-        int span = grid_->RowCellSpan(r);
-        for (int c = grid_->FixedColCount(); c < span; ++c) {
-            const TZcCell* cell = grid_->CellAt(c, r);
-            if (cell && cell->ValueType() != zvtNull) {
+        for (const TZcCell& cell : grid_->RowCells(r)) {
+            if (TZcRowCells::Column(cell) >= grid_->FixedColCount() && cell.ValueType() != zvtNull) {
                 empty_ = false;
                 break;
             }
@@ -293,15 +291,15 @@ void TZcGridView::mousePressEvent(QMouseEvent* event) {
     if (!CellAt(event->position().toPoint(), col, row))
         return;
     bool shift = event->modifiers() & Qt::ShiftModifier;
-    bool data = col >= layout_.FixedCols() && row >= layout_.FixedRows();
+    bool dataCell = col >= layout_.FixedCols() && row >= layout_.FixedRows();
     if (event->button() == Qt::LeftButton) {
-        if (data) {
+        if (dataCell) {
             MoveTo(col, row, shift);
             dragging_ = true;
         } else {
             SelectFromHeader(col, row, shift);
         }
-    } else if (event->button() == Qt::RightButton && data) {
+    } else if (event->button() == Qt::RightButton && dataCell) {
         // A right click outside the selection moves to the cell, so the menu acts where it opened.
         if (!grid_->Selection().Range().Contains(col, row))
             MoveTo(col, row, false);

@@ -20,6 +20,8 @@
 
 #include "app/qt/grid_view.h"
 #include "app/qt/qt_convert.h"
+#include "app/qt/run_results_ui.h"
+#include "grid/settings_layout.h"
 
 namespace pelsora {
 namespace {
@@ -309,6 +311,10 @@ void TForm1::createMenus() {
 
 void TForm1::createConnections() {
     Workbench& wb = *workbench_;
+    RunResults = new TRunResultsUi(this, wb, *this, Excel1, Excel2);
+    RunResults->PlaceButtons(static_cast<QBoxLayout*>(Panel_Top->layout()), AdvRepeatButton2);
+    RunResults->AddToPaneMenu(Menu_Excel1);
+    RunResults->AddToPaneMenu(Menu_Excel2);
     connect(AdvRepeatButton2, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Compare(); }); });
     connect(btn_OpenFile, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.OpenBoth(); }); });
     connect(btn_SaveSetMsg, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.SaveConfig(); }); });
@@ -323,7 +329,7 @@ void TForm1::createConnections() {
             [&wb](const QString& text) { wb.FileName2 = ToUtf8(text); });
     connect(SheetEdit1, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo1 = v; });
     connect(SheetEdit2, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo2 = v; });
-    // Edit_File_name1DblClick, Edit_File_name2DblClick (eventFilter)
+    // A double click on a file name box opens the file dialog for its pane (eventFilter).
     Edit_File_name1->installEventFilter(this);
     Edit_File_name2->installEventFilter(this);
     connect(btn_pzwj, &QToolButton::customContextMenuRequested, this,
@@ -334,8 +340,10 @@ void TForm1::createConnections() {
     connect(N_DeletePairRow, &QAction::triggered, this, [this, &wb] { Run([&] { wb.DeletePairRow(); }); });
     connect(N_LoadSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.LoadSettingsFile(); }); });
     connect(N_SaveSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.SaveSettingsFile(); }); });
-    connect(N_DifferColor, &QAction::triggered, this, [this, &wb] { Run([&] { wb.PickColor(8); }); });
-    connect(N_NoPartnerColor, &QAction::triggered, this, [this, &wb] { Run([&] { wb.PickColor(9); }); });
+    connect(N_DifferColor, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.PickColor(kSetRowDifferColor); }); });
+    connect(N_NoPartnerColor, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.PickColor(kSetRowNoPartnerColor); }); });
     connect(N_ClearSettings, &QAction::triggered, this,
             [this, &wb] { Run([&] { wb.ClearSelectedSettings(); }); });
 

@@ -23,6 +23,7 @@ class QToolButton;
 
 namespace pelsora {
 
+class TRunResultsUi;
 class TZcGridView;
 
 // The main window: lays out the controls, shows the workbench's state and passes every user action
@@ -97,6 +98,8 @@ class TForm1 : public QMainWindow, public UiPort {
     // PopupMenu_dzwjcon's fixed items
     QAction* N_AddConfig = nullptr;     // "增加比较配置"
     QAction* N_SaveConfigAs = nullptr;  // "另存为新配置"
+    // Navigation between the differences, the report and the summary of the last run.
+    TRunResultsUi* RunResults = nullptr;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -19,6 +19,7 @@
 #include "app/qt/grid_view.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_convert.h"
+#include "app/qt/run_results_ui.h"
 
 namespace pelsora {
 namespace {
@@ -95,7 +96,6 @@ void TForm1::ShowMessage(const std::string& text) {
 
 std::optional<std::string> TForm1::OpenFileDialog(const std::string& title, const std::string& filter,
                                                   const std::string& presetName) {
-    // OpenDialog1
     QFileDialog dialog(this, title.empty() ? QString::fromUtf8("打开文件") : Utf8ToQString(title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -109,7 +109,7 @@ std::optional<std::string> TForm1::OpenFileDialog(const std::string& title, cons
 
 std::optional<std::string> TForm1::SaveFileDialog(const std::string& title, const std::string& filter,
                                                   const std::string& presetName) {
-    // SaveDialog1; a name typed without an extension gets the filter's.
+    // A name typed without an extension gets the filter's.
     QFileDialog dialog(this, title.empty() ? QString::fromUtf8("保存文件") : Utf8ToQString(title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -123,7 +123,6 @@ std::optional<std::string> TForm1::SaveFileDialog(const std::string& title, cons
 }
 
 std::optional<TColor> TForm1::PickColor(TColor initial) {
-    // ColorDialog1
     QColor chosen = QColorDialog::getColor(ToQColor(initial), this);
     if (!chosen.isValid())
         return std::nullopt;
@@ -153,6 +152,8 @@ void TForm1::StateChanged() {
             actions[i]->setEnabled(wb.PaneItemEnabled(pane, static_cast<PaneItem>(i)));
     }
     N_ClearSettings->setEnabled(wb.ClearSettingsEnabled);
+    if (RunResults)
+        RunResults->StateChanged();
     fillConfigMenu();
     if (wb.ConfigNameFocusRequested) {
         workbench_->ConfigNameFocusRequested = false;

@@ -17,13 +17,13 @@ void Touch(TWorkbook& wb) {
         const auto& rows = sheet.CellStore.CellRows;
         for (size_t r = 0; r < rows.Count(); ++r) {
             const TRow* row = rows.Get(static_cast<int64_t>(r));
-            for (size_t c = 0; row && c < row->Count(); ++c) {
-                if (const TCellRecord* cell = row->Get(static_cast<int64_t>(c))) {
-                    try {
-                        cell->GetText();
-                        cell->GetNumber();
-                    } catch (const EFileError&) {
-                    }
+            if (!row)
+                continue;
+            for (const auto& cell : *row) {
+                try {
+                    cell->GetText();
+                    cell->GetNumber();
+                } catch (const EFileError&) {
                 }
             }
         }

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace pelsora {
+
+// The texts (UTF-8) that the workbench shows and the command-line tool prints: one set for both.
+// Texts of one lower module stay with it (config/config_db.h, compare/compare_command.cpp,
+// platform/messages.h for those that several file layers share).
+
+inline constexpr const char* kMsgOpenFileFailed = "打开文件错误！";  // followed by the file name
+inline constexpr const char* kMsgFile1NotSet = "比较文件没有设置，请先设置比较文件！";
+inline constexpr const char* kDatabaseFileName = "Pelsora.con";
+inline constexpr const char* kTemplateFileName = "baseset.con";
+inline constexpr const char* kWorkbookFilter = "Excle文件|*.xls";
+inline constexpr const char* kSettingsFileFilter = "比较配置文件|*.cong";
+inline constexpr const char* kOpenDialogTitle = "打开文件";  // the open file dialog
+inline constexpr const char* kSaveDialogTitle = "保存文件";  // the save file dialog
+inline constexpr const char* kReportDialogTitle = "导出差异报告";
+inline constexpr const char* kReportFilter = "网页文件|*.html|CSV文件|*.csv|JSON文件|*.json";
+inline constexpr const char* kMsgNoRun = "还没有比较结果，请先进行比较！";
+
+// The last part of a path: the file name that messages name.
+inline std::string FileNamePart(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "打开文件错误！" and the file name: a workbook that a pane could not open.
+inline std::string OpenFileFailedMessage(const std::string& file) {
+    return kMsgOpenFileFailed + file;
+}
+
+// The configuration database is missing ("系统文件Pelsora.con不存在！" at start-up) or is no database.
+inline std::string DatabaseMissingMessage(const std::string& path) {
+    return "系统文件" + FileNamePart(path) + "不存在！";
+}
+inline std::string DatabaseDamagedMessage(const std::string& path) {
+    return "系统文件" + FileNamePart(path) + "存在错误！";
+}
+
+// The name of the one worksheet that saving a pane writes: "文件变更" and the sheet number.
+inline std::u16string SavedSheetName(int sheet) {
+    return u"文件变更" + Utf8ToUtf16(std::to_string(sheet));
+}
+
+}  // namespace pelsora

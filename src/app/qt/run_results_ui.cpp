@@ -1,0 +1,139 @@
+#include "app/qt/run_results_ui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/qt/grid_view.h"
+#include "app/qt/qt_convert.h"
+
+namespace pelsora {
+
+TRunResultsUi::TRunResultsUi(QWidget* window, Workbench& workbench, UiPort& ui, TZcGridView* excel1,
+                             TZcGridView* excel2)
+    : QObject(window), window_(window), wb_(workbench), ui_(ui), excel1_(excel1), excel2_(excel2) {
+    auto action = [this](const char* caption, QKeySequence key = {}) {
+        auto* a = new QAction(QString::fromUtf8(caption), window_);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setEnabled(false);
+        window_->addAction(a);  // the keys work wherever the focus is in the window
+        return a;
+    };
+    NextDifference = action("下一处差异", QKeySequence(Qt::Key_F3));
+    PreviousDifference = action("上一处差异", QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    ExportReport = action("导出差异报告");
+    ShowSummary = action("比较摘要");
+    connect(NextDifference, &QAction::triggered, this, [this] { Navigate(true); });
+    connect(PreviousDifference, &QAction::triggered, this, [this] { Navigate(false); });
+    connect(ExportReport, &QAction::triggered, this, [this] {
+        wb_.ExportReport();
+        ui_.StateChanged();
+    });
+    connect(ShowSummary, &QAction::triggered, this, [this] { OpenSummary(true); });
+
+    auto button = [this](QAction* a) {
+        auto* b = new QToolButton(window_);
+        b->setDefaultAction(a);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumHeight(33);
+        return b;
+    };
+    PreviousButton = button(PreviousDifference);
+    NextButton = button(NextDifference);
+    ExportButton = button(ExportReport);
+    SummaryButton = button(ShowSummary);
+
+    SummaryDialog = new QDialog(window_);
+    SummaryDialog->setWindowTitle(QString::fromUtf8("比较摘要"));
+    SummaryDialog->setModal(false);
+    auto* column = new QVBoxLayout(SummaryDialog);
+    SummaryLabel = new QLabel(SummaryDialog);
+    SummaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(SummaryLabel);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, SummaryDialog);
+    buttons->button(QDialogButtonBox::Close)->setText(QString::fromUtf8("关闭"));
+    connect(buttons, &QDialogButtonBox::rejected, SummaryDialog, &QDialog::hide);
+    column->addWidget(buttons);
+
+    for (TZcGridView* view : {excel1_, excel2_}) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+}
+
+void TRunResultsUi::PlaceButtons(QBoxLayout* row, QWidget* after) {
+    int at = row->indexOf(after) + 1;
+    for (QToolButton* b : {PreviousButton, NextButton, ExportButton, SummaryButton})
+        row->insertWidget(at++, b);
+}
+
+void TRunResultsUi::AddToPaneMenu(QMenu* menu) {
+    menu->addSeparator();
+    menu->addAction(NextDifference);
+    menu->addAction(PreviousDifference);
+    menu->addAction(ExportReport);
+}
+
+void TRunResultsUi::StateChanged() {
+    const bool run = wb_.LastRun() != nullptr;
+    for (QAction* a : {NextDifference, PreviousDifference, ExportReport, ShowSummary})
+        a->setEnabled(run);
+    if (wb_.SummaryShowRequested) {
+        wb_.SummaryShowRequested = false;
+        OpenSummary(false);
+    } else if (SummaryDialog->isVisible()) {
+        SummaryLabel->setText(Utf8ToQString(wb_.SummaryText()));
+    }
+}
+
+bool TRunResultsUi::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonPress:
+        case QEvent::ContextMenu:
+            if (watched == excel1_ || watched == excel1_->viewport())
+                pane_ = Pane::File1;
+            else if (watched == excel2_ || watched == excel2_->viewport())
+                pane_ = Pane::File2;
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TRunResultsUi::Navigate(bool forward) {
+    const Pane pane = pane_;
+    if (forward)
+        wb_.NextDifference(pane);
+    else
+        wb_.PreviousDifference(pane);
+    ui_.StateChanged();
+    TZcGridView* view = pane == Pane::File1 ? excel1_ : excel2_;
+    const TZcSelection& sel = wb_.PaneGrid(pane).Selection();
+    view->ScrollToCell(sel.CurCol, sel.CurRow);
+    view->viewport()->update();
+}
+
+// After a run the summary shows without taking the focus from the panes; the button brings it forward.
+void TRunResultsUi::OpenSummary(bool activate) {
+    SummaryLabel->setText(Utf8ToQString(wb_.SummaryText()));
+    SummaryDialog->adjustSize();
+    SummaryDialog->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    SummaryDialog->show();
+    SummaryDialog->raise();
+    if (activate)
+        SummaryDialog->activateWindow();
+}
+
+}  // namespace pelsora

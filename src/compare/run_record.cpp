@@ -1,0 +1,153 @@
+#include "compare/run_record.h"
+
+#include <algorithm>
+
+namespace pelsora {
+namespace {
+
+std::u16string ColumnTitle(const TDezeDataGrid& grid, int col, int firstRow) {
+    std::u16string scratch;
+    if (firstRow > 1 && col >= 0) {
+        std::u16string_view text = CellText(grid, col, firstRow - 1, scratch);
+        if (!text.empty())
+            return std::u16string(text);
+    }
+    if (col >= 1)
+        return ColumnRefName(col);
+    const std::string number = std::to_string(col);
+    return std::u16string(number.begin(), number.end());
+}
+
+uint64_t CellKey(int pane, int col, int row) {
+    return uint64_t{pane == 2} << 63 | uint64_t{static_cast<uint32_t>(col) & 0x7FFFFFFF} << 32 |
+           static_cast<uint32_t>(row);
+}
+
+}  // namespace
+
+void FillColumnTitles(TRunSetup& setup, const TDezeDataGrid& excel1, const TDezeDataGrid& excel2) {
+    setup.Titles1.clear();
+    setup.Titles2.clear();
+    for (const auto& [col1, col2] : setup.Columns) {
+        setup.Titles1.push_back(ColumnTitle(excel1, col1, setup.First1));
+        setup.Titles2.push_back(ColumnTitle(excel2, col2, setup.First2));
+    }
+}
+
+TTextRef TRunRecord::Keep(std::u16string_view text) {
+    TTextRef ref{pool_.size(), text.size()};
+    pool_.append(text);
+    return ref;
+}
+
+void TRunRecord::RunStarted(const TRunSetup& setup) {
+    heard_ = true;
+    setup_ = setup;
+    summary_ = TRunSummary{};
+    summary_.Mode = setup.Mode;
+    summary_.Rows1 = std::max(setup.Last1 - setup.First1 + 1, 0);
+    summary_.Rows2 = std::max(setup.Last2 - setup.First2 + 1, 0);
+    summary_.CellsPerColumn.assign(setup.Columns.size(), 0);
+    differences_.clear();
+    matches_.clear();
+    pool_.clear();
+    rowMarks_.clear();
+    lastMatchedRow1_ = 0;
+    lastDifferingRow_ = 0;
+    matchHasDifference_ = false;
+    started_ = std::chrono::steady_clock::now();
+}
+
+void TRunRecord::RowsMatched(int row1, int row2, std::u16string_view key1, std::u16string_view key2) {
+    if (row1 != lastMatchedRow1_) {
+        ++summary_.MatchedRows1;
+        lastMatchedRow1_ = row1;
+        rowMarks_.clear();
+    }
+    ++summary_.MatchedRows2;
+    matchHasDifference_ = false;
+    matches_.push_back({row1, row2, Keep(key1), Keep(key2)});
+}
+
+void TRunRecord::CellsDiffer(int pair, int row1, int row2, std::u16string_view text1,
+                             std::u16string_view text2, TDiffAction action, int markedPane) {
+    TDifference d;
+    d.Kind = TDiffKind::Changed;
+    d.Action = action;
+    d.MarkedPane = static_cast<uint8_t>(markedPane);
+    d.Pair = pair;
+    d.Row1 = row1;
+    d.Row2 = row2;
+    if (setup_.Mode == TRunMode::Keyed) {
+        // The keys are those of the match just heard; it holds these rows.
+        if (!matches_.empty()) {
+            d.Key1 = matches_.back().Key1;
+            d.Key2 = matches_.back().Key2;
+        }
+        if (!matchHasDifference_)
+            ++summary_.RowsWithDifferences;
+        matchHasDifference_ = true;
+    } else if (row1 != lastDifferingRow_) {
+        ++summary_.RowsWithDifferences;
+        lastDifferingRow_ = row1;
+    }
+    d.Text1 = Keep(text1);
+    d.Text2 = Keep(text2);
+    ++summary_.DifferentCells;
+    if (pair >= 0 && static_cast<size_t>(pair) < summary_.CellsPerColumn.size())
+        ++summary_.CellsPerColumn[static_cast<size_t>(pair)];
+    if (markedPane != 0 && static_cast<size_t>(pair) < setup_.Columns.size()) {
+        const auto& [col1, col2] = setup_.Columns[static_cast<size_t>(pair)];
+        const bool one = markedPane == 1;
+        const uint64_t key = CellKey(markedPane, one ? col1 : col2, one ? row1 : row2);
+        auto it =
+            std::find_if(rowMarks_.begin(), rowMarks_.end(), [key](const auto& m) { return m.first == key; });
+        if (it == rowMarks_.end())
+            rowMarks_.emplace_back(key, differences_.size());
+        else
+            it->second = differences_.size();
+    }
+    differences_.push_back(d);
+}
+
+void TRunRecord::SameMarked(int pane, int col, int row) {
+    // Only a same colour that differs from the differ colour takes a differ mark away.
+    if (rowMarks_.empty() || ColorToRGB(setup_.Colors.Same) == ColorToRGB(setup_.Colors.Differ))
+        return;
+    const uint64_t key = CellKey(pane, col, row);
+    auto it =
+        std::find_if(rowMarks_.begin(), rowMarks_.end(), [key](const auto& m) { return m.first == key; });
+    if (it == rowMarks_.end())
+        return;
+    differences_[it->second].MarkedPane = 0;
+    rowMarks_.erase(it);
+}
+
+void TRunRecord::RowWithoutPartner(int pane, int row, std::u16string_view key1, std::u16string_view key2) {
+    TDifference d;
+    d.Kind = pane == 1 ? TDiffKind::OnlyIn1 : TDiffKind::OnlyIn2;
+    (pane == 1 ? d.Row1 : d.Row2) = row;
+    d.Key1 = Keep(key1);
+    d.Key2 = Keep(key2);
+    ++(pane == 1 ? summary_.OnlyIn1 : summary_.OnlyIn2);
+    differences_.push_back(d);
+}
+
+void TRunRecord::RowAppended(int pane, int row, int fromRow, std::u16string_view key1,
+                             std::u16string_view key2) {
+    TDifference d;
+    d.Kind = pane == 1 ? TDiffKind::AppendedTo1 : TDiffKind::AppendedTo2;
+    d.Row1 = pane == 1 ? row : fromRow;
+    d.Row2 = pane == 1 ? fromRow : row;
+    d.Key1 = Keep(key1);
+    d.Key2 = Keep(key2);
+    ++(pane == 1 ? summary_.AppendedTo1 : summary_.AppendedTo2);
+    differences_.push_back(d);
+}
+
+void TRunRecord::RunEnded() {
+    summary_.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    rowMarks_.clear();
+}
+
+}  // namespace pelsora

@@ -1,0 +1,434 @@
+#include "compare/run_report.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/atomic_file.h"
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+
+namespace pelsora {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Rows shown as HTML in each table of the page; the rest wait in the page's data for the pager.
+constexpr size_t kHtmlPageRows = 200;
+
+std::string Number(int n) {
+    return std::to_string(n);
+}
+
+std::string Utf8(const TRunRecord& record, TTextRef ref) {
+    return Utf16ToUtf8(record.Text(ref));
+}
+
+std::string HexColor(TColor c) {
+    const TColor rgb = ColorToRGB(c);
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    return text;
+}
+
+// The nine fields of a report line as texts, empty where they do not apply.
+struct TLine {
+    std::string Kind, Row1, Row2, Key1, Key2, Col1, Col2, Text1, Text2;
+};
+
+TLine LineOf(const TRunRecord& record, const TDifference& d) {
+    TLine line;
+    line.Kind = DiffKindName(d.Kind);
+    line.Row1 = d.Row1 > 0 ? Number(d.Row1) : std::string();
+    line.Row2 = d.Row2 > 0 ? Number(d.Row2) : std::string();
+    line.Key1 = Utf8(record, d.Key1);
+    line.Key2 = Utf8(record, d.Key2);
+    if (d.Kind == TDiffKind::Changed && d.Pair >= 0 &&
+        static_cast<size_t>(d.Pair) < record.Setup().Columns.size()) {
+        const auto& [col1, col2] = record.Setup().Columns[static_cast<size_t>(d.Pair)];
+        line.Col1 = ReportColumnName(col1);
+        line.Col2 = ReportColumnName(col2);
+        line.Text1 = Utf8(record, d.Text1);
+        line.Text2 = Utf8(record, d.Text2);
+    }
+    return line;
+}
+
+void AppendCsvField(std::string& out, const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+std::string DumpJson(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// ---------------------------------------------------------------- HTML
+
+// One table of the page: its heading, column captions, and rows of cell texts with one class letter
+// per cell ('.' none, 'd' the differ colour, 'n' the no-partner colour).
+struct TTable {
+    std::string Heading;
+    std::vector<std::string> Captions;
+    std::vector<std::pair<std::vector<std::string>, std::string>> Rows;
+};
+
+void AppendRowHtml(std::string& out, const std::vector<std::string>& cells, const std::string& classes) {
+    out += "<tr>";
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const char cls = i < classes.size() ? classes[i] : '.';
+        out += cls == '.' ? "<td>" : std::string("<td class=\"") + cls + "\">";
+        out += HtmlEscape(cells[i]);
+        out += "</td>";
+    }
+    out += "</tr>\n";
+}
+
+// JSON inside a script element: '<' only occurs inside strings, where \u003c means the same and no
+// "</script" can end the element early.
+std::string ScriptSafe(std::string json) {
+    std::string out;
+    out.reserve(json.size());
+    for (char c : json) {
+        if (c == '<')
+            out += "\\u003c";
+        else
+            out += c;
+    }
+    return out;
+}
+
+void AppendTableHtml(std::string& out, const TTable& table, int id, bool open) {
+    out += open ? "<details open>" : "<details>";
+    out += "<summary>" + HtmlEscape(table.Heading) + "</summary>\n";
+    out += "<table id=\"t" + Number(id) + "\"><thead><tr>";
+    for (const std::string& caption : table.Captions)
+        out += "<th>" + HtmlEscape(caption) + "</th>";
+    out += "</tr></thead><tbody>\n";
+    const size_t shown = std::min(table.Rows.size(), kHtmlPageRows);
+    for (size_t i = 0; i < shown; ++i)
+        AppendRowHtml(out, table.Rows[i].first, table.Rows[i].second);
+    out += "</tbody></table>\n";
+    if (table.Rows.size() > kHtmlPageRows) {
+        Json data = Json::array();
+        for (const auto& [cells, classes] : table.Rows) {
+            Json row = Json::array();
+            for (const std::string& cell : cells)
+                row.push_back(cell);
+            row.push_back(classes);
+            data.push_back(std::move(row));
+        }
+        const size_t pages = (table.Rows.size() + kHtmlPageRows - 1) / kHtmlPageRows;
+        out += "<p class=\"pager\" data-table=\"" + Number(id) + "\" data-size=\"" +
+               std::to_string(kHtmlPageRows) + "\"><button data-step=\"-1\">上一页</button> <span>1 / " +
+               std::to_string(pages) + "</span> <button data-step=\"1\">下一页</button></p>\n";
+        out += "<script type=\"application/json\" id=\"d" + Number(id) + "\">" + ScriptSafe(DumpJson(data)) +
+               "</script>\n";
+    }
+    out += "</details>\n";
+}
+
+// Shows page p of a table from its data; the first page is already in the HTML.
+constexpr const char* kPagerScript = R"(<script>
+(function () {
+  var cache = {};
+  document.querySelectorAll('p.pager').forEach(function (pager) {
+    var id = pager.dataset.table, size = Number(pager.dataset.size), page = 0;
+    pager.querySelectorAll('button').forEach(function (button) {
+      button.addEventListener('click', function () {
+        var rows = cache[id] || (cache[id] = JSON.parse(document.getElementById('d' + id).textContent));
+        var pages = Math.ceil(rows.length / size);
+        page = Math.min(Math.max(page + Number(button.dataset.step), 0), pages - 1);
+        var body = document.getElementById('t' + id).tBodies[0];
+        body.textContent = '';
+        rows.slice(page * size, (page + 1) * size).forEach(function (row) {
+          var tr = body.insertRow(), classes = row[row.length - 1];
+          for (var i = 0; i + 1 < row.length; i++) {
+            var td = tr.insertCell();
+            td.textContent = row[i];
+            if (classes.charAt(i) !== '.') td.className = classes.charAt(i);
+          }
+        });
+        pager.querySelector('span').textContent = (page + 1) + ' / ' + pages;
+      });
+    });
+  });
+})();
+</script>
+)";
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+std::string_view DiffKindName(TDiffKind kind) {
+    switch (kind) {
+        case TDiffKind::Changed:
+            return "changed";
+        case TDiffKind::OnlyIn1:
+            return "only_in_1";
+        case TDiffKind::OnlyIn2:
+            return "only_in_2";
+        case TDiffKind::AppendedTo1:
+            return "appended_to_1";
+        case TDiffKind::AppendedTo2:
+            return "appended_to_2";
+    }
+    return "changed";
+}
+
+std::string ReportColumnName(int32_t col) {
+    return col >= 1 ? Utf16ToUtf8(ColumnRefName(col)) : Number(col);
+}
+
+std::string HtmlEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& record) {
+    const TRunSummary& s = record.Summary();
+    const TRunSetup& setup = record.Setup();
+    const bool keyed = s.Mode == TRunMode::Keyed;
+    std::vector<std::pair<std::string, std::string>> lines;
+    lines.emplace_back("比较方式", keyed ? "列式比较" : "区域比较");
+    lines.emplace_back("文件1比较行数", Number(s.Rows1));
+    lines.emplace_back("文件2比较行数", Number(s.Rows2));
+    if (keyed)
+        lines.emplace_back(
+            "匹配行数", "文件1 " + Number(s.MatchedRows1) + " 行，文件2 " + Number(s.MatchedRows2) + " 行");
+    lines.emplace_back("有差异的行数", Number(s.RowsWithDifferences));
+    lines.emplace_back("差异单元格数", Number(s.DifferentCells));
+    for (size_t i = 0; i < s.CellsPerColumn.size() && i < setup.Columns.size(); ++i) {
+        // A region may span thousands of columns: only those with differences are listed.
+        if (!keyed && s.CellsPerColumn[i] == 0)
+            continue;
+        const auto& [col1, col2] = setup.Columns[i];
+        lines.emplace_back("  " + Utf16ToUtf8(setup.Titles1[i]) + "(" + ReportColumnName(col1) + ") / " +
+                               Utf16ToUtf8(setup.Titles2[i]) + "(" + ReportColumnName(col2) + ")",
+                           Number(s.CellsPerColumn[i]));
+    }
+    if (keyed) {
+        lines.emplace_back("文件1中无对应的行", Number(s.OnlyIn1));
+        lines.emplace_back("文件2中无对应的行", Number(s.OnlyIn2));
+        lines.emplace_back("追加到文件1的行", Number(s.AppendedTo1));
+        lines.emplace_back("追加到文件2的行", Number(s.AppendedTo2));
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f 秒", s.Seconds);
+    lines.emplace_back("用时", seconds);
+    return lines;
+}
+
+std::string ReportCsv(const TRunRecord& record) {
+    std::string out =
+        "\xEF\xBB\xBF"
+        "kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n";
+    for (const TDifference& d : record.Differences()) {
+        const TLine l = LineOf(record, d);
+        for (const std::string* field :
+             {&l.Kind, &l.Row1, &l.Row2, &l.Key1, &l.Key2, &l.Col1, &l.Col2, &l.Text1, &l.Text2}) {
+            if (field != &l.Kind)
+                out += ',';
+            AppendCsvField(out, *field);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string ReportJson(const TRunRecord& record) {
+    const TRunSummary& s = record.Summary();
+    const TRunSetup& setup = record.Setup();
+    Json summary;
+    summary["mode"] = s.Mode == TRunMode::Keyed ? "keyed" : "region";
+    summary["rows1"] = s.Rows1;
+    summary["rows2"] = s.Rows2;
+    summary["matchedRows1"] = s.MatchedRows1;
+    summary["matchedRows2"] = s.MatchedRows2;
+    summary["rowsWithDifferences"] = s.RowsWithDifferences;
+    summary["differentCells"] = s.DifferentCells;
+    Json pairs = Json::array();
+    for (size_t i = 0; i < setup.Columns.size() && i < s.CellsPerColumn.size(); ++i) {
+        pairs.push_back({{"col1", ReportColumnName(setup.Columns[i].first)},
+                         {"col2", ReportColumnName(setup.Columns[i].second)},
+                         {"title1", Utf16ToUtf8(setup.Titles1[i])},
+                         {"title2", Utf16ToUtf8(setup.Titles2[i])},
+                         {"cells", s.CellsPerColumn[i]}});
+    }
+    summary["columnPairs"] = std::move(pairs);
+    summary["onlyIn1"] = s.OnlyIn1;
+    summary["onlyIn2"] = s.OnlyIn2;
+    summary["appendedTo1"] = s.AppendedTo1;
+    summary["appendedTo2"] = s.AppendedTo2;
+    summary["seconds"] = s.Seconds;
+
+    Json differences = Json::array();
+    auto textOrNull = [](const std::string& text, bool applies) {
+        return applies ? Json(text) : Json(nullptr);
+    };
+    for (const TDifference& d : record.Differences()) {
+        const TLine l = LineOf(record, d);
+        const bool changed = d.Kind == TDiffKind::Changed;
+        const bool keyed = setup.Mode == TRunMode::Keyed;
+        differences.push_back({{"kind", l.Kind},
+                               {"row1", d.Row1 > 0 ? Json(d.Row1) : Json(nullptr)},
+                               {"row2", d.Row2 > 0 ? Json(d.Row2) : Json(nullptr)},
+                               {"key1", textOrNull(l.Key1, keyed)},
+                               {"key2", textOrNull(l.Key2, keyed)},
+                               {"col1", textOrNull(l.Col1, changed)},
+                               {"col2", textOrNull(l.Col2, changed)},
+                               {"text1", textOrNull(l.Text1, changed)},
+                               {"text2", textOrNull(l.Text2, changed)}});
+    }
+    Json report;
+    report["summary"] = std::move(summary);
+    report["differences"] = std::move(differences);
+    return DumpJson(report) + "\n";
+}
+
+std::string ReportHtml(const TRunRecord& record) {
+    const TRunSetup& setup = record.Setup();
+    const bool keyed = setup.Mode == TRunMode::Keyed;
+    std::string out =
+        "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta "
+        "charset=\"utf-8\"><title>差异报告</title>\n<style>\n"
+        "body{font-family:sans-serif;font-size:13px;margin:16px}\n"
+        "table{border-collapse:collapse;margin:4px 0 8px}\n"
+        "th,td{border:1px solid #bbb;padding:2px 6px;text-align:left;white-space:pre-wrap}\n"
+        "th{background:#eee}\nsummary{cursor:pointer;font-weight:bold;margin:6px 0}\n";
+    out += "td.d{background:" + HexColor(setup.Colors.Differ) + "}\n";
+    out += "td.n{background:" + HexColor(setup.Colors.NoPartner) + "}\n";
+    out += "</style></head><body>\n<h1>差异报告</h1>\n<table class=\"summary\" id=\"summary\">\n";
+    for (const auto& [caption, value] : SummaryLines(record))
+        out += "<tr><th>" + HtmlEscape(caption) + "</th><td>" + HtmlEscape(value) + "</td></tr>\n";
+    out += "</table>\n";
+
+    // Changed cells, one table per column pair; then one table per kind of row.
+    std::vector<TTable> changed(setup.Columns.size());
+    for (size_t i = 0; i < setup.Columns.size(); ++i) {
+        TTable& t = changed[i];
+        t.Heading = Utf16ToUtf8(setup.Titles1[i]) + "(" + ReportColumnName(setup.Columns[i].first) + ") / " +
+                    Utf16ToUtf8(setup.Titles2[i]) + "(" + ReportColumnName(setup.Columns[i].second) + ")";
+        t.Captions = {"文件1行", "文件2行"};
+        if (keyed)
+            t.Captions.insert(t.Captions.end(), {"关键字1", "关键字2"});
+        t.Captions.push_back("文件1: " + Utf16ToUtf8(setup.Titles1[i]));
+        t.Captions.push_back("文件2: " + Utf16ToUtf8(setup.Titles2[i]));
+    }
+    const char* rowHeadings[] = {"文件1中无对应的行", "文件2中无对应的行", "追加到文件1的行",
+                                 "追加到文件2的行"};
+    std::vector<TTable> rows(4);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        rows[k].Heading = rowHeadings[k];
+        rows[k].Captions = {"文件1行", "文件2行", "关键字1", "关键字2"};
+    }
+    for (const TDifference& d : record.Differences()) {
+        const TLine l = LineOf(record, d);
+        if (d.Kind == TDiffKind::Changed) {
+            if (d.Pair < 0 || static_cast<size_t>(d.Pair) >= changed.size())
+                continue;
+            std::vector<std::string> cells = {l.Row1, l.Row2};
+            std::string classes = "..";
+            if (keyed) {
+                cells.insert(cells.end(), {l.Key1, l.Key2});
+                classes += "..";
+            }
+            cells.insert(cells.end(), {l.Text1, l.Text2});
+            classes += d.MarkedPane == 1 ? "d." : d.MarkedPane == 2 ? ".d" : "..";
+            changed[static_cast<size_t>(d.Pair)].Rows.emplace_back(std::move(cells), std::move(classes));
+        } else {
+            const size_t k = static_cast<size_t>(d.Kind) - static_cast<size_t>(TDiffKind::OnlyIn1);
+            rows[k].Rows.emplace_back(std::vector<std::string>{l.Row1, l.Row2, l.Key1, l.Key2}, "..nn");
+        }
+    }
+    int id = 0;
+    bool first = true;
+    out += "<h2>单元格差异</h2>\n";
+    for (TTable& t : changed) {
+        if (t.Rows.empty())
+            continue;
+        t.Heading += "：" + Number(static_cast<int>(t.Rows.size())) + " 处";
+        AppendTableHtml(out, t, id++, first);
+        first = false;
+    }
+    if (first)
+        out += "<p>无</p>\n";
+    if (keyed) {
+        for (TTable& t : rows) {
+            out += "<h2>" + HtmlEscape(t.Heading) + "</h2>\n";
+            if (t.Rows.empty()) {
+                out += "<p>无</p>\n";
+                continue;
+            }
+            t.Heading += "：" + Number(static_cast<int>(t.Rows.size())) + " 行";
+            AppendTableHtml(out, t, id++, true);
+        }
+    }
+    out += kPagerScript;
+    out += "</body></html>\n";
+    return out;
+}
+
+std::optional<TReportFormat> ReportFormatOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::nullopt;
+    const std::string ext = Lower(path.substr(dot + 1));
+    if (ext == "html" || ext == "htm")
+        return TReportFormat::Html;
+    if (ext == "csv")
+        return TReportFormat::Csv;
+    if (ext == "json")
+        return TReportFormat::Json;
+    return std::nullopt;
+}
+
+void WriteReport(const TRunRecord& record, const std::string& path) {
+    const std::optional<TReportFormat> format = ReportFormatOf(path);
+    if (!format)
+        throw EFileError("差异报告只能保存为 .html、.csv 或 .json 文件");
+    const std::string text = *format == TReportFormat::Html  ? ReportHtml(record)
+                             : *format == TReportFormat::Csv ? ReportCsv(record)
+                                                             : ReportJson(record);
+    WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace pelsora

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "compare/settings_cells.h"
+#include "grid/grid.h"
+#include "grid/settings_layout.h"
+
+namespace pelsora {
+
+// The label under which a number cell of the settings sheet is reported when it holds no whole
+// number: the rows of (2,4) to (3,5), the columns of (2,6) to (3,7) (key columns, or in region
+// comparison the region's first and last column) and the sheet numbers that settings files keep in
+// (2,11) and (3,11). UTF-8.
+std::string SettingsNumberLabel(int col, int row, bool region);
+
+// The whole number of such a cell; a cell that holds none reads 0 and is reported through numbers.
+int32_t ReadSettingsNumber(TDezeDataGrid& settings, int col, int row, TNumberReader& numbers);
+
+// The values of the settings sheet. Number cells that hold no whole number read 0 and are reported
+// through numbers, in sheet order; pair rows are read as texts.
+TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbers);
+
+// Writes the record into the settings sheet: the mode, the region action, rows 4 to 7 as whole
+// numbers, the three colours, then one pair row per pair, each added by addPairRow (which appends a
+// row to the sheet) and filled with the pair's three texts.
+void WriteSettingsRecord(TDezeDataGrid& settings, const TSettingsRecord& record,
+                         const std::function<void()>& addPairRow);
+
+}  // namespace pelsora

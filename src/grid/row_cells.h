@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+
+#include "grid/cell.h"
+
+namespace pelsora {
+
+// The cells of one grid row, sorted by column, each cell carrying its column: a row costs what its
+// cells cost, however far right they lie. Finding a column is one comparison when the row's cells sit
+// side by side from its first column (the common case: an imported or compared sheet), else a binary
+// search. A new cell in the middle moves the cells right of it; filling a row from left to right only
+// appends.
+class TZcRowCells {
+  public:
+    TZcRowCells() = default;
+    TZcRowCells(const TZcRowCells&) = delete;
+    TZcRowCells& operator=(const TZcRowCells&) = delete;
+    TZcRowCells(TZcRowCells&& other) noexcept;
+    TZcRowCells& operator=(TZcRowCells&& other) noexcept;
+    ~TZcRowCells() { Clear(); }
+
+    int Size() const { return static_cast<int>(size_); }
+    bool Empty() const { return size_ == 0; }
+    TZcCell* begin() { return data_; }
+    TZcCell* end() { return data_ + size_; }
+    const TZcCell* begin() const { return data_; }
+    const TZcCell* end() const { return data_ + size_; }
+    static int Column(const TZcCell& cell) { return cell.col_; }
+
+    const TZcCell* Find(int col) const;
+    TZcCell* Find(int col) { return const_cast<TZcCell*>(static_cast<const TZcRowCells*>(this)->Find(col)); }
+    // The cell at the column, created when there is none. References to cells right of it are no
+    // longer valid afterwards when it is new.
+    TZcCell& Ensure(int col);
+    // One past the last column that holds a cell (0 for an empty row).
+    int Span() const { return size_ ? data_[size_ - 1].col_ + 1 : 0; }
+    // Drops the cells from the column on.
+    void EraseFrom(int col);
+    // Drops every cell and frees the storage.
+    void Clear();
+    // Gives back the room reserved for more cells.
+    void Trim();
+
+  private:
+    uint32_t LowerBound(int col) const;
+    void Reallocate(uint32_t capacity);
+
+    TZcCell* data_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
+};
+
+}  // namespace pelsora

@@ -1,0 +1,83 @@
+#include "compare/settings_record.h"
+
+#include <gtest/gtest.h>
+
+#include "compare_fixture.h"
+
+namespace pelsora {
+namespace {
+
+using testing::TSheet;
+
+TSettingsRecord KeyedRecord() {
+    TSettingsRecord r;
+    r.bj_type = "列式比较";
+    r.qy_chg_type = "";
+    r.bj_row_star = 2;
+    r.bj_row_end = 40;
+    r.dz_row_star = 3;
+    r.dz_row_end = 41;
+    r.bj_gjzd_1 = 1;
+    r.bj_gjzd_2 = 4;
+    r.dz_gjzd_1 = 2;
+    r.dz_gjzd_2 = 0;
+    r.color_noeq = 0x000000FF;
+    r.color_noin = 0x0000FFFF;
+    r.color_eq = 0x0098F887;
+    r.pairs = {{"3-C", "5-E", "更新文件1"}, {"7-G", "7-G", "文件2比对并设置颜色"}};
+    return r;
+}
+
+TEST(SettingsRecord, WhatIsWrittenReadsBackCellByCell) {
+    TDezeDataGrid g;
+    TSheet{}.Fill(g);
+    g.SetRowCount(kSetFirstPairRow);
+    const TSettingsRecord r = KeyedRecord();
+    WriteSettingsRecord(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
+
+    EXPECT_EQ(g.RowCount(), kSetFirstPairRow + 2);
+    EXPECT_EQ(g.Cells(2, 4).AsInteger(), 2);
+    EXPECT_EQ(g.Cells(3, 7).AsInteger(), 0);
+    EXPECT_EQ(g.Cells(2, 9).Color(), 0x0000FFFFu);
+    EXPECT_EQ(g.Cells(1, 14).AsString(), u"7-G");
+    EXPECT_EQ(g.Cells(3, 13).AsString(), u"更新文件1");
+
+    TNumberReader numbers;
+    EXPECT_EQ(ReadSettingsRecord(g, numbers), r);
+    EXPECT_TRUE(numbers.Ok());
+}
+
+// The same cell is reported under the same label by the compare command, the row pruning and the
+// configuration save; the column rows say what the mode makes of them.
+TEST(SettingsRecord, EveryBadNumberCellIsReportedUnderItsLabelInSheetOrder) {
+    struct Case {
+        const char* name;
+        std::u16string mode;
+        std::string problems;
+    };
+    const Case cases[] = {
+        {"keyed column comparison", u"列式比较",
+         "文件1终止行“x”不是整数\r文件1的关键列2“y”不是整数\r文件2的关键列“z”不是整数"},
+        {"region comparison", u"区域比较",
+         "文件1终止行“x”不是整数\r文件1的终止列“y”不是整数\r文件2的起始列“z”不是整数"},
+        {"no mode yet", u"", "文件1终止行“x”不是整数\r文件1的关键列2“y”不是整数\r文件2的关键列“z”不是整数"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSheet sheet;
+        sheet.Mode = c.mode;
+        sheet.F1Last = u"x";
+        sheet.F1Col2 = u"y";
+        sheet.F2Col1 = u"z";
+        TDezeDataGrid g;
+        sheet.Fill(g);
+        TNumberReader numbers;
+        const TSettingsRecord r = ReadSettingsRecord(g, numbers);
+        EXPECT_EQ(numbers.Problems(), c.problems);
+        EXPECT_EQ(r.bj_row_end, 0);
+        EXPECT_EQ(r.bj_row_star, 1);
+    }
+}
+
+}  // namespace
+}  // namespace pelsora
