@@ -321,67 +321,110 @@ TEST(Grid, LargeFontIdsAndExtraDataKeepTheirCells) {
         EXPECT_EQ(g.Items(col, 2).size(), c.extra ? 2u : 0u);
         ++col;
     }
+}
 
-    // The window system sets the desktop's locale; a comma-decimal one changes no cell text or number.
-    TEST(GridLocale, NumberTextsAndTextNumbersIgnoreACommaDecimalLocale) {
-        pelsora::test::TCommaLocale comma;
-        if (!comma.Active())
-            GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
-        pelsora::TDezeDataGrid grid;
-        grid.Cells(1, 1).SetAsFloat(1234.5);
-        EXPECT_EQ(grid.Cells(1, 1).AsString(), u"1234.5");
-        grid.Cells(2, 1).SetAsString(u"2.25");
-        EXPECT_EQ(grid.Cells(2, 1).AsFloat(), 2.25);
-        grid.Cells(3, 1).SetAsString(u"2,25");
-        EXPECT_THROW(grid.Cells(3, 1).AsFloat(), pelsora::EConvertError);
+// The window system sets the desktop's locale; a comma-decimal one changes no cell text or number.
+TEST(GridLocale, NumberTextsAndTextNumbersIgnoreACommaDecimalLocale) {
+    pelsora::test::TCommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    pelsora::TDezeDataGrid grid;
+    grid.Cells(1, 1).SetAsFloat(1234.5);
+    EXPECT_EQ(grid.Cells(1, 1).AsString(), u"1234.5");
+    grid.Cells(2, 1).SetAsString(u"2.25");
+    EXPECT_EQ(grid.Cells(2, 1).AsFloat(), 2.25);
+    grid.Cells(3, 1).SetAsString(u"2,25");
+    EXPECT_THROW(grid.Cells(3, 1).AsFloat(), pelsora::EConvertError);
+}
 
-        TEST(Grid, TextIsTheValueUnderItsNumberFormat) {
-            struct Case {
-                const char* Name;
-                const char16_t* Format;
-                TZcValue Value;
-                bool Date1904;
-                const char16_t* Text;
-            };
-            const Case cases[] = {
-                {"a date", u"yyyy-mm-dd", TZcValue::FromNumber(45351), false, u"2024-02-29"},
-                {"a date in the 1904 system", u"yyyy-mm-dd", TZcValue::FromNumber(43889), true,
-                 u"2024-02-29"},
-                {"a percentage", u"0.00%", TZcValue::FromNumber(0.5), false, u"50.00%"},
-                {"an amount", u"#,##0.00", TZcValue::FromNumber(1234567.891), false, u"1,234,567.89"},
-                {"a whole number", u"0.0", TZcValue::FromInteger(-7), false, u"-7.0"},
-                {"no format is General", u"", TZcValue::FromNumber(0.1), false, u"0.1"},
-                {"a text through the text section", u"0;-0;0;\"<\"@\">\"", TZcValue::FromString(u"x"), false,
-                 u"<x>"},
-                {"a text under a number format", u"0.00", TZcValue::FromString(u"abc"), false, u"abc"},
-                {"a formula shows its text", u"0.00", TZcValue::FromFormula(u"=A1+1"), false, u"=A1+1"},
-            };
-            for (const Case& c : cases) {
-                TDezeDataGrid g;
-                g.SetDate1904(c.Date1904);
-                TZcStyle style;
-                style.FormatString = c.Format;
-                g.Cells(1, 1).SetStyle(style);
-                g.Cells(1, 1).SetValue(c.Value);
-                EXPECT_EQ(g.Cells(1, 1).Text(), c.Text) << c.Name;
-            }
-        }
+namespace {
 
-        TEST(Grid, AsStringStaysTheStoredValue) {
-            TDezeDataGrid g;
-            TZcStyle style;
-            style.FormatString = u"yyyy-mm-dd";
-            g.Cells(1, 1).SetStyle(style);
-            g.Cells(1, 1).SetAsFloat(45351.5);
-            EXPECT_EQ(g.Cells(1, 1).AsString(), u"45351.5");
-            EXPECT_EQ(g.Cells(1, 1).Text(), u"2024-02-29");
-        }
+// A copy of a grid's content is independent of the source (column texts, styles, cells) and leaves
+// the target's own events in place.
+TEST(Grid, AssignContentCopiesEverythingButTheEvents) {
+    TDezeDataGrid source;
+    source.SetColCount(5);
+    source.SetRowCount(6);
+    source.Cells(2, 3).SetAsString(u"文本");
+    source.Cells(3, 3).SetAsFloat(1.5);
+    source.Cells(2, 3).SetColor(0x000000FF);
+    source.Columns(4).SetVisible(false);
+    source.Columns(2).SetTag(u"列");
+    source.Rows(5).SetVisible(false);
+    source.SetColWidth(3, 120);
+    source.MergeCells(1, 1, 2, 1);
+    source.SetCurCell(3, 4);
 
-        TEST(Grid, TextFollowsTheRowStyleFormat) {
-            TDezeDataGrid g;
-            TZcStyle style;
-            style.FormatString = u"0.0%";
-            g.Rows(2).SetStyle(style);
-            g.Cells(1, 2).SetAsFloat(0.25);
-            EXPECT_EQ(g.Cells(1, 2).Text(), u"25.0%");
-        }
+    TDezeDataGrid copy;
+    int invalidated = 0;
+    copy.OnInvalidate = [&] { ++invalidated; };
+    copy.AssignContent(source);
+    EXPECT_GT(invalidated, 0) << "the copy repaints";
+    EXPECT_FALSE(source.OnInvalidate) << "the source's events are not taken";
+    source.Cells(2, 3).SetAsString(u"改");
+    source.Columns(2).SetTag(u"改");
+    source.Columns(4).SetVisible(true);
+
+    EXPECT_EQ(copy.RowCount(), 6);
+    EXPECT_EQ(copy.ColCount(), 5);
+    EXPECT_EQ(copy.Cells(2, 3).AsString(), u"文本");
+    EXPECT_EQ(copy.Cells(3, 3).ValueType(), zvtNumber);
+    EXPECT_EQ(copy.Cells(2, 3).Color(), 0x000000FFu);
+    EXPECT_FALSE(copy.Columns(4).Visible());
+    EXPECT_EQ(copy.Columns(2).Tag(), u"列");
+    EXPECT_FALSE(copy.Rows(5).Visible());
+    EXPECT_EQ(copy.ColWidth(3), 120);
+    EXPECT_EQ(copy.MergedAreas().size(), 1u);
+    EXPECT_EQ(copy.Selection().CurRow, 4);
+}
+
+}  // namespace
+
+TEST(Grid, TextIsTheValueUnderItsNumberFormat) {
+    struct Case {
+        const char* Name;
+        const char16_t* Format;
+        TZcValue Value;
+        bool Date1904;
+        const char16_t* Text;
+    };
+    const Case cases[] = {
+        {"a date", u"yyyy-mm-dd", TZcValue::FromNumber(45351), false, u"2024-02-29"},
+        {"a date in the 1904 system", u"yyyy-mm-dd", TZcValue::FromNumber(43889), true, u"2024-02-29"},
+        {"a percentage", u"0.00%", TZcValue::FromNumber(0.5), false, u"50.00%"},
+        {"an amount", u"#,##0.00", TZcValue::FromNumber(1234567.891), false, u"1,234,567.89"},
+        {"a whole number", u"0.0", TZcValue::FromInteger(-7), false, u"-7.0"},
+        {"no format is General", u"", TZcValue::FromNumber(0.1), false, u"0.1"},
+        {"a text through the text section", u"0;-0;0;\"<\"@\">\"", TZcValue::FromString(u"x"), false, u"<x>"},
+        {"a text under a number format", u"0.00", TZcValue::FromString(u"abc"), false, u"abc"},
+        {"a formula shows its text", u"0.00", TZcValue::FromFormula(u"=A1+1"), false, u"=A1+1"},
+    };
+    for (const Case& c : cases) {
+        TDezeDataGrid g;
+        g.SetDate1904(c.Date1904);
+        TZcStyle style;
+        style.FormatString = c.Format;
+        g.Cells(1, 1).SetStyle(style);
+        g.Cells(1, 1).SetValue(c.Value);
+        EXPECT_EQ(g.Cells(1, 1).Text(), c.Text) << c.Name;
+    }
+}
+
+TEST(Grid, AsStringStaysTheStoredValue) {
+    TDezeDataGrid g;
+    TZcStyle style;
+    style.FormatString = u"yyyy-mm-dd";
+    g.Cells(1, 1).SetStyle(style);
+    g.Cells(1, 1).SetAsFloat(45351.5);
+    EXPECT_EQ(g.Cells(1, 1).AsString(), u"45351.5");
+    EXPECT_EQ(g.Cells(1, 1).Text(), u"2024-02-29");
+}
+
+TEST(Grid, TextFollowsTheRowStyleFormat) {
+    TDezeDataGrid g;
+    TZcStyle style;
+    style.FormatString = u"0.0%";
+    g.Rows(2).SetStyle(style);
+    g.Cells(1, 2).SetAsFloat(0.25);
+    EXPECT_EQ(g.Cells(1, 2).Text(), u"25.0%");
+}
