@@ -1,7 +1,9 @@
 // Creates the configuration database "Pelsora.con" with its three tables, the "pzid" counter and one
 // demo configuration comparing the two example workbooks. An existing database is left as it is.
 //   make_demo_db DATABASE FILE1.xls FILE2.xls
-// The workbook paths are stored absolute, as the file dialogs give them.
+// The database lies in the program directory. Workbooks inside that directory are stored relative to
+// it (examples/stock_begin.xls), so a moved or installed program still finds its examples; the
+// program resolves such paths against its own directory. Workbooks elsewhere are stored absolute.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -18,6 +20,14 @@ namespace fs = std::filesystem;
 
 // The demo's ID; the counter starts after it, so the first added configuration gets 000002.
 constexpr const char* kDemoId = "000001";
+
+std::string StoredPath(const fs::path& file, const fs::path& programDir) {
+    const fs::path absolute = fs::absolute(file).lexically_normal();
+    const fs::path relative = absolute.lexically_relative(programDir);
+    if (relative.empty() || *relative.begin() == "..")
+        return absolute.string();
+    return relative.string();
+}
 
 pelsora::ConfigRecord DemoConfiguration(const std::string& file1, const std::string& file2) {
     pelsora::ConfigRecord r;
@@ -60,8 +70,9 @@ int main(int argc, char** argv) {
         pelsora::WriteFileAtomically(target.string(), [&](int, const std::string& temp) {
             pelsora::ConfigDatabase db = pelsora::ConfigDatabase::Create(temp);
             db.PutCounter(pelsora::kConfigIdCounter, "1", "", 6, "");
-            db.SaveConfig(kDemoId, DemoConfiguration(fs::absolute(argv[2]).lexically_normal().string(),
-                                                     fs::absolute(argv[3]).lexically_normal().string()));
+            const fs::path programDir = fs::absolute(target).lexically_normal().parent_path();
+            db.SaveConfig(
+                kDemoId, DemoConfiguration(StoredPath(argv[2], programDir), StoredPath(argv[3], programDir)));
             return true;
         });
     } catch (const std::exception& e) {

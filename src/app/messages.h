@@ -21,6 +21,28 @@ inline constexpr const char* kReportDialogTitle = "导出差异报告";
 inline constexpr const char* kReportFilter = "网页文件|*.html|CSV文件|*.csv|JSON文件|*.json";
 inline constexpr const char* kMsgNoRun = "还没有比较结果，请先进行比较！";
 
+// Questions before work is lost, and their answers in button order.
+inline constexpr const char* kAskCompareAgain =
+    "窗格已被上次比较或去除行改变，再次比较会把比较结果叠加到已改变的内容上。\n"
+    "重新打开两个文件再比较，还是按窗格现在的内容比较？";
+inline constexpr const char* kAnswerReopenAndCompare = "重新打开并比较";
+inline constexpr const char* kAnswerCompareAsIs = "按当前内容比较";
+inline constexpr const char* kAnswerCancel = "取消";
+inline constexpr const char* kAnswerSave = "保存";
+inline constexpr const char* kAnswerDiscard = "不保存";
+inline constexpr const char* kAskSavePane1 = "比较文件（文件1）窗格的内容已改变，尚未另存。是否另存文件？";
+inline constexpr const char* kAskSavePane2 = "对照数据（文件2）窗格的内容已改变，尚未另存。是否另存文件？";
+inline constexpr const char* kAskSaveConfig = "当前配置已改变，尚未保存。是否保存配置？";
+// The undo menu item's caption after a comparison or a pruning.
+inline constexpr const char* kUndoCompare = "撤销比较";
+inline constexpr const char* kUndoPrune = "撤销去除行";
+// The settings template was missing or damaged and the sheet was built from the program's own layout.
+inline constexpr const char* kMsgTemplateRebuilt =
+    "设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表";
+// Said in the status bar when a locked settings cell is typed into.
+inline constexpr const char* kStatusLockedCell =
+    "此单元格不能直接输入：请在文件1或文件2窗格上点击右键菜单设置";
+
 // The last part of a path: the file name that messages name.
 inline std::string FileNamePart(const std::string& path) {
     const size_t slash = path.find_last_of('/');

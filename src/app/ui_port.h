@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/colors.h"
 
@@ -13,6 +14,18 @@ class UiPort {
     virtual ~UiPort() = default;
     // A modal message box.
     virtual void ShowMessage(const std::string& text) = 0;
+    // A modal message box that reports a failure (an error icon where the window has icons).
+    virtual void ShowError(const std::string& text) { ShowMessage(text); }
+    // A modal question with one button per answer; returns the index of the chosen answer, or
+    // cancelIndex when the box is closed without one. defaultIndex is the answer that Enter picks.
+    // Where nobody can answer (the command-line tool) nothing is done: cancel.
+    virtual int Ask(const std::string& text, const std::vector<std::string>& answers, int defaultIndex,
+                    int cancelIndex) {
+        (void)text;
+        (void)answers;
+        (void)defaultIndex;
+        return cancelIndex;
+    }
     // File dialogs: title, filter ("Excle文件|*.xls" form), preset file name. nullopt on cancel.
     virtual std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,
                                                       const std::string& presetName) = 0;

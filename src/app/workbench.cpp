@@ -8,6 +8,7 @@
 #include "compare/settings_cells.h"
 #include "config/config_db.h"
 #include "griddoc/grid_file.h"
+#include "griddoc/settings_template.h"
 
 namespace pelsora {
 namespace {
@@ -79,6 +80,8 @@ Workbench::Workbench(UiPort& ui, std::string programDir) : ProgramDir(std::move(
     Grid_set.OnMessage = [this](const std::string& message) { ui_.ShowMessage(message); };
     Excel1.OnSelectionChange = [this](const TZcRange& range) { PaneSelectionChanged(Pane::File1, range); };
     Excel2.OnSelectionChange = [this](const TZcRange& range) { PaneSelectionChanged(Pane::File2, range); };
+    Excel1.OnCellTextChanged = [this](int, int) { PaneCellEdited(Pane::File1); };
+    Excel2.OnCellTextChanged = [this](int, int) { PaneCellEdited(Pane::File2); };
 }
 
 Workbench::~Workbench() = default;
@@ -96,9 +99,7 @@ void Workbench::ResetSettings() {
         for (int r = 1; r < Grid_set.RowCount(); ++r)
             rows.push_back(r);
         Grid_set.DeleteRowSet(std::move(rows));
-        // The template lies next to the program rather than in the working directory, so a start
-        // from any directory finds it; the build puts it there.
-        LoadFromFile(Grid_set, ProgramDir + "/" + kTemplateFileName);
+        LoadTemplate();
         for (int row = kSetRowRangeHeadings; row <= kSetRowPairHeadings; ++row) {
             for (int col = kSetColLabel; col <= kSetColLast; ++col)
                 SetCellOptions(Grid_set, col, row, gcoLocked, true);
@@ -107,6 +108,39 @@ void Workbench::ResetSettings() {
         Grid_set.Rows(0).SetVisible(false);
         Grid_set.Cells(kSetColFirst, kSetRowSameColor).SetColor(kResetSameColor);
     });
+}
+
+// The template lies next to the program rather than in the working directory, so a start from any
+// directory finds it; the build puts it there. The program holds the same layout itself: when the file
+// is missing or cannot be read, the sheet is built from that layout and the file written again.
+bool Workbench::LoadTemplate() {
+    const std::string path = ProgramDir + "/" + kTemplateFileName;
+    bool damaged = false;
+    auto keep = std::move(Grid_set.OnMessage);
+    Grid_set.OnMessage = [&damaged](const std::string&) { damaged = true; };
+    try {
+        LoadFromFile(Grid_set, path);
+    } catch (const std::exception&) {
+        damaged = true;
+    }
+    Grid_set.OnMessage = std::move(keep);
+    if (!damaged && Grid_set.RowCount() >= kSetFirstPairRow && Grid_set.ColCount() >= 4)
+        return true;
+
+    BuildSettingsTemplate(Grid_set);
+    Grid_set.SetIsProtected(true);
+    std::string message = kMsgTemplateRebuilt;
+    try {
+        TDezeDataGrid layout;
+        BuildSettingsTemplate(layout);
+        SaveToFile(layout, path, 1);
+        message += "，并已重新写入" + path + "。";
+    } catch (const std::exception& e) {
+        message += "；无法写入" + path + "：" + e.what();
+    }
+    ui_.StateChanged();
+    ui_.ShowError(message);
+    return false;
 }
 
 void Workbench::ApplyMode() {
@@ -162,14 +196,17 @@ void Workbench::AddPairRow() {
     Guard([&] {
         Grid_set.SetRowCount(Grid_set.RowCount() + 1);
         PreparePairRow(Grid_set.RowCount() - 1);
+        settingsModified_ = true;
     });
 }
 
 void Workbench::DeletePairRow() {
     Guard([&] {
         const int row = Grid_set.Selection().CurRow;
-        if (row >= kSetFirstPairRow)
+        if (row >= kSetFirstPairRow) {
             Grid_set.DeleteRows(row, 1);
+            settingsModified_ = true;
+        }
     });
 }
 
@@ -197,10 +234,12 @@ void Workbench::ClearSelectedSettings() {
             }
         }
         SettingsSelection.Top = 0;
+        settingsModified_ = true;
     });
 }
 
 void Workbench::SettingsCellTextChanged(int, int row) {
+    settingsModified_ = true;
     if (row == kSetRowMode)
         ApplyMode();
 }
@@ -216,8 +255,10 @@ void Workbench::SettingsDblClick() {
 void Workbench::PickColor(int row) {
     Guard([&] {
         TZcCellRef cell = Grid_set.Cells(kSetColFirst, row);
-        if (auto chosen = ui_.PickColor(ColorToRGB(cell.Color())))
+        if (auto chosen = ui_.PickColor(ColorToRGB(cell.Color()))) {
             cell.SetColor(*chosen);
+            settingsModified_ = true;
+        }
     });
 }
 
@@ -225,10 +266,41 @@ void Workbench::PickColor(int row) {
 
 void Workbench::Compare() {
     Guard([&] {
+        // A second run on panes that a run already changed would mark and append again.
+        if (!ConId.empty() && (changedByRun_[0] || changedByRun_[1])) {
+            const int answer =
+                ui_.Ask(kAskCompareAgain, {kAnswerReopenAndCompare, kAnswerCompareAsIs, kAnswerCancel}, 0, 2);
+            if (answer == 2)
+                return;
+            if (answer == 0) {
+                if (FileName1.empty() || FileName2.empty()) {
+                    ui_.ShowMessage(kMsgFile1NotSet);
+                    return;
+                }
+                if (!LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1)) ||
+                    !LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2)))
+                    return;
+            }
+        }
+        KeepForUndo({Pane::File1, Pane::File2}, kUndoCompare);
         TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
         TWorkbenchProgress progress(*this);
         auto record = std::make_unique<TRunRecord>();
-        std::string message = RunCompareCommand(input, Excel1, Excel2, Grid_set, progress, record.get());
+        std::string message;
+        try {
+            message = RunCompareCommand(input, Excel1, Excel2, Grid_set, progress, record.get());
+        } catch (...) {
+            // A run that stopped half way has changed the panes: it can still be undone.
+            MarkChangedByRun(Pane::File1);
+            MarkChangedByRun(Pane::File2);
+            throw;
+        }
+        if (message.empty()) {
+            MarkChangedByRun(Pane::File1);
+            MarkChangedByRun(Pane::File2);
+        } else {
+            DropUndo();  // the checks stopped it before anything changed
+        }
         if (record->Heard())
             RunRecorded(std::move(record));
         ui_.StateChanged();
@@ -239,10 +311,127 @@ void Workbench::Compare() {
 
 void Workbench::PruneRows(Pane p, bool removeMarked) {
     Guard([&] {
-        std::string message = PruneRowsCommand(PaneGrid(p), Grid_set, p == Pane::File1, removeMarked);
+        KeepForUndo({p}, kUndoPrune);
+        std::string message;
+        try {
+            message = PruneRowsCommand(PaneGrid(p), Grid_set, p == Pane::File1, removeMarked);
+        } catch (...) {
+            MarkChangedByRun(p);
+            throw;
+        }
+        if (message.empty())
+            MarkChangedByRun(p);
+        else
+            DropUndo();
+        ui_.StateChanged();
         if (!message.empty())
             ui_.ShowMessage(message);
     });
+}
+
+// ---------------------------------------------------------------- undo and unsaved work
+
+// The whole pane is kept: a comparison touches cells anywhere in its row ranges and appends rows,
+// and a pruning deletes rows anywhere, so a copy is the one record of "what it changed" that stays
+// simple and exact. It costs the memory of the panes once more until the next open or edit.
+void Workbench::KeepForUndo(std::initializer_list<Pane> panes, const char* caption) {
+    TUndo undo;
+    undo.Active = true;
+    undo.Caption = caption;
+    undo.Modified = paneModified_;
+    undo.ChangedByRun = changedByRun_;
+    for (Pane p : panes) {
+        auto copy = std::make_unique<TDezeDataGrid>();
+        copy->AssignContent(PaneGrid(p));
+        undo.Panes[Index(p)] = std::move(copy);
+    }
+    undo_ = std::move(undo);
+}
+
+void Workbench::DropUndo() {
+    undo_ = TUndo{};
+}
+
+void Workbench::MarkChangedByRun(Pane p) {
+    changedByRun_[Index(p)] = true;
+    paneModified_[Index(p)] = true;
+}
+
+void Workbench::Undo() {
+    Guard([&] {
+        if (!undo_.Active)
+            return;
+        for (Pane p : {Pane::File1, Pane::File2}) {
+            if (undo_.Panes[Index(p)])
+                PaneGrid(p).AssignContent(*undo_.Panes[Index(p)]);
+        }
+        paneModified_ = undo_.Modified;
+        changedByRun_ = undo_.ChangedByRun;
+        DropUndo();
+        ui_.StateChanged();
+    });
+}
+
+void Workbench::PaneCellEdited(Pane p) {
+    paneModified_[Index(p)] = true;
+    DropUndo();
+    ui_.StateChanged();
+}
+
+Workbench::TSavedConfig Workbench::CurrentConfigFields() const {
+    return {ConfigName, FileName1, FileName2, SheetNo1, SheetNo2};
+}
+
+void Workbench::ConfigSaved() {
+    savedConfig_ = CurrentConfigFields();
+    settingsModified_ = false;
+    configIsNew_ = false;
+}
+
+bool Workbench::ConfigModified() const {
+    return !ConId.empty() && (configIsNew_ || settingsModified_ || !(savedConfig_ == CurrentConfigFields()));
+}
+
+bool Workbench::ConfirmDiscardPane(Pane p) {
+    if (!paneModified_[Index(p)])
+        return true;
+    const int answer = ui_.Ask(p == Pane::File1 ? kAskSavePane1 : kAskSavePane2,
+                               {kAnswerSave, kAnswerDiscard, kAnswerCancel}, 0, 2);
+    if (answer == 2)
+        return false;
+    if (answer == 0)
+        return SavePaneAs(p);
+    paneModified_[Index(p)] = false;
+    return true;
+}
+
+bool Workbench::ConfirmDiscard() {
+    bool goOn = false;
+    Guard([&] {
+        if (!ConfirmDiscardPane(Pane::File1) || !ConfirmDiscardPane(Pane::File2))
+            return;
+        if (ConfigModified()) {
+            const int answer = ui_.Ask(kAskSaveConfig, {kAnswerSave, kAnswerDiscard, kAnswerCancel}, 0, 2);
+            if (answer == 2)
+                return;
+            if (answer == 0) {
+                SaveConfig();
+                if (ConfigModified())
+                    return;  // the save did not happen; its message said why
+            } else {
+                ConfigSaved();  // discarded: nothing is asked about it again
+            }
+        }
+        goOn = true;
+    });
+    return goOn;
+}
+
+void Workbench::LockedCellTyped(int col, int row) {
+    (void)col;
+    (void)row;
+    StatusText[1] = kStatusLockedCell;
+    ui_.StateChanged();
 }
 
 // ---------------------------------------------------------------- progress

@@ -112,9 +112,16 @@ class Workbench {
     void SetClock(const Clock& clock) { clock_ = &clock; }
 
     // ---- workbook panes ----
-    // Fills a pane from a worksheet; a failure shows "打开文件错误！" and the file name, and the pane
-    // keeps what the failed import left.
-    void LoadWorkbook(Pane p, const std::string& file, int sheet);
+    // Fills a pane from a worksheet; a failure shows "打开文件错误！", the file name and why, and the
+    // pane is left empty. A relative file name is taken relative to the program directory. False on
+    // failure.
+    bool LoadWorkbook(Pane p, const std::string& file, int sheet);
+    // A path as the program opens it: relative paths (the demo configuration's) lie in ProgramDir.
+    std::string ResolvePath(const std::string& path) const;
+    // Another sheet chosen for a pane (the sheet list or the sheet number box): a pane that shows a
+    // workbook opens the file of its name box again with that sheet; otherwise the number waits for
+    // the next open.
+    void ChooseSheet(Pane p, int sheet);
     void OpenFile(Pane p);  // a double click on Edit_File_name1 or Edit_File_name2
     void OpenBoth();        // "打开比较文件"
     // An item of Menu_Excel1 (File1) or Menu_Excel2 (File2).
@@ -125,6 +132,11 @@ class Workbench {
     // OnSelectionChange of Excel1 and Excel2 (bound by the constructor): region capture.
     void PaneSelectionChanged(Pane p, const TZcRange& range);
     int SheetNumber(Pane p) const;  // the sheet number box, rounded down
+    // The names of the worksheets of the workbook last opened in each pane (UTF-8), for the sheet
+    // lists beside the sheet number boxes.
+    std::array<std::vector<std::string>, 2> SheetNames;
+    // An in-place edit of a pane cell (bound by the constructor).
+    void PaneCellEdited(Pane p);
 
     // ---- settings files ----
     void SaveSettingsFile();  // "保存设置"
@@ -141,8 +153,28 @@ class Workbench {
     void SaveAsNewConfig();  // "另存为新配置"
 
     // ---- compare and pruning ----
-    void Compare();                             // "比较"
+    // "比较". When a comparison or a pruning has changed the panes since they were opened, asks first
+    // whether to open both files again (the default), compare the panes as they are, or cancel.
+    void Compare();
     void PruneRows(Pane p, bool removeMarked);  // "去除有色行", "去除无色行"
+    // Undo of the last comparison or pruning: the panes return to what they were before it. Possible
+    // until a pane is opened or edited again.
+    bool CanUndo() const { return undo_.Active; }
+    const std::string& UndoCaption() const { return undo_.Caption; }
+    void Undo();
+
+    // ---- unsaved work ----
+    // True when a pane differs from the file it was opened from and has not been saved since.
+    bool PaneModified(Pane p) const { return paneModified_[p == Pane::File1 ? 0 : 1]; }
+    // True when a comparison or a pruning has changed the pane since it was opened.
+    bool PaneChangedByRun(Pane p) const { return changedByRun_[p == Pane::File1 ? 0 : 1]; }
+    // True when the current configuration is new or differs from what was last loaded or saved.
+    bool ConfigModified() const;
+    // Asks about every piece of unsaved work (each changed pane, the configuration) whether to save
+    // it, discard it or cancel. False when the person cancels or a save does not happen.
+    bool ConfirmDiscard();
+    // A locked settings cell was typed into: the status bar says why nothing happens.
+    void LockedCellTyped(int col, int row);
 
     // ---- the last run: summary, navigation, report ----
     // The record of the last comparison that ran; null before the first. A command that stopped at
@@ -179,6 +211,26 @@ class Workbench {
     bool ProcessingMessages() const { return processingMessages_; }
 
   private:
+    struct TUndo {
+        bool Active = false;
+        std::string Caption;
+        std::array<std::unique_ptr<TDezeDataGrid>, 2> Panes;  // null: the run left that pane alone
+        std::array<bool, 2> Modified{}, ChangedByRun{};
+    };
+    struct TSavedConfig {
+        std::string Name, File1, File2;
+        double Sheet1 = 0, Sheet2 = 0;
+        bool operator==(const TSavedConfig&) const = default;
+    };
+    static size_t Index(Pane p) { return p == Pane::File1 ? 0 : 1; }
+    void KeepForUndo(std::initializer_list<Pane> panes, const char* caption);
+    void DropUndo();
+    void MarkChangedByRun(Pane p);
+    TSavedConfig CurrentConfigFields() const;
+    void ConfigSaved();  // what is in the window now is the stored configuration
+    bool SavePaneAs(Pane p);
+    bool ConfirmDiscardPane(Pane p);
+    bool LoadTemplate();
     void CommandFailed(const char* message);
     void RunPendingMessages();
     ConfigDatabase& Db();
@@ -193,6 +245,13 @@ class Workbench {
     std::unique_ptr<ConfigDatabase> db_;
     std::unique_ptr<TRunRecord> lastRun_;
     std::chrono::steady_clock::time_point lastRepaint_{};
+    TUndo undo_;
+    std::array<bool, 2> paneModified_{}, changedByRun_{};
+    std::array<int, 2> loadedSheet_{-1, -1};
+    std::array<std::string, 2> loadedFile_;
+    bool settingsModified_ = false;
+    bool configIsNew_ = false;
+    TSavedConfig savedConfig_;
     int guardDepth_ = 0;
     bool processingMessages_ = false;
 };

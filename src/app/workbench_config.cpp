@@ -31,6 +31,7 @@ bool Workbench::StartUp() {
     Guard([&] {
         Grid_set.Rows(kSetRowRegionAction).SetVisible(false);
         SetProgressPosition(0);
+        ConfigSaved();
         ui_.StateChanged();
     });
     return true;
@@ -75,6 +76,18 @@ void Workbench::FillConfigMenu() {
 
 void Workbench::ChooseConfig(size_t index) {
     Guard([&] {
+        const auto& items = PopupMenu_dzwjcon.Items();
+        if (index < ConfigMenuModel::kFixedItemCount || index >= items.size() || items[index].IsSeparator())
+            return;
+        // Saving the unsaved configuration first refills the menu: the chosen item is found again by
+        // its ID.
+        const std::string chosen = items[index].Id;
+        if (!ConfirmDiscard())
+            return;
+        for (size_t i = ConfigMenuModel::kFixedItemCount; i < PopupMenu_dzwjcon.Items().size(); ++i) {
+            if (PopupMenu_dzwjcon.Items()[i].Id == chosen)
+                index = i;
+        }
         std::optional<std::string> id = PopupMenu_dzwjcon.Choose(index);
         if (!id)
             return;
@@ -86,6 +99,8 @@ void Workbench::ChooseConfig(size_t index) {
 
 void Workbench::AddConfig() {
     Guard([&] {
+        if (!ConfirmDiscard())
+            return;
         const std::string id = NextId(Db(), kConfigIdCounter, *clock_);
         ConId = id;
         ConIdLabel = kLabelConidNew + id;
@@ -97,6 +112,7 @@ void Workbench::AddConfig() {
         ConfigNameFocusRequested = true;
         ui_.StateChanged();
         ResetSettings();
+        configIsNew_ = true;
         ui_.StateChanged();
     });
 }
@@ -136,6 +152,7 @@ void Workbench::SaveConfig() {
         r.sheet2 = SheetNumber(Pane::File2);
         // One transaction: a failure leaves the stored configuration as it was.
         Db().SaveConfig(ConId, r);
+        ConfigSaved();
         RunPendingMessages();
         ui_.ShowMessage(kMsgConfigSaved);
         FillConfigMenu();
@@ -159,16 +176,14 @@ void Workbench::LoadConfig(const std::string& id) {
         FileName1 = r.bjwj;
         SheetNo1 = r.sheet1;
         ui_.StateChanged();
-        if (!FileName1.empty())
-            LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1));
-        Label1 = FileName1;
+        const bool ok1 = !FileName1.empty() && LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1));
+        Label1 = ok1 ? FileName1 : std::string();
 
         FileName2 = r.dzwj;
         SheetNo2 = r.sheet2;
         ui_.StateChanged();
-        if (!FileName2.empty())
-            LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
-        Label2 = FileName2;
+        const bool ok2 = !FileName2.empty() && LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
+        Label2 = ok2 ? FileName2 : std::string();
 
         WriteSettingsRecord(Grid_set, r, [this] { AddPairRow(); });
         ApplyMode();
@@ -176,6 +191,7 @@ void Workbench::LoadConfig(const std::string& id) {
         // In every mode, so that a later switch to region comparison finds the stored regions.
         Region1 = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
         Region2 = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
+        ConfigSaved();
         ui_.StateChanged();
     });
 }

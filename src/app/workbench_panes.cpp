@@ -2,12 +2,15 @@
 // pane selection, and the settings file export and import.
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/workbench.h"
 #include "compare/settings_record.h"
 #include "griddoc/grid_file.h"
 #include "platform/codepage.h"
+#include "platform/file_signature.h"
 #include "xlsio/grid_entry.h"
 
 namespace pelsora {
@@ -33,7 +36,42 @@ int ColsRow(Pane p) {
     return p == Pane::File1 ? kSetRowFile1Cols : kSetRowFile2Cols;
 }
 
+// Why a workbook could not be opened, in the words of someone who does not know the file format.
+std::string WhyNotOpened(const std::string& path, const std::exception& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    switch (DetectWorkbookFileKind(path)) {
+        case TWorkbookFileKind::Unreadable:
+            if (!fs::exists(path, ec))
+                return "文件不存在。";
+            if (fs::is_directory(path, ec))
+                return "这是一个文件夹，不是文件。";
+            return "没有读取这个文件的权限。";
+        case TWorkbookFileKind::Zip:
+            return "这是 Excel 2007 以后的 .xlsx 格式工作簿，不是 .xls 工作簿。";
+        case TWorkbookFileKind::Other:
+            if (fs::file_size(path, ec) == 0 && !ec)
+                return "文件是空的，不是工作簿。";
+            return "这个文件不是 Excel 工作簿。";
+        case TWorkbookFileKind::CompoundFile:
+            break;
+    }
+    const std::string what = error.what();
+    if (what.find("Excel 5.0/95") != std::string::npos)
+        return "这是较早的 Excel 5.0/95 工作簿（数据流 Book），只能打开 Excel 97-2003 工作簿，请先用 Excel "
+               "另存为 97-2003 格式。";
+    if (what.find("工作表索引越界") != std::string::npos)
+        return "工作簿中没有这个 Sheet 编号的工作表。";
+    return "文件已损坏，无法读取：" + what;
+}
+
 }  // namespace
+
+std::string Workbench::ResolvePath(const std::string& path) const {
+    if (path.empty() || path.front() == '/')
+        return path;
+    return ProgramDir + "/" + path;
+}
 
 int Workbench::SheetNumber(Pane p) const {
     const double v = std::floor(p == Pane::File1 ? SheetNo1 : SheetNo2);
@@ -45,14 +83,64 @@ int Workbench::SheetNumber(Pane p) const {
     return static_cast<int>(v);
 }
 
-void Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
+bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
+    bool ok = false;
     Guard([&] {
+        const size_t i = Index(p);
+        // Whatever happens, the pane no longer shows what a comparison or an edit made of the last file.
+        paneModified_[i] = false;
+        changedByRun_[i] = false;
+        loadedSheet_[i] = -1;
+        loadedFile_[i].clear();
+        DropUndo();
+        const std::string path = ResolvePath(file);
+        std::vector<std::u16string> names;
         try {
-            OpenSheetAsPane(PaneGrid(p), file, sheet);
-        } catch (const std::exception&) {
+            OpenSheetAsPane(PaneGrid(p), path, sheet, &names);
+            ok = true;
+        } catch (const std::exception& e) {
+            SheetNames[i].clear();
+            for (const std::u16string& name : names)
+                SheetNames[i].push_back(Utf16ToUtf8(name));
+            // The workbook was read but has no such sheet: another one can still be chosen from it.
+            if (!names.empty())
+                loadedFile_[i] = file;
+            // A failed open leaves the pane empty rather than half filled.
+            PaneGrid(p).SetRowCount(PaneGrid(p).FixedRowCount());
             ui_.StateChanged();
-            ui_.ShowMessage(OpenFileFailedMessage(file));
+            ui_.ShowError(OpenFileFailedMessage(path) + "\n" + WhyNotOpened(path, e));
         }
+        if (ok) {
+            SheetNames[i].clear();
+            for (const std::u16string& name : names)
+                SheetNames[i].push_back(Utf16ToUtf8(name));
+            loadedSheet_[i] = sheet;
+            loadedFile_[i] = file;
+        }
+        ui_.StateChanged();
+    });
+    return ok;
+}
+
+void Workbench::ChooseSheet(Pane p, int sheet) {
+    Guard([&] {
+        (p == Pane::File1 ? SheetNo1 : SheetNo2) = sheet;
+        const std::string& box = p == Pane::File1 ? FileName1 : FileName2;
+        const size_t i = Index(p);
+        // A pane that shows no workbook takes the number at its next open.
+        if (box.empty() || loadedFile_[i].empty() || (loadedSheet_[i] == sheet && loadedFile_[i] == box)) {
+            ui_.StateChanged();
+            return;
+        }
+        if (!ConfirmDiscardPane(p)) {
+            // Back to the sheet that the pane shows.
+            if (loadedSheet_[i] >= 0)
+                (p == Pane::File1 ? SheetNo1 : SheetNo2) = loadedSheet_[i];
+            ui_.StateChanged();
+            return;
+        }
+        const bool ok = LoadWorkbook(p, box, SheetNumber(p));
+        (p == Pane::File1 ? Label1 : Label2) = ok ? box : std::string();
         ui_.StateChanged();
     });
 }
@@ -60,13 +148,14 @@ void Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
 void Workbench::OpenFile(Pane p) {
     Guard([&] {
         std::string& box = p == Pane::File1 ? FileName1 : FileName2;
-        std::optional<std::string> chosen = ui_.OpenFileDialog(kOpenDialogTitle, kWorkbookFilter, box);
-        if (!chosen)
+        std::optional<std::string> chosen =
+            ui_.OpenFileDialog(kOpenDialogTitle, kWorkbookFilter, ResolvePath(box));
+        if (!chosen || !ConfirmDiscardPane(p))
             return;
         box = *chosen;
         ui_.StateChanged();
-        LoadWorkbook(p, box, SheetNumber(p));
-        (p == Pane::File1 ? Label1 : Label2) = box;
+        const bool ok = LoadWorkbook(p, box, SheetNumber(p));
+        (p == Pane::File1 ? Label1 : Label2) = ok ? box : std::string();
         ui_.StateChanged();
     });
 }
@@ -77,18 +166,36 @@ void Workbench::OpenBoth() {
             ui_.ShowMessage(kMsgFile1NotSet);
             return;
         }
-        LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1));
+        if (!ConfirmDiscardPane(Pane::File1))
+            return;
+        if (!LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1)))
+            Label1.clear();
         // The same text for a missing file 2.
         if (FileName2.empty()) {
             ui_.ShowMessage(kMsgFile1NotSet);
             return;
         }
-        LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
+        if (!ConfirmDiscardPane(Pane::File2))
+            return;
+        if (!LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2)))
+            Label2.clear();
     });
 }
 
 void Workbench::SavePane(Pane p, const std::string& file) {
-    Guard([&] { SaveToXls(PaneGrid(p), file, SavedSheetName(SheetNumber(p))); });
+    Guard([&] {
+        SaveToXls(PaneGrid(p), file, SavedSheetName(SheetNumber(p)));
+        paneModified_[Index(p)] = false;
+    });
+}
+
+// "另存文件": true once the pane is saved.
+bool Workbench::SavePaneAs(Pane p) {
+    std::optional<std::string> chosen = ui_.SaveFileDialog(kSaveDialogTitle, kWorkbookFilter, "");
+    if (!chosen || chosen->empty())
+        return false;
+    SavePane(p, WithExtension(*chosen, ".xls"));
+    return !paneModified_[Index(p)];
 }
 
 void Workbench::RunPaneItem(Pane p, PaneItem item) {
@@ -100,6 +207,7 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
                 const int row = Grid_set.Selection().CurRow;
                 if (row < kSetFirstPairRow || row >= Grid_set.RowCount())
                     return;
+                settingsModified_ = true;
                 Grid_set.Cells(p == Pane::File1 ? kPairColFile1 : kPairColFile2, row)
                     .SetAsString(Utf8ToUtf16(std::to_string(sel.CurCol)) + u"-" + ColumnRefName(sel.CurCol));
                 break;
@@ -107,27 +215,29 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
             case PaneItem::SelectRegion:
                 if (sel.RowCount() <= 0 || sel.ColCount() <= 0)
                     return;
+                settingsModified_ = true;
                 SetRegionCells(p, sel.OldCurRow, sel.CurRow, sel.OldCurCol, sel.CurCol);
                 break;
             case PaneItem::SetFirstRow:
+                settingsModified_ = true;
                 Grid_set.Cells(kSetColFirst, RowsRow(p)).SetAsInteger(sel.CurRow);
                 break;
             case PaneItem::SetLastRow:
+                settingsModified_ = true;
                 Grid_set.Cells(kSetColLast, RowsRow(p)).SetAsInteger(sel.CurRow);
                 break;
             case PaneItem::SetKey1:
+                settingsModified_ = true;
                 Grid_set.Cells(kSetColFirst, ColsRow(p)).SetAsInteger(sel.CurCol);
                 break;
             case PaneItem::SetKey2:
+                settingsModified_ = true;
                 Grid_set.Cells(kSetColLast, ColsRow(p)).SetAsInteger(sel.CurCol);
                 break;
-            case PaneItem::SaveFile: {
-                std::optional<std::string> chosen = ui_.SaveFileDialog(kSaveDialogTitle, kWorkbookFilter, "");
-                if (!chosen || chosen->empty())
+            case PaneItem::SaveFile:
+                if (!SavePaneAs(p))
                     return;
-                SavePane(p, WithExtension(*chosen, ".xls"));
                 break;
-            }
             case PaneItem::RemoveMarkedRows:
                 PruneRows(p, true);
                 break;
@@ -143,6 +253,7 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
 }
 
 void Workbench::SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol) {
+    settingsModified_ = true;
     Grid_set.Cells(kSetColFirst, RowsRow(p)).SetAsInteger(firstRow);
     Grid_set.Cells(kSetColLast, RowsRow(p)).SetAsInteger(lastRow);
     Grid_set.Cells(kSetColFirst, ColsRow(p)).SetAsInteger(firstCol);
@@ -188,6 +299,7 @@ void Workbench::LoadSettingsFile() {
         SheetNo2 = ReadSettingsNumber(Grid_set, kSetColLast, kSetRowPairTitle, numbers);
         for (int row = kSetFirstPairRow; row < Grid_set.RowCount(); ++row)
             PreparePairRow(row);
+        settingsModified_ = true;
         Grid_set.Refresh();
         ui_.StateChanged();
         if (!numbers.Ok())

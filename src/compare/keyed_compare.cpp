@@ -308,7 +308,8 @@ TRunSetup KeyedSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TKe
 }
 
 // Appends the untagged rows first..last of `from` below the last row of `to`: their keys and pair
-// values as texts, in the no-partner colour.
+// values in the no-partner colour. A number stays a number (its General text is the text shown
+// before), so the appended cells can be summed; everything else is copied as its text.
 void AppendUnmatched(TRun& run, bool toFile1) {
     TDezeDataGrid& from = toFile1 ? run.g2 : run.g1;
     TDezeDataGrid& to = toFile1 ? run.g1 : run.g2;
@@ -322,7 +323,13 @@ void AppendUnmatched(TRun& run, bool toFile1) {
     auto copy = [&](int32_t toCol, int n, int32_t fromCol, int r) {
         if (!IsDataCell(toCol, n))
             return;
-        to.Cells(toCol, n).SetAsString(CellText(from, fromCol, r, run.scratchA));
+        const TZcCell* source = from.CellAt(fromCol, r);
+        if (source && source->ValueType() == zvtNumber)
+            to.Cells(toCol, n).SetAsFloat(source->AsFloat());
+        else if (source && source->ValueType() == zvtInteger)
+            to.Cells(toCol, n).SetAsInteger(source->AsInteger());
+        else
+            to.Cells(toCol, n).SetAsString(CellText(from, fromCol, r, run.scratchA));
         paint.Paint(toCol, n, s.Colors.NoPartner);
     };
     for (int r = first; r <= last; ++r) {

@@ -446,6 +446,71 @@ int TDezeDataGrid::PixelsPerInch() const {
     return ScreenMetrics::Current().PixelsPerInch();
 }
 
+TDezeDataGrid::ColumnData::ColumnData(const ColumnData& other) {
+    *this = other;
+}
+
+TDezeDataGrid::ColumnData& TDezeDataGrid::ColumnData::operator=(const ColumnData& other) {
+    if (this == &other)
+        return *this;
+    Width = other.Width;
+    StyleId = other.StyleId;
+    FontId = other.FontId;
+    Hidden = other.Hidden;
+    UseColumnFont = other.UseColumnFont;
+    CellType = other.CellType;
+    Texts.reset();
+    if (other.Texts) {
+        Texts = std::make_unique<std::u16string[]>(3);
+        for (int i = 0; i < 3; ++i)
+            Texts[i] = other.Texts[i];
+    }
+    return *this;
+}
+
+void TDezeDataGrid::AssignContent(const TDezeDataGrid& source) {
+    if (this == &source)
+        return;
+    rows_.clear();
+    rows_.resize(source.rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        RowData& to = rows_[i];
+        const RowData& from = source.rows_[i];
+        to.Cells.CopyFrom(from.Cells);
+        if (from.Tag)
+            to.Tag = std::make_unique<std::u16string>(*from.Tag);
+        to.StyleId = from.StyleId;
+        to.FontId = from.FontId;
+        to.Height = from.Height;
+        to.Level = from.Level;
+        to.Hidden = from.Hidden;
+        to.CustomHeight = from.CustomHeight;
+        to.PageBreak = from.PageBreak;
+    }
+    growingRow_ = -1;
+    cols_ = source.cols_;
+    fixedCols_ = source.fixedCols_;
+    fixedRows_ = source.fixedRows_;
+    defaultColWidth_ = source.defaultColWidth_;
+    defaultRowHeight_ = source.defaultRowHeight_;
+    autoRowHeight_ = source.autoRowHeight_;
+    viewLockCol_ = source.viewLockCol_;
+    viewLockRow_ = source.viewLockRow_;
+    leftCol_ = source.leftCol_;
+    topRow_ = source.topRow_;
+    protected_ = source.protected_;
+    selection_ = source.selection_;
+    merged_ = source.merged_;
+    defaultStyle_ = source.defaultStyle_;
+    font_ = source.font_;
+    styles_ = source.styles_;
+    fonts_ = source.fonts_;
+    formats_ = source.formats_;
+    pictures_ = source.pictures_;
+    PrintSettings = source.PrintSettings;
+    Changed();
+}
+
 std::u16string& TDezeDataGrid::ColumnText(ColumnData& c, int which) {
     if (!c.Texts)
         c.Texts = std::make_unique<std::u16string[]>(3);

@@ -329,6 +329,9 @@ class TDezeDataGrid {
     void ClearAll();
     // Clears the values of the cells of the data area (styles, kinds, merges and sizes stay).
     void ClearDataValues();
+    // Makes this grid's content a copy of source's: cells, rows, columns, styles, fonts, formats,
+    // merged areas, pictures, sizes, selection and scroll position. The events stay this grid's own.
+    void AssignContent(const TDezeDataGrid& source);
 
     // ---- updates and events ----
     void BeginUpdate() { ++updateCount_; }
@@ -369,6 +372,11 @@ class TDezeDataGrid {
         bool PageBreak = false;
     };
     struct ColumnData {
+        ColumnData() = default;
+        ColumnData(const ColumnData& other);
+        ColumnData& operator=(const ColumnData& other);
+        ColumnData(ColumnData&&) noexcept = default;
+        ColumnData& operator=(ColumnData&&) noexcept = default;
         int Width = -1;  // -1: the default column width
         uint32_t StyleId = 0;
         uint32_t FontId = 0;

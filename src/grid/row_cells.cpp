@@ -77,6 +77,21 @@ void TZcRowCells::Clear() {
     size_ = capacity_ = 0;
 }
 
+void TZcRowCells::CopyFrom(const TZcRowCells& other) {
+    if (this == &other)
+        return;
+    Clear();
+    if (other.size_ == 0)
+        return;
+    data_ = static_cast<TZcCell*>(::operator new(sizeof(TZcCell) * other.size_));
+    capacity_ = other.size_;
+    // size_ counts the cells made so far, so a failed copy leaves a row that Clear() can free.
+    for (; size_ < other.size_; ++size_) {
+        new (data_ + size_) TZcCell(other.data_[size_]);
+        data_[size_].col_ = other.data_[size_].col_;
+    }
+}
+
 void TZcRowCells::Trim() {
     if (capacity_ > size_)
         Reallocate(size_);

@@ -40,6 +40,8 @@ class TZcRowCells {
     void Clear();
     // Gives back the room reserved for more cells.
     void Trim();
+    // Makes this row's cells copies of other's (copying is explicit: rows are moved, not copied).
+    void CopyFrom(const TZcRowCells& other);
 
   private:
     uint32_t LowerBound(int col) const;

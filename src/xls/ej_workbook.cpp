@@ -104,7 +104,7 @@ TColInfo& TEjWorksheet::ColumnInfo(int col) {
     return Sheet->ColInfos.GetOrAdd(static_cast<uint16_t>(col));
 }
 
-void TEjWorksheet::SetRowInfo(int row, int pixels, bool autoHeight, uint16_t xf) {
+void TEjWorksheet::SetRowInfo(int row, int pixels, bool autoHeight, uint16_t xf, bool hidden) {
     CheckCellPosition(0, row);
     TRowRecord* r = Sheet->CellStore.GetRowRecord(row);
     if (!r) {
@@ -117,6 +117,7 @@ void TEjWorksheet::SetRowInfo(int row, int pixels, bool autoHeight, uint16_t xf)
         r->SetAutoHeight();
     else
         r->SetCustomHeight();
+    r->SetHidden(hidden);
 }
 
 // ---- TEjWorksheets ----

@@ -30,7 +30,7 @@ class TEjWorksheet {
     TColInfo& ColumnInfo(int col);
     // The row's ROW record (made when missing) gets the height, the XF and the height-set-by-hand
     // option unless automatic.
-    void SetRowInfo(int row, int pixels, bool autoHeight, uint16_t xf);
+    void SetRowInfo(int row, int pixels, bool autoHeight, uint16_t xf, bool hidden = false);
 
     TWorkSheet* Sheet;  // owned by the workbook
     TEjWorkbook* Book;

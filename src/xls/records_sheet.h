@@ -9,6 +9,7 @@ namespace pelsora {
 class TXlsWriter;
 
 // ROW option bits.
+constexpr uint16_t kRowHidden = 0x0020;        // fDyZero: the row is hidden; the height stays stored
 constexpr uint16_t kRowCustomHeight = 0x0040;  // height set by hand
 constexpr uint16_t kRowHasFormat = 0x0080;
 constexpr uint16_t kRowAlwaysSet = 0x0100;
@@ -36,6 +37,10 @@ class TRowRecord : public TXlsRecord {
     bool IsAutoHeight() const { return !(GetOptions() & kRowCustomHeight); }
     void SetCustomHeight() { SetWord(12, GetOptions() | kRowCustomHeight); }
     void SetAutoHeight() { SetWord(12, GetOptions() & ~kRowCustomHeight); }
+    bool IsHidden() const { return GetOptions() & kRowHidden; }
+    void SetHidden(bool hidden) {
+        SetWord(12, hidden ? GetOptions() | kRowHidden : GetOptions() & ~kRowHidden);
+    }
 };
 
 // COLINFO (12 bytes): first and last column, width in 1/256 of the width of "0", XF, options (bit 0

@@ -160,8 +160,8 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
                     background = fixedRowColor;
                 else if (j < grid_.FixedColCount() && fixedColColor != kColorNone)
                     background = fixedColColor;
-                else if (const TZcStyle& own = grid_.StyleById(styleId); own.HasBackground())
-                    background = own.BgColor;
+                else if (const TZcStyle& style = grid_.StyleById(styleId); style.HasBackground())
+                    background = style.BgColor;
                 else if (TColor rowFill = OwnFill(grid.Rows(i).StyleId()); rowFill != kColorNone)
                     background = rowFill;  // shown through the cell, as CellColor walks the chain
                 else
@@ -229,10 +229,11 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
     for (int i = range.Top; i <= range.Bottom; ++i) {
         TZcRowRef row = grid.Rows(i);
         bool own = row.HasOwnStyle();
-        if (grid_.RowHeight(i) == grid_.DefaultRowHeight() && !own)
+        if (grid_.RowHeight(i) == grid_.DefaultRowHeight() && !own && row.Visible())
             continue;
         uint16_t xf = own ? XFFor(row.StyleId(), row.FontId(), OwnFill(row.StyleId())) : 0;
-        sheet.SetRowInfo(i + rowShift, grid_.RowHeight(i), grid_.AutoRowHeight() && !row.CustomHeight(), xf);
+        sheet.SetRowInfo(i + rowShift, grid_.RowHeight(i), grid_.AutoRowHeight() && !row.CustomHeight(), xf,
+                         !row.Visible());
     }
 
     WriteFrozenPanes(sheet, range, destCol, destRow);

@@ -34,7 +34,15 @@ void SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const
 
 void OpenSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
                      std::vector<std::u16string>* sheetNames) {
+    // Nothing of the sheet shown before stays: hidden or sized rows and columns, styles, frozen panes
+    // and the column count all start afresh.
     grid.SetRowCount(1);
+    grid.SetColCount(grid.FixedColCount() + 1);
+    grid.ClearAll();
+    grid.SetViewLockCol(0);
+    grid.SetViewLockRow(0);
+    grid.SetLeftCol(grid.FixedColCount());
+    grid.SetTopRow(grid.FixedRowCount());
     Load(grid, fileNameUtf8, sheetIndex, sheetNames);
     int ppi = grid.PixelsPerInch();
     TZcFont font = grid.Font();

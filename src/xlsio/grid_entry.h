@@ -19,7 +19,8 @@ void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheet
 // existing file of that name is replaced once the new one is complete.
 void SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName);
 
-// What opening a sheet in a workbook pane does: RowCount 1, LoadFromXls, then the grid's font takes
+// What opening a sheet in a workbook pane does: RowCount 1 and every row and column property reset,
+// LoadFromXls, then the grid's font takes
 // the point size of cell (1, 1)'s font and its background becomes white. When sheetNames is given
 // it receives the names of the workbook's worksheets (read in the same pass).
 void OpenSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,

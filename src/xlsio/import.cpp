@@ -170,6 +170,8 @@ class TSheetImporter {
                 ref.SetCustomHeight((row->GetOptions() & kRowCustomHeight) != 0);
             }
             ApplyXF(row->GetXF(), ref);
+            if (row->IsHidden())
+                ref.SetVisible(false);
         }
     }
 

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "app_env.h"
 #include "cli/compare_cli.h"
 #include "config/config_db.h"
+#include "platform/codepage.h"
 #include "xlsio/grid_entry.h"
 
 using namespace pelsora;
@@ -124,6 +129,105 @@ TEST_F(CompareCli, TheDemoConfigurationMarksFile1AndAppendsTheNewItems) {
     EXPECT_EQ(back.Cells(5, 6).AsString(), u"6.8 [7.2]");
     EXPECT_EQ(back.CellColor(5, 6), kDiffer);
     EXPECT_EQ(back.CellColor(1, 33), kNoPartner);
+}
+
+// The known-difference pair with file 2 receiving the rows only A has: the appended cells keep the
+// source's value types (a number stays a number with the same text), texts stay texts.
+TEST_F(CompareCli, AppendedRowsKeepTheTypesOfTheirSourceCells) {
+    ConfigRecord r;
+    r.name = "typed";
+    r.bjwj = DataFile("app/keyed_pair/A.xls");
+    r.dzwj = DataFile("app/keyed_pair/B.xls");
+    r.bj_type = "列式比较";
+    r.bj_row_star = r.dz_row_star = 2;
+    r.bj_row_end = r.dz_row_end = 601;
+    r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
+    r.bj_gjzd_2 = r.dz_gjzd_2 = 2;
+    r.color_noeq = kDiffer;
+    r.color_noin = kNoPartner;
+    r.color_eq = kColorWhite;
+    for (int c = 3; c <= 6; ++c) {
+        std::string ref = std::to_string(c);
+        r.pairs.push_back({ref, ref, "文件2设置颜色"});
+    }
+    Store("7", r);
+    const std::string dump2 = dir.File("2.json");
+    Result res = Run({"--db", Db(), "--config", "7", "--dump2", dump2});
+    ASSERT_EQ(res.exit, 0) << res.err;
+
+    TDezeDataGrid a;
+    OpenSheetAsPane(a, DataFile("app/keyed_pair/A.xls"), 0);
+    std::map<std::string, int> rowOfKey;  // "key1,key2"
+    for (int row = 2; row <= 601; ++row)
+        rowOfKey[Utf16ToUtf8(a.Cells(1, row).AsString() + u"," + a.Cells(2, row).AsString())] = row;
+
+    // {"col":c,"row":r,"text":"…","type":"…","color":…} of the appended rows (below row 601).
+    const std::string json = ReadAll(dump2);
+    const std::regex cell(
+        "\\{\"col\":([0-9]+),\"row\":([0-9]+),\"text\":\"((?:[^\"\\\\]|\\\\.)*)\","
+        "\"type\":\"([^\"]*)\"");
+    std::map<std::pair<int, int>, std::pair<std::string, std::string>> appended;  // (col,row) -> text,type
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), cell); it != std::sregex_iterator(); ++it) {
+        const int col = std::stoi((*it)[1]), row = std::stoi((*it)[2]);
+        if (row > 601)
+            appended[{col, row}] = {(*it)[3].str(), (*it)[4].str()};
+    }
+    std::set<std::string> onlyA;
+    {
+        std::ifstream truth(DataFile("app/keyed_pair/truth_onlyA.txt"));
+        for (std::string line; std::getline(truth, line);)
+            onlyA.insert(line);
+    }
+    std::set<int> rows;
+    for (const auto& [at, value] : appended)
+        rows.insert(at.second);
+    ASSERT_EQ(rows.size(), onlyA.size());
+    int numbers = 0;
+    for (int row : rows) {
+        const std::string keys = appended.at({1, row}).first + "," + appended.at({2, row}).first;
+        EXPECT_EQ(onlyA.count(keys), 1u) << keys;
+        ASSERT_EQ(rowOfKey.count(keys), 1u) << keys;
+        const int source = rowOfKey.at(keys);
+        const std::pair<std::string, std::string> key{keys, ""};
+        for (int col = 1; col <= 6; ++col) {
+            SCOPED_TRACE(key.first + " column " + std::to_string(col));
+            TZcCellRef from = a.Cells(col, source);
+            const auto& [text, type] = appended.at({col, row});
+            EXPECT_EQ(text, Utf16ToUtf8(from.AsString()));
+            const bool number = from.ValueType() == zvtNumber || from.ValueType() == zvtInteger;
+            EXPECT_EQ(type == "zvtNumber" || type == "zvtInteger", number) << type;
+            numbers += number;
+        }
+    }
+    EXPECT_GE(numbers, static_cast<int>(2 * onlyA.size())) << "columns 3 and 4 hold numbers";
+}
+
+// The build's demo database names the examples relative to the program directory, so the program
+// finds them after the whole directory has moved.
+TEST_F(CompareCli, TheDemoDatabaseFindsItsExamplesAfterTheProgramMoved) {
+    const std::string before = dir.File("程序 旧");
+    std::filesystem::create_directories(before + "/examples");
+    for (const char* name : {"stock_begin.xls", "stock_end.xls"})
+        std::filesystem::copy_file(DataFile(std::string("app/") + name), before + "/examples/" + name);
+    WriteTemplate(before);
+    const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + before +
+                                "/Pelsora.con\" \"" + before + "/examples/stock_begin.xls\" \"" + before +
+                                "/examples/../examples/stock_end.xls\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    {
+        ConfigDatabase db(before + "/Pelsora.con");
+        std::optional<ConfigRecord> demo = db.LoadConfig("000001");
+        ASSERT_TRUE(demo);
+        EXPECT_EQ(demo->bjwj, "examples/stock_begin.xls");
+        EXPECT_EQ(demo->dzwj, "examples/stock_end.xls");
+    }
+    const std::string after = dir.File("程序 新");
+    std::filesystem::rename(before, after);
+    std::ostringstream out, err;
+    const int exit = RunCompareCli({"--db", after + "/Pelsora.con", "--config", "000001"}, after, out, err);
+    EXPECT_EQ(exit, 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(out.str().find("108 marked cells"), std::string::npos) << out.str();
 }
 
 TEST_F(CompareCli, TheDemoDatabaseToolNeverReplacesADatabase) {

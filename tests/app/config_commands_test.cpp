@@ -210,12 +210,17 @@ TEST_F(ConfigCommands, WorkbooksLoadOnlyFromNonEmptyNamesAndAnUnreadableOneIsRep
         std::string file1;
         std::vector<std::string> messages;
         std::u16string pane1Cell;  // (1,1) of Excel1 afterwards
+        std::string label1;
     };
     const std::string bad = DataFile("xls/bad.xls");
     const Case cases[] = {
-        {"empty names leave the panes alone", "", {}, u"留下"},
-        // Opening empties the pane before the file turns out unreadable.
-        {"an unreadable file is reported and the load goes on", bad, {"打开文件错误！" + bad}, u""},
+        {"empty names leave the panes alone", "", {}, u"留下", ""},
+        // Opening empties the pane before the file turns out unreadable; its name is not shown.
+        {"an unreadable file is reported with why, and the load goes on",
+         bad,
+         {"打开文件错误！" + bad + "\n这个文件不是 Excel 工作簿。"},
+         u"",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +236,7 @@ TEST_F(ConfigCommands, WorkbooksLoadOnlyFromNonEmptyNamesAndAnUnreadableOneIsRep
         EXPECT_EQ(ui.Messages, c.messages);
         EXPECT_EQ(wb->Excel1.Cells(1, 1).AsString(), c.pane1Cell);
         EXPECT_EQ(wb->Excel2.Cells(1, 1).AsString(), u"留下");
-        EXPECT_EQ(wb->Label1, c.file1);
+        EXPECT_EQ(wb->Label1, c.label1);
         EXPECT_EQ(wb->Grid_set.RowCount(), 15);
     }
 }
@@ -253,12 +258,15 @@ TEST_F(ConfigCommands, LoadingARegionConfigurationSetsThePaneRegions) {
     EXPECT_FALSE(wb->Grid_set.Rows(11).Visible());
 }
 
-TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothing) {
+TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothingWhenTheFirstIsDiscarded) {
     wb->FileName1 = "a.xls";
     wb->SheetNo1 = 2;
     wb->Excel1.Cells(1, 1).SetAsString(u"留下");
     wb->AddConfig();
+    EXPECT_TRUE(ui.Questions.empty());
+    ui.Answers = {1};  // the first new configuration is not saved: "不保存"
     wb->AddConfig();
+    EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSaveConfig});
     EXPECT_EQ(wb->ConId, "000003");
     EXPECT_EQ(wb->ConIdLabel, "配置信息ID：000003");
     EXPECT_EQ(wb->ConfigName, "新增配置信息");
@@ -301,6 +309,7 @@ TEST_F(ConfigCommands, DatedIdsUseTheInjectedClock) {
     wb->SetClock(clock);
     wb->AddConfig();
     EXPECT_EQ(wb->ConId, "PZ20240102001");
+    ui.Answers = {1};  // the first one is not saved
     wb->AddConfig();
     EXPECT_EQ(wb->ConId, "PZ20240102002");
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <utility>
 
@@ -155,12 +159,156 @@ TEST_F(PaneCommands, OpenFileLoadsThePaneOrLeavesEverythingOnCancel) {
     EXPECT_EQ(wb.Excel1.Color(), kColorWhite);
     EXPECT_TRUE(ui.Messages.empty());
 
-    // A file that cannot be read: the message names it, the label still follows the box.
+    // A file that cannot be read: the message names it and says why; the label shows no name.
     const std::string bad = DataFile("xls/bad.xls");
+    wb.Label2 = "stale";
     ui.FileAnswers.push_back(bad);
     wb.OpenFile(Pane::File2);
-    EXPECT_EQ(ui.Messages, std::vector<std::string>{"打开文件错误！" + bad});
-    EXPECT_EQ(wb.Label2, bad);
+    EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + bad + "\n这个文件不是 Excel 工作簿。"});
+    EXPECT_EQ(wb.FileName2, bad);
+    EXPECT_EQ(wb.Label2, "");
+}
+
+TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
+    TempDir dir;
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir.File(name), std::ios::binary) << bytes;
+        return dir.File(name);
+    };
+    std::string cut = ReadAll(DataFile("app/stock_end.xls"));
+    cut.resize(cut.size() / 3);
+    std::filesystem::create_directory(dir.File("folder.xls"));
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {"a text file", write("notes.xls", "编号,名称\n1,甲\n"), "这个文件不是 Excel 工作簿。"},
+        {"an empty file", write("empty.xls", ""), "文件是空的，不是工作簿。"},
+        {"a zip (.xlsx) under any name",
+         write("book.xlsx", std::string("PK\x03\x04", 4) + std::string(60, '\0')),
+         "这是 Excel 2007 以后的 .xlsx 格式工作簿，不是 .xls 工作簿。"},
+        {"a missing file", dir.File("nowhere.xls"), "文件不存在。"},
+        {"a folder", dir.File("folder.xls"), "这是一个文件夹，不是文件。"},
+        {"an Excel 5/95 workbook (stream Book)", DataFile("xls/gnm_biff5.xls"),
+         "这是较早的 Excel 5.0/95 工作簿（数据流 Book），只能打开 Excel 97-2003 工作簿，请先用 Excel "
+         "另存为 97-2003 格式。"},
+        {"a sheet number past the last sheet", DataFile("app/stock_end.xls"),
+         "工作簿中没有这个 Sheet 编号的工作表。"},
+    };
+    if (geteuid() != 0) {  // root reads any file
+        const std::string locked = write("locked.xls", "x");
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        cases.push_back({"a file without read permission", locked, "没有读取这个文件的权限。"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Messages.clear();
+        ui.Errors.clear();
+        wb.Label1 = "stale";
+        wb.Excel1.Cells(1, 1).SetAsString(u"before");
+        wb.SheetNo1 = std::string(c.name).find("sheet number") != std::string::npos ? 9 : 0;
+        ui.FileAnswers.push_back(c.file);
+        wb.OpenFile(Pane::File1);
+        EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + c.file + "\n" + c.why});
+        EXPECT_EQ(ui.Messages, ui.Errors);
+        EXPECT_EQ(wb.Label1, "");
+        EXPECT_EQ(wb.Excel1.RowCount(), 1) << "no rows of the last file stay";
+    }
+    // A cut compound file is damaged: the reason carries the reading layer's own words.
+    ui.Errors.clear();
+    wb.SheetNo1 = 0;
+    ui.FileAnswers.push_back(write("cut.xls", cut));
+    wb.OpenFile(Pane::File1);
+    ASSERT_EQ(ui.Errors.size(), 1u);
+    EXPECT_NE(ui.Errors[0].find("文件已损坏，无法读取："), std::string::npos) << ui.Errors[0];
+}
+
+TEST_F(PaneCommands, ARelativeFileNameLiesInTheProgramDirectory) {
+    TempDir dir("pelsora 程序");
+    std::filesystem::create_directory(dir.File("examples"));
+    std::filesystem::copy_file(DataFile("app/stock_end.xls"), dir.File("examples/end.xls"));
+    ScriptedUi ui2;
+    Workbench other(ui2, dir.Path());
+    EXPECT_EQ(other.ResolvePath("examples/end.xls"), dir.File("examples/end.xls"));
+    EXPECT_EQ(other.ResolvePath("/abs/end.xls"), "/abs/end.xls");
+    EXPECT_EQ(other.ResolvePath(""), "");
+    other.FileName1 = "examples/end.xls";
+    other.FileName2 = "examples/end.xls";
+    other.OpenBoth();
+    EXPECT_TRUE(ui2.Messages.empty());
+    EXPECT_EQ(other.Excel1.Cells(1, 2).AsString(), u"BG-1001");
+    EXPECT_EQ(other.FileName1, "examples/end.xls") << "the box keeps the name as stored";
+}
+
+TEST_F(PaneCommands, SheetNamesComeWithTheWorkbookAndAnotherSheetReopensThePane) {
+    const std::string file = DataFile("xls/lo_values.xls");
+    std::vector<std::u16string> names;
+    TDezeDataGrid probe;
+    OpenSheetAsPane(probe, file, 1, &names);
+    ASSERT_GE(names.size(), 2u);
+    const std::u16string second = probe.Cells(1, 1).AsString();
+
+    ui.FileAnswers.push_back(file);
+    wb.OpenFile(Pane::File2);
+    ASSERT_EQ(wb.SheetNames[1].size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(wb.SheetNames[1][i], Utf16ToUtf8(names[i]));
+    EXPECT_TRUE(wb.SheetNames[0].empty());
+
+    wb.ChooseSheet(Pane::File2, 1);
+    EXPECT_EQ(wb.SheetNo2, 1);
+    EXPECT_EQ(wb.Excel2.Cells(1, 1).AsString(), second);
+    EXPECT_EQ(wb.Label2, file);
+    EXPECT_TRUE(ui.Messages.empty());
+
+    // A pane that shows no workbook keeps the number for its next open.
+    wb.Excel1.Cells(1, 1).SetAsString(u"typed");
+    wb.FileName1 = file;
+    wb.ChooseSheet(Pane::File1, 1);
+    EXPECT_EQ(wb.SheetNo1, 1);
+    EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"typed");
+}
+
+TEST_F(PaneCommands, OpeningAFileResetsEveryRowAndColumnOfThePane) {
+    TempDir dir;
+    // A sheet with column D and row 3 hidden, column B wide.
+    TDezeDataGrid source;
+    source.SetColCount(6);
+    source.SetRowCount(6);
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 1; c <= 5; ++c)
+            source.Cells(c, r).SetAsInteger(r * 10 + c);
+    source.Columns(4).SetVisible(false);
+    source.Rows(3).SetVisible(false);
+    source.SetColWidth(2, 150);
+    SaveToXls(source, dir.File("hidden.xls"), u"S");
+
+    ui.FileAnswers.push_back(dir.File("hidden.xls"));
+    wb.OpenFile(Pane::File1);
+    ASSERT_TRUE(ui.Messages.empty());
+    EXPECT_FALSE(wb.Excel1.Columns(4).Visible());
+    EXPECT_FALSE(wb.Excel1.Rows(3).Visible()) << "hidden rows are read as hidden";
+
+    // The hidden row stays hidden in "另存文件", as hidden columns do.
+    wb.SavePane(Pane::File1, dir.File("again.xls"));
+    TDezeDataGrid back;
+    OpenSheetAsPane(back, dir.File("again.xls"), 0);
+    EXPECT_FALSE(back.Rows(3).Visible());
+    EXPECT_FALSE(back.Columns(4).Visible());
+    EXPECT_TRUE(back.Rows(2).Visible());
+
+    // The next file in the same pane starts afresh.
+    ui.FileAnswers.push_back(DataFile("app/stock_end.xls"));
+    wb.OpenFile(Pane::File1);
+    EXPECT_TRUE(wb.Excel1.Columns(4).Visible());
+    EXPECT_TRUE(wb.Excel1.Rows(3).Visible());
+    EXPECT_NE(wb.Excel1.ColWidth(2), 150);
+    wb.SavePane(Pane::File1, dir.File("next.xls"));
+    TDezeDataGrid saved;
+    OpenSheetAsPane(saved, dir.File("next.xls"), 0);
+    EXPECT_TRUE(saved.Columns(4).Visible()) << "nothing of the last file is written hidden";
 }
 
 TEST_F(PaneCommands, OpenBothNeedsBothNameBoxes) {

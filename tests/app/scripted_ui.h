@@ -13,6 +13,20 @@ namespace pelsora::testing {
 class ScriptedUi : public UiPort {
   public:
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    void ShowError(const std::string& text) override {
+        Messages.push_back(text);
+        Errors.push_back(text);
+    }
+    // Takes the next scripted answer (an index into answers); none left closes the box: cancel.
+    int Ask(const std::string& text, const std::vector<std::string>& answers, int, int cancelIndex) override {
+        Questions.push_back(text);
+        QuestionAnswers.push_back(answers);
+        if (Answers.empty())
+            return cancelIndex;
+        int a = Answers.front();
+        Answers.pop_front();
+        return a;
+    }
     std::optional<std::string> OpenFileDialog(const std::string&, const std::string&,
                                               const std::string&) override {
         return Next(FileAnswers);
@@ -32,7 +46,11 @@ class ScriptedUi : public UiPort {
             DuringProcessMessages();
     }
 
-    std::vector<std::string> Messages;
+    std::vector<std::string> Messages;  // information and errors, in order
+    std::vector<std::string> Errors;    // those shown as errors
+    std::vector<std::string> Questions;
+    std::vector<std::vector<std::string>> QuestionAnswers;
+    std::deque<int> Answers;
     std::vector<TColor> ColorPresets;
     std::deque<std::optional<TColor>> ColorAnswers;  // nullopt: the dialog is cancelled
     std::deque<std::optional<std::string>> FileAnswers;

@@ -75,29 +75,63 @@ TEST(StartUp, NeedsAnOpenablePelsoraConInTheProgramDirectory) {
     }
 }
 
-TEST(StartUp, AMissingTemplateIsReportedByTheResetAndTheProgramGoesOn) {
-    TempDir dir;
-    ConfigDatabase::Create(dir.File("Pelsora.con"));
-    ScriptedUi ui;
-    Workbench wb(ui, dir.Path());
-    EXPECT_TRUE(wb.StartUp());
-    EXPECT_EQ(ui.Messages, std::vector<std::string>{"无法打开文件 \"" + dir.File("baseset.con") + "\""});
-}
-
-TEST(StartUp, ADamagedTemplateIsReportedOnceAndTheRestIsApplied) {
-    TempDir dir;
-    WriteTemplate(dir.Path());
-    // Cut the template in the middle of its records.
-    std::string bytes = ReadAll(dir.File("baseset.con"));
-    std::ofstream(dir.File("baseset.con"), std::ios::binary | std::ios::trunc)
-        << bytes.substr(0, bytes.size() / 2);
-    ScriptedUi ui;
-    Workbench wb(ui, dir.Path());
-    wb.ResetSettings();
-    EXPECT_EQ(ui.Messages.size(), 1u);
-    // The steps after the load still run.
-    EXPECT_EQ(wb.Grid_set.Cells(2, 10).Color(), 0x0098F887u);
-    EXPECT_EQ(wb.Grid_set.Items(2, 1), (std::vector<std::u16string>{u"区域比较", u"列式比较"}));
+// The program holds the template's layout itself: a missing or damaged "baseset.con" is rebuilt from it
+// with one message, and written again next to the program where that is possible.
+TEST(StartUp, AMissingOrDamagedTemplateIsRebuiltFromTheProgramsOwnLayout) {
+    enum class Fault { Missing, CutShort, NotAFile };
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool writtenAgain;
+    };
+    const Case cases[] = {
+        {"missing: built and written again", Fault::Missing, true},
+        {"cut in the middle of its records: built and written again", Fault::CutShort, true},
+        {"a folder of that name: built, and the message says it could not be written", Fault::NotAFile,
+         false},
+    };
+    TDezeDataGrid layout;
+    BuildSettingsTemplate(layout);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ConfigDatabase::Create(dir.File("Pelsora.con"));
+        const std::string path = dir.File("baseset.con");
+        if (c.fault == Fault::CutShort) {
+            WriteTemplate(dir.Path());
+            std::string bytes = ReadAll(path);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+        } else if (c.fault == Fault::NotAFile) {
+            std::filesystem::create_directory(path);
+        }
+        ScriptedUi ui;
+        Workbench wb(ui, dir.Path());
+        EXPECT_TRUE(wb.StartUp());
+        ASSERT_EQ(ui.Errors.size(), 1u);
+        EXPECT_EQ(ui.Messages, ui.Errors);
+        EXPECT_EQ(ui.Errors[0].rfind(kMsgTemplateRebuilt, 0), 0u);
+        EXPECT_EQ(ui.Errors[0].find("无法写入") == std::string::npos, c.writtenAgain);
+        // The sheet has the template's layout and the reset's own steps.
+        TDezeDataGrid& set = wb.Grid_set;
+        ASSERT_EQ(set.RowCount(), layout.RowCount());
+        for (int row = 1; row < layout.RowCount(); ++row)
+            for (int col = 1; col < layout.ColCount(); ++col)
+                EXPECT_EQ(set.Cells(col, row).AsString(), layout.Cells(col, row).AsString())
+                    << col << "," << row;
+        EXPECT_EQ(set.Items(2, 1), (std::vector<std::u16string>{u"区域比较", u"列式比较"}));
+        EXPECT_EQ(set.Cells(2, 10).Color(), 0x0098F887u);
+        EXPECT_TRUE(set.IsProtected());
+        EXPECT_TRUE(set.CellStyle(2, 4).Options & gcoLocked);
+        EXPECT_FALSE(set.Rows(0).Visible());
+        // The file written again loads without a word next time.
+        if (c.writtenAgain) {
+            ScriptedUi again;
+            Workbench next(again, dir.Path());
+            next.ResetSettings();
+            EXPECT_TRUE(again.Messages.empty());
+            EXPECT_EQ(next.Grid_set.Cells(1, 1).AsString(), u"处理方式");
+        }
+    }
 }
 
 }  // namespace

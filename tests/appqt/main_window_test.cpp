@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,20 +16,26 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/qt/grid_view.h"
 #include "app/qt/main_window.h"
+#include "app/qt/qt_convert.h"
+#include "app/qt/translations.h"
 #include "config/config_db.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
@@ -56,7 +65,8 @@ std::vector<QString> List(std::initializer_list<const char*> items) {
 }
 
 // Answers the modal dialogs that open while it lives: message boxes are accepted and their texts
-// kept; file dialogs take the next scripted answer (a path, or nullopt to cancel).
+// kept; a question takes the next scripted answer (the caption of the button to click, nothing left:
+// Escape); file dialogs take the next scripted answer (a path, or nullopt to cancel).
 class DialogScript {
   public:
     explicit DialogScript(std::vector<std::optional<QString>> fileAnswers = {})
@@ -66,13 +76,29 @@ class DialogScript {
         timer_.start();
     }
     std::vector<QString> messages;
+    std::vector<QMessageBox::Icon> icons;
+    std::vector<QString> questions;
+    std::vector<QString> clicks;
     int fileDialogs = 0;
 
   private:
     void Answer() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->icon() == QMessageBox::Question) {
+            questions.push_back(box->text());
+            QString answer = clicks.empty() ? QString() : clicks.front();
+            if (!clicks.empty())
+                clicks.erase(clicks.begin());
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == answer) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            }
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             messages.push_back(box->text());
+            icons.push_back(box->icon());
             box->accept();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             std::optional<QString> answer;
@@ -197,7 +223,7 @@ TEST_F(MainWindowTest, StatusBarPanels) {
 TEST_F(MainWindowTest, MenusListTheirItemsInOrder) {
     const auto pane = List({"设为比较列", "选定比较区域", "-", "设为起始行", "设为终止行", "-",
                             "设为关键字段列1", "设为关键字段列2", "-", "另存文件", "-", "去除有色行",
-                            "去除无色行", "-", "下一处差异", "上一处差异", "导出差异报告"});
+                            "去除无色行", "-", "撤销", "-", "下一处差异", "上一处差异", "导出差异报告"});
     struct Case {
         const char* name;
         const QMenu* menu;
@@ -529,3 +555,339 @@ TEST(MainWindowCompare, DemoConfigurationFromTheMenuThenTheCompareButton) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the window as a first-time user meets it
+
+// The centre of a settings cell, away from its drop-down arrow.
+QPoint TextPart(TZcGridView* view, int col, int row) {
+    QRect r = view->CellRect(col, row);
+    return QPoint(r.left() + 8, r.center().y());
+}
+
+TEST_F(MainWindowTest, ListCellsOpenTheirListByMouseAndKeys) {
+    TZcGridView* view = form->Grid_set;
+    TDezeDataGrid& set = form->Bench().Grid_set;
+    form->N_AddPairRow->trigger();
+    struct Case {
+        const char* name;
+        int col, row;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"a click on the mode's arrow", 2, 1,
+         [&] {
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               view->DropDownButton(2, 1).center());
+         }},
+        {"F2 on the mode", 2, 1, [&] { QTest::keyClick(view, Qt::Key_F2); }},
+        {"Enter on the mode", 2, 1, [&] { QTest::keyClick(view, Qt::Key_Return); }},
+        {"Alt+Down on the mode", 2, 1, [&] { QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier); }},
+        {"a double click on the mode", 2, 1,
+         [&] { QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TextPart(view, 2, 1)); }},
+        {"a click on a pair action's arrow", 3, 13,
+         [&] {
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               view->DropDownButton(3, 13).center());
+         }},
+        {"a double click on a pair action", 3, 13,
+         [&] {
+             QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TextPart(view, 3, 13));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A text that is none of the list's items stays when the list closes without a choice.
+        set.Cells(c.col, c.row).SetAsString(u"自定义");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TextPart(view, c.col, c.row));
+        ASSERT_EQ(view->Editor(), nullptr);
+        c.open();
+        auto* list = qobject_cast<QComboBox*>(view->Editor());
+        ASSERT_NE(list, nullptr);
+        EXPECT_GE(list->count(), 2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TextPart(view, 1, 4));
+        EXPECT_EQ(view->Editor(), nullptr);
+        EXPECT_EQ(set.Cells(c.col, c.row).AsString(), u"自定义");
+    }
+    // Choosing with the keyboard in the open list sets the mode and applies it.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TextPart(view, 2, 1));
+    QTest::keyClick(view, Qt::Key_F2);
+    auto* list = qobject_cast<QComboBox*>(view->Editor());
+    ASSERT_NE(list, nullptr);
+    const int keyed = list->findText(U("列式比较"));
+    ASSERT_GE(keyed, 0);
+    list->hidePopup();
+    (void)keyed;
+    QTest::keyClick(list, Qt::Key_Down);  // the first item: a choice closes the list
+    EXPECT_EQ(view->Editor(), nullptr);
+    EXPECT_EQ(set.Cells(2, 1).AsString(), u"区域比较");
+    EXPECT_TRUE(set.Rows(2).Visible()) << "the mode is applied";
+}
+
+TEST_F(MainWindowTest, ColourRowsKeepTheirDoubleClick) {
+    TZcGridView* view = form->Grid_set;
+    DialogScript script;
+    int picked = 0;
+    QTimer::singleShot(50, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++picked;
+            dialog->reject();
+        }
+    });
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TextPart(view, 2, 8));
+    EXPECT_EQ(picked, 1) << "the colour dialog opened";
+    EXPECT_EQ(view->Editor(), nullptr);
+}
+
+TEST_F(MainWindowTest, TypingIntoALockedSettingsCellSaysWhyInTheStatusBar) {
+    TZcGridView* view = form->Grid_set;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->CellRect(2, 4).center());
+    const std::u16string before = form->Bench().Grid_set.Cells(2, 4).AsString();
+    QTest::keyClick(view, Qt::Key_5);
+    EXPECT_EQ(view->Editor(), nullptr);
+    EXPECT_EQ(form->Bench().Grid_set.Cells(2, 4).AsString(), before);
+    EXPECT_EQ(form->StatusPanels[1]->text(), U(kStatusLockedCell));
+}
+
+// The look of the settings sheet: list cells carry an arrow, locked cells look like labels while the
+// cells one can type into stay white, and the mark colours show as they are.
+TEST_F(MainWindowTest, ScreenshotShowsTheArrowAndTheLockedLook) {
+    form->N_AddPairRow->trigger();
+    form->resize(1100, 700);
+    QCoreApplication::processEvents();
+    TZcGridView* view = form->Grid_set;
+    view->viewport()->repaint();
+    QImage shot = view->viewport()->grab().toImage();
+    const QString out = QString::fromStdString(std::string(PELSORA_TEST_OUTPUT) + "/settings_sheet.png");
+    shot.save(out);
+    form->grab().save(QString::fromStdString(std::string(PELSORA_TEST_OUTPUT) + "/window.png"));
+    auto colourAt = [&](QPoint at) { return QColor(shot.pixel(at)); };
+    auto darkIn = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qGray(shot.pixel(x, y)) < 100)
+                    return true;
+        return false;
+    };
+    for (auto [col, row] : {std::pair{2, 1}, std::pair{3, 13}}) {
+        SCOPED_TRACE(row);
+        QRect button = view->DropDownButton(col, row);
+        EXPECT_TRUE(darkIn(button.adjusted(2, 2, -2, -2))) << "an arrow is drawn";
+    }
+    EXPECT_FALSE(
+        darkIn(DropDownButtonRect(view->CellRect(2, 3), view->viewport()->rect()).adjusted(2, 2, -2, -2)))
+        << "a plain cell has no arrow";
+    // Locked cells without a colour of their own (the template colours most labels) look like labels.
+    const QColor label(240, 240, 240);
+    TDezeDataGrid& set = form->Bench().Grid_set;
+    bool seen = false;
+    for (int row = 3; row <= 10; ++row) {
+        for (int col = 1; col <= 3; ++col) {
+            if (set.CellColor(col, row) != set.Color() || set.MergedAreaAt(col, row) ||
+                view->CellRect(col, row).isEmpty())
+                continue;
+            seen = true;
+            EXPECT_EQ(colourAt(view->CellRect(col, row).topLeft() + QPoint(2, 2)), label)
+                << col << "," << row;
+        }
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(colourAt(view->CellRect(1, 13).topLeft() + QPoint(2, 2)), QColor(Qt::white))
+        << "a pair cell one can type into";
+    EXPECT_EQ(colourAt(view->CellRect(2, 10).topLeft() + QPoint(2, 2)), ToQColor(0x0098F887))
+        << "the same colour shows as it is";
+}
+
+TEST_F(MainWindowTest, PaneKeysFollowSpreadsheetConventions) {
+    TDezeDataGrid& pane = form->Bench().Excel1;
+    pane.SetColCount(4);
+    pane.SetRowCount(6);
+    TZcGridView* view = form->Excel1;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->CellRect(2, 2).center());
+    QTest::keyClick(view, Qt::Key_A);
+    ASSERT_NE(view->Editor(), nullptr);
+    QTest::keyClicks(view->Editor(), "b");
+    QTest::keyClick(view->Editor(), Qt::Key_Return);
+    EXPECT_EQ(pane.Cells(2, 2).AsString(), u"ab");
+    EXPECT_EQ(pane.Selection().CurRow, 3) << "Enter after an edit moves down";
+    QTest::keyClicks(view, "x");
+    QTest::keyClick(view->Editor(), Qt::Key_Escape);
+    EXPECT_EQ(pane.Cells(2, 3).AsString(), u"");
+    EXPECT_EQ(pane.Selection().CurRow, 3) << "Escape cancels without moving";
+    EXPECT_EQ(pane.Selection().CurCol, 2);
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(pane.Selection().CurCol, 3);
+    QTest::keyClick(view, Qt::Key_Backtab);
+    EXPECT_EQ(pane.Selection().CurCol, 2);
+    QTest::keyClicks(view, "c");
+    QTest::keyClick(view->Editor(), Qt::Key_Tab);
+    EXPECT_EQ(pane.Cells(2, 3).AsString(), u"c");
+    EXPECT_EQ(pane.Selection().CurCol, 3);
+    form->activateWindow();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(pane.Selection().CurCol, 3) << "the last column";
+    EXPECT_FALSE(view->hasFocus()) << "Tab at the end leaves the grid";
+}
+
+TEST_F(MainWindowTest, ClosingAsksBeforeAnEditedPaneIsLost) {
+    TDezeDataGrid& pane = form->Bench().Excel1;
+    pane.SetColCount(4);
+    pane.SetRowCount(6);
+    TZcGridView* view = form->Excel1;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->CellRect(1, 1).center());
+    QTest::keyClicks(view, "9");
+    QTest::keyClick(view->Editor(), Qt::Key_Return);
+    {
+        DialogScript script;
+        script.clicks = {U("取消")};
+        EXPECT_FALSE(form->close());
+        EXPECT_EQ(script.questions, std::vector<QString>{U(kAskSavePane1)});
+        EXPECT_TRUE(form->isVisible());
+    }
+    {
+        DialogScript script;
+        script.clicks = {U("不保存")};
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(script.questions.size(), 1u);
+    }
+}
+
+TEST_F(MainWindowTest, SheetNamesAreOfferedAndChoosingOneReopensThePane) {
+    const QString file = QString::fromStdString(DataFile("xls/lo_values.xls"));
+    {
+        DialogScript choose({file});
+        QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
+    }
+    std::vector<std::u16string> names;
+    TDezeDataGrid second;
+    OpenSheetAsPane(second, file.toStdString(), 1, &names);
+    ASSERT_EQ(form->SheetList1->count(), static_cast<int>(names.size()));
+    EXPECT_EQ(form->SheetList1->itemText(1), ToQString(names[1]));
+    EXPECT_EQ(form->SheetList1->currentIndex(), 0);
+    EXPECT_FALSE(form->SheetList2->isEnabled()) << "no workbook in pane 2 yet";
+    QTest::keyClick(form->SheetList1, Qt::Key_Down);
+    EXPECT_EQ(form->SheetEdit1->value(), 1);
+    EXPECT_EQ(form->Bench().Excel1.Cells(1, 1).AsString(), second.Cells(1, 1).AsString());
+    EXPECT_EQ(form->filename1->text(), file);
+}
+
+TEST_F(MainWindowTest, FailedOpenShowsAnErrorWithWhyAndNoStaleName) {
+    const QString good = QString::fromStdString(DataFile("app/stock_begin.xls"));
+    const QString bad = QString::fromStdString(DataFile("xls/gnm_biff5.xls"));
+    {
+        DialogScript choose({good});
+        QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
+    }
+    DialogScript choose({bad});
+    QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
+    ASSERT_EQ(choose.messages.size(), 1u);
+    EXPECT_EQ(choose.icons[0], QMessageBox::Critical);
+    EXPECT_TRUE(choose.messages[0].contains("Excel 5.0/95"));
+    EXPECT_TRUE(form->filename1->text().isEmpty());
+    EXPECT_TRUE(form->Excel1->WatermarkShown());
+}
+
+TEST_F(MainWindowTest, EveryButtonHasATooltipAndTheHintsShowWhole) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{form->AdvRepeatButton1, form->btn_SaveSetMsg, form->btn_OpenFile,
+                                         form->AdvRepeatButton2, form->btn_pzwj}) {
+        SCOPED_TRACE(w->objectName().toStdString() + ToUtf8(w->property("text").toString()));
+        EXPECT_FALSE(w->toolTip().isEmpty());
+    }
+    for (QLineEdit* edit : {form->Edit_File_name1, form->Edit_File_name2}) {
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 12;
+        EXPECT_GE(edit->width(), needed) << ToUtf8(edit->placeholderText());
+    }
+}
+
+TEST(MainWindowLanguage, StandardDialogsSpeakChinese) {
+    EXPECT_TRUE(InstallChineseTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), U("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), U("查找范围："));
+}
+
+TEST(MainWindowGeometry, EqualPanesFirstThenWhatTheLastRunLeft) {
+    QSettings().clear();
+    ProgramDir dir;
+    {
+        TForm1 form(dir.Path());
+        DialogScript script;
+        ASSERT_TRUE(form.FormCreate());
+        QList<int> sizes = form.RzSplitter1->sizes();
+        EXPECT_LE(std::abs(sizes[0] - sizes[1]), 2) << "equal room on a first start";
+        form.resize(1020, 640);
+        form.RzSplitter1->setSizes({100, 400});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.close());
+    }
+    TForm1 again(dir.Path());
+    DialogScript script;
+    ASSERT_TRUE(again.FormCreate());
+    EXPECT_EQ(again.size(), QSize(1020, 640));
+    QList<int> sizes = again.RzSplitter1->sizes();
+    EXPECT_LT(sizes[0], sizes[1] / 2);
+    QSettings().clear();
+}
+
+}  // namespace
+
+#ifdef PELSORA_MAKE_DEMO_DB
+namespace {
+
+std::vector<std::tuple<int, int, std::u16string, TColor>> PaneCells(TDezeDataGrid& g) {
+    std::vector<std::tuple<int, int, std::u16string, TColor>> out;
+    for (int r = 1; r < g.RowCount(); ++r)
+        for (int c = 1; c < g.ColCount(); ++c)
+            out.emplace_back(c, r, g.Cells(c, r).AsString(), g.Cells(c, r).Color());
+    return out;
+}
+
+TEST(MainWindowCompare, CompareTwiceWithReopenGivesOneRunsPanesAndCtrlZUndoes) {
+    ProgramDir dir(false);
+    const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + dir.File("Pelsora.con") +
+                                "\" \"" + DataFile("app/stock_begin.xls") + "\" \"" +
+                                DataFile("app/stock_end.xls") + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    TForm1 form(dir.Path());
+    DialogScript script;
+    ASSERT_TRUE(form.FormCreate());
+    QAction* demo = nullptr;
+    for (QAction* a : form.PopupMenu_dzwjcon->actions())
+        if (a->text().contains("000001"))
+            demo = a;
+    ASSERT_NE(demo, nullptr);
+    demo->trigger();
+    Workbench& wb = form.Bench();
+    const auto opened1 = PaneCells(wb.Excel1), opened2 = PaneCells(wb.Excel2);
+    EXPECT_FALSE(form.N_Undo->isEnabled());
+
+    QTest::mouseClick(form.AdvRepeatButton2, Qt::LeftButton);
+    ASSERT_TRUE(script.messages.empty());
+    EXPECT_TRUE(script.questions.empty());
+    const auto once1 = PaneCells(wb.Excel1), once2 = PaneCells(wb.Excel2);
+    EXPECT_TRUE(form.N_Undo->isEnabled());
+    EXPECT_EQ(form.N_Undo->text(), U(kUndoCompare));
+
+    script.clicks = {U(kAnswerReopenAndCompare)};
+    QTest::mouseClick(form.AdvRepeatButton2, Qt::LeftButton);
+    EXPECT_EQ(script.questions, std::vector<QString>{U(kAskCompareAgain)});
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_EQ(PaneCells(wb.Excel1), once1);
+    EXPECT_EQ(PaneCells(wb.Excel2), once2);
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Excel1->setFocus();
+    QTest::keyClick(form.Excel1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(PaneCells(wb.Excel1), opened1);
+    EXPECT_EQ(PaneCells(wb.Excel2), opened2);
+    EXPECT_FALSE(form.N_Undo->isEnabled());
+    // Nothing unsaved is left after the undo but the configuration as loaded: closing asks nothing.
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(script.questions.size(), 1u);
+}
+
+}  // namespace
+#endif

@@ -201,7 +201,8 @@ TEST(KeyedComparison, UnmatchedRowsAppendedToFile2AndColouredInFile2) {
     ASSERT_EQ(e2.RowCount(), 4);  // file 1's u1 appended below file 2's last row
     EXPECT_EQ(e2.Cells(1, 3).AsString(), u"u1");
     EXPECT_EQ(e2.Cells(2, 3).AsString(), u"7");
-    EXPECT_EQ(e2.Cells(2, 3).ValueType(), zvtString);
+    EXPECT_EQ(e2.Cells(2, 3).ValueType(), zvtNumber);  // a number stays a number
+    EXPECT_EQ(e2.Cells(4, 3).ValueType(), zvtString);
     EXPECT_EQ(e2.Cells(4, 3).AsString(), u"q");
     for (int col : {1, 2, 4})
         EXPECT_EQ(e2.Cells(col, 3).Color(), kNoPartner);

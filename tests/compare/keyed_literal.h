@@ -94,7 +94,11 @@ inline void KeyedComparison(TDezeDataGrid& e1, TDezeDataGrid& e2, const TKeyedSe
         auto put = [&](TDezeDataGrid& to, int col, int n, TDezeDataGrid& from, int fromCol, int r) {
             if (col < 1)
                 return;
-            to.Cells(col, n).SetAsString(from.Cells(fromCol, r).AsString());
+            TZcCellRef source = from.Cells(fromCol, r);
+            if (source.ValueType() == zvtNumber || source.ValueType() == zvtInteger)
+                to.Cells(col, n).SetValue(source.Value());
+            else
+                to.Cells(col, n).SetAsString(source.AsString());
             to.Cells(col, n).SetColor(noPartner);
         };
         auto colorWhole = [&](TDezeDataGrid& g, int first, int last) {

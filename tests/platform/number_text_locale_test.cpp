@@ -59,8 +59,9 @@ TEST(NumberTextLocale, TextsAndParsingIgnoreACommaDecimalLocale) {
     for (const Case& c : cases) {
         double v = 0;
         EXPECT_EQ(TextToNumber(c.text, v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 

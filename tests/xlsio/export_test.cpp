@@ -136,8 +136,9 @@ TEST(Export, ThePanesWhiteBackgroundIsNoFillACellsOwnFillIsKept) {
     for (const Case& c : cases) {
         const TXFRecord& xf = e.XFOf(c.col, c.row);
         EXPECT_EQ(xf.GetFillPattern(), c.fill) << c.what;
-        if (c.fill)
+        if (c.fill) {
             EXPECT_EQ(palette.GetColor(xf.GetPatternColor()), c.color) << c.what;
+        }
     }
     size_t at = 0;
     ASSERT_TRUE(e.Sheet().ColInfos.Find(0, at));

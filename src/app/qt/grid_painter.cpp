@@ -16,6 +16,10 @@ const QColor kHeaderFace(212, 208, 200);  // the classic button face
 const QColor kHeaderLine(128, 128, 128);
 const QColor kSelectionFill(51, 153, 255, 60);
 const QColor kSelectionFrame(10, 36, 106);
+const QColor kLabelFace(240, 240, 240);  // locked cells: the face of a dialog, as labels have
+const QColor kButtonFace(225, 225, 225);
+const QColor kButtonEdge(160, 160, 160);
+const QColor kArrow(60, 60, 60);
 // The characters of most number, date and time texts.
 constexpr const char* kNumberChars = "0123456789.,:;-+/()% ";
 
@@ -191,10 +195,79 @@ void TZcGridPainter::PaintPane(QPainter& p, const Pane& pane, const QRect& clip)
     PaintBackgrounds(p, pane);
     PaintGridLines(p, pane);
     PaintMergedAreas(p, pane);
+    PaintLockedLook(p, pane);
     PaintTexts(p, pane);
+    PaintDropDownArrows(p, pane);
     PaintHeaders(p, pane);
     PaintBorders(p, pane);
     PaintSelection(p, pane);
+}
+
+QRect DropDownButtonRect(const QRect& cell, const QRect& view) {
+    const QRect shown = cell & view;
+    if (shown.isEmpty())
+        return {};
+    const int width = std::min(16, std::max(0, shown.width() - 1));
+    return QRect(shown.right() - width, shown.top(), width, std::max(0, shown.height() - 1));
+}
+
+bool IsLockedCell(const TDezeDataGrid& grid, int col, int row) {
+    return grid.IsProtected() && (grid.CellStyle(col, row).Options & gcoLocked);
+}
+
+// Visits each shown data cell once: cells outside merged areas, and the top left cell of every
+// merged area, with the rectangle it is drawn in.
+template <typename F>
+void TZcGridPainter::ForEachShownDataCell(const Pane& pane, F&& visit) {
+    const TZcGridAxis& rows = layout_.Rows();
+    const TZcGridAxis& cols = layout_.Cols();
+    for (int r = std::max(pane.Rows.Items.First, layout_.FixedRows()); r <= pane.Rows.Items.Last; ++r) {
+        if (rows.Size(r) == 0)
+            continue;
+        for (int c = std::max(pane.Cols.Items.First, layout_.FixedCols()); c <= pane.Cols.Items.Last; ++c) {
+            if (cols.Size(c) == 0 || InMerged(c, r))
+                continue;
+            visit(c, r, pane.Rect(c, r, c, r));
+        }
+    }
+    for (const TZcRange& m : merged_)
+        visit(m.Left, m.Top, pane.Rect(m.Left, m.Top, m.Right, m.Bottom));
+}
+
+void TZcGridPainter::PaintLockedLook(QPainter& p, const Pane& pane) {
+    if (!grid_.IsProtected())
+        return;
+    const TColor plain = grid_.Color();
+    ForEachShownDataCell(pane, [&](int c, int r, const QRect& rect) {
+        // A colour of its own (the mark colours of the settings sheet) is content and stays.
+        if (rect.isEmpty() || !IsLockedCell(grid_, c, r) || grid_.CellColor(c, r) != plain)
+            return;
+        p.fillRect(rect.adjusted(0, 0, -1, -1), kLabelFace);
+    });
+}
+
+void TZcGridPainter::PaintDropDownArrows(QPainter& p, const Pane& pane) {
+    ForEachShownDataCell(pane, [&](int c, int r, const QRect& rect) {
+        const TZcCell* cell = grid_.CellAt(c, r);
+        if (!cell || cell->CellType() != cellDropDownList || rect.isEmpty() || IsLockedCell(grid_, c, r))
+            return;
+        const QRect button = DropDownButtonRect(rect, QRect(0, 0, layout_.ViewWidth(), layout_.ViewHeight()));
+        if (button.width() < 6 || button.height() < 6)
+            return;
+        p.fillRect(button, kButtonFace);
+        p.setPen(kButtonEdge);
+        p.drawLine(button.topLeft(), button.bottomLeft());
+        // A small triangle pointing down in the middle of the button.
+        const QPoint centre = button.center();
+        const int half = std::min(4, button.width() / 2 - 1);
+        const QPoint triangle[3] = {QPoint(centre.x() - half, centre.y() - half / 2),
+                                    QPoint(centre.x() + half, centre.y() - half / 2),
+                                    QPoint(centre.x(), centre.y() + half / 2 + 1)};
+        p.setPen(Qt::NoPen);
+        p.setBrush(kArrow);
+        p.drawPolygon(triangle, 3);
+        p.setBrush(Qt::NoBrush);
+    });
 }
 
 bool TZcGridPainter::InMerged(int col, int row) const {

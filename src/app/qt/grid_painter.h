@@ -16,6 +16,13 @@ class QPainter;
 
 namespace pelsora {
 
+// The button at the right edge of the shown part of a drop-down list cell (cell is the cell's, or its
+// merged area's, rectangle; view the viewport's, so that a cell wider than the view keeps its button in
+// sight): drawn by the painter, hit by the view's mouse clicks.
+QRect DropDownButtonRect(const QRect& cell, const QRect& view);
+// True when a cell of a protected grid is locked: it is drawn as a label and takes no typing.
+bool IsLockedCell(const TDezeDataGrid& grid, int col, int row);
+
 // Qt fonts for grid fonts; grids intern their fonts, so a view meets only a handful.
 class TZcFontCache {
   public:
@@ -56,6 +63,12 @@ class TZcGridPainter {
     void PaintHeaders(QPainter& p, const Pane& pane);
     void PaintBorders(QPainter& p, const Pane& pane);
     void PaintSelection(QPainter& p, const Pane& pane);
+    // Locked cells of a protected grid that have no background of their own look like labels.
+    void PaintLockedLook(QPainter& p, const Pane& pane);
+    // The arrow button of every shown drop-down list cell that can be edited.
+    void PaintDropDownArrows(QPainter& p, const Pane& pane);
+    template <typename F>
+    void ForEachShownDataCell(const Pane& pane, F&& visit);
     // pane is null for a merged area, whose text never spills out.
     void PaintCellText(QPainter& p, const QRect& rect, int col, int row, const Pane* pane);
     // The text a cell shows under its number format and the pen for it (a format section's colour

@@ -295,6 +295,12 @@ void TZcGridView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         if (dataCell) {
             MoveTo(col, row, shift);
+            // A click on the arrow of a list cell opens its list.
+            if (!shift && IsListCell(col, row) &&
+                DropDownButton(col, row).contains(event->position().toPoint())) {
+                BeginEdit();
+                return;
+            }
             dragging_ = true;
         } else {
             SelectFromHeader(col, row, shift);
@@ -346,10 +352,10 @@ void TZcGridView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (sel.CurCol != col || sel.CurRow != row)
         MoveTo(col, row, false);
     // A grid whose owner handles double clicks (the settings sheet picks colours) does not also
-    // open the editor on them.
+    // open the editor on them, except on a list cell: its list is what a double click there means.
     bool handled = static_cast<bool>(grid_->OnDblClick);
     grid_->DblClick();
-    if (!handled)
+    if (!handled || IsListCell(col, row))
         BeginEdit();
 }
 
@@ -367,6 +373,14 @@ void TZcGridView::keyPressEvent(QKeyEvent* event) {
             MoveBy(0, -1, shift, ctrl);
             return;
         case Qt::Key_Down:
+            // Alt+Down opens a list cell's list, as in spreadsheet programs.
+            if (event->modifiers() & Qt::AltModifier) {
+                int col = 0, row = 0;
+                CurrentEditCell(col, row);
+                if (IsListCell(col, row))
+                    BeginEdit();
+                return;
+            }
             MoveBy(0, 1, shift, ctrl);
             return;
         case Qt::Key_Left:
@@ -396,24 +410,29 @@ void TZcGridView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_F2:
-            BeginEdit();
+            EditOrSayLocked(nullptr);
             return;
         default:
             break;
     }
     QString text = event->text();
     if (!text.isEmpty() && text.at(0).isPrint() && !ctrl && !(event->modifiers() & Qt::AltModifier)) {
-        BeginEdit(&text);
+        EditOrSayLocked(&text);
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
 }
 
+// Tab and Shift+Tab move right and left; from the last (or first) column they leave the grid for the
+// next (or previous) control.
 bool TZcGridView::focusNextPrevChild(bool next) {
     if (!grid_)
         return QAbstractScrollArea::focusNextPrevChild(next);
     CommitEdit();
+    const int before = grid_->Selection().CurCol;
     MoveBy(next ? 1 : -1, 0, false, false);
+    if (grid_->Selection().CurCol == before)
+        return QAbstractScrollArea::focusNextPrevChild(next);
     return true;
 }
 
@@ -435,6 +454,41 @@ bool TZcGridView::CanEdit(int col, int row) const {
         row >= grid_->RowCount())
         return false;
     return !(grid_->IsProtected() && (grid_->CellStyle(col, row).Options & gcoLocked));
+}
+
+bool TZcGridView::IsListCell(int col, int row) const {
+    if (!grid_ || col < 0 || row < 0 || col >= grid_->ColCount() || row >= grid_->RowCount())
+        return false;
+    if (const TZcRange* m = grid_->MergedAreaAt(col, row)) {
+        col = m->Left;
+        row = m->Top;
+    }
+    const TZcCell* cell = grid_->CellAt(col, row);
+    return cell && cell->CellType() == cellDropDownList;
+}
+
+QRect TZcGridView::DropDownButton(int col, int row) {
+    return DropDownButtonRect(CellRect(col, row), viewport()->rect());
+}
+
+void TZcGridView::CurrentEditCell(int& col, int& row) const {
+    col = grid_->Selection().CurCol;
+    row = grid_->Selection().CurRow;
+    if (const TZcRange* m = grid_->MergedAreaAt(col, row)) {
+        col = m->Left;
+        row = m->Top;
+    }
+}
+
+void TZcGridView::EditOrSayLocked(const QString* typed) {
+    int col = 0, row = 0;
+    CurrentEditCell(col, row);
+    if (col >= grid_->FixedColCount() && row >= grid_->FixedRowCount() && col < grid_->ColCount() &&
+        row < grid_->RowCount() && IsLockedCell(*grid_, col, row)) {
+        emit lockedCellTyped(col, row);
+        return;
+    }
+    BeginEdit(typed);
 }
 
 QWidget* TZcGridView::Editor() const {
@@ -499,7 +553,10 @@ void TZcGridView::CloseEditor(bool commit) {
     if (!editor || closingEditor_)
         return;
     closingEditor_ = true;
-    QString text = lineEditor_ ? lineEditor_->text() : listEditor_->currentText();
+    // A list closed without a choice keeps the cell's text, also one that is not among its items.
+    QString text = lineEditor_                        ? lineEditor_->text()
+                   : listEditor_->currentIndex() >= 0 ? listEditor_->currentText()
+                                                      : editOriginal_;
     if (listEditor_)
         listEditor_->hidePopup();
     int col = editCol_, row = editRow_;
@@ -527,7 +584,13 @@ bool TZcGridView::eventFilter(QObject* watched, QEvent* event) {
                 case Qt::Key_Return:
                 case Qt::Key_Enter:
                     // Handled here: a line edit passes the key on, and the view would reopen it.
-                    CommitEdit();
+                    // After a typed edit Enter moves down, as in spreadsheet programs.
+                    if (lineEditor_) {
+                        CommitEdit();
+                        MoveBy(0, 1, false, false);
+                    } else {
+                        CommitEdit();
+                    }
                     return true;
                 case Qt::Key_Up:
                 case Qt::Key_Down:
@@ -539,8 +602,7 @@ bool TZcGridView::eventFilter(QObject* watched, QEvent* event) {
                     break;
                 case Qt::Key_Tab:
                 case Qt::Key_Backtab:
-                    CommitEdit();
-                    MoveBy(key->key() == Qt::Key_Tab ? 1 : -1, 0, false, false);
+                    focusNextPrevChild(key->key() == Qt::Key_Tab);
                     return true;
                 default:
                     break;

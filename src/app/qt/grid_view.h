@@ -52,6 +52,14 @@ class TZcGridView : public QAbstractScrollArea {
     void CommitEdit();
     void CancelEdit();
     QWidget* Editor() const;
+    // True when the cell (or the merged area it lies in) is a drop-down list cell.
+    bool IsListCell(int col, int row) const;
+    // The arrow button of a list cell in viewport coordinates (empty when not shown).
+    QRect DropDownButton(int col, int row);
+
+  signals:
+    // A key was typed into a cell that the grid's protection locks: nothing is edited.
+    void lockedCellTyped(int col, int row);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,6 +87,10 @@ class TZcGridView : public QAbstractScrollArea {
     int FirstDataCol() const;
     int FirstDataRow() const;
     void CloseEditor(bool commit);
+    // The current cell, or the top left cell of the merged area it lies in.
+    void CurrentEditCell(int& col, int& row) const;
+    // Opens the editor of the current cell, or says that a locked cell cannot be typed into.
+    void EditOrSayLocked(const QString* typed);
 
     TDezeDataGrid* grid_ = nullptr;
     TZcGridLayout layout_;

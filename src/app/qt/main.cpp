@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/qt/main_window.h"
+#include "app/qt/translations.h"
 #include "platform/program_dir.h"
 
 namespace {
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Pelsora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Pelsora"));
+    pelsora::InstallChineseTranslations();
     pelsora::TForm1 form(pelsora::ProgramDirectory());
     if (!form.FormCreate())
         return 1;

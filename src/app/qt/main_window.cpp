@@ -1,6 +1,8 @@
 #include "app/qt/main_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -12,11 +14,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "app/qt/grid_view.h"
 #include "app/qt/qt_convert.h"
@@ -134,6 +138,10 @@ void TForm1::createTopPanel() {
     AdvRepeatButton2 = new QPushButton(Tr("比较"), Panel_Top);
     for (QPushButton* b : {btn_SaveSetMsg, btn_OpenFile, AdvRepeatButton2})
         b->setMinimumSize(88, 33);
+    AdvRepeatButton1->setToolTip(Tr("选择、增加或另存比较配置"));
+    btn_SaveSetMsg->setToolTip(Tr("把当前配置（文件、Sheet编号和设置表）保存到配置数据库"));
+    btn_OpenFile->setToolTip(Tr("按文件名框重新打开比较文件和对比文件"));
+    AdvRepeatButton2->setToolTip(Tr("按设置表比较两个窗格，结果写入窗格（Ctrl+Z 撤销）"));
     Label_Conid = Bold(new QLabel(Panel_Top));
 
     row->addWidget(AdvRepeatButton1);
@@ -166,32 +174,48 @@ void TForm1::createSettingsPanel() {
     Edit_CON_NAME = HintEdit("配置名称", AdvPanel1);
     Edit_File_name1 = HintEdit("比较文件名，双击进行选择", AdvPanel1);
     Edit_File_name2 = HintEdit("对比文件名，双击进行选择", AdvPanel1);
+    Edit_File_name1->setToolTip(Tr("比较文件名，双击进行选择"));
+    Edit_File_name2->setToolTip(Tr("对比文件名，双击进行选择"));
     SheetEdit1 = new QSpinBox(AdvPanel1);
     SheetEdit2 = new QSpinBox(AdvPanel1);
+    SheetList1 = new QComboBox(AdvPanel1);
+    SheetList2 = new QComboBox(AdvPanel1);
     for (QSpinBox* s : {SheetEdit1, SheetEdit2}) {
         s->setRange(0, 65535);
         s->setValue(0);
+        s->setToolTip(Tr("工作表编号，0 是第一个工作表；改变后重新打开该文件"));
     }
+    for (QComboBox* list : {SheetList1, SheetList2}) {
+        list->setToolTip(Tr("工作簿中的工作表；选择后重新打开该文件"));
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(6);
+    }
+    // The name boxes take the whole width of their rows, so their hints show whole; each sheet
+    // number with its sheet list has a row of its own below.
+    form->setVerticalSpacing(2);
     form->addWidget(new QLabel(Tr("配置名称"), AdvPanel1), 0, 0);
-    form->addWidget(Edit_CON_NAME, 0, 1, 1, 3);
+    form->addWidget(Edit_CON_NAME, 0, 1, 1, 2);
     form->addWidget(new QLabel(Tr("比较文件"), AdvPanel1), 1, 0);
-    form->addWidget(Edit_File_name1, 1, 1);
-    form->addWidget(new QLabel(Tr("Sheet编号"), AdvPanel1), 1, 2);
-    form->addWidget(SheetEdit1, 1, 3);
-    form->addWidget(StepNumber("1", 20, AdvPanel1), 1, 4, 2, 1, Qt::AlignCenter);
-    form->addWidget(new QLabel(Tr("对比文件"), AdvPanel1), 2, 0);
-    form->addWidget(Edit_File_name2, 2, 1);
-    form->addWidget(new QLabel(Tr("Sheet编号"), AdvPanel1), 2, 2);
-    form->addWidget(SheetEdit2, 2, 3);
-    form->setColumnStretch(1, 1);
-    form->setRowStretch(3, 1);
+    form->addWidget(Edit_File_name1, 1, 1, 1, 2);
+    form->addWidget(new QLabel(Tr("Sheet编号"), AdvPanel1), 2, 0);
+    form->addWidget(SheetEdit1, 2, 1);
+    form->addWidget(SheetList1, 2, 2);
+    form->addWidget(StepNumber("1", 20, AdvPanel1), 1, 3, 4, 1, Qt::AlignCenter);
+    form->addWidget(new QLabel(Tr("对比文件"), AdvPanel1), 3, 0);
+    form->addWidget(Edit_File_name2, 3, 1, 1, 2);
+    form->addWidget(new QLabel(Tr("Sheet编号"), AdvPanel1), 4, 0);
+    form->addWidget(SheetEdit2, 4, 1);
+    form->addWidget(SheetList2, 4, 2);
+    form->setColumnStretch(2, 1);
+    form->setRowStretch(5, 1);
     // The settings menu button keeps to the panel's right edge (placed in eventFilter on resize).
     btn_pzwj = new QToolButton(AdvPanel1);
     btn_pzwj->setText(Tr("设置"));
+    btn_pzwj->setToolTip(Tr("设置表菜单：初始化、增加或删除比较行、加载或保存设置文件、标示颜色"));
     btn_pzwj->setPopupMode(QToolButton::InstantPopup);
     btn_pzwj->setContextMenuPolicy(Qt::CustomContextMenu);
     btn_pzwj->resize(56, 24);
-    form->setColumnMinimumWidth(4, btn_pzwj->width());
+    form->setColumnMinimumWidth(3, btn_pzwj->width());
     column->addWidget(AdvPanel1);
 
     auto* sheetRow = new QHBoxLayout();
@@ -232,8 +256,8 @@ void TForm1::createPanes() {
     };
     makePane("比较文件", filename1, Excel1, workbench_->Excel1, "文件1 比较文件");
     makePane("对照数据", filename2, Excel2, workbench_->Excel2, "文件2 对照数据");
-    // The divider starts 220 pixels from the top, 44 percent of the area.
-    RzSplitter1->setSizes({220, 280});
+    // On a first start the two panes get equal room; later starts restore the last divider.
+    RzSplitter1->setSizes({250, 250});
 }
 
 void TForm1::createStatusBar() {
@@ -274,6 +298,8 @@ QMenu* TForm1::createPaneMenu(Pane pane) {
     menu->addSeparator();
     add(PaneItem::RemoveMarkedRows, "去除有色行");
     add(PaneItem::RemoveUnmarkedRows, "去除无色行");
+    menu->addSeparator();
+    menu->addAction(N_Undo);
     return menu;
 }
 
@@ -292,6 +318,11 @@ void TForm1::createMenus() {
     Menu_set->addSeparator();
     N_ClearSettings = Menu_set->addAction(Tr("清除设置内容"));
 
+    N_Undo = new QAction(Tr("撤销"), this);
+    N_Undo->setShortcut(QKeySequence::Undo);
+    N_Undo->setShortcutContext(Qt::WindowShortcut);
+    N_Undo->setEnabled(false);
+    addAction(N_Undo);  // Ctrl+Z anywhere in the window
     Menu_Excel1 = createPaneMenu(Pane::File1);
     Menu_Excel2 = createPaneMenu(Pane::File2);
 
@@ -329,6 +360,17 @@ void TForm1::createConnections() {
             [&wb](const QString& text) { wb.FileName2 = ToUtf8(text); });
     connect(SheetEdit1, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo1 = v; });
     connect(SheetEdit2, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo2 = v; });
+    // A sheet chosen by name, or a number confirmed in its box, opens that sheet.
+    for (auto [pane, spin, list] :
+         {std::tuple{Pane::File1, SheetEdit1, SheetList1}, std::tuple{Pane::File2, SheetEdit2, SheetList2}}) {
+        connect(list, &QComboBox::activated, this,
+                [this, &wb, pane](int index) { Run([&] { wb.ChooseSheet(pane, index); }); });
+        connect(spin, &QSpinBox::editingFinished, this,
+                [this, &wb, pane, spin] { Run([&] { wb.ChooseSheet(pane, spin->value()); }); });
+    }
+    connect(N_Undo, &QAction::triggered, this, [this, &wb] { Run([&] { wb.Undo(); }); });
+    connect(Grid_set, &TZcGridView::lockedCellTyped, this,
+            [this, &wb](int col, int row) { Run([&] { wb.LockedCellTyped(col, row); }); });
     // A double click on a file name box opens the file dialog for its pane (eventFilter).
     Edit_File_name1->installEventFilter(this);
     Edit_File_name2->installEventFilter(this);
@@ -361,10 +403,42 @@ bool TForm1::FormCreate() {
     Panel_con->resize(kSettingsPanelWidth, Panel_con->height());
     AdvSplitter1->setSizes(
         {kSettingsPanelWidth, kClientWidth - kSettingsPanelWidth - AdvSplitter1->handleWidth()});
+    restoreGeometryFromSettings();
     show();
     bool goOn = workbench_->StartUp();
     StateChanged();
     return goOn;
+}
+
+// ---------------------------------------------------------------- closing and geometry
+
+// Size, position and splitters live in the desktop's per-user settings (QSettings), not in the
+// configuration database: they belong to the person's screen, not to a comparison.
+void TForm1::restoreGeometryFromSettings() {
+    QSettings settings;
+    if (settings.contains("window/geometry"))
+        restoreGeometry(settings.value("window/geometry").toByteArray());
+    if (settings.contains("window/settingsSplitter"))
+        AdvSplitter1->restoreState(settings.value("window/settingsSplitter").toByteArray());
+    if (settings.contains("window/paneSplitter"))
+        RzSplitter1->restoreState(settings.value("window/paneSplitter").toByteArray());
+}
+
+void TForm1::saveGeometryToSettings() {
+    QSettings settings;
+    settings.setValue("window/geometry", saveGeometry());
+    settings.setValue("window/settingsSplitter", AdvSplitter1->saveState());
+    settings.setValue("window/paneSplitter", RzSplitter1->saveState());
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!workbench_->ConfirmDiscard()) {
+        StateChanged();
+        event->ignore();
+        return;
+    }
+    saveGeometryToSettings();
+    event->accept();
 }
 
 }  // namespace pelsora

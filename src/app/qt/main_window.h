@@ -10,6 +10,8 @@
 #include "app/workbench.h"
 
 class QAction;
+class QCloseEvent;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -41,6 +43,9 @@ class TForm1 : public QMainWindow, public UiPort {
 
     // ---- UiPort ----
     void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    int Ask(const std::string& text, const std::vector<std::string>& answers, int defaultIndex,
+            int cancelIndex) override;
     std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,
                                               const std::string& presetName) override;
     std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
@@ -65,6 +70,9 @@ class TForm1 : public QMainWindow, public UiPort {
     QLineEdit* Edit_File_name2 = nullptr;
     QSpinBox* SheetEdit1 = nullptr;
     QSpinBox* SheetEdit2 = nullptr;
+    // The worksheet names of the workbook in each pane, beside the sheet number boxes.
+    QComboBox* SheetList1 = nullptr;
+    QComboBox* SheetList2 = nullptr;
     QToolButton* btn_pzwj = nullptr;
     TZcGridView* Grid_set = nullptr;
 
@@ -95,6 +103,8 @@ class TForm1 : public QMainWindow, public UiPort {
     QAction* N_ClearSettings = nullptr;   // "清除设置内容"
     // Menu_Excel1 and Menu_Excel2 items, indexed by pane and PaneItem
     std::array<std::array<QAction*, static_cast<size_t>(PaneItem::Count)>, 2> PaneActions{};
+    // Undo of the last comparison or pruning (Ctrl+Z), at the end of both pane menus.
+    QAction* N_Undo = nullptr;
     // PopupMenu_dzwjcon's fixed items
     QAction* N_AddConfig = nullptr;     // "增加比较配置"
     QAction* N_SaveConfigAs = nullptr;  // "另存为新配置"
@@ -103,6 +113,8 @@ class TForm1 : public QMainWindow, public UiPort {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asks before unsaved work is lost; keeps the window's size, position and splitters for the next run.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void createWidgets();
@@ -114,6 +126,9 @@ class TForm1 : public QMainWindow, public UiPort {
     void createConnections();
     QMenu* createPaneMenu(Pane pane);
     void fillConfigMenu();
+    void fillSheetList(QComboBox* list, const std::vector<std::string>& names, int current);
+    void restoreGeometryFromSettings();
+    void saveGeometryToSettings();
     // Runs a workbench command and shows the state it leaves.
     template <typename F>
     void Run(F&& command) {

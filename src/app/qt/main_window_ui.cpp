@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStringList>
@@ -94,6 +96,34 @@ void TForm1::ShowMessage(const std::string& text) {
     QMessageBox::information(this, QStringLiteral("Pelsora"), Utf8ToQString(text));
 }
 
+void TForm1::ShowError(const std::string& text) {
+    QMessageBox::critical(this, QStringLiteral("Pelsora"), Utf8ToQString(text));
+}
+
+int TForm1::Ask(const std::string& text, const std::vector<std::string>& answers, int defaultIndex,
+                int cancelIndex) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Pelsora"), Utf8ToQString(text),
+                    QMessageBox::NoButton, this);
+    std::vector<QPushButton*> buttons;
+    for (size_t i = 0; i < answers.size(); ++i) {
+        const auto index = static_cast<int>(i);
+        QMessageBox::ButtonRole role = index == cancelIndex    ? QMessageBox::RejectRole
+                                       : index == defaultIndex ? QMessageBox::AcceptRole
+                                                               : QMessageBox::DestructiveRole;
+        buttons.push_back(box.addButton(Utf8ToQString(answers[i]), role));
+    }
+    if (defaultIndex >= 0 && static_cast<size_t>(defaultIndex) < buttons.size())
+        box.setDefaultButton(buttons[static_cast<size_t>(defaultIndex)]);
+    if (cancelIndex >= 0 && static_cast<size_t>(cancelIndex) < buttons.size())
+        box.setEscapeButton(buttons[static_cast<size_t>(cancelIndex)]);
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i])
+            return static_cast<int>(i);
+    }
+    return cancelIndex;
+}
+
 std::optional<std::string> TForm1::OpenFileDialog(const std::string& title, const std::string& filter,
                                                   const std::string& presetName) {
     QFileDialog dialog(this, title.empty() ? QString::fromUtf8("打开文件") : Utf8ToQString(title));
@@ -152,6 +182,10 @@ void TForm1::StateChanged() {
             actions[i]->setEnabled(wb.PaneItemEnabled(pane, static_cast<PaneItem>(i)));
     }
     N_ClearSettings->setEnabled(wb.ClearSettingsEnabled);
+    N_Undo->setEnabled(wb.CanUndo());
+    N_Undo->setText(wb.CanUndo() ? Utf8ToQString(wb.UndoCaption()) : QString::fromUtf8("撤销"));
+    fillSheetList(SheetList1, wb.SheetNames[0], wb.SheetNumber(Pane::File1));
+    fillSheetList(SheetList2, wb.SheetNames[1], wb.SheetNumber(Pane::File2));
     if (RunResults)
         RunResults->StateChanged();
     fillConfigMenu();
@@ -159,6 +193,20 @@ void TForm1::StateChanged() {
         workbench_->ConfigNameFocusRequested = false;
         Edit_CON_NAME->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void TForm1::fillSheetList(QComboBox* list, const std::vector<std::string>& names, int current) {
+    QSignalBlocker block(list);
+    bool same = list->count() == static_cast<int>(names.size());
+    for (int i = 0; same && i < list->count(); ++i)
+        same = list->itemText(i) == Utf8ToQString(names[static_cast<size_t>(i)]);
+    if (!same) {
+        list->clear();
+        for (const std::string& name : names)
+            list->addItem(Utf8ToQString(name));
+    }
+    list->setEnabled(!names.empty());
+    list->setCurrentIndex(current >= 0 && current < list->count() ? current : -1);
 }
 
 void TForm1::ProcessMessages() {

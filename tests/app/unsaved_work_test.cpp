@@ -1,0 +1,235 @@
+// Comparing twice, undoing a comparison or a pruning, and the questions asked before work is lost.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <tuple>
+#include <vector>
+
+#include "app/workbench.h"
+#include "app_env.h"
+#include "config/config_db.h"
+#include "scripted_ui.h"
+#include "xlsio/grid_entry.h"
+
+using namespace pelsora;
+using namespace pelsora::testing;
+
+namespace {
+
+// Every cell of a pane with its text and shown colour, and the row count: two panes with equal dumps
+// look the same to the person.
+using PaneDump = std::vector<std::tuple<int, int, std::u16string, TColor>>;
+PaneDump Dump(TDezeDataGrid& g) {
+    PaneDump out;
+    out.emplace_back(g.RowCount(), g.ColCount(), u"", 0);
+    for (int r = 1; r < g.RowCount(); ++r)
+        for (int c = 1; c < g.ColCount(); ++c)
+            out.emplace_back(c, r, g.Cells(c, r).AsString(), g.Cells(c, r).Color());
+    return out;
+}
+
+// The demo configuration as the build makes it: stock_begin against stock_end, keyed on column 1,
+// file 1 marked and given the items only file 2 has.
+class UnsavedWork : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WriteTemplate(dir.Path());
+        const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" +
+                                    dir.File("Pelsora.con") + "\" \"" + DataFile("app/stock_begin.xls") +
+                                    "\" \"" + DataFile("app/stock_end.xls") + "\" > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_TRUE(wb.StartUp());
+        wb.LoadConfig("000001");
+        ASSERT_TRUE(ui.Messages.empty());
+        opened1 = Dump(wb.Excel1);
+        opened2 = Dump(wb.Excel2);
+    }
+
+    TempDir dir;
+    ScriptedUi ui;
+    Workbench wb{ui, dir.Path()};
+    PaneDump opened1, opened2;
+};
+
+TEST_F(UnsavedWork, ASecondCompareAsksAndReopeningGivesTheSamePanesAsOneRun) {
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(ui.Questions.empty()) << "the first run asks nothing";
+    const PaneDump once1 = Dump(wb.Excel1), once2 = Dump(wb.Excel2);
+    ASSERT_EQ(wb.Excel1.Cells(5, 6).AsString(), u"6.8 [7.2]");
+
+    struct Case {
+        const char* name;
+        int answer;
+        bool reopened;  // a mark written into the pane before the second run is gone
+        const char16_t* cell;
+    };
+    const Case cases[] = {
+        {"reopen both files and compare (the default)", 0, true, u"6.8 [7.2]"},
+        {"compare the panes as they are: the marks pile up", 1, false, u"6.8 [7.2] [7.2]"},
+        {"cancel: nothing happens", 2, false, u"6.8 [7.2]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wb.LoadConfig("000001");
+        wb.Compare();
+        wb.Excel2.Cells(1, 1).SetAsString(u"标记");
+        ui.Questions.clear();
+        ui.Answers = {c.answer};
+        wb.Compare();
+        ASSERT_EQ(ui.Questions, std::vector<std::string>{kAskCompareAgain});
+        EXPECT_EQ(ui.QuestionAnswers.back(),
+                  (std::vector<std::string>{kAnswerReopenAndCompare, kAnswerCompareAsIs, kAnswerCancel}));
+        EXPECT_TRUE(ui.Messages.empty());
+        EXPECT_EQ(wb.Excel1.Cells(5, 6).AsString(), c.cell);
+        EXPECT_EQ(wb.Excel2.Cells(1, 1).AsString() != u"标记", c.reopened);
+        if (c.reopened) {
+            EXPECT_EQ(Dump(wb.Excel1), once1);
+            EXPECT_EQ(Dump(wb.Excel2), once2);
+        }
+        if (c.answer == 1) {
+            EXPECT_GT(wb.Excel1.RowCount(), std::get<0>(once1[0]));
+        }
+    }
+}
+
+TEST_F(UnsavedWork, UndoReturnsThePanesToBeforeTheLastCompareOrPruning) {
+    EXPECT_FALSE(wb.CanUndo());
+    wb.Compare();
+    ASSERT_TRUE(wb.CanUndo());
+    EXPECT_EQ(wb.UndoCaption(), kUndoCompare);
+    EXPECT_TRUE(wb.PaneChangedByRun(Pane::File1));
+    const PaneDump compared1 = Dump(wb.Excel1);
+
+    wb.PruneRows(Pane::File1, true);
+    ASSERT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(wb.UndoCaption(), kUndoPrune);
+    EXPECT_LT(wb.Excel1.RowCount(), static_cast<int>(std::get<0>(compared1[0])));
+    wb.Undo();
+    EXPECT_EQ(Dump(wb.Excel1), compared1) << "the pruning is undone";
+    EXPECT_FALSE(wb.CanUndo()) << "one step: the comparison before it stays";
+
+    wb.LoadConfig("000001");
+    wb.Compare();
+    wb.Undo();
+    EXPECT_EQ(Dump(wb.Excel1), opened1);
+    EXPECT_EQ(Dump(wb.Excel2), opened2);
+    EXPECT_FALSE(wb.PaneChangedByRun(Pane::File1));
+    EXPECT_FALSE(wb.PaneModified(Pane::File1));
+    ui.Questions.clear();
+    wb.Compare();
+    EXPECT_TRUE(ui.Questions.empty()) << "after the undo the panes are as opened: no question";
+
+    // An edit in a pane ends what undo can take back.
+    wb.Excel2.CellTextEdited(1, 1, u"手改");
+    EXPECT_FALSE(wb.CanUndo());
+    wb.Undo();
+    EXPECT_EQ(wb.Excel2.Cells(1, 1).AsString(), u"手改");
+}
+
+TEST_F(UnsavedWork, AChecksMessageLeavesNothingToUndo) {
+    wb.Grid_set.Cells(2, 4).SetAsInteger(0);
+    wb.Compare();
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_FALSE(wb.CanUndo());
+    EXPECT_FALSE(wb.PaneModified(Pane::File1));
+}
+
+TEST_F(UnsavedWork, SwitchingConfigurationAsksAboutEveryPieceOfUnsavedWork) {
+    struct Case {
+        const char* name;
+        bool editPane2, editSettings;
+        std::vector<int> answers;
+        std::vector<std::optional<std::string>> saveAs;  // the save dialog's answers
+        std::vector<std::string> questions;
+        bool switched;
+        bool savedPane2;
+    };
+    const std::string saved = dir.File("文件2.xls");
+    const Case cases[] = {
+        {"nothing changed: no question", false, false, {}, {}, {}, true, false},
+        {"a changed pane, discarded", true, false, {1}, {}, {kAskSavePane2}, true, false},
+        {"a changed pane, cancelled", true, false, {2}, {}, {kAskSavePane2}, false, false},
+        {"a changed pane, saved", true, false, {0}, {saved}, {kAskSavePane2}, true, true},
+        {"a changed pane whose save dialog is cancelled",
+         true,
+         false,
+         {0},
+         {std::nullopt},
+         {kAskSavePane2},
+         false,
+         false},
+        {"changed settings, discarded", false, true, {1}, {}, {kAskSaveConfig}, true, false},
+        {"changed settings, cancelled", false, true, {2}, {}, {kAskSaveConfig}, false, false},
+        {"both, pane first", true, true, {1, 1}, {}, {kAskSavePane2, kAskSaveConfig}, true, false},
+    };
+    {
+        ConfigDatabase db(dir.File("Pelsora.con"));
+        ConfigRecord other;
+        other.name = "另一个";
+        db.SaveConfig("000002", other);
+    }
+    wb.FillConfigMenu();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Answers.clear();
+        wb.LoadConfig("000001");
+        std::filesystem::remove(saved);
+        if (c.editPane2)
+            wb.Excel2.CellTextEdited(2, 2, u"改过");
+        if (c.editSettings)
+            wb.Grid_set.CellTextEdited(1, 13, u"3-C");
+        ui.Questions.clear();
+        ui.Messages.clear();
+        ui.Answers.assign(c.answers.begin(), c.answers.end());
+        ui.FileAnswers.assign(c.saveAs.begin(), c.saveAs.end());
+        // The menu item of configuration 000002 (the fixed items come first).
+        wb.ChooseConfig(ConfigMenuModel::kFixedItemCount + 1);
+        EXPECT_EQ(ui.Questions, c.questions);
+        EXPECT_EQ(wb.ConId == "000002", c.switched);
+        EXPECT_EQ(Exists(saved), c.savedPane2);
+        if (c.savedPane2) {
+            TDezeDataGrid back;
+            OpenSheetAsPane(back, saved, 0);
+            EXPECT_EQ(back.Cells(2, 2).AsString(), u"改过");
+        }
+    }
+}
+
+TEST_F(UnsavedWork, ANewConfigurationCountsAsUnsavedAndSavingItEndsTheQuestion) {
+    wb.AddConfig();
+    EXPECT_TRUE(wb.ConfigModified());
+    ui.Answers = {0};  // save
+    EXPECT_TRUE(wb.ConfirmDiscard());
+    EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSaveConfig});
+    EXPECT_FALSE(wb.ConfigModified());
+    ui.Questions.clear();
+    EXPECT_TRUE(wb.ConfirmDiscard());
+    EXPECT_TRUE(ui.Questions.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Saving the unsaved new configuration adds it to the menu before the chosen one loads: the chosen
+// configuration is still the one that loads.
+TEST_F(UnsavedWork, SavingBeforeSwitchingStillLoadsTheChosenConfiguration) {
+    wb.AddConfig();
+    wb.ConfigName = "新的";
+    const std::string added = wb.ConId;
+    size_t demo = 0;
+    for (size_t i = 0; i < wb.PopupMenu_dzwjcon.Items().size(); ++i)
+        if (wb.PopupMenu_dzwjcon.Items()[i].Id == "000001")
+            demo = i;
+    ASSERT_NE(demo, 0u);
+    ui.Answers = {0};  // save the new configuration
+    wb.ChooseConfig(demo);
+    EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSaveConfig});
+    EXPECT_EQ(wb.ConId, "000001");
+    ConfigDatabase db(dir.File("Pelsora.con"));
+    ASSERT_TRUE(db.LoadConfig(added));
+    EXPECT_EQ(db.LoadConfig(added)->name, "新的");
+}
+
+}  // namespace
