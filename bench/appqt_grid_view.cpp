@@ -21,14 +21,23 @@ namespace {
 constexpr int kCols = 21;  // 20 data columns and the fixed one
 
 // Alternating numbers and texts, a coloured band every tenth row, as a marked comparison leaves it.
-// rows counts the fixed row.
-void FillSheet(TDezeDataGrid& g, int rows) {
+// rows counts the fixed row. With formats, the number columns show dates, amounts, percentages and
+// times.
+void FillSheet(TDezeDataGrid& g, int rows, bool formats = false) {
     g.BeginUpdate();
     g.SetColCount(kCols);
     g.SetRowCount(rows);
     TZcStyle marked;
     marked.SetBgColor(0x0000FFFF);
     uint32_t markedId = g.InternStyle(marked);
+    if (formats) {
+        const char16_t* const kFormats[] = {u"yyyy-mm-dd", u"#,##0.00", u"0.00%", u"h:mm:ss", u"#,##0"};
+        for (int c = 1; c < kCols; c += 2) {
+            TZcStyle s;
+            s.FormatString = kFormats[(c / 2) % 5];
+            g.Columns(c).SetStyle(s);
+        }
+    }
     for (int r = 1; r < rows; ++r) {
         for (int c = 1; c < kCols; ++c) {
             if (c % 2)
@@ -43,8 +52,8 @@ void FillSheet(TDezeDataGrid& g, int rows) {
 }
 
 struct Fixture {
-    explicit Fixture(int rows) {
-        FillSheet(grid, rows);
+    explicit Fixture(int rows, bool formats = false) {
+        FillSheet(grid, rows, formats);
         view.SetGrid(&grid);
         view.resize(950, 480);
         view.show();
@@ -61,6 +70,11 @@ Fixture& Shared(int rows) {
     if (!f)
         f = std::make_unique<Fixture>(rows);
     return *f;
+}
+
+Fixture& SharedWithFormats() {
+    static Fixture f(kRows, true);
+    return f;
 }
 
 // A load ends with the grid telling the view to repaint: the layout is rebuilt (prefix sums over all
@@ -88,6 +102,29 @@ void BM_ScrollToLastRowAndPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrollToLastRowAndPaint)->Arg(65536)->Arg(1048562)->Unit(benchmark::kMillisecond);
+
+void BM_PaintFirstScreenWithFormats(benchmark::State& state) {
+    Fixture& f = SharedWithFormats();
+    f.view.ScrollToRow(1);
+    for (auto _ : state) {
+        f.grid.Refresh();
+        f.view.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_PaintFirstScreenWithFormats)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollToLastRowWithFormats(benchmark::State& state) {
+    Fixture& f = SharedWithFormats();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.view.ScrollToRow(1);
+        f.view.viewport()->repaint();
+        state.ResumeTiming();
+        f.view.ScrollToRow(kRows - 1);
+        f.view.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ScrollToLastRowWithFormats)->Unit(benchmark::kMillisecond);
 
 // Moving the current cell changes the grid, so the layout is rebuilt before the next paint.
 void BM_ArrowKeyAndPaint(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "grid/shown_text.h"
 #include "platform/codepage.h"
 #include "platform/csv.h"
 #include "platform/number_text.h"
@@ -28,6 +29,17 @@ std::string CellText(const TZcCell* cell) {
     }
 }
 
+// The text of the cell at (col, row): its AsString, or with shown the text the pane shows.
+std::string CellText(const TDezeDataGrid& grid, int col, int row, bool shown) {
+    const TZcCell* cell = grid.CellAt(col, row);
+    if (!shown || !cell)
+        return CellText(cell);
+    std::u16string text;
+    TColor color = kColorNone;
+    CellShownText(*cell, grid.CellStyle(col, row), grid.Date1904(), text, color);
+    return Utf16ToUtf8(text);
+}
+
 const char* TypeName(TZcCellValueType t) {
     switch (t) {
         case zvtNull:
@@ -46,7 +58,7 @@ const char* TypeName(TZcCellValueType t) {
 
 }  // namespace
 
-std::string GridToCsv(const TDezeDataGrid& grid) {
+std::string GridToCsv(const TDezeDataGrid& grid, bool shown) {
     // xlrd's extent: the last row and column with a non-empty text; the rows in between are complete.
     int lastRow = 0;
     int lastCol = 0;
@@ -63,7 +75,7 @@ std::string GridToCsv(const TDezeDataGrid& grid) {
     std::string out;
     for (int r = 1; r <= lastRow; ++r) {
         if (lastCol == 1) {
-            std::string text = CellText(grid.CellAt(1, r));
+            std::string text = CellText(grid, 1, r, shown);
             // A row of one empty field is written as "" so that it is not an empty line.
             if (text.empty())
                 out += "\"\"";
@@ -75,14 +87,14 @@ std::string GridToCsv(const TDezeDataGrid& grid) {
         for (int c = 1; c <= lastCol; ++c) {
             if (c > 1)
                 out += ',';
-            AppendCsvField(out, CellText(grid.CellAt(c, r)));
+            AppendCsvField(out, CellText(grid, c, r, shown));
         }
         out += '\n';
     }
     return out;
 }
 
-std::string GridToJson(const TDezeDataGrid& grid) {
+std::string GridToJson(const TDezeDataGrid& grid, bool shown) {
     using Json = nlohmann::ordered_json;
     std::string out = "{\"rowCount\":" + std::to_string(grid.RowCount()) +
                       ",\"colCount\":" + std::to_string(grid.ColCount()) + ",\"cells\":[";
@@ -101,7 +113,7 @@ std::string GridToJson(const TDezeDataGrid& grid) {
             first = false;
             const Json json = {{"col", c},
                                {"row", r},
-                               {"text", CellText(cell)},
+                               {"text", CellText(grid, c, r, shown)},
                                {"type", TypeName(cell->ValueType())},
                                {"color", ColorToRGB(grid.CellColor(c, r))}};
             out += json.dump(-1, ' ', false, Json::error_handler_t::replace);

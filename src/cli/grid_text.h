@@ -5,15 +5,17 @@
 
 namespace pelsora {
 
-// The data cells' AsString texts as CSV (UTF-8, ',' separated, '"' quoting only where a field holds
+// The data cells' AsString texts (with shown: the texts the panes show, under the cells' number
+// formats) as CSV (UTF-8, ',' separated, '"' quoting only where a field holds
 // a comma, a quote or a line feed, '\n' line ends): rows from 1 and columns from 1, up to the last
 // row and the last column that hold a non-empty text. Nothing for a grid without texts.
-std::string GridToCsv(const TDezeDataGrid& grid);
+std::string GridToCsv(const TDezeDataGrid& grid, bool shown = false);
 
 // {"rowCount":…,"colCount":…,"cells":[{"col":…,"row":…,"text":…,"type":…,"color":…},…]} with every
-// cell that has a value or a background colour of its own, row by row; type is the value type's
+// cell that has a value or a background colour of its own, row by row (text as GridToCsv gives it);
+// type is the value type's
 // name, color the displayed background as 0x00BBGGRR with system colours turned into RGB.
-std::string GridToJson(const TDezeDataGrid& grid);
+std::string GridToJson(const TDezeDataGrid& grid, bool shown = false);
 
 // The number of cells whose value is not empty.
 int CountValueCells(const TDezeDataGrid& grid);

@@ -19,20 +19,22 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  pelsora-cli dump FILE.xls|FILE.xlsx [--sheet N] [--json]\n"
+    "  pelsora-cli dump FILE.xls|FILE.xlsx [--sheet N] [--json] [--shown]\n"
     "  pelsora-cli info FILE.xls|FILE.xlsx [--sheet N]\n"
     "  pelsora-cli roundtrip IN OUT.xls|OUT.xlsx [--sheet N]\n"
     "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
     "[--dump2 F.json]\n"
     "                      [--report F.html|F.csv|F.json] [--fail-on-diff]\n"
     "N is the 0-based worksheet number (default 0). A workbook is opened by its content (.xls or\n"
-    ".xlsx); the output format follows the name: .xlsx, else .xls.\n";
+    ".xlsx); the output format follows the name: .xlsx, else .xls. --shown prints the texts the panes\n"
+    "show (numbers and dates under their cells' number formats) instead of the stored values.\n";
 
 struct Arguments {
     std::string command;
     std::vector<std::string> files;
     int sheet = 0;
     bool json = false;
+    bool shown = false;
 };
 
 // Nothing on failure: the caller prints the usage.
@@ -45,6 +47,8 @@ std::optional<Arguments> Parse(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--json") {
             a.json = true;
+        } else if (arg == "--shown") {
+            a.shown = true;
         } else if (arg == "--sheet") {
             if (++i >= argc)
                 return std::nullopt;
@@ -60,7 +64,7 @@ std::optional<Arguments> Parse(int argc, char** argv) {
         }
     }
     size_t files = a.command == "roundtrip" ? 2 : 1;
-    if (a.files.size() != files || (a.json && a.command != "dump"))
+    if (a.files.size() != files || ((a.json || a.shown) && a.command != "dump"))
         return std::nullopt;
     if (a.command != "dump" && a.command != "info" && a.command != "roundtrip")
         return std::nullopt;
@@ -95,7 +99,7 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
         return Fail(error);
 
     if (a.command == "dump") {
-        Write(a.json ? GridToJson(grid) : GridToCsv(grid));
+        Write(a.json ? GridToJson(grid, a.shown) : GridToCsv(grid, a.shown));
         return 0;
     }
     if (a.command == "info") {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "grid/auto_row_height.h"
+#include "grid/shown_text.h"
 #include "platform/builtin_formats.h"
 #include "platform/number_text.h"
 #include "platform/screen_metrics.h"
@@ -405,8 +407,17 @@ void TDezeDataGrid::ClearDataValues() {
 }
 
 void TDezeDataGrid::EndUpdate() {
-    if (updateCount_ > 0 && --updateCount_ == 0)
+    if (updateCount_ > 0 && --updateCount_ == 0) {
+        if (autoRowHeight_)
+            FitRowHeights(*this);
         Changed();
+    }
+}
+
+void TDezeDataGrid::SetAutoRowHeight(bool v) {
+    autoRowHeight_ = v;
+    if (v && updateCount_ == 0)
+        FitRowHeights(*this);
 }
 
 void TDezeDataGrid::Refresh() {
@@ -530,6 +541,15 @@ bool TZcCellRef::Exists() const {
 TZcCellValueType TZcCellRef::ValueType() const {
     const TZcCell* c = Find();
     return c ? c->ValueType() : zvtNull;
+}
+
+std::u16string TZcCellRef::Text() const {
+    std::u16string out;
+    if (const TZcCell* c = Find()) {
+        TColor color = kColorNone;
+        CellShownText(*c, grid_->CellStyle(col_, row_), grid_->Date1904(), out, color);
+    }
+    return out;
 }
 
 std::u16string TZcCellRef::AsString() const {

@@ -95,7 +95,7 @@ class TZcCellRef {
     TZcCellValueType ValueType() const;
     std::u16string AsString() const;
     std::u16string AsWideString() const { return AsString(); }
-    std::u16string Text() const { return AsString(); }  // the shown text
+    std::u16string Text() const;  // the shown text: the value under its number format
     double AsFloat() const;
     int32_t AsInteger() const;
     TZcValue Value() const;
@@ -225,8 +225,10 @@ class TDezeDataGrid {
     bool HasCustomColWidth(int col) const;
     int RowHeight(int row) const;
     void SetRowHeight(int row, int px);
+    // When on, rows without a custom height grow to fit their wrapped texts, when it is switched on
+    // and at the end of every outermost update.
     bool AutoRowHeight() const { return autoRowHeight_; }
-    void SetAutoRowHeight(bool v) { autoRowHeight_ = v; }
+    void SetAutoRowHeight(bool v);
 
     // ---- view state ----
     int ViewLockCol() const { return viewLockCol_; }
@@ -239,6 +241,10 @@ class TDezeDataGrid {
     void SetTopRow(int v) { topRow_ = v; }
     bool IsProtected() const { return protected_; }
     void SetIsProtected(bool v) { protected_ = v; }
+    // Date serials count from 1 January 1904 (serial 0) instead of 0 January 1900: the workbook's
+    // date system, which shown texts of dates follow.
+    bool Date1904() const { return date1904_; }
+    void SetDate1904(bool v) { date1904_ = v; }
 
     // ---- cells ----
     TZcCellRef Cells(int col, int row) { return TZcCellRef(this, col, row); }
@@ -399,6 +405,7 @@ class TDezeDataGrid {
     int viewLockCol_ = 0, viewLockRow_ = 0;
     int leftCol_ = 1, topRow_ = 1;
     bool protected_ = false;
+    bool date1904_ = false;
     int updateCount_ = 0;
     TZcSelection selection_;
     std::vector<TZcRange> merged_;

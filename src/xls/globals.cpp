@@ -114,9 +114,12 @@ void TWorkbookGlobals::Read(TXlsReader& reader) {
             case kRecWindow1:
                 Window1 = std::move(record);
                 break;
+            case kRecDateMode:
+                Date1904 = record->DataSize() >= 2 && record->GetWord(0) == 1;
+                break;
             default:
-                // STYLE, NAME, CODEPAGE, DATEMODE and the rest: dates are always taken in the 1900
-                // system, and narrow strings are never read through a code page the file names.
+                // STYLE, NAME, CODEPAGE and the rest: narrow strings are never read through a code
+                // page the file names.
                 break;
         }
     }
@@ -133,6 +136,10 @@ void TWorkbookGlobals::Write(TXlsWriter& writer) {
     if (!Window1)
         Window1 = TWindow1Record::MakeDefault();
     Window1->WriteTo(writer);
+    if (Date1904) {  // the 1900 system is the default without the record
+        writer.WriteHeader(kRecDateMode, 2);
+        writer.WriteWord(1);
+    }
     Fonts.WriteTo(writer);
     Formats.WriteTo(writer);
     XFs.WriteTo(writer);

@@ -70,6 +70,7 @@ class TWorkbookGlobals : public TBaseStream {
 
     TWorkbook* Workbook;
     std::unique_ptr<TXlsRecord> Window1;
+    bool Date1904 = false;  // DATEMODE: date serials count from 1904
     TFontList Fonts;
     TFormatList Formats;
     TShareStrList SharedStrings;

@@ -19,6 +19,8 @@ constexpr uint16_t kRecExternSheet = 0x0017;
 constexpr uint16_t kRecSelection = 0x001D;
 constexpr uint16_t kRecPrintHeaders = 0x002A;
 constexpr uint16_t kRecPrintGridLines = 0x002B;
+constexpr uint16_t kRecDateMode =
+    0x0022;  // 1: serial 0 is 1 January 1904 (files from old Macintosh versions)
 constexpr uint16_t kRecFont = 0x0031;
 constexpr uint16_t kRecContinue = 0x003C;  // carries on the body of the record before it
 constexpr uint16_t kRecWindow1 = 0x003D;

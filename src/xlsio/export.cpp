@@ -121,6 +121,7 @@ TColor TGridExporter::OwnFill(uint32_t styleId) {
 void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& range, int destCol,
                                 int destRow, TColor fixedRowColor, TColor fixedColColor) {
     book_.AddDefaults();
+    book_.Workbook->Globals->Date1904 = grid_.Date1904();  // date serials keep their meaning
     int index = book_.Sheets.IndexOfName(sheetName);
     TEjWorksheet& sheet = index >= 0 ? book_.Sheets.Item(index) : book_.Sheets.Add(-1);
     if (index < 0) {

@@ -411,6 +411,7 @@ void ImportWholeSheet(TDuvoRaroExcelHelper& helper, TDezeDataGrid& grid, int she
         grid.SetTopRow(rowOffset + sheet.Pane->GetTopRow());
     }
     grid.SetIsProtected(sheet.IsSheetProtected());
+    grid.SetDate1904(helper.Globals->Date1904);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ void LoadFromXlsx(TDezeDataGrid& grid, const std::string& fileNameUtf8, int shee
     }
     grid.ClearGrid();
     reader.ImportSheet(grid, sheetIndex);
+    grid.SetDate1904(reader.Date1904());
 }
 
 bool IsEncryptedPackage(const std::string& fileNameUtf8) {

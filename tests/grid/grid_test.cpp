@@ -379,3 +379,52 @@ TEST(Grid, AssignContentCopiesEverythingButTheEvents) {
 }
 
 }  // namespace
+
+TEST(Grid, TextIsTheValueUnderItsNumberFormat) {
+    struct Case {
+        const char* Name;
+        const char16_t* Format;
+        TZcValue Value;
+        bool Date1904;
+        const char16_t* Text;
+    };
+    const Case cases[] = {
+        {"a date", u"yyyy-mm-dd", TZcValue::FromNumber(45351), false, u"2024-02-29"},
+        {"a date in the 1904 system", u"yyyy-mm-dd", TZcValue::FromNumber(43889), true, u"2024-02-29"},
+        {"a percentage", u"0.00%", TZcValue::FromNumber(0.5), false, u"50.00%"},
+        {"an amount", u"#,##0.00", TZcValue::FromNumber(1234567.891), false, u"1,234,567.89"},
+        {"a whole number", u"0.0", TZcValue::FromInteger(-7), false, u"-7.0"},
+        {"no format is General", u"", TZcValue::FromNumber(0.1), false, u"0.1"},
+        {"a text through the text section", u"0;-0;0;\"<\"@\">\"", TZcValue::FromString(u"x"), false, u"<x>"},
+        {"a text under a number format", u"0.00", TZcValue::FromString(u"abc"), false, u"abc"},
+        {"a formula shows its text", u"0.00", TZcValue::FromFormula(u"=A1+1"), false, u"=A1+1"},
+    };
+    for (const Case& c : cases) {
+        TDezeDataGrid g;
+        g.SetDate1904(c.Date1904);
+        TZcStyle style;
+        style.FormatString = c.Format;
+        g.Cells(1, 1).SetStyle(style);
+        g.Cells(1, 1).SetValue(c.Value);
+        EXPECT_EQ(g.Cells(1, 1).Text(), c.Text) << c.Name;
+    }
+}
+
+TEST(Grid, AsStringStaysTheStoredValue) {
+    TDezeDataGrid g;
+    TZcStyle style;
+    style.FormatString = u"yyyy-mm-dd";
+    g.Cells(1, 1).SetStyle(style);
+    g.Cells(1, 1).SetAsFloat(45351.5);
+    EXPECT_EQ(g.Cells(1, 1).AsString(), u"45351.5");
+    EXPECT_EQ(g.Cells(1, 1).Text(), u"2024-02-29");
+}
+
+TEST(Grid, TextFollowsTheRowStyleFormat) {
+    TDezeDataGrid g;
+    TZcStyle style;
+    style.FormatString = u"0.0%";
+    g.Rows(2).SetStyle(style);
+    g.Cells(1, 2).SetAsFloat(0.25);
+    EXPECT_EQ(g.Cells(1, 2).Text(), u"25.0%");
+}

@@ -4,6 +4,9 @@
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+
+#include "grid/shown_text.h"
 
 namespace pelsora {
 namespace {
@@ -17,6 +20,8 @@ const QColor kLabelFace(240, 240, 240);  // locked cells: the face of a dialog, 
 const QColor kButtonFace(225, 225, 225);
 const QColor kButtonEdge(160, 160, 160);
 const QColor kArrow(60, 60, 60);
+// The characters of most number, date and time texts.
+constexpr const char* kNumberChars = "0123456789.,:;-+/()% ";
 
 // BIFF8 line styles: 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double, 7 hair, 8 medium
 // dashed, 9 dash-dot, 10 medium dash-dot, 11 dash-dot-dot, 12 medium dash-dot-dot, 13 slanted
@@ -343,26 +348,39 @@ void TZcGridPainter::PaintTexts(QPainter& p, const Pane& pane) {
         for (int c = firstCol; c <= span; ++c) {
             if (cols.Size(c) == 0 || InMerged(c, r))
                 continue;
-            PaintCellText(p, pane.Rect(c, r, c, r), c, r);
+            PaintCellText(p, pane.Rect(c, r, c, r), c, r, &pane);
         }
     }
     for (const TZcRange& m : merged_)
-        PaintCellText(p, pane.Rect(m.Left, m.Top, m.Right, m.Bottom), m.Left, m.Top);
+        PaintCellText(p, pane.Rect(m.Left, m.Top, m.Right, m.Bottom), m.Left, m.Top, nullptr);
 }
 
-void TZcGridPainter::PaintCellText(QPainter& p, const QRect& rect, int col, int row) {
+void TZcGridPainter::PaintCellText(QPainter& p, const QRect& rect, int col, int row, const Pane* pane) {
     const TZcCell* cell = grid_.CellAt(col, row);
     if (!cell || cell->ValueType() == zvtNull || rect.isEmpty())
         return;
     const TZcFont& font = grid_.CellFont(col, row);
     if (&font != currentFont_) {
         p.setFont(fonts_.Get(font));
+        metrics_.emplace(p.font());
+        maxCharWidth_ = metrics_->maxWidth();
+        asciiWidth_ = 0;
+        for (char c = ' '; c < 127; ++c)
+            asciiWidth_ = std::max(asciiWidth_, metrics_->horizontalAdvance(QLatin1Char(c)));
+        numberWidth_ = 0;
+        for (char c : std::string_view(kNumberChars))
+            numberWidth_ = std::max(numberWidth_, metrics_->horizontalAdvance(QLatin1Char(c)));
         currentFont_ = &font;
     }
-    p.setPen(ToQColor(font.Color));
     const TZcStyle& style = grid_.CellStyle(col, row);
+    QString text;
+    QColor pen;
+    bool shown = ShownCellText(*cell, style, font, text, pen);
+    p.setPen(pen);
+    bool number = cell->ValueType() == zvtNumber || cell->ValueType() == zvtInteger;
     int flags = HorzFlags(style.HorzAlign, cell->ValueType()) | VertFlags(style.VertAlign);
-    if (style.Options & gcoWrapText)
+    bool wrap = style.Options & gcoWrapText;
+    if (wrap)
         flags |= Qt::TextWordWrap;
     // Two pixels of padding, the grid line excluded; an indent level is about three characters.
     QRect inner = rect.adjusted(2, 1, -3, -2);
@@ -371,7 +389,78 @@ void TZcGridPainter::PaintCellText(QPainter& p, const QRect& rect, int col, int 
         inner.setLeft(inner.left() + indent);
     else if (flags & Qt::AlignRight)
         inner.setRight(inner.right() - indent);
-    p.drawText(inner, flags, ToQString(cell->AsString()));
+    if (!wrap && (!shown || (number && TextExcess(text, inner.width()) > 0))) {
+        text = HashFill(inner.width());
+        flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+    } else if (!wrap && !number && pane) {
+        // Only a text with an empty neighbour on its open side can spill: no measuring otherwise.
+        int next = flags & Qt::AlignLeft ? col + 1 : flags & Qt::AlignRight ? col - 1 : -1;
+        if (next >= 0 && SpillTarget(*pane, next, row)) {
+            int excess = TextExcess(text, inner.width());
+            if (excess > 0)
+                inner = SpillRect(*pane, inner, col, row, flags, excess);
+        }
+    }
+    p.drawText(inner, flags, text);
+}
+
+bool TZcGridPainter::ShownCellText(const TZcCell& cell, const TZcStyle& style, const TZcFont& font,
+                                   QString& text, QColor& pen) {
+    shown_.clear();
+    TColor color = kColorNone;
+    bool ok = CellShownText(cell, style, grid_.Date1904(), shown_, color);
+    text = ToQString(shown_);
+    pen = ToQColor(color != kColorNone ? color : font.Color);
+    return ok;
+}
+
+int TZcGridPainter::TextExcess(const QString& text, int width) {
+    if (!metrics_)
+        return 0;
+    // Most cell texts are far narrower than their cell: no measuring when even the widest
+    // characters would fit (the widest of printable ASCII for the usual number texts).
+    bool ascii = true, numeric = true;
+    for (QChar c : text) {
+        ascii = ascii && c.unicode() < 127;
+        numeric =
+            numeric && ascii &&
+            std::string_view(kNumberChars).find(static_cast<char>(c.unicode())) != std::string_view::npos;
+    }
+    int widest = numeric ? numberWidth_ : ascii ? asciiWidth_ : std::max(maxCharWidth_, asciiWidth_);
+    if (static_cast<qsizetype>(widest) * text.size() <= width)
+        return 0;
+    return metrics_->horizontalAdvance(text) - width;
+}
+
+bool TZcGridPainter::SpillTarget(const Pane& pane, int col, int row) const {
+    if (col < pane.Cols.Items.First || col > pane.Cols.Items.Last || col < layout_.FixedCols() ||
+        InMerged(col, row))
+        return false;
+    const TZcCell* cell = grid_.CellAt(col, row);
+    return !cell || cell->ValueType() == zvtNull;
+}
+
+QRect TZcGridPainter::SpillRect(const Pane& pane, const QRect& rect, int col, int row, int flags,
+                                int excess) const {
+    QRect r = rect;
+    const TZcGridAxis& cols = layout_.Cols();
+    if (flags & Qt::AlignLeft) {
+        for (int c = col + 1; excess > 0 && SpillTarget(pane, c, row); ++c) {
+            r.setRight(r.right() + cols.Size(c));
+            excess -= cols.Size(c);
+        }
+    } else if (flags & Qt::AlignRight) {
+        for (int c = col - 1; excess > 0 && SpillTarget(pane, c, row); --c) {
+            r.setLeft(r.left() - cols.Size(c));
+            excess -= cols.Size(c);
+        }
+    }
+    return r;
+}
+
+QString TZcGridPainter::HashFill(int width) {
+    int hash = metrics_ ? std::max(1, metrics_->horizontalAdvance(QLatin1Char('#'))) : 7;
+    return QString(std::max(1, width / hash), QLatin1Char('#'));
 }
 
 void TZcGridPainter::PaintHeaders(QPainter& p, const Pane& pane) {

@@ -1,7 +1,10 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QRect>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -66,7 +69,20 @@ class TZcGridPainter {
     void PaintDropDownArrows(QPainter& p, const Pane& pane);
     template <typename F>
     void ForEachShownDataCell(const Pane& pane, F&& visit);
-    void PaintCellText(QPainter& p, const QRect& rect, int col, int row);
+    // pane is null for a merged area, whose text never spills out.
+    void PaintCellText(QPainter& p, const QRect& rect, int col, int row, const Pane* pane);
+    // The text a cell shows under its number format and the pen for it (a format section's colour
+    // or the font's); false when the number cannot be shown under its format.
+    bool ShownCellText(const TZcCell& cell, const TZcStyle& style, const TZcFont& font, QString& text,
+                       QColor& pen);
+    // How many pixels the text is wider than width (0 or less when it fits).
+    int TextExcess(const QString& text, int width);
+    // The cell rectangle widened over the empty neighbours a text too wide for its cell spills
+    // into: to the right for a text aligned left, to the left for one aligned right.
+    QRect SpillRect(const Pane& pane, const QRect& rect, int col, int row, int flags, int excess) const;
+    bool SpillTarget(const Pane& pane, int col, int row) const;
+    // A number that does not fit shows '#' filling the cell.
+    QString HashFill(int width);
     void PaintCellBorders(QPainter& p, const QRect& rect, const TZcStyle& style);
     bool InMerged(int col, int row) const;
     bool IsData(int col, int row) const { return row >= layout_.FixedRows() && col >= layout_.FixedCols(); }
@@ -78,6 +94,11 @@ class TZcGridPainter {
     QColor background_;
     std::vector<TZcRange> merged_;  // merged areas meeting the pane being painted
     const TZcFont* currentFont_ = nullptr;
+    std::optional<QFontMetrics> metrics_;  // of currentFont_
+    int maxCharWidth_ = 0;
+    int asciiWidth_ = 0;    // the widest printable ASCII character
+    int numberWidth_ = 0;   // the widest character of digits, signs and separators
+    std::u16string shown_;  // scratch for the shown text
 };
 
 }  // namespace pelsora

@@ -1,0 +1,167 @@
+#include "app/qt/grid_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextItem>
+#include <vector>
+
+#include "app/qt/grid_layout.h"
+#include "app/qt/grid_view.h"
+#include "grid/grid.h"
+
+using namespace pelsora;
+
+namespace {
+
+// A paint device that keeps the texts drawn on it, with their pens, and draws nothing else.
+class TextRecorder : public QPaintEngine {
+  public:
+    struct Item {
+        QString Text;
+        QPointF Pos;
+        QColor Color;
+    };
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        Items.push_back({item.text(), p, painter()->pen().color()});
+    }
+    Type type() const override { return QPaintEngine::User; }
+    std::vector<Item> Items;
+};
+
+class RecordingDevice : public QPaintDevice {
+  public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth:
+                return 640;
+            case PdmHeight:
+                return 400;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 96;
+            case PdmDepth:
+                return 32;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+            default:
+                return QPaintDevice::metric(m);
+        }
+    }
+    mutable TextRecorder engine;
+};
+
+void SetFormatted(TDezeDataGrid& g, int col, int row, const std::u16string& format, double value,
+                  uint8_t align = haGeneral) {
+    TZcStyle style;
+    style.FormatString = format;
+    style.HorzAlign = align;
+    g.Cells(col, row).SetStyle(style);
+    g.Cells(col, row).SetAsFloat(value);
+}
+
+void SetText(TDezeDataGrid& g, int col, int row, const std::u16string& text, uint8_t align = haGeneral) {
+    if (align != haGeneral) {
+        TZcStyle style;
+        style.HorzAlign = align;
+        g.Cells(col, row).SetStyle(style);
+    }
+    g.Cells(col, row).SetAsString(text);
+}
+
+class GridPainterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        grid.SetColCount(8);
+        grid.SetRowCount(12);
+        grid.SetColWidth(1, 100);  // room for the date
+        SetFormatted(grid, 1, 1, u"yyyy-mm-dd", 45351);
+        SetFormatted(grid, 1, 2, u"0.00;[Red]-0.00", -1.5);
+        SetFormatted(grid, 2, 3, u"#,##0", 123456789012.0);
+        SetFormatted(grid, 1, 4, u"yyyy-mm-dd", -3);
+        SetText(grid, 1, 5, u"WWWWWWWWWWWWWWWWWWWW");  // spills right over an empty cell
+        SetText(grid, 1, 6, u"WWWWWWWWWWWWWWWWWWWW");  // stopped by the number beside it
+        SetFormatted(grid, 2, 6, u"", 7);
+        SetText(grid, 3, 7, u"WWWWWWWWWWWWWWWWWWWW", haRight);  // spills left
+    }
+
+    std::vector<TextRecorder::Item> PaintTexts() {
+        TZcGridLayout layout;
+        layout.Rebuild(grid);
+        layout.SetViewport(640, 400);
+        TZcFontCache fonts;
+        RecordingDevice device;
+        QPainter p(&device);
+        TZcGridPainter painter(grid, layout, fonts, QFont());
+        painter.Paint(p, QRect(0, 0, 640, 400));
+        p.end();
+        return device.engine.Items;
+    }
+
+    const TextRecorder::Item* Find(const std::vector<TextRecorder::Item>& items, const QString& text) {
+        for (const TextRecorder::Item& i : items) {
+            if (i.Text == text)
+                return &i;
+        }
+        return nullptr;
+    }
+
+    TDezeDataGrid grid;
+};
+
+TEST_F(GridPainterTest, DrawsTheShownTexts) {
+    std::vector<TextRecorder::Item> items = PaintTexts();
+    EXPECT_TRUE(Find(items, "2024-02-29")) << "a date, not its serial";
+    const TextRecorder::Item* negative = Find(items, "-1.50");
+    ASSERT_TRUE(negative);
+    EXPECT_EQ(negative->Color, QColor(255, 0, 0)) << "the section's colour";
+    int hashFills = 0;
+    for (const TextRecorder::Item& i : items) {
+        if (i.Text.size() > 1 && i.Text.count(QLatin1Char('#')) == i.Text.size())
+            ++hashFills;
+        EXPECT_NE(i.Text, "123,456,789,012") << "a number too wide for its cell is not drawn";
+    }
+    EXPECT_EQ(hashFills, 2) << "the too wide number and the negative date fill their cells with '#'";
+}
+
+TEST_F(GridPainterTest, TextsSpillIntoEmptyNeighbours) {
+    TZcGridView view;
+    view.SetGrid(&grid);
+    view.resize(640, 400);
+    view.show();
+    QImage image = view.viewport()->grab().toImage();
+    auto darkIn = [&](const QRect& r) {
+        for (int y = r.top() + 2; y < r.bottom() - 1; ++y) {
+            for (int x = r.left() + 1; x < r.right() - 1; ++x) {
+                if (qGray(image.pixel(x, y)) < 96)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QRect right5 = view.CellRect(2, 5);
+    EXPECT_TRUE(darkIn(right5)) << "left-aligned text spills to the right";
+    QRect beside6 = view.CellRect(2, 6);
+    beside6.setRight(beside6.center().x());
+    EXPECT_FALSE(darkIn(beside6)) << "a cell with a value stops the spill";
+    EXPECT_TRUE(darkIn(view.CellRect(2, 7))) << "right-aligned text spills to the left";
+    EXPECT_FALSE(darkIn(view.CellRect(4, 7))) << "and not to the right";
+}
+
+}  // namespace
