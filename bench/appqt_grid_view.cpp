@@ -18,7 +18,8 @@ using namespace pelsora;
 
 namespace {
 
-constexpr int kCols = 21;  // 20 data columns and the fixed one
+constexpr int kCols = 21;     // 20 data columns and the fixed one
+constexpr int kRows = 65537;  // the sheet with formats: 65 536 data rows and the fixed one
 
 // Alternating numbers and texts, a coloured band every tenth row, as a marked comparison leaves it.
 // rows counts the fixed row. With formats, the number columns show dates, amounts, percentages and
