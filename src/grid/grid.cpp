@@ -154,8 +154,12 @@ TZcCell* TDezeDataGrid::CellAt(int col, int row) {
 
 TZcCell& TDezeDataGrid::EnsureCell(int col, int row) {
     if (static_cast<unsigned>(row) < rows_.size() && static_cast<unsigned>(col) < cols_.size()) {
-        if (TZcCell* c = rows_[static_cast<size_t>(row)].Cells.Find(col))
+        TZcRowCells& cells = rows_[static_cast<size_t>(row)].Cells;
+        if (TZcCell* c = cells.Find(col))
             return *c;
+        // The row being filled: the position is inside the grid, so the cell is simply added.
+        if (growingRow_ == row)
+            return cells.Ensure(col);
     }
     if (col < 0 || row < 0 || col > kMaxGridCols || row > kMaxGridRows)
         throw std::out_of_range("grid cell position out of range");
@@ -171,6 +175,12 @@ TZcCell& TDezeDataGrid::EnsureCell(int col, int row) {
         growingRow_ = row;
     }
     return cells.Ensure(col);
+}
+
+void TDezeDataGrid::ReserveRowCells(int row, int count) {
+    if (row < 0 || row > kMaxGridRows)
+        return;
+    RowAt(row).Cells.Reserve(count);
 }
 
 int TDezeDataGrid::RowCellSpan(int row) const {

@@ -258,6 +258,8 @@ class TDezeDataGrid {
     TZcCell& EnsureCell(int col, int row);
     // One past the last column of a row that holds a cell (positions 0 .. n-1 may hold cells).
     int RowCellSpan(int row) const;
+    // Room for count more cells in the row, for a reader that knows how many it is about to add.
+    void ReserveRowCells(int row, int count);
     // The cells stored in a row, in column order (empty for a row outside the grid); the column of a
     // cell is TZcRowCells::Column(cell).
     const TZcRowCells& RowCells(int row) const;

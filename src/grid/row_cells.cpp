@@ -92,6 +92,11 @@ void TZcRowCells::Trim() {
         Reallocate(size_);
 }
 
+void TZcRowCells::Reserve(int count) {
+    if (count > 0 && capacity_ - size_ < static_cast<uint32_t>(count))
+        Reallocate(size_ + static_cast<uint32_t>(count));
+}
+
 void TZcRowCells::Reallocate(uint32_t capacity) {
     TZcCell* fresh = capacity ? static_cast<TZcCell*>(::operator new(sizeof(TZcCell) * capacity)) : nullptr;
     for (uint32_t k = 0; k < size_; ++k) {

@@ -49,6 +49,8 @@ class TZcRowCells {
     void Clear();
     // Gives back the room reserved for more cells when it is more than a few.
     void Trim();
+    // Makes room for count more cells, so that adding them allocates nothing.
+    void Reserve(int count);
     // Makes this row's cells copies of other's (copying is explicit: rows are moved, not copied).
     void CopyFrom(const TZcRowCells& other);
 

@@ -216,8 +216,9 @@ class TSheetImporter {
                 --end;
             if (begin == end)
                 continue;
-            // The grid row takes its full size at once; the cell made here is imported in its turn.
-            grid_.EnsureCell(row->Column(end - 1) + colShift, r + rowShift);
+            // The grid row takes room for its cells at once; they then arrive in column order and are
+            // appended.
+            grid_.ReserveRowCells(r + rowShift, static_cast<int>(end - begin));
             for (size_t i = begin; i < end; ++i) {
                 int c = row->Column(i);
                 ImportCell(c + colShift, r + rowShift, *row->At(i));

@@ -126,7 +126,9 @@ TEST_P(KeyedPairFile2, MarksExactlyTheChangedCellsAndTheRowsWithoutPartner) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, KeyedPairFile2,
                          ::testing::Values("app/keyed_pair/B.xls", "xlsx/keyed_pair_B.xlsx"),
-                         [](const auto& info) { return std::string(info.index == 0 ? "Xls" : "Xlsx"); });
+                         [](const auto& instance) {
+                             return std::string(instance.index == 0 ? "Xls" : "Xlsx");
+                         });
 
 // The fields of CSV lines (quoted fields may hold commas and quotes; no line breaks in this data).
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {

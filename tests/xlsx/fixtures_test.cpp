@@ -118,8 +118,8 @@ TEST_P(XlsxFixtureTest, RoundTripToXlsxKeepsTextsFormatsAndLayout) {
     EXPECT_EQ(openpyxl.exitCode, 0) << openpyxl.out << openpyxl.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFiles, XlsxFixtureTest, testing::ValuesIn(Fixtures()), [](const auto& info) {
-    std::string name = info.param.file;
+INSTANTIATE_TEST_SUITE_P(RealFiles, XlsxFixtureTest, testing::ValuesIn(Fixtures()), [](const auto& instance) {
+    std::string name = instance.param.file;
     for (char& ch : name)
         if (!isalnum(static_cast<unsigned char>(ch)))
             ch = '_';

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a binary workbook", "binary.xlsb", ".xlsb"},
         Case{"malformed XML", "broken_xml.xlsx", "XML 无效"},
         Case{"no zip at all", "not_a_workbook.xlsx", "不是有效的 .xlsx 工作簿"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& instance) { return std::to_string(instance.index); });
 
 TEST(HostileFile, ADimensionClaimingTheWholeSheetIsNotTrusted) {
     TDezeDataGrid grid;

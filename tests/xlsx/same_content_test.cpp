@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(LibreOffice, SameContentTest,
                                          Case{"fonts, fills, borders, formats, layout", 1},
                                          Case{"the sheet LibreOffice made of a chart sheet", 2},
                                          Case{"the sheet after it", 3}),
-                         [](const auto& info) { return std::to_string(info.param.sheet); });
+                         [](const auto& instance) { return std::to_string(instance.param.sheet); });
 
 }  // namespace
 }  // namespace pelsora
