@@ -364,9 +364,9 @@ void TForm1::createConnections() {
     for (auto [pane, spin, list] :
          {std::tuple{Pane::File1, SheetEdit1, SheetList1}, std::tuple{Pane::File2, SheetEdit2, SheetList2}}) {
         connect(list, &QComboBox::activated, this,
-                [this, &wb, pane](int index) { Run([&] { wb.ChooseSheet(pane, index); }); });
+                [this, &wb, p = pane](int index) { Run([&] { wb.ChooseSheet(p, index); }); });
         connect(spin, &QSpinBox::editingFinished, this,
-                [this, &wb, pane, spin] { Run([&] { wb.ChooseSheet(pane, spin->value()); }); });
+                [this, &wb, p = pane, box = spin] { Run([&] { wb.ChooseSheet(p, box->value()); }); });
     }
     connect(N_Undo, &QAction::triggered, this, [this, &wb] { Run([&] { wb.Undo(); }); });
     connect(Grid_set, &TZcGridView::lockedCellTyped, this,
