@@ -165,3 +165,36 @@ TEST_F(GridPainterTest, TextsSpillIntoEmptyNeighbours) {
 }
 
 }  // namespace
+
+TEST(GridPainterLook, AccentedCapitalsAreDrawnWhole) {
+    // The ink of the same text in a row of the default height and in a tall row: clipping at the
+    // cell's padding would take the dots off the capitals.
+    auto inkOf = [](int rowHeight) {
+        TDezeDataGrid grid;
+        grid.SetColCount(3);
+        grid.SetRowCount(3);
+        grid.SetColWidth(1, 120);
+        if (rowHeight > 0)
+            grid.SetRowHeight(2, rowHeight);
+        TZcFont font;  // as .xls files name it; its lines are taller than a default row's padded box
+        font.Name = u"宋体";
+        font.Height = -16;
+        grid.Cells(1, 2).SetFont(font);
+        grid.Cells(1, 2).SetAsString(u"ÄÖÜÅ ÉÈ");  // away from the current cell's frame
+        TZcGridView view;
+        view.SetGrid(&grid);
+        view.resize(300, 200);
+        view.show();
+        QImage image = view.viewport()->grab().toImage();
+        QRect cell = view.CellRect(1, 2);
+        int dark = 0;
+        for (int y = cell.top(); y < cell.bottom(); ++y) {
+            for (int x = cell.left() + 1; x < cell.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 160;
+        }
+        return dark;
+    };
+    int tall = inkOf(60);
+    ASSERT_GT(tall, 0);
+    EXPECT_EQ(inkOf(0), tall);
+}

@@ -184,6 +184,7 @@ void TZcGridPainter::Paint(QPainter& p, const QRect& dirty) {
 
 void TZcGridPainter::PaintPane(QPainter& p, const Pane& pane, const QRect& clip) {
     p.setClipRect(clip);
+    paneClip_ = clip;
     merged_.clear();
     const TZcSpan& rs = pane.Rows.Items;
     const TZcSpan& cs = pane.Cols.Items;
@@ -401,7 +402,12 @@ void TZcGridPainter::PaintCellText(QPainter& p, const QRect& rect, int col, int 
                 inner = SpillRect(*pane, inner, col, row, flags, excess);
         }
     }
-    p.drawText(inner, flags, text);
+    // Qt would clip the lines to the padded box whenever they are taller than it, which takes the
+    // dots and rings off capitals (Ä, Å) in a row of the default height. The text is laid out in
+    // the box but clipped to the whole height of its cell.
+    p.setClipRect(QRect(inner.left(), rect.top(), inner.width(), rect.height()) & paneClip_);
+    p.drawText(inner, flags | Qt::TextDontClip, text);
+    p.setClipRect(paneClip_);
 }
 
 bool TZcGridPainter::ShownCellText(const TZcCell& cell, const TZcStyle& style, const TZcFont& font,

@@ -93,6 +93,7 @@ class TZcGridPainter {
     QFont headerFont_;
     QColor background_;
     std::vector<TZcRange> merged_;  // merged areas meeting the pane being painted
+    QRect paneClip_;                // the clip of the pane being painted
     const TZcFont* currentFont_ = nullptr;
     std::optional<QFontMetrics> metrics_;  // of currentFont_
     int maxCharWidth_ = 0;
