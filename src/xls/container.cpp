@@ -14,10 +14,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 #include "platform/atomic_file.h"
 #include "platform/file_error.h"
+#include "platform/libgsf_init.h"
 
 namespace pelsora {
 
@@ -27,11 +27,6 @@ namespace {
 constexpr const char* kCodeFileNotFound = "0x80030002";
 constexpr const char* kCodeNotStorage = "0x80030050";
 constexpr const char* kCodeWriteFault = "0x8003001D";
-
-void InitGsf() {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-}
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, const char* code) {
     throw EFileError(what + ": \"" + path + "\" (" + code + ")");
@@ -102,7 +97,7 @@ std::vector<uint8_t> ReadWorkbookStream(_GsfInfile* storage, const std::string& 
 }
 
 std::vector<uint8_t> ReadWorkbookStream(const std::string& path) {
-    InitGsf();
+    InitLibgsf();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         Fail("文件不存在", path, kCodeFileNotFound);
@@ -121,7 +116,7 @@ namespace {
 
 // The compound file is built in memory, so nothing reaches the disk before it is complete.
 std::vector<uint8_t> BuildCompoundFile(std::span<const uint8_t> stream, const std::string& path) {
-    InitGsf();
+    InitLibgsf();
     GRef<GsfOutput> memory(gsf_output_memory_new());
     std::vector<uint8_t> result;
     {

@@ -3,10 +3,8 @@
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-utils.h>
 
-#include <mutex>
-
+#include "platform/libgsf_init.h"
 #include "xlsx/reader.h"
 
 namespace pelsora {
@@ -25,8 +23,7 @@ void LoadFromXlsx(TDezeDataGrid& grid, const std::string& fileNameUtf8, int shee
 }
 
 bool IsEncryptedPackage(const std::string& fileNameUtf8) {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    InitLibgsf();
     GError* err = nullptr;
     GsfInput* input = gsf_input_stdio_new(fileNameUtf8.c_str(), &err);
     if (err)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "xlsio_support.h"
@@ -60,10 +61,22 @@ TEST(Cli, InfoNamesTheSheetsAndCountsTheOpenedOne) {
               "cells with a value: 3\n");
 }
 
+// The first `bytes` bytes of a file, as a download cut short leaves it.
+std::string CutShort(const TempDir& dir, const std::string& from, size_t bytes, const std::string& name) {
+    std::string path = dir.File(name);
+    std::ofstream(path, std::ios::binary) << test::ReadFile(from).substr(0, bytes);
+    return path;
+}
+
 TEST(Cli, FailuresSayWhyOnStandardErrorAndWriteNothing) {
     TempDir dir;
+    TempDir damaged;
     std::string out = dir.File("out.xls");
     std::string good = DataPath("xlwt_values.xls");
+    // Cut inside the compound file's sector chain, libgsf logs "ole_seek_block: assertion ... failed".
+    std::string shortXls = CutShort(damaged, DataPath("gnm_formats.xls"), 20000, "short.xls");
+    std::string shortXlsx =
+        CutShort(damaged, std::string(PELSORA_TEST_DATA) + "/xlsx/lo_features.xlsx", 3000, "short.xlsx");
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -74,6 +87,12 @@ TEST(Cli, FailuresSayWhyOnStandardErrorAndWriteNothing) {
         {"BIFF5 workbook", {"info", DataPath("gnm_biff5.xls")}, "Excel 5.0/95"},
         {"sheet beyond the workbook", {"dump", good, "--sheet", "2"}, "工作表索引越界 (2)"},
         {"round trip of a bad file", {"roundtrip", DataPath("bad.xls"), out}, "打开文件错误！"},
+        {"compound file cut short", {"info", shortXls}, "不是有效的 Excel 文件(复合文档格式)"},
+        {"compound file cut short named .xlsx",
+         {"dump", CutShort(damaged, shortXls, 20000, "short_xls.xlsx")},
+         "不是有效的 Excel 文件(复合文档格式)"},
+        {"round trip of a compound file cut short", {"roundtrip", shortXls, out}, "打开文件错误！"},
+        {"zip cut short", {"dump", shortXlsx}, "不是有效的 .xlsx 工作簿"},
         {"round trip into a missing folder", {"roundtrip", good, dir.File("no/out.xls")}, "no/out.xls"},
         {"no command", {}, "usage:"},
         {"unknown command", {"compare2", good}, "usage:"},
@@ -88,6 +107,9 @@ TEST(Cli, FailuresSayWhyOnStandardErrorAndWriteNothing) {
         EXPECT_EQ(r.exitCode, 1) << c.what;
         EXPECT_TRUE(r.out.empty()) << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        // Only our message: no GLib log line ("(process:N): libgsf:msole-CRITICAL **: ...").
+        EXPECT_EQ(r.err.find(" **: "), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err.find("(process:"), std::string::npos) << c.what << ": " << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(out).parent_path()));

@@ -1,0 +1,51 @@
+// libgsf's GLib log messages stay off standard error once libgsf is initialised; other domains' do not.
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/libgsf_init.h"
+#include "support/test_files.h"
+
+namespace {
+
+// What the call writes to standard error (file descriptor 2, where GLib's default handler writes).
+template <typename F>
+std::string StandardErrorOf(F&& call) {
+    pelsora::test::TempDir dir;
+    std::string path = dir.File("err");
+    std::fflush(stderr);
+    int saved = dup(2);
+    FILE* sink = std::fopen(path.c_str(), "w");
+    dup2(fileno(sink), 2);
+    call();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(sink);
+    return pelsora::test::ReadFile(path);
+}
+
+TEST(LibgsfInit, LibgsfMessagesAreDroppedOthersStillShown) {
+    pelsora::InitLibgsf();
+    pelsora::InitLibgsf();  // a second call changes nothing
+    struct Case {
+        const char* domain;
+        GLogLevelFlags level;
+        bool shown;
+    } const cases[] = {
+        {"libgsf:msole", G_LOG_LEVEL_CRITICAL, false}, {"libgsf:zip", G_LOG_LEVEL_WARNING, false},
+        {"libgsf", G_LOG_LEVEL_CRITICAL, false},       {"libgsf:open_pkg", G_LOG_LEVEL_MESSAGE, false},
+        {"libgsfx", G_LOG_LEVEL_WARNING, true},  // another library whose name only starts the same
+        {"Pelsora-test", G_LOG_LEVEL_WARNING, true},   {"GLib-GObject", G_LOG_LEVEL_CRITICAL, true},
+    };
+    for (const Case& c : cases) {
+        std::string err = StandardErrorOf([&] { g_log(c.domain, c.level, "marker %s", c.domain); });
+        bool shown = err.find(std::string("marker ") + c.domain) != std::string::npos;
+        EXPECT_EQ(shown, c.shown) << c.domain << ": " << err;
+    }
+}
+
+}  // namespace
