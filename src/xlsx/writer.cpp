@@ -1,6 +1,8 @@
 // The .xlsx writer: a grid's non-fixed area as the one worksheet of a new workbook, through
 // libxlsxwriter in its constant-memory mode (each row goes to a temporary file once the next starts,
 // so a sheet of a million rows costs a row of memory, not a sheet).
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "platform/screen_metrics.h"
 #include "xlsx/grid_entry.h"
 #include "xlsx/package.h"
+#include "xlsx/workbook_epoch.h"
 
 namespace pelsora {
 
@@ -291,31 +294,61 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
     }
 }
 
+// One workbook of one worksheet at `path`, written by libxlsxwriter.
+void WriteWorkbook(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
+    if (!wb)
+        throw EFileError("无法创建 .xlsx 文件");
+    std::string name = Utf16ToUtf8(sheetName);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, name.empty() ? nullptr : name.c_str());
+    if (!ws) {
+        workbook_close(wb);
+        throw EFileError("无法创建工作表 \"" + name + "\"");
+    }
+    try {
+        WriteSheet(grid, wb, ws);
+    } catch (...) {
+        workbook_close(wb);
+        throw;
+    }
+    lxw_error err = workbook_close(wb);
+    if (err != LXW_NO_ERROR)
+        throw EFileError(std::string("写入 .xlsx 文件失败: ") + lxw_strerror(err));
+}
+
+// A file of its own next to `beside`, removed with the object.
+class TSideFile {
+  public:
+    explicit TSideFile(const std::string& beside) : path_(beside + ".XXXXXX") {
+        int fd = ::mkostemp(path_.data(), O_CLOEXEC);
+        if (fd < 0)
+            throw EFileError("无法创建 .xlsx 文件");
+        ::close(fd);
+    }
+    ~TSideFile() { ::unlink(path_.c_str()); }
+    TSideFile(const TSideFile&) = delete;
+    TSideFile& operator=(const TSideFile&) = delete;
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
 }  // namespace
 
 void SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName) {
     WriteFileAtomically(fileNameUtf8, [&](int, const std::string& tempPath) {
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        options.use_zip64 = LXW_TRUE;
-        lxw_workbook* wb = workbook_new_opt(tempPath.c_str(), &options);
-        if (!wb)
-            throw EFileError("无法创建 .xlsx 文件");
-        std::string name = Utf16ToUtf8(sheetName);
-        lxw_worksheet* ws = workbook_add_worksheet(wb, name.empty() ? nullptr : name.c_str());
-        if (!ws) {
-            workbook_close(wb);
-            throw EFileError("无法创建工作表 \"" + name + "\"");
+        if (!grid.Date1904()) {
+            WriteWorkbook(grid, tempPath, sheetName);
+        } else {
+            // Serial numbers are written as the grid holds them; the workbook says how to count them.
+            TSideFile plain(tempPath);
+            WriteWorkbook(grid, plain.Path(), sheetName);
+            CopyPackageWithDate1904(plain.Path(), tempPath);
         }
-        try {
-            WriteSheet(grid, wb, ws);
-        } catch (...) {
-            workbook_close(wb);
-            throw;
-        }
-        lxw_error err = workbook_close(wb);
-        if (err != LXW_NO_ERROR)
-            throw EFileError(std::string("写入 .xlsx 文件失败: ") + lxw_strerror(err));
         return true;
     });
 }

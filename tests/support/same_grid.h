@@ -14,6 +14,7 @@ namespace pelsora::test {
 // Column widths may differ by widthTolerance pixels.
 inline void ExpectSameGrid(TDezeDataGrid& a, TDezeDataGrid& b, const std::string& where,
                            int widthTolerance = 0) {
+    EXPECT_EQ(a.Date1904(), b.Date1904()) << where;  // the serial numbers of dates mean the same days
     EXPECT_EQ(a.RowCount(), b.RowCount()) << where;
     EXPECT_EQ(a.ColCount(), b.ColCount()) << where;
     int rows = std::max(a.RowCount(), b.RowCount());

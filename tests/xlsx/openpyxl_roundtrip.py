@@ -5,15 +5,15 @@ usage: openpyxl_roundtrip.py ORIGINAL SHEET COPY.xlsx [ORIGINAL SHEET COPY.xlsx 
 ORIGINAL is an .xlsx (read with openpyxl) or an .xls (read with xlrd). Each COPY must hold exactly one
 worksheet named "文件变更" + SHEET whose non-empty cell texts (formula cells by their cached results),
 merged ranges and, for an .xlsx original, the number formats, font sizes and bold flags of its
-non-empty cells equal those of worksheet SHEET of ORIGINAL. Prints one line per difference; exit code 0 when there is none, 77 when
-openpyxl is missing.
+non-empty cells equal those of worksheet SHEET of ORIGINAL, and whose date system (1900 or 1904) is
+ORIGINAL's. Prints one line per difference; exit code 0 when there is none, 77 when openpyxl is missing.
 """
 import datetime
 import sys
 
 try:
     import openpyxl
-    from openpyxl.utils.datetime import to_excel
+    from openpyxl.utils.datetime import CALENDAR_MAC_1904, CALENDAR_WINDOWS_1900, to_excel
 except ImportError:
     sys.exit(77)
 
@@ -45,6 +45,7 @@ def xlsx_cells(path, sheet):
 def xls_cells(path, sheet):
     import xlrd
     book = xlrd.open_workbook(path, formatting_info=False)
+    epoch = CALENDAR_MAC_1904 if book.datemode == 1 else CALENDAR_WINDOWS_1900
     ws = book.sheet_by_index(sheet)
     cells = {}
     for r in range(ws.nrows):
@@ -62,7 +63,7 @@ def xls_cells(path, sheet):
                 text = cell.value
             if text != "":
                 cells[(r + 1, c + 1)] = (text, None)
-    return cells
+    return epoch, cells
 
 
 def main(args):
@@ -75,11 +76,15 @@ def main(args):
             print(where, "sheets:", [ws.title for ws in cwb.worksheets])
             failures += 1
         if original.endswith(".xls"):
-            want = xls_cells(original, sheet)
+            want_epoch, want = xls_cells(original, sheet)
             got = {k: (v[0], None) for k, v in got.items()}
             want_merges = None
         else:
-            _, _, want, want_merges = xlsx_cells(original, sheet)
+            owb, _, want, want_merges = xlsx_cells(original, sheet)
+            want_epoch = owb.epoch
+        if cwb.epoch != want_epoch:
+            print(where, "date system want", want_epoch, "got", cwb.epoch)
+            failures += 1
         for key in sorted(set(want) | set(got)):
             if want.get(key) != got.get(key):
                 print(where, "cell", key, "want", want.get(key), "got", got.get(key))
