@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -143,27 +144,46 @@ std::u16string EscapeXlsxText(std::u16string_view text) {
     return out;
 }
 
-// libxlsxwriter keeps column widths in steps of 1/7 of a character (it assumes a "0" of 7 pixels
-// and 5 pixels of padding). The reader turns the stored width back into pixels with the first font's
-// "0" (charWidth): of the widths the writer can store, the one that reads back nearest to the pane's
-// pixels is chosen.
+// libxlsxwriter stores a column width as k/7 of a character (it assumes a "0" of 7 pixels and 5 pixels
+// of padding): k = int(w * 7 + 0.5) + 5 for a width w from 1 on, k = int(w * 12 + 0.5) below 1, written
+// as the 1/256 characters int(k / 7 * 256). k stays within 0..1790 (255 characters and 5/7; from 1792 on
+// the 16-bit value wraps).
+constexpr int kMaxWidthSteps = 1790;
+
+// The width libxlsxwriter stores for k, in 1/256 of a character.
+int64_t StoredWidth(int k) {
+    return static_cast<int64_t>(k) * 256 / 7;
+}
+
+// The pixels the reader makes of step k with the first font's "0" of charWidth pixels: the stored
+// width clamped to 255 characters, then (raw * charWidth + 128) / 256. Never decreasing in k.
+int ReadBackPixels(int k, int charWidth) {
+    return static_cast<int>((std::min<int64_t>(StoredWidth(k), 255 * 256) * charWidth + 128) / 256);
+}
+
+// The width to hand libxlsxwriter for a column of `pixels` so that the reader gives the same pixels
+// back. One step is charWidth / 7 pixels: up to a "0" of 7 pixels every width has its step (up to
+// 255 characters), beyond that some have none (with a "0" of 8 pixels every 8th, 4, 12, 20, ...):
+// those get the nearest width, the wider one of two equally near, so that what fitted still fits.
 double ColumnWidthFor(int pixels, int charWidth) {
     if (pixels <= 0)
         return 0;
-    double best = 0;
-    int bestError = INT32_MAX;
-    int center = static_cast<int>(std::lround(pixels * 7.0 / charWidth));
-    for (int k = std::max(1, center - 3); k <= center + 3; ++k) {
-        auto raw = static_cast<int64_t>(k * 256.0 / 7.0);  // the stored width in 1/256 characters
-        int back = static_cast<int>((raw * charWidth + 128) / 256);
-        int error = std::abs(back - pixels);
-        if (error < bestError) {
-            bestError = error;
-            // The width that makes libxlsxwriter store k/7: (int(w * 7 + 0.5) + 5) / 7 = k / 7.
-            best = k >= 12 ? (k - 5) / 7.0 : k / 12.0;
-        }
+    // The first step that reads back at least `pixels`, or the widest.
+    int lo = 0, hi = kMaxWidthSteps;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (ReadBackPixels(mid, charWidth) >= pixels)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
-    return best;
+    int k = lo;
+    if (k > 0 && pixels - ReadBackPixels(k - 1, charWidth) < ReadBackPixels(k, charWidth) - pixels)
+        k = k - 1;
+    if (k == 0)
+        return 0;
+    // The width that makes libxlsxwriter store k: (int(w * 7 + 0.5) + 5) = k, or int(w * 12 + 0.5) = k.
+    return k >= 12 ? (k - 5) / 7.0 : k / 12.0;
 }
 
 // libxlsxwriter's own font: Calibri 11, its "0" measured as the reader will measure it.

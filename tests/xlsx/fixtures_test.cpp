@@ -106,7 +106,8 @@ TEST_P(XlsxFixtureTest, RoundTripToXlsxKeepsTextsFormatsAndLayout) {
         TDezeDataGrid copy;
         test::OpenXlsxAsPane(original, in, sheet);
         test::OpenXlsxAsPane(copy, out, 0);
-        // libxlsxwriter stores column widths in steps of 1/7 character: a width may come back 1 pixel off.
+        // libxlsxwriter stores column widths in steps of 1/7 character: a width no step gives comes back
+        // 1 pixel wider (writer_test.cpp has the table).
         ExpectSameGrid(original, copy, f.file + " sheet " + std::to_string(sheet), 1);
     }
     // The hand-made packages show what openpyxl does not read (strict namespaces, _xHHHH_ escapes).
