@@ -1,26 +1,16 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 
 #include "grid/grid.h"
+#include "process_memory.h"
 
 using namespace pelsora;
+using bench::ResidentBytes;
 
 namespace {
-
-// Resident memory of the process in bytes (second field of /proc/self/statm, in pages).
-long ResidentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 // A pane of 65 536 (a full .xls sheet) or 1 048 561 x 20 cells filled row by row as an import does:
 // half numbers, half texts of about ten characters. The counter is the growth of resident memory per

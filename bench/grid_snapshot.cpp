@@ -2,26 +2,17 @@
 // its time and the resident memory it adds, for a full-width import-like pane.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 
 #include "grid/grid.h"
+#include "process_memory.h"
 
 using namespace pelsora;
+using bench::ResidentBytes;
 
 namespace {
-
-long ResidentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 // rows x 20 cells, half numbers, half texts of about ten characters, as an import leaves them.
 std::unique_ptr<TDezeDataGrid> Pane(int rows) {
