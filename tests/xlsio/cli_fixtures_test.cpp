@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/codepage.h"
+#include "support/cli_fixtures.h"
 #include "support/same_grid.h"
 #include "xlsio/grid_entry.h"
 #include "xlsio_support.h"
@@ -18,19 +19,12 @@ using test::DataPath;
 using test::ExpectSameGrid;
 using test::ParseCsv;
 using test::ReadFile;
+using test::RunCli;
 using test::RunProgram;
+using test::Table;
 using test::TempDir;
 
-using Table = std::vector<std::vector<std::string>>;
-
-struct Fixture {
-    std::string file;  // below tests/data/xls, without ".xls"
-    int worksheets = 0;
-};
-
-void PrintTo(const Fixture& f, std::ostream* os) {
-    *os << f.file;
-}
+using Fixture = test::FixtureFile;  // below tests/data/xls
 
 // Every .xls with expected texts (a FILE.sheets.csv); files that no reader opens have none.
 std::vector<Fixture> Fixtures() {
@@ -57,8 +51,8 @@ std::vector<Fixture> Fixtures() {
 // The expected texts of a worksheet: the xlrd CSV, formula cells filled with their cached results,
 // trailing empty rows and columns dropped (dump ends at the last non-empty text).
 Table ExpectedTexts(const std::string& file, int sheet) {
+    Table t = test::SheetTexts(DataPath(file), sheet);
     std::string base = DataPath(file) + ".sheet" + std::to_string(sheet + 1);
-    Table t = ParseCsv(ReadFile(base + ".csv"));
     if (std::filesystem::exists(base + ".formulas.csv")) {
         Table formulas = ParseCsv(ReadFile(base + ".formulas.csv"));
         for (size_t i = 1; i < formulas.size(); ++i) {
@@ -67,21 +61,7 @@ Table ExpectedTexts(const std::string& file, int sheet) {
             t.at(row).at(col) = formulas[i].at(4);
         }
     }
-    size_t width = 0;
-    for (auto& row : t) {
-        while (!row.empty() && row.back().empty())
-            row.pop_back();
-        width = std::max(width, row.size());
-    }
-    while (!t.empty() && t.back().empty())
-        t.pop_back();
-    for (auto& row : t)
-        row.resize(width);
-    return t;
-}
-
-std::string Cli() {
-    return PELSORA_CLI;
+    return test::Trimmed(std::move(t));
 }
 
 class CliFixtureTest : public testing::TestWithParam<Fixture> {};
@@ -90,7 +70,7 @@ TEST_P(CliFixtureTest, DumpGivesTheTextsOfEveryWorksheet) {
     const Fixture& f = GetParam();
     ASSERT_GT(f.worksheets, 0);
     for (int sheet = 0; sheet < f.worksheets; ++sheet) {
-        auto r = RunProgram({Cli(), "dump", DataPath(f.file + ".xls"), "--sheet", std::to_string(sheet)});
+        auto r = RunCli({"dump", DataPath(f.file + ".xls"), "--sheet", std::to_string(sheet)});
         ASSERT_EQ(r.exitCode, 0) << f.file << " sheet " << sheet << ": " << r.err;
         EXPECT_EQ(ParseCsv(r.out), ExpectedTexts(f.file, sheet)) << f.file << " sheet " << sheet;
     }
@@ -104,7 +84,7 @@ TEST_P(CliFixtureTest, RoundTripKeepsTextsFormatsAndLayout) {
     for (int sheet = 0; sheet < f.worksheets; ++sheet) {
         std::string in = DataPath(f.file + ".xls");
         std::string out = dir.File("copy" + std::to_string(sheet) + ".xls");
-        auto r = RunProgram({Cli(), "roundtrip", in, out, "--sheet", std::to_string(sheet)});
+        auto r = RunCli({"roundtrip", in, out, "--sheet", std::to_string(sheet)});
         ASSERT_EQ(r.exitCode, 0) << f.file << " sheet " << sheet << ": " << r.err;
         EXPECT_TRUE(r.out.empty());
         check.insert(check.end(), {in, std::to_string(sheet), out});
@@ -121,13 +101,8 @@ TEST_P(CliFixtureTest, RoundTripKeepsTextsFormatsAndLayout) {
     EXPECT_EQ(xlrd.exitCode, 0) << xlrd.out << xlrd.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFiles, CliFixtureTest, testing::ValuesIn(Fixtures()), [](const auto& test) {
-    std::string name = test.param.file;
-    for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(RealFiles, CliFixtureTest, testing::ValuesIn(Fixtures()),
+                         [](const auto& instance) { return test::FixtureTestName(instance.param); });
 
 }  // namespace
 }  // namespace pelsora

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "support/run_program.h"
+#include "support/cli_fixtures.h"
 #include "support/same_grid.h"
 #include "support/test_files.h"
 #include "xlsx_support.h"
@@ -18,20 +18,14 @@ namespace {
 using test::ExpectSameGrid;
 using test::ParseCsv;
 using test::ReadFile;
+using test::RunCli;
 using test::RunProgram;
+using test::Table;
 using test::TempDir;
+using test::Trimmed;
 using test::XlsxPath;
 
-using Table = std::vector<std::vector<std::string>>;
-
-struct Fixture {
-    std::string file;  // below tests/data/xlsx, without ".xlsx"
-    int worksheets = 0;
-};
-
-void PrintTo(const Fixture& f, std::ostream* os) {
-    *os << f.file;
-}
+using Fixture = test::FixtureFile;  // below tests/data/xlsx
 
 // Every .xlsx with expected texts (a FILE.sheets.csv).
 std::vector<Fixture> Fixtures() {
@@ -51,41 +45,21 @@ std::vector<Fixture> Fixtures() {
     return out;
 }
 
-// Trailing empty rows and columns dropped: dump ends at the last non-empty text.
-Table Trimmed(Table t) {
-    size_t width = 0;
-    for (auto& row : t) {
-        while (!row.empty() && row.back().empty())
-            row.pop_back();
-        width = std::max(width, row.size());
-    }
-    while (!t.empty() && t.back().empty())
-        t.pop_back();
-    for (auto& row : t)
-        row.resize(width);
-    return t;
-}
-
-std::string Cli() {
-    return PELSORA_CLI;
-}
-
 class XlsxFixtureTest : public testing::TestWithParam<Fixture> {};
 
 TEST_P(XlsxFixtureTest, DumpGivesOpenpyxlTextsOfEveryWorksheet) {
     const Fixture& f = GetParam();
     ASSERT_GT(f.worksheets, 0);
     Table names = ParseCsv(ReadFile(XlsxPath(f.file + ".sheets.csv")));
-    auto info = RunProgram({Cli(), "info", XlsxPath(f.file + ".xlsx")});
+    auto info = RunCli({"info", XlsxPath(f.file + ".xlsx")});
     ASSERT_EQ(info.exitCode, 0) << info.err;
     for (int sheet = 0; sheet < f.worksheets; ++sheet) {
         EXPECT_NE(info.out.find("  " + std::to_string(sheet) + ": " + names.at(sheet + 1).at(1) + "\n"),
                   std::string::npos)
             << info.out;
-        auto r = RunProgram({Cli(), "dump", XlsxPath(f.file + ".xlsx"), "--sheet", std::to_string(sheet)});
+        auto r = RunCli({"dump", XlsxPath(f.file + ".xlsx"), "--sheet", std::to_string(sheet)});
         ASSERT_EQ(r.exitCode, 0) << f.file << " sheet " << sheet << ": " << r.err;
-        std::string expected = XlsxPath(f.file + ".sheet" + std::to_string(sheet + 1) + ".csv");
-        EXPECT_EQ(Trimmed(ParseCsv(r.out)), Trimmed(ParseCsv(ReadFile(expected))))
+        EXPECT_EQ(Trimmed(ParseCsv(r.out)), Trimmed(test::SheetTexts(XlsxPath(f.file), sheet)))
             << f.file << " sheet " << sheet;
     }
 }
@@ -98,7 +72,7 @@ TEST_P(XlsxFixtureTest, RoundTripToXlsxKeepsTextsFormatsAndLayout) {
     for (int sheet = 0; sheet < f.worksheets; ++sheet) {
         std::string in = XlsxPath(f.file + ".xlsx");
         std::string out = dir.File("copy" + std::to_string(sheet) + ".xlsx");
-        auto r = RunProgram({Cli(), "roundtrip", in, out, "--sheet", std::to_string(sheet)});
+        auto r = RunCli({"roundtrip", in, out, "--sheet", std::to_string(sheet)});
         ASSERT_EQ(r.exitCode, 0) << f.file << " sheet " << sheet << ": " << r.err;
         check.insert(check.end(), {in, std::to_string(sheet), out});
 
@@ -119,13 +93,8 @@ TEST_P(XlsxFixtureTest, RoundTripToXlsxKeepsTextsFormatsAndLayout) {
     EXPECT_EQ(openpyxl.exitCode, 0) << openpyxl.out << openpyxl.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFiles, XlsxFixtureTest, testing::ValuesIn(Fixtures()), [](const auto& instance) {
-    std::string name = instance.param.file;
-    for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(RealFiles, XlsxFixtureTest, testing::ValuesIn(Fixtures()),
+                         [](const auto& instance) { return test::FixtureTestName(instance.param); });
 
 }  // namespace
 }  // namespace pelsora
