@@ -42,15 +42,30 @@ BENCHMARK(BM_LoadFromXlsx)
     ->Repetitions(3)
     ->ReportAggregatesOnly();
 
-void BM_SaveToXlsx(benchmark::State& state) {
+void SaveLargeGrid(benchmark::State& state, bool date1904) {
     TDezeDataGrid grid;
     bench::FillLargeGrid(grid);
+    grid.SetDate1904(date1904);
     std::string path = (std::filesystem::temp_directory_path() / "pelsora_bench_xlsx_save.xlsx").string();
     for (auto _ : state)
         SaveToXlsx(grid, path, u"Sheet1");
     std::filesystem::remove(path);
 }
+
+void BM_SaveToXlsx(benchmark::State& state) {
+    SaveLargeGrid(state, false);
+}
 BENCHMARK(BM_SaveToXlsx)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
+
+// The same pane in the 1904 date system: libxlsxwriter's package copied once more, entry by entry.
+void BM_SaveToXlsxDate1904(benchmark::State& state) {
+    SaveLargeGrid(state, true);
+}
+BENCHMARK(BM_SaveToXlsxDate1904)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(3)
