@@ -17,7 +17,9 @@ GLogFunc previousHandler = nullptr;
 // libgsf logs under "libgsf" and "libgsf:<part>" (msole, zip, open_pkg, ...). A handler per domain
 // would need every part's name; the default handler sees them all.
 void DropLibgsfMessages(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
-    if (domain && std::strncmp(domain, "libgsf", 6) == 0 && (domain[6] == '\0' || domain[6] == ':'))
+    bool libgsf = domain && std::strncmp(domain, "libgsf", 6) == 0 && (domain[6] == '\0' || domain[6] == ':');
+    // A message that ends the process (G_LOG_LEVEL_ERROR, or any with G_DEBUG=fatal-criticals) is shown.
+    if (libgsf && !(level & (G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL)))
         return;
     previousHandler(domain, level, message, nullptr);
 }
