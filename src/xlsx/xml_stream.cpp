@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -136,6 +137,21 @@ void TXmlStream::Parse(size_t filled, bool last, std::string_view partName) {
                          std::to_string(XML_GetCurrentLineNumber(impl_->parser)) +
                          " 行: " + XML_ErrorString(XML_GetErrorCode(impl_->parser)) + ")");
     }
+}
+
+bool TXmlStream::Skipping() const {
+    return impl_->skipDepth > 0;
+}
+
+void TXmlStream::Feed(std::string_view bytes, bool last, std::string_view partName) {
+    constexpr size_t kPiece = 256 * 1024;  // expat's buffer stays small whatever it is fed
+    do {
+        size_t n = std::min(bytes.size(), kPiece);
+        char* buffer = Buffer(std::max<size_t>(n, 1));
+        std::memcpy(buffer, bytes.data(), n);
+        bytes.remove_prefix(n);
+        Parse(n, last && bytes.empty(), partName);
+    } while (!bytes.empty());
 }
 
 }  // namespace pelsora

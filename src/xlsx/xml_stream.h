@@ -23,6 +23,12 @@ class TXmlAttrs {
         for (const char** a = raw_; *a; a += 2)
             f(LocalName(a[0]), a[1]);
     }
+    // The same with the names as written, prefix included.
+    template <typename F>
+    void ForEachQualified(F&& f) const {
+        for (const char** a = raw_; *a; a += 2)
+            f(a[0], a[1]);
+    }
     static std::string_view LocalName(const char* name);
 
   private:
@@ -56,6 +62,10 @@ class TXmlStream {
     // EFileError (naming partName) on malformed or refused XML.
     char* Buffer(size_t size);
     void Parse(size_t filled, bool last, std::string_view partName);
+    // True inside a subtree that is not delivered.
+    bool Skipping() const;
+    // Buffer and Parse for bytes held elsewhere.
+    void Feed(std::string_view bytes, bool last, std::string_view partName);
 
   private:
     struct Impl;
