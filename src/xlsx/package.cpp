@@ -343,6 +343,20 @@ class TFragmentPool {
         queue_.clear();
     }
 
+    // Parses the oldest fragment not yet started on the calling thread; false when there is none.
+    bool RunQueued() {
+        std::shared_ptr<TFragmentJob> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty())
+                return false;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        Run(*job);
+        return true;
+    }
+
   private:
     void Work() {
         for (;;) {
@@ -355,27 +369,31 @@ class TFragmentPool {
                 job = std::move(queue_.front());
                 queue_.pop_front();
             }
-            std::unique_ptr<TXmlFragment> result;
-            bool ok = false;
-            try {
-                result = split_.NewFragment();
-                TFragmentRoot root(result->Handler());
-                TXmlStream stream(root);
-                stream.Feed("<fragment>", false, partName_);
-                stream.Feed(job->Text, false, partName_);
-                stream.Feed("</fragment>", true, partName_);
-                ok = true;
-            } catch (...) {
-                // The fragment is parsed again in one go with what follows, which reports the fault.
-            }
-            {
-                std::lock_guard lock(mutex_);
-                job->Result = std::move(result);
-                job->Ok = ok;
-                job->Done = true;
-            }
-            done_.notify_all();
+            Run(*job);
         }
+    }
+
+    void Run(TFragmentJob& job) {
+        std::unique_ptr<TXmlFragment> result;
+        bool ok = false;
+        try {
+            result = split_.NewFragment();
+            TFragmentRoot root(result->Handler());
+            TXmlStream stream(root);
+            stream.Feed("<fragment>", false, partName_);
+            stream.Feed(job.Text, false, partName_);
+            stream.Feed("</fragment>", true, partName_);
+            ok = true;
+        } catch (...) {
+            // The fragment is parsed again in one go with what follows, which reports the fault.
+        }
+        {
+            std::lock_guard lock(mutex_);
+            job.Result = std::move(result);
+            job.Ok = ok;
+            job.Done = true;
+        }
+        done_.notify_all();
     }
 
     const TXmlSplit& split_;
@@ -487,6 +505,9 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
                 if (!front.Done) {
                     if (!last && jobs.size() < inFlight)
                         break;
+                    // Rather than wait, this thread parses fragments too.
+                    while (!front.Done && pool->RunQueued()) {
+                    }
                     pool->Wait(front);
                 }
                 if (!front.Ok) {

@@ -42,12 +42,14 @@ double AttrDouble(const char* v, double fallback) {
     return v && ParseDouble(v, out) ? out : fallback;
 }
 
-int64_t AttrInt(const char* v, int64_t fallback) {
-    if (!v)
-        return fallback;
+int64_t AttrInt(std::string_view v, int64_t fallback) {
     int64_t out = fallback;
-    auto [end, ec] = std::from_chars(v, v + std::strlen(v), out);
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
     return ec == std::errc() ? out : fallback;
+}
+
+int64_t AttrInt(const char* v, int64_t fallback) {
+    return v ? AttrInt(std::string_view(v), fallback) : fallback;
 }
 
 // Days from 1899-12-30 (the serial day 0 of the 1900 system, as spreadsheets count) to y-m-d.
@@ -417,24 +419,24 @@ class TSheetRowsParser : public TXmlHandler {
     // Cells are most of a sheet: their attributes are read in one pass.
     void StartCell(const TXmlAttrs& a) {
         const char* r = nullptr;
-        const char* s = nullptr;
-        const char* t = nullptr;
-        a.ForEachRaw([&](std::string_view name, const char* value) {
-            if (name == "r")
-                r = value;
-            else if (name == "s")
-                s = value;
-            else if (name == "t")
-                t = value;
+        std::string_view ref, style, type = "n";
+        a.ForEach([&](std::string_view name, std::string_view value) {
+            if (name.size() != 1)
+                return;
+            if (name[0] == 'r')
+                r = value.data(), ref = value;
+            else if (name[0] == 's')
+                style = value;
+            else if (name[0] == 't')
+                type = value;
         });
         cell_ = TSheetItem();
         if (r) {
-            if (!ParseCellRef(r, cell_.Col, cell_.Row))
-                return Error("单元格 " + std::string(r) + " ");
+            if (!ParseCellRef(ref, cell_.Col, cell_.Row))
+                return Error("单元格 " + std::string(ref) + " ");
             cell_.HasRef = true;
         }
-        cell_.Xf = s ? static_cast<uint32_t>(AttrInt(s, 0)) : 0;
-        std::string_view type = t ? std::string_view(t) : std::string_view("n");
+        cell_.Xf = style.data() ? static_cast<uint32_t>(AttrInt(style, 0)) : 0;
         type_ = type == "s"           ? kTypeShared
                 : type == "b"         ? kTypeBool
                 : type == "str"       ? kTypeText
@@ -494,7 +496,7 @@ class TSheetRowsParser : public TXmlHandler {
             item.Value = TSheetItem::kEmpty;
         } else if (type_ == kTypeShared) {
             item.Value = TSheetItem::kShared;
-            item.Index = AttrInt(value_.c_str(), -1);
+            item.Index = AttrInt(std::string_view(value_), -1);
         } else if (type_ == kTypeBool) {
             item.Value = value_ == "1" || value_ == "true" ? TSheetItem::kTrue : TSheetItem::kFalse;
         } else if (type_ == kTypeText) {
@@ -518,8 +520,7 @@ class TSheetRowsParser : public TXmlHandler {
     void Other(std::string_view name, const TXmlAttrs& a) {
         TSheetElement element;
         element.Name = name;
-        // The names as the parser gave them (with any prefix), so that the replay reads them alike.
-        a.ForEachQualified([&](const char* n, const char* v) {
+        a.ForEach([&](std::string_view n, std::string_view v) {
             element.Attrs.emplace_back(n);
             element.Attrs.emplace_back(v);
         });
@@ -652,12 +653,10 @@ class TSheetHandler : public TXmlHandler {
     }
 
     void Replay(const TSheetElement& element) {
-        std::vector<const char*> raw;
-        raw.reserve(element.Attrs.size() + 1);
-        for (const std::string& a : element.Attrs)
-            raw.push_back(a.c_str());
-        raw.push_back(nullptr);
-        Start(element.Name, TXmlAttrs(raw.data()));
+        std::vector<TXmlAttr> attrs;
+        for (size_t i = 0; i + 1 < element.Attrs.size(); i += 2)
+            attrs.push_back({element.Attrs[i], element.Attrs[i + 1]});
+        Start(element.Name, TXmlAttrs(attrs.data(), attrs.size()));
     }
 
     template <typename Target>

@@ -72,7 +72,9 @@ class TRecorder : public TXmlHandler {
     std::vector<std::string> Events;
     void Start(std::string_view name, const TXmlAttrs& a) override {
         std::string e = "<" + std::string(name);
-        a.ForEachQualified([&](const char* n, const char* v) { e += std::string(" ") + n + "=" + v; });
+        a.ForEach([&](std::string_view n, std::string_view v) {
+            e += " " + std::string(n) + "=" + std::string(v);
+        });
         Events.push_back(e);
     }
     void End(std::string_view name) override { Events.push_back("</" + std::string(name)); }
