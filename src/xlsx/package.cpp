@@ -8,7 +8,13 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/file_error.h"
 #include "xlsx/xml_stream.h"
@@ -172,6 +178,355 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler) {
         if (last)
             return true;
     }
+}
+
+namespace {
+
+// A container's start tag must be complete within this many bytes of the part's beginning, and a
+// child's start tag follow within this many bytes of the last cut; otherwise the part is parsed in
+// one go.
+constexpr size_t kHeadLimit = 16u << 20;
+constexpr size_t kUncutLimit = 64u << 20;
+
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+enum class TTagMatch { kNo, kYes, kUnknown };
+
+// Whether the '<' at text[at] opens a start tag with this local name, with or without a prefix;
+// kUnknown when the text ends before that can be told.
+TTagMatch StartTagAt(std::string_view text, size_t at, std::string_view local) {
+    size_t i = at + 1;
+    size_t j = i;
+    while (j < text.size() && IsNameChar(text[j]))
+        ++j;
+    if (j == text.size())
+        return TTagMatch::kUnknown;
+    if (text[j] == ':') {
+        i = j + 1;
+        j = i;
+        while (j < text.size() && IsNameChar(text[j]))
+            ++j;
+        if (j == text.size())
+            return TTagMatch::kUnknown;
+    }
+    if (text.substr(i, j - i) != local)
+        return TTagMatch::kNo;
+    char c = text[j];
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/' ? TTagMatch::kYes
+                                                                                   : TTagMatch::kNo;
+}
+
+// The end of the start tag opened at text[at]: the position after its '>', npos when the text ends
+// first. A '>' inside a quoted attribute value does not end it.
+size_t StartTagEnd(std::string_view text, size_t at) {
+    char quote = 0;
+    for (size_t i = at + 1; i < text.size(); ++i) {
+        char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// True when the declaration at the start of a part (if any) leaves it in UTF-8 and nothing before
+// `end` is a comment, CDATA section, document type or processing instruction: then every '<' there
+// opens a tag and the bytes can be searched for tags.
+bool PlainHead(std::string_view text, size_t end) {
+    std::string_view head = text.substr(0, end);
+    if (head.substr(0, 3) == "\xEF\xBB\xBF")
+        head.remove_prefix(3);
+    if (head.substr(0, 5) == "<?xml") {
+        size_t close = head.find("?>");
+        if (close == std::string_view::npos)
+            return false;
+        std::string_view decl = head.substr(0, close);
+        size_t enc = decl.find("encoding");
+        if (enc != std::string_view::npos) {
+            size_t q = decl.find_first_of("\"'", enc);
+            if (q == std::string_view::npos)
+                return false;
+            size_t qe = decl.find(decl[q], q + 1);
+            if (qe == std::string_view::npos || qe - q - 1 != 5 ||
+                strncasecmp(decl.data() + q + 1, "UTF-8", 5) != 0)
+                return false;
+        }
+        head.remove_prefix(close + 2);
+    }
+    return head.find("<!") == std::string_view::npos && head.find("<?") == std::string_view::npos;
+}
+
+// The first start tag of child at or after from; npos when there is none yet, and then resume tells
+// where to look again once more text has come.
+size_t NextChildStart(std::string_view text, size_t from, std::string_view child, size_t& resume) {
+    size_t at = text.find('<', from);
+    for (; at != std::string_view::npos; at = text.find('<', at + 1)) {
+        TTagMatch m = StartTagAt(text, at, child);
+        if (m == TTagMatch::kYes)
+            return at;
+        if (m == TTagMatch::kUnknown)
+            break;
+    }
+    resume = at == std::string_view::npos ? text.size() : at;
+    return std::string_view::npos;
+}
+
+// Hands a fragment's events to its handler without the element wrapped around it.
+class TFragmentRoot : public TXmlHandler {
+  public:
+    explicit TFragmentRoot(TXmlHandler& inner) : inner_(inner) {}
+    void Start(std::string_view name, const TXmlAttrs& a) override {
+        if (depth_++ > 0)
+            inner_.Start(name, a);
+    }
+    void End(std::string_view name) override {
+        if (--depth_ > 0)
+            inner_.End(name);
+    }
+    void Text(std::string_view s) override { inner_.Text(s); }
+
+  private:
+    TXmlHandler& inner_;
+    int depth_ = 0;
+};
+
+struct TFragmentJob {
+    std::string Text;
+    std::unique_ptr<TXmlFragment> Result;
+    bool Ok = false;
+    std::atomic<bool> Done{false};
+};
+
+// Worker threads parsing fragments in the order they are submitted. Destroying the pool drops what
+// has not started and waits for what has.
+class TFragmentPool {
+  public:
+    TFragmentPool(int threads, const TXmlSplit& split, std::string_view partName)
+        : split_(split), partName_(partName) {
+        for (int i = 0; i < threads; ++i)
+            threads_.emplace_back([this] { Work(); });
+    }
+    ~TFragmentPool() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            queue_.clear();
+        }
+        more_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    TFragmentPool(const TFragmentPool&) = delete;
+    TFragmentPool& operator=(const TFragmentPool&) = delete;
+
+    void Submit(std::shared_ptr<TFragmentJob> job) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(job));
+        }
+        more_.notify_one();
+    }
+    void Wait(const TFragmentJob& job) {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return job.Done.load(); });
+    }
+    void DropQueued() {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+    }
+
+    // Parses the oldest fragment not yet started on the calling thread; false when there is none.
+    bool RunQueued() {
+        std::shared_ptr<TFragmentJob> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty())
+                return false;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        Run(*job);
+        return true;
+    }
+
+  private:
+    void Work() {
+        for (;;) {
+            std::shared_ptr<TFragmentJob> job;
+            {
+                std::unique_lock lock(mutex_);
+                more_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+                if (stop_)
+                    return;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            Run(*job);
+        }
+    }
+
+    void Run(TFragmentJob& job) {
+        std::unique_ptr<TXmlFragment> result;
+        bool ok = false;
+        try {
+            result = split_.NewFragment();
+            TFragmentRoot root(result->Handler());
+            TXmlStream stream(root);
+            stream.Feed("<fragment>", false, partName_);
+            stream.Feed(job.Text, false, partName_);
+            stream.Feed("</fragment>", true, partName_);
+            ok = true;
+        } catch (...) {
+            // The fragment is parsed again in one go with what follows, which reports the fault.
+        }
+        {
+            std::lock_guard lock(mutex_);
+            job.Result = std::move(result);
+            job.Ok = ok;
+            job.Done = true;
+        }
+        done_.notify_all();
+    }
+
+    const TXmlSplit& split_;
+    std::string_view partName_;
+    std::mutex mutex_;
+    std::condition_variable more_, done_;
+    std::deque<std::shared_ptr<TFragmentJob>> queue_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const TXmlSplit& split) {
+    int threads = parallelism_.Threads > 0 ? parallelism_.Threads
+                                           : static_cast<int>(std::thread::hardware_concurrency());
+    if (threads < 2)
+        return ParsePart(name, handler);
+    GRef<GsfInput> part = impl_->Find(name);
+    if (!part.get())
+        return false;
+    const size_t fragmentBytes = std::max<size_t>(parallelism_.FragmentBytes, 1);
+    const size_t inFlight = 2 * static_cast<size_t>(threads) + 2;
+
+    TXmlStream stream(handler);
+    std::optional<TFragmentPool> pool;
+    std::deque<std::shared_ptr<TFragmentJob>> jobs;
+    enum { kHead, kContent, kWhole } mode = kHead;
+    std::string pending;  // inflated, not yet given to the stream or a fragment, from start on
+    size_t start = 0;
+    size_t headScan = 0;  // the head holds no start tag of the container before this
+    size_t cutScan = 0;   // nor the content one of a child between fragmentBytes and this
+    bool last = false;
+
+    // From the first fragment not yet applied on, everything goes to handler.
+    auto parseTheRestInOneGo = [&] {
+        if (pool)
+            pool->DropQueued();
+        for (const std::shared_ptr<TFragmentJob>& job : jobs)
+            stream.Feed(job->Text, false, name);
+        jobs.clear();
+        mode = kWhole;
+    };
+
+    while (!last) {
+        if (start > 0 && start >= pending.size() / 2) {
+            pending.erase(0, start);
+            start = 0;
+        }
+        auto remaining = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_remaining(part.get()), 0));
+        size_t chunk = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
+        if (impl_->inflated + chunk > impl_->budget)
+            throw EFileError("工作簿解压后的数据远大于文件本身 (超过 " + std::to_string(impl_->budget >> 20) +
+                             " MB)，文件可能是恶意构造的: \"" + path_ + "\"");
+        impl_->inflated += chunk;
+        size_t old = pending.size();
+        pending.resize(old + chunk);
+        if (chunk > 0 && !gsf_input_read(part.get(), chunk, reinterpret_cast<guint8*>(pending.data() + old)))
+            throw EFileError("工作簿部件 " + std::string(name) + " 已损坏，无法解压: \"" + path_ + "\"");
+        last = chunk == remaining;
+        std::string_view text = std::string_view(pending).substr(start);
+
+        if (mode == kHead) {
+            size_t at = text.find('<', headScan);
+            for (; at != std::string_view::npos; at = text.find('<', at + 1)) {
+                TTagMatch m = StartTagAt(text, at, split.Container);
+                if (m == TTagMatch::kNo)
+                    continue;
+                size_t end = m == TTagMatch::kYes ? StartTagEnd(text, at) : std::string_view::npos;
+                if (end == std::string_view::npos)
+                    break;  // the tag is not complete yet
+                // An empty container has no content to cut; a container the stream skips stays
+                // skipped.
+                bool empty = text[end - 2] == '/';
+                bool plain = PlainHead(text, at);
+                stream.Feed(text.substr(0, end), false, name);
+                start += end;
+                text.remove_prefix(end);
+                mode = plain && !empty && !stream.Skipping() ? kContent : kWhole;
+                if (mode == kContent)
+                    pool.emplace(threads, split, name);
+                break;
+            }
+            if (mode == kHead) {
+                headScan = at == std::string_view::npos ? text.size() : at;
+                if (last || text.size() > kHeadLimit)
+                    mode = kWhole;
+            }
+        }
+        if (mode == kContent) {
+            while (text.size() >= fragmentBytes) {
+                size_t cut = NextChildStart(text, std::max(fragmentBytes, cutScan), split.Child, cutScan);
+                if (cut == std::string_view::npos)
+                    break;
+                auto job = std::make_shared<TFragmentJob>();
+                job->Text.assign(text.substr(0, cut));
+                text.remove_prefix(cut);
+                start += cut;
+                cutScan = 0;
+                jobs.push_back(job);
+                pool->Submit(std::move(job));
+            }
+            if (text.size() > kUncutLimit)
+                parseTheRestInOneGo();
+            // Fragments are applied in order as they are done; the calling thread waits only when
+            // enough are under way or the part is read to its end.
+            while (mode == kContent && !jobs.empty()) {
+                TFragmentJob& front = *jobs.front();
+                if (!front.Done) {
+                    if (!last && jobs.size() < inFlight)
+                        break;
+                    // Rather than wait, this thread parses fragments too.
+                    while (!front.Done && pool->RunQueued()) {
+                    }
+                    pool->Wait(front);
+                }
+                if (!front.Ok) {
+                    parseTheRestInOneGo();
+                    break;
+                }
+                split.Apply(*front.Result);
+                jobs.pop_front();
+            }
+            // The end of the container and what follows it.
+            if (last)
+                mode = kWhole;
+        }
+        if (mode == kWhole) {
+            stream.Feed(text, last, name);
+            start = pending.size();
+        }
+    }
+    return true;
 }
 
 std::string ResolvePartName(std::string_view sourcePart, std::string_view target) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -11,6 +12,33 @@ struct _GsfInfile;
 namespace pelsora {
 
 class TXmlHandler;
+
+// The share of a part that one worker thread parses: a run of whole children of the part's
+// container element (rows of a sheet, items of the shared-string table), parsed into what Handler
+// collects.
+class TXmlFragment {
+  public:
+    virtual ~TXmlFragment() = default;
+    virtual TXmlHandler& Handler() = 0;
+};
+
+// How the children of one element of a part are parsed on several threads. Container and Child are
+// local names ("sheetData", "row"). NewFragment is called on worker threads, so it and the handlers
+// it makes must not touch what the calling thread works on; Apply is called on the calling thread
+// for every fragment, in document order, between the events the part's own handler receives.
+struct TXmlSplit {
+    std::string_view Container;
+    std::string_view Child;
+    std::function<std::unique_ptr<TXmlFragment>()> NewFragment;
+    std::function<void(TXmlFragment&)> Apply;
+};
+
+// How many threads parse a split part (0: one per processor; below 2: the calling thread alone) and
+// about how many bytes of XML each fragment holds.
+struct TXlsxParallelism {
+    int Threads = 0;
+    size_t FragmentBytes = 1 << 20;
+};
 
 // Sheets of .xlsx files hold at most this many rows and columns.
 constexpr int kXlsxMaxRows = 1048576;
@@ -31,6 +59,7 @@ class TXlsxPackage {
     explicit TXlsxPackage(const std::string& pathUtf8);
     // The package held in memory (the bytes must outlive it); name stands for the path in messages.
     TXlsxPackage(std::span<const uint8_t> bytes, const std::string& name);
+    void SetParallelism(const TXlsxParallelism& parallelism) { parallelism_ = parallelism; }
     ~TXlsxPackage();
     TXlsxPackage(const TXlsxPackage&) = delete;
     TXlsxPackage& operator=(const TXlsxPackage&) = delete;
@@ -39,6 +68,15 @@ class TXlsxPackage {
     // Streams the part through an XML parser into handler; false when there is no such part. Fails
     // with EFileError on damaged data, a spent budget or refused XML.
     bool ParsePart(std::string_view name, TXmlHandler& handler);
+    // The same, with the children of split.Container parsed on worker threads where the XML allows:
+    // handler receives the events before the container's content and after it, split.Apply every
+    // fragment in between. The outcome is that of parsing the part in one go, where handler would
+    // receive the fragments' events itself: the part is cut only before a start tag of split.Child,
+    // and a fragment that is not well-formed on its own (the cut fell into a comment, a CDATA
+    // section or a nested element of that name; the end of the container) is given to handler
+    // together with everything after it. A part in another encoding than UTF-8, or with comments,
+    // CDATA sections or processing instructions before the container, is parsed in one go.
+    bool ParsePart(std::string_view name, TXmlHandler& handler, const TXmlSplit& split);
 
     const std::string& Path() const { return path_; }
 
@@ -47,6 +85,7 @@ class TXlsxPackage {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string path_;
+    TXlsxParallelism parallelism_;
 };
 
 // A relationship target resolved against the folder of the part that names it ("xl/workbook.xml" +

@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
+#include "grid/bulk_update.h"
 #include "grid/grid.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
@@ -39,12 +42,14 @@ double AttrDouble(const char* v, double fallback) {
     return v && ParseDouble(v, out) ? out : fallback;
 }
 
-int64_t AttrInt(const char* v, int64_t fallback) {
-    if (!v)
-        return fallback;
+int64_t AttrInt(std::string_view v, int64_t fallback) {
     int64_t out = fallback;
-    auto [end, ec] = std::from_chars(v, v + std::strlen(v), out);
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
     return ec == std::errc() ? out : fallback;
+}
+
+int64_t AttrInt(const char* v, int64_t fallback) {
+    return v ? AttrInt(std::string_view(v), fallback) : fallback;
 }
 
 // Days from 1899-12-30 (the serial day 0 of the 1900 system, as spreadsheets count) to y-m-d.
@@ -229,11 +234,15 @@ bool ParseCellRef(std::string_view ref, int& col, int& row) {
     return col < kXlsxMaxCols && row < kXlsxMaxRows;
 }
 
-TXlsxReader::TXlsxReader(const std::string& pathUtf8) : package_(pathUtf8) {
+TXlsxReader::TXlsxReader(const std::string& pathUtf8, const TXlsxParallelism& parallelism)
+    : package_(pathUtf8) {
+    package_.SetParallelism(parallelism);
     ReadParts();
 }
 
-TXlsxReader::TXlsxReader(std::span<const uint8_t> bytes) : package_(bytes, "(memory)") {
+TXlsxReader::TXlsxReader(std::span<const uint8_t> bytes, const TXlsxParallelism& parallelism)
+    : package_(bytes, "(memory)") {
+    package_.SetParallelism(parallelism);
     ReadParts();
 }
 
@@ -279,62 +288,88 @@ void TXlsxReader::ReadParts() {
         ReadSharedStrings(stringsPart);
 }
 
+namespace {
+
+class TStringsFragment : public TXmlFragment {
+  public:
+    TXmlHandler& Handler() override { return handler; }
+    std::vector<std::u16string> strings;
+    TSharedStringsHandler handler{strings};
+};
+
+}  // namespace
+
 void TXlsxReader::ReadSharedStrings(const std::string& part) {
     TSharedStringsHandler handler(strings_);
-    package_.ParsePart(part, handler);
+    TXmlSplit split{"sst", "si", [] { return std::make_unique<TStringsFragment>(); },
+                    [this](TXmlFragment& f) {
+                        auto& fragment = static_cast<TStringsFragment&>(f);
+                        std::move(fragment.strings.begin(), fragment.strings.end(),
+                                  std::back_inserter(strings_));
+                    }};
+    package_.ParsePart(part, handler, split);
 }
 
 namespace {
 
 constexpr uint32_t kKeep = 0xFFFFFFFFu;  // a format without a record: the target keeps what it has
 
-class TSheetHandler : public TXmlHandler {
+// What the rows of a sheet say, in document order: made where the XML is parsed (on a worker thread
+// when the sheet is parsed in fragments) and applied to the grid on the importing thread, which
+// alone knows where a row or cell without a reference goes.
+struct TSheetItem {
+    enum TKind : uint8_t { kRow, kCell, kElement, kError };
+    enum TValue : uint8_t { kEmpty, kNumber, kShared, kText, kTrue, kFalse };
+    TKind Kind = kCell;
+    TValue Value = kEmpty;
+    bool HasRef = false;        // the row's r or the cell's reference is given
+    bool Hidden = false;        // row
+    bool CustomHeight = false;  // row
+    uint32_t Xf = 0;
+    int Col = 0, Row = 0;  // the cell's reference; the row's number (0-based)
+    double Number = 0;     // kNumber; a row's height in points, NaN when it gives none
+    int64_t Index = 0;     // kShared: the shared string; kText, kElement, kError: what Texts/Elements hold
+    uint32_t Formula = 0;  // 1 + the formula's index in Texts, 0 for none
+};
+
+struct TSheetElement {
+    std::string Name;
+    std::vector<std::string> Attrs;  // name, value, name, value, ...
+};
+
+struct TSheetItems {
+    std::vector<TSheetItem> Items;
+    std::vector<std::u16string> Texts;
+    std::vector<TSheetElement> Elements;
+    std::vector<std::string> Errors;  // "单元格 XFE1 ", "第 0 行"
+
+    void Clear() {
+        Items.clear();
+        Texts.clear();
+        Elements.clear();
+        Errors.clear();
+    }
+};
+
+// Parses rows and cells into items. Elements outside cells other than rows and cells are kept for
+// the importing thread when recordOthers is set (a fragment's parser); otherwise the owner handles
+// them itself.
+class TSheetRowsParser : public TXmlHandler {
   public:
-    TSheetHandler(TDezeDataGrid& grid, const TXlsxStyles& styles, const std::vector<std::u16string>& strings,
-                  bool date1904, const std::u16string& sheetName)
-        : grid_(grid),
-          styles_(styles),
-          strings_(strings),
-          date1904_(date1904),
-          sheetName_(sheetName),
-          rowOffset_(grid.FixedRowCount()),
-          colOffset_(grid.FixedColCount()),
-          charWidth_(styles.CharWidth()),
-          styleIds_(styles.XfCount(), kKeep),
-          fontIds_(styles.XfCount(), kKeep),
-          decoded_(styles.XfCount(), false) {}
+    TSheetRowsParser(bool date1904, bool recordOthers) : date1904_(date1904), recordOthers_(recordOthers) {}
+
+    TSheetItems& Items() { return items_; }
+    bool InCell() const { return inCell_; }
 
     void Start(std::string_view name, const TXmlAttrs& a) override {
-        if (inCell_) {
+        if (inCell_)
             CellChild(name);
-            return;
-        }
-        if (name == "c") {
+        else if (name == "c")
             StartCell(a);
-        } else if (name == "row") {
+        else if (name == "row")
             StartRow(a);
-        } else if (name == "col") {
-            Column(a);
-        } else if (name == "sheetFormatPr") {
-            defaultRowHeight_ = AttrDouble(a.Get("defaultRowHeight"), -1);
-            // defaultColWidth is a width like those of <col>, padding included; baseColWidth counts
-            // characters only, as the DEFCOLWIDTH of an .xls does.
-            if (const char* width = a.Get("defaultColWidth")) {
-                grid_.SetDefaultColWidth(ColumnPixels(AttrDouble(width, 0), charWidth_));
-            } else {
-                double base = AttrDouble(a.Get("baseColWidth"), 8);
-                grid_.SetDefaultColWidth(static_cast<int>(std::clamp(base, 0.0, 255.0)) * charWidth_);
-            }
-        } else if (name == "mergeCell") {
-            Merge(a.Get("ref"));
-        } else if (name == "pane" && !paneSeen_) {
-            Pane(a);
-        } else if (name == "sheetView") {
-            if (sheetViews_++ > 0)
-                paneSeen_ = true;  // only the first view's pane counts
-        } else if (name == "sheetProtection") {
-            protected_ = AttrTrue(a.Get("sheet"));
-        }
+        else if (recordOthers_)
+            Other(name, a);
     }
 
     void End(std::string_view name) override {
@@ -353,133 +388,62 @@ class TSheetHandler : public TXmlHandler {
             inline_.Text(s);
     }
 
-    void Finish() {
-        ApplyColumns();
-        if (maxCol_ >= 0)
-            grid_.SetColCount(std::max(grid_.ColCount(), colOffset_ + maxCol_ + 1));
-        if (maxRow_ >= 0)
-            grid_.SetRowCount(std::max(grid_.RowCount(), rowOffset_ + maxRow_ + 1));
-        if (frozen_) {
-            grid_.SetViewLockCol(colOffset_ + paneCols_);
-            grid_.SetViewLockRow(rowOffset_ + paneRows_);
-            if (colOffset_ + leftCol_ < grid_.ColCount())
-                grid_.SetLeftCol(colOffset_ + leftCol_);
-            grid_.SetTopRow(rowOffset_ + topRow_);
-        }
-        grid_.SetIsProtected(protected_);
-    }
-
   private:
-    // what: "单元格 XFE1" or "第 1000000000 行".
-    [[noreturn]] void Beyond(const std::string& what) {
-        throw EFileError("工作表 \"" + Utf16ToUtf8(sheetName_) + "\" 的" + what +
-                         "超出范围 (最多 1048576 行, 16384 列)");
-    }
+    enum TType : uint8_t { kTypeNumber, kTypeShared, kTypeBool, kTypeText, kTypeDate, kTypeInline };
 
-    template <typename Target>
-    void ApplyXF(uint32_t x, Target& target) {
-        if (x >= decoded_.size())
-            return;
-        if (!decoded_[x]) {
-            decoded_[x] = true;
-            TZcStyle style;
-            TZcFont font;
-            if (styles_.Decode(x, grid_, style, font)) {
-                styleIds_[x] = grid_.InternStyle(style);
-                fontIds_[x] = grid_.InternFont(font);
-            }
-        }
-        if (styleIds_[x] == kKeep)
-            return;
-        target.SetStyleId(styleIds_[x]);
-        target.SetFontId(fontIds_[x]);
+    void Error(std::string what) {
+        TSheetItem item;
+        item.Kind = TSheetItem::kError;
+        item.Index = static_cast<int64_t>(items_.Errors.size());
+        items_.Errors.push_back(std::move(what));
+        items_.Items.push_back(item);
     }
 
     void StartRow(const TXmlAttrs& a) {
-        const char* r = a.Get("r");
-        int64_t row = r ? AttrInt(r, 0) - 1 : row_ + 1;
-        if (row < 0 || row >= kXlsxMaxRows)
-            Beyond("第 " + std::string(r ? r : "?") + " 行");
-        row_ = static_cast<int>(row);
-        nextCol_ = 0;
-        int g = rowOffset_ + row_;
-        double height = AttrDouble(a.Get("ht"), defaultRowHeight_);
-        if (height > 0) {
-            grid_.SetRowHeight(g, PointsToPixels(height));
-            grid_.Rows(g).SetCustomHeight(AttrTrue(a.Get("customHeight")));
+        TSheetItem item;
+        item.Kind = TSheetItem::kRow;
+        if (const char* r = a.Get("r")) {
+            int64_t row = AttrInt(r, 0) - 1;
+            if (row < 0 || row >= kXlsxMaxRows)
+                return Error("第 " + std::string(r) + " 行");
+            item.HasRef = true;
+            item.Row = static_cast<int>(row);
         }
-        TZcRowRef ref = grid_.Rows(g);
-        if (AttrTrue(a.Get("hidden")))
-            ref.SetVisible(false);
-        uint32_t xf = AttrTrue(a.Get("customFormat")) ? static_cast<uint32_t>(AttrInt(a.Get("s"), 0)) : 0;
-        ApplyXF(xf, ref);
-    }
-
-    // Column information is applied once the cells are known (see Finish).
-    void Column(const TXmlAttrs& a) {
-        int64_t first = AttrInt(a.Get("min"), 0);
-        int64_t last = std::min<int64_t>(AttrInt(a.Get("max"), first), kXlsxMaxCols);
-        if (first < 1 || last < first)
-            return;
-        const char* width = a.Get("width");
-        const char* style = a.Get("style");
-        columns_.push_back({static_cast<int>(first - 1), static_cast<int>(last - 1), width != nullptr,
-                            AttrDouble(width, 0), AttrTrue(a.Get("hidden")), style != nullptr,
-                            static_cast<uint32_t>(AttrInt(style, 0))});
-    }
-
-    // Writers give the columns beyond their data one range up to the sheet's last column (Gnumeric,
-    // Excel for a formatted whole row) or to their own limit (LibreOffice: 1024). Such columns hold
-    // nothing; a pane is not widened to 16 384 columns for them. Ranges are applied up to the last
-    // column with a cell or to the 256 columns of an .xls sheet, whichever is further.
-    void ApplyColumns() {
-        int limit = std::max(maxCol_, 255);
-        for (const TColumnInfo& info : columns_) {
-            for (int c = info.First; c <= std::min(info.Last, limit); ++c) {
-                int g = colOffset_ + c;
-                if (info.HasWidth)
-                    grid_.SetColWidth(g, ColumnPixels(info.Width, charWidth_));
-                TZcColumnRef ref = grid_.Columns(g);
-                if (info.Hidden)
-                    ref.SetVisible(false);
-                if (info.HasStyle)
-                    ApplyXF(info.Style, ref);
-            }
-        }
+        item.Number = AttrDouble(a.Get("ht"), std::numeric_limits<double>::quiet_NaN());
+        item.CustomHeight = AttrTrue(a.Get("customHeight"));
+        item.Hidden = AttrTrue(a.Get("hidden"));
+        item.Xf = AttrTrue(a.Get("customFormat")) ? static_cast<uint32_t>(AttrInt(a.Get("s"), 0)) : 0;
+        items_.Items.push_back(item);
     }
 
     // Cells are most of a sheet: their attributes are read in one pass.
     void StartCell(const TXmlAttrs& a) {
         const char* r = nullptr;
-        const char* s = nullptr;
-        const char* t = nullptr;
-        a.ForEachRaw([&](std::string_view name, const char* value) {
-            if (name == "r")
-                r = value;
-            else if (name == "s")
-                s = value;
-            else if (name == "t")
-                t = value;
+        std::string_view ref, style, type = "n";
+        a.ForEach([&](std::string_view name, std::string_view value) {
+            if (name.size() != 1)
+                return;
+            if (name[0] == 'r')
+                r = value.data(), ref = value;
+            else if (name[0] == 's')
+                style = value;
+            else if (name[0] == 't')
+                type = value;
         });
+        cell_ = TSheetItem();
         if (r) {
-            int col = 0, row = 0;
-            if (!ParseCellRef(r, col, row))
-                Beyond("单元格 " + std::string(r) + " ");
-            col_ = col;
-            if (row != row_) {
-                // A cell outside its row element: the row is taken from the reference.
-                row_ = row;
-            }
-        } else {
-            if (nextCol_ >= kXlsxMaxCols)
-                Beyond("第 " + std::to_string(row_ + 1) + " 行的第 16385 列");
-            col_ = nextCol_;
+            if (!ParseCellRef(ref, cell_.Col, cell_.Row))
+                return Error("单元格 " + std::string(ref) + " ");
+            cell_.HasRef = true;
         }
-        if (row_ < 0)
-            row_ = 0;
-        nextCol_ = col_ + 1;
-        xf_ = s ? static_cast<uint32_t>(AttrInt(s, 0)) : 0;
-        typeBuf_ = t ? t : "n";
+        cell_.Xf = style.data() ? static_cast<uint32_t>(AttrInt(style, 0)) : 0;
+        type_ = type == "s"           ? kTypeShared
+                : type == "b"         ? kTypeBool
+                : type == "str"       ? kTypeText
+                : type == "e"         ? kTypeText
+                : type == "d"         ? kTypeDate
+                : type == "inlineStr" ? kTypeInline
+                                      : kTypeNumber;
         value_.clear();
         formula_.clear();
         hasValue_ = false;
@@ -517,43 +481,296 @@ class TSheetHandler : public TXmlHandler {
         }
     }
 
+    uint32_t AddText(std::u16string text) {
+        items_.Texts.push_back(std::move(text));
+        return static_cast<uint32_t>(items_.Texts.size() - 1);
+    }
+
     void EndCell() {
         inCell_ = false;
+        TSheetItem& item = cell_;
+        if (type_ == kTypeInline || hasInline_) {
+            item.Value = TSheetItem::kText;
+            item.Index = AddText(inline_.Take());
+        } else if (!hasValue_) {
+            item.Value = TSheetItem::kEmpty;
+        } else if (type_ == kTypeShared) {
+            item.Value = TSheetItem::kShared;
+            item.Index = AttrInt(std::string_view(value_), -1);
+        } else if (type_ == kTypeBool) {
+            item.Value = value_ == "1" || value_ == "true" ? TSheetItem::kTrue : TSheetItem::kFalse;
+        } else if (type_ == kTypeText) {
+            std::u16string text = Utf8ToUtf16(value_);
+            UnescapeXlsxText(text);
+            item.Value = TSheetItem::kText;
+            item.Index = AddText(std::move(text));
+        } else if (type_ == kTypeDate && IsoToSerial(value_, date1904_, item.Number)) {
+            item.Value = TSheetItem::kNumber;
+        } else if (type_ != kTypeDate && ParseDouble(value_, item.Number)) {
+            item.Value = TSheetItem::kNumber;
+        } else {
+            item.Value = TSheetItem::kText;
+            item.Index = AddText(Utf8ToUtf16(value_));
+        }
+        if (!formula_.empty())
+            item.Formula = AddText(Utf8ToUtf16(formula_)) + 1;
+        items_.Items.push_back(item);
+    }
+
+    void Other(std::string_view name, const TXmlAttrs& a) {
+        TSheetElement element;
+        element.Name = name;
+        a.ForEach([&](std::string_view n, std::string_view v) {
+            element.Attrs.emplace_back(n);
+            element.Attrs.emplace_back(v);
+        });
+        TSheetItem item;
+        item.Kind = TSheetItem::kElement;
+        item.Index = static_cast<int64_t>(items_.Elements.size());
+        items_.Elements.push_back(std::move(element));
+        items_.Items.push_back(item);
+    }
+
+    bool date1904_;
+    bool recordOthers_;
+    TSheetItems items_;
+    TSheetItem cell_;
+    TType type_ = kTypeNumber;
+    std::string value_, formula_;
+    TRichTextCollector inline_;
+    bool inCell_ = false, inValue_ = false, inFormula_ = false, inInline_ = false;
+    bool hasValue_ = false, hasInline_ = false;
+};
+
+class TSheetFragment : public TXmlFragment {
+  public:
+    explicit TSheetFragment(bool date1904) : parser(date1904, true) {}
+    TXmlHandler& Handler() override { return parser; }
+    TSheetRowsParser parser;
+};
+
+class TSheetHandler : public TXmlHandler {
+  public:
+    TSheetHandler(TDezeDataGrid& grid, const TXlsxStyles& styles, const std::vector<std::u16string>& strings,
+                  bool date1904, const std::u16string& sheetName)
+        : grid_(grid),
+          styles_(styles),
+          strings_(strings),
+          sheetName_(sheetName),
+          rowOffset_(grid.FixedRowCount()),
+          colOffset_(grid.FixedColCount()),
+          charWidth_(styles.CharWidth()),
+          styleIds_(styles.XfCount(), kKeep),
+          fontIds_(styles.XfCount(), kKeep),
+          decoded_(styles.XfCount(), false),
+          rows_(date1904, false) {}
+
+    void Start(std::string_view name, const TXmlAttrs& a) override {
+        if (rows_.InCell() || name == "c" || name == "row") {
+            rows_.Start(name, a);
+            Flush();
+        } else if (name == "col") {
+            Column(a);
+        } else if (name == "sheetFormatPr") {
+            defaultRowHeight_ = AttrDouble(a.Get("defaultRowHeight"), -1);
+            // defaultColWidth is a width like those of <col>, padding included; baseColWidth counts
+            // characters only, as the DEFCOLWIDTH of an .xls does.
+            if (const char* width = a.Get("defaultColWidth")) {
+                grid_.SetDefaultColWidth(ColumnPixels(AttrDouble(width, 0), charWidth_));
+            } else {
+                double base = AttrDouble(a.Get("baseColWidth"), 8);
+                grid_.SetDefaultColWidth(static_cast<int>(std::clamp(base, 0.0, 255.0)) * charWidth_);
+            }
+        } else if (name == "mergeCell") {
+            Merge(a.Get("ref"));
+        } else if (name == "pane" && !paneSeen_) {
+            Pane(a);
+        } else if (name == "sheetView") {
+            if (sheetViews_++ > 0)
+                paneSeen_ = true;  // only the first view's pane counts
+        } else if (name == "sheetProtection") {
+            protected_ = AttrTrue(a.Get("sheet"));
+        }
+    }
+
+    void End(std::string_view name) override {
+        if (rows_.InCell()) {
+            rows_.End(name);
+            Flush();
+        }
+    }
+
+    void Text(std::string_view s) override { rows_.Text(s); }
+
+    // The items of a fragment parsed elsewhere, in their place among this handler's own events.
+    void Apply(TSheetItems& items) {
+        for (const TSheetItem& item : items.Items) {
+            switch (item.Kind) {
+                case TSheetItem::kRow:
+                    ApplyRow(item);
+                    break;
+                case TSheetItem::kCell:
+                    ApplyCell(item, items);
+                    break;
+                case TSheetItem::kElement:
+                    Replay(items.Elements[static_cast<size_t>(item.Index)]);
+                    break;
+                case TSheetItem::kError:
+                    Beyond(items.Errors[static_cast<size_t>(item.Index)]);
+            }
+        }
+    }
+
+    void Finish() {
+        ApplyColumns();
+        if (maxCol_ >= 0)
+            grid_.SetColCount(std::max(grid_.ColCount(), colOffset_ + maxCol_ + 1));
+        if (maxRow_ >= 0)
+            grid_.SetRowCount(std::max(grid_.RowCount(), rowOffset_ + maxRow_ + 1));
+        if (frozen_) {
+            grid_.SetViewLockCol(colOffset_ + paneCols_);
+            grid_.SetViewLockRow(rowOffset_ + paneRows_);
+            if (colOffset_ + leftCol_ < grid_.ColCount())
+                grid_.SetLeftCol(colOffset_ + leftCol_);
+            grid_.SetTopRow(rowOffset_ + topRow_);
+        }
+        grid_.SetIsProtected(protected_);
+    }
+
+  private:
+    // what: "单元格 XFE1 " or "第 1000000000 行".
+    [[noreturn]] void Beyond(const std::string& what) {
+        throw EFileError("工作表 \"" + Utf16ToUtf8(sheetName_) + "\" 的" + what +
+                         "超出范围 (最多 1048576 行, 16384 列)");
+    }
+
+    void Flush() {
+        TSheetItems& items = rows_.Items();
+        if (items.Items.empty())
+            return;
+        Apply(items);
+        items.Clear();
+    }
+
+    void Replay(const TSheetElement& element) {
+        std::vector<TXmlAttr> attrs;
+        for (size_t i = 0; i + 1 < element.Attrs.size(); i += 2)
+            attrs.push_back({element.Attrs[i], element.Attrs[i + 1]});
+        Start(element.Name, TXmlAttrs(attrs.data(), attrs.size()));
+    }
+
+    template <typename Target>
+    void ApplyXF(uint32_t x, Target& target) {
+        if (x >= decoded_.size())
+            return;
+        if (!decoded_[x]) {
+            decoded_[x] = true;
+            TZcStyle style;
+            TZcFont font;
+            if (styles_.Decode(x, grid_, style, font)) {
+                styleIds_[x] = grid_.InternStyle(style);
+                fontIds_[x] = grid_.InternFont(font);
+            }
+        }
+        if (styleIds_[x] == kKeep)
+            return;
+        target.SetStyleId(styleIds_[x]);
+        target.SetFontId(fontIds_[x]);
+    }
+
+    void ApplyRow(const TSheetItem& item) {
+        int row = item.HasRef ? item.Row : row_ + 1;
+        if (row >= kXlsxMaxRows)
+            Beyond("第 ? 行");
+        row_ = row;
+        nextCol_ = 0;
+        int g = rowOffset_ + row_;
+        double height = std::isnan(item.Number) ? defaultRowHeight_ : item.Number;
+        if (height > 0) {
+            grid_.SetRowHeight(g, PointsToPixels(height));
+            grid_.Rows(g).SetCustomHeight(item.CustomHeight);
+        }
+        TZcRowRef ref = grid_.Rows(g);
+        if (item.Hidden)
+            ref.SetVisible(false);
+        ApplyXF(item.Xf, ref);
+    }
+
+    void ApplyCell(const TSheetItem& item, const TSheetItems& items) {
+        if (item.HasRef) {
+            col_ = item.Col;
+            row_ = item.Row;  // a cell outside its row element: the row is taken from the reference
+        } else {
+            if (nextCol_ >= kXlsxMaxCols)
+                Beyond("第 " + std::to_string(row_ + 1) + " 行的第 16385 列");
+            col_ = nextCol_;
+        }
+        if (row_ < 0)
+            row_ = 0;
+        nextCol_ = col_ + 1;
         int gc = colOffset_ + col_;
         int gr = rowOffset_ + row_;
         TZcCellRef ref = grid_.Cells(gc, gr);
-        ApplyXF(xf_, ref);
-        std::string_view type = typeBuf_;
-        double number = 0;
-        if (type == "inlineStr" || hasInline_) {
-            ref.SetAsString(inline_.Take());
-        } else if (!hasValue_) {
-            ref.SetAsString(u"");
-        } else if (type == "s") {
-            int64_t index = AttrInt(value_.c_str(), -1);
-            ref.SetAsString(index >= 0 && static_cast<size_t>(index) < strings_.size()
-                                ? std::u16string_view(strings_[static_cast<size_t>(index)])
-                                : std::u16string_view());
-        } else if (type == "b") {
-            ref.SetAsString(value_ == "1" || value_ == "true" ? u"TRUE" : u"FALSE");
-        } else if (type == "str" || type == "e") {
-            std::u16string text = Utf8ToUtf16(value_);
-            UnescapeXlsxText(text);
-            ref.SetAsString(text);
-        } else if (type == "d") {
-            if (IsoToSerial(value_, date1904_, number))
-                ref.SetAsFloat(number);
-            else
-                ref.SetAsString(Utf8ToUtf16(value_));
-        } else if (ParseDouble(value_, number)) {
-            ref.SetAsFloat(number);
-        } else {
-            ref.SetAsString(Utf8ToUtf16(value_));
+        ApplyXF(item.Xf, ref);
+        switch (item.Value) {
+            case TSheetItem::kEmpty:
+                ref.SetAsString(u"");
+                break;
+            case TSheetItem::kNumber:
+                ref.SetAsFloat(item.Number);
+                break;
+            case TSheetItem::kShared:
+                ref.SetAsString(item.Index >= 0 && static_cast<uint64_t>(item.Index) < strings_.size()
+                                    ? std::u16string_view(strings_[static_cast<size_t>(item.Index)])
+                                    : std::u16string_view());
+                break;
+            case TSheetItem::kText:
+                ref.SetAsString(items.Texts[static_cast<size_t>(item.Index)]);
+                break;
+            case TSheetItem::kTrue:
+                ref.SetAsString(u"TRUE");
+                break;
+            case TSheetItem::kFalse:
+                ref.SetAsString(u"FALSE");
+                break;
         }
-        if (!formula_.empty())
-            grid_.SetCellFormula(ref, Utf8ToUtf16(formula_), gc, gr);
+        if (item.Formula > 0)
+            grid_.SetCellFormula(ref, items.Texts[item.Formula - 1], gc, gr);
         maxCol_ = std::max(maxCol_, col_);
         maxRow_ = std::max(maxRow_, row_);
+    }
+
+    // Column information is applied once the cells are known (see Finish).
+    void Column(const TXmlAttrs& a) {
+        int64_t first = AttrInt(a.Get("min"), 0);
+        int64_t last = std::min<int64_t>(AttrInt(a.Get("max"), first), kXlsxMaxCols);
+        if (first < 1 || last < first)
+            return;
+        const char* width = a.Get("width");
+        const char* style = a.Get("style");
+        columns_.push_back({static_cast<int>(first - 1), static_cast<int>(last - 1), width != nullptr,
+                            AttrDouble(width, 0), AttrTrue(a.Get("hidden")), style != nullptr,
+                            static_cast<uint32_t>(AttrInt(style, 0))});
+    }
+
+    // Writers give the columns beyond their data one range up to the sheet's last column (Gnumeric,
+    // Excel for a formatted whole row) or to their own limit (LibreOffice: 1024). Such columns hold
+    // nothing; a pane is not widened to 16 384 columns for them. Ranges are applied up to the last
+    // column with a cell or to the 256 columns of an .xls sheet, whichever is further.
+    void ApplyColumns() {
+        int limit = std::max(maxCol_, 255);
+        for (const TColumnInfo& info : columns_) {
+            for (int c = info.First; c <= std::min(info.Last, limit); ++c) {
+                int g = colOffset_ + c;
+                if (info.HasWidth)
+                    grid_.SetColWidth(g, ColumnPixels(info.Width, charWidth_));
+                TZcColumnRef ref = grid_.Columns(g);
+                if (info.Hidden)
+                    ref.SetVisible(false);
+                if (info.HasStyle)
+                    ApplyXF(info.Style, ref);
+            }
+        }
     }
 
     void Merge(const char* ref) {
@@ -588,12 +805,12 @@ class TSheetHandler : public TXmlHandler {
     TDezeDataGrid& grid_;
     const TXlsxStyles& styles_;
     const std::vector<std::u16string>& strings_;
-    bool date1904_;
     const std::u16string& sheetName_;
     int rowOffset_, colOffset_;
     int charWidth_;
     std::vector<uint32_t> styleIds_, fontIds_;
     std::vector<bool> decoded_;
+    TSheetRowsParser rows_;
 
     struct TColumnInfo {
         int First, Last;
@@ -606,35 +823,10 @@ class TSheetHandler : public TXmlHandler {
     double defaultRowHeight_ = -1;
     int row_ = -1, nextCol_ = 0, col_ = 0;
     int maxRow_ = -1, maxCol_ = -1;
-    uint32_t xf_ = 0;
-    std::string typeBuf_;
-    std::string value_, formula_;
-    TRichTextCollector inline_;
-    bool inCell_ = false, inValue_ = false, inFormula_ = false, inInline_ = false;
-    bool hasValue_ = false, hasInline_ = false;
 
     int sheetViews_ = 0;
     bool paneSeen_ = false, frozen_ = false, protected_ = false;
     int paneCols_ = 0, paneRows_ = 0, leftCol_ = 0, topRow_ = 0;
-};
-
-// BeginUpdate with automatic row heights off; the grid gets both back on every exit.
-class TBulkUpdate {
-  public:
-    explicit TBulkUpdate(TDezeDataGrid& grid) : grid_(grid), autoRowHeight_(grid.AutoRowHeight()) {
-        grid_.BeginUpdate();
-        grid_.SetAutoRowHeight(false);
-    }
-    ~TBulkUpdate() {
-        grid_.EndUpdate();
-        grid_.SetAutoRowHeight(autoRowHeight_);
-    }
-    TBulkUpdate(const TBulkUpdate&) = delete;
-    TBulkUpdate& operator=(const TBulkUpdate&) = delete;
-
-  private:
-    TDezeDataGrid& grid_;
-    bool autoRowHeight_;
 };
 
 }  // namespace
@@ -643,9 +835,11 @@ void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
     if (sheetIndex < 0 || static_cast<size_t>(sheetIndex) >= sheets_.size())
         throw EFileError("工作表索引越界 (" + std::to_string(sheetIndex) + ")");
     const TXlsxSheetInfo& sheet = sheets_[static_cast<size_t>(sheetIndex)];
-    TBulkUpdate bulk(grid);
+    TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
     TSheetHandler handler(grid, styles_, strings_, date1904_, sheet.Name);
-    if (!package_.ParsePart(sheet.Part, handler))
+    TXmlSplit split{"sheetData", "row", [this] { return std::make_unique<TSheetFragment>(date1904_); },
+                    [&](TXmlFragment& f) { handler.Apply(static_cast<TSheetFragment&>(f).parser.Items()); }};
+    if (!package_.ParsePart(sheet.Part, handler, split))
         throw EFileError("工作簿缺少工作表部件 " + sheet.Part + ": \"" + package_.Path() + "\"");
     handler.Finish();
 }

@@ -22,9 +22,9 @@ struct TXlsxSheetInfo {
 // Failures raise EFileError with a message for the user.
 class TXlsxReader {
   public:
-    explicit TXlsxReader(const std::string& pathUtf8);
+    explicit TXlsxReader(const std::string& pathUtf8, const TXlsxParallelism& parallelism = {});
     // A package in memory (the bytes must outlive the reader).
-    explicit TXlsxReader(std::span<const uint8_t> bytes);
+    explicit TXlsxReader(std::span<const uint8_t> bytes, const TXlsxParallelism& parallelism = {});
 
     const std::vector<TXlsxSheetInfo>& Worksheets() const { return sheets_; }
     bool Date1904() const { return date1904_; }

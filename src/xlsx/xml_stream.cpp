@@ -1,141 +1,195 @@
 #include "xlsx/xml_stream.h"
 
-#include <expat.h>
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/file_error.h"
 
 namespace pelsora {
 
-std::string_view TXmlAttrs::LocalName(const char* name) {
-    const char* start = name;
-    const char* p = name;
-    for (; *p; ++p)
-        if (*p == ':')
-            start = p + 1;
-    return std::string_view(start, static_cast<size_t>(p - start));
-}
-
-const char* TXmlAttrs::Get(std::string_view localName) const {
-    for (const char** a = raw_; *a; a += 2)
-        if (LocalName(a[0]) == localName)
-            return a[1];
-    return nullptr;
-}
-
 struct TXmlStream::Impl {
-    XML_Parser parser = nullptr;
+    xmlParserCtxtPtr parser = nullptr;
     TXmlHandler* handler = nullptr;
+    std::vector<char> buffer;  // what Buffer hands out
+    std::vector<char> values;  // the attribute values of the start tag being delivered
+    std::vector<TXmlAttr> attrs;
     int skipDepth = 0;  // > 0 inside a subtree that is not delivered
     bool refused = false;
-    std::exception_ptr error;  // thrown by the handler; expat's C frames must not be unwound
+    std::exception_ptr error;  // thrown by the handler; libxml2's C frames must not be unwound
 
-    static bool Skipped(std::string_view qualified, std::string_view local) {
-        return local == "extLst" || (local == "Choice" && qualified.size() > local.size());
+    static bool Skipped(std::string_view local, bool prefixed) {
+        return local == "extLst" || (local == "Choice" && prefixed);
     }
 
-    static void OnStart(void* data, const XML_Char* name, const XML_Char** attrs) {
-        auto* self = static_cast<Impl*>(data);
+    static Impl* Self(void* data) { return static_cast<Impl*>(data); }
+
+    // libxml2 gives each attribute as local name, prefix, namespace, value and the value's end; the
+    // handler gets local names and values as C strings, the values copied into one buffer.
+    static void OnStart(void* data, const xmlChar* local, const xmlChar* prefix, const xmlChar*, int,
+                        const xmlChar**, int count, int, const xmlChar** attributes) {
+        Impl* self = Self(data);
         if (self->skipDepth > 0) {
             ++self->skipDepth;
             return;
         }
-        std::string_view local = TXmlAttrs::LocalName(name);
-        if (Skipped(name, local)) {
+        std::string_view name(reinterpret_cast<const char*>(local));
+        if (Skipped(name, prefix != nullptr)) {
             self->skipDepth = 1;
             return;
         }
+        size_t n = static_cast<size_t>(std::max(count, 0));
+        size_t bytes = 0;
+        for (size_t i = 0; i < n; ++i)
+            bytes += static_cast<size_t>(attributes[i * 5 + 4] - attributes[i * 5 + 3]) + 1;
+        if (self->values.size() < bytes)
+            self->values.resize(bytes);
+        if (self->attrs.size() < n)
+            self->attrs.resize(n);
+        char* out = self->values.data();
+        for (size_t i = 0; i < n; ++i) {
+            const xmlChar* const* a = attributes + i * 5;
+            auto length = static_cast<size_t>(a[4] - a[3]);
+            std::memcpy(out, a[3], length);
+            out[length] = '\0';
+            self->attrs[i] = {reinterpret_cast<const char*>(a[0]), std::string_view(out, length)};
+            out += length + 1;
+        }
         try {
-            self->handler->Start(local, TXmlAttrs(attrs));
+            self->handler->Start(name, TXmlAttrs(self->attrs.data(), n));
         } catch (...) {
             self->Stop(std::current_exception());
         }
     }
 
-    static void OnEnd(void* data, const XML_Char* name) {
-        auto* self = static_cast<Impl*>(data);
+    static void OnEnd(void* data, const xmlChar* local, const xmlChar*, const xmlChar*) {
+        Impl* self = Self(data);
         if (self->skipDepth > 0) {
             --self->skipDepth;
             return;
         }
         try {
-            self->handler->End(TXmlAttrs::LocalName(name));
+            self->handler->End(reinterpret_cast<const char*>(local));
         } catch (...) {
             self->Stop(std::current_exception());
         }
     }
 
-    static void OnText(void* data, const XML_Char* s, int len) {
-        auto* self = static_cast<Impl*>(data);
+    static void OnText(void* data, const xmlChar* s, int len) {
+        Impl* self = Self(data);
         if (self->skipDepth > 0)
             return;
         try {
-            self->handler->Text(std::string_view(s, static_cast<size_t>(len)));
+            self->handler->Text(std::string_view(reinterpret_cast<const char*>(s), static_cast<size_t>(len)));
         } catch (...) {
             self->Stop(std::current_exception());
         }
     }
 
-    static void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-        auto* self = static_cast<Impl*>(data);
+    static void OnDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+        Impl* self = Self(data);
         self->refused = true;
-        XML_StopParser(self->parser, XML_FALSE);
+        xmlStopParser(self->parser);
     }
 
-    static void OnEntity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                         const XML_Char*, const XML_Char*, const XML_Char*) {
-        auto* self = static_cast<Impl*>(data);
+    static void OnEntity(void* data, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+        Impl* self = Self(data);
         self->refused = true;
-        XML_StopParser(self->parser, XML_FALSE);
+        xmlStopParser(self->parser);
     }
+
+    static void Quiet(void*, const char*, ...) {}
+    static void QuietStructured(void*, xmlErrorPtr) {}
 
     void Stop(std::exception_ptr e) {
         if (!error)
             error = std::move(e);
-        XML_StopParser(parser, XML_FALSE);
+        xmlStopParser(parser);
     }
 };
 
 TXmlStream::TXmlStream(TXmlHandler& handler) : impl_(new Impl) {
+    static std::once_flag init;
+    std::call_once(init, [] { xmlInitParser(); });
     impl_->handler = &handler;
-    impl_->parser = XML_ParserCreate(nullptr);
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof(sax));
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = &Impl::OnStart;
+    sax.endElementNs = &Impl::OnEnd;
+    sax.characters = &Impl::OnText;
+    sax.cdataBlock = &Impl::OnText;
+    sax.ignorableWhitespace = &Impl::OnText;
+    sax.internalSubset = &Impl::OnDoctype;
+    sax.externalSubset = &Impl::OnDoctype;
+    sax.entityDecl = &Impl::OnEntity;
+    // Faults are reported by Parse, not printed.
+    sax.warning = &Impl::Quiet;
+    sax.error = &Impl::Quiet;
+    sax.fatalError = &Impl::Quiet;
+    sax.serror = &Impl::QuietStructured;
+    impl_->parser = xmlCreatePushParserCtxt(&sax, impl_, nullptr, 0, nullptr);
     if (!impl_->parser) {
         delete impl_;
         throw std::bad_alloc();
     }
-    XML_SetUserData(impl_->parser, impl_);
-    XML_SetElementHandler(impl_->parser, &Impl::OnStart, &Impl::OnEnd);
-    XML_SetCharacterDataHandler(impl_->parser, &Impl::OnText);
-    XML_SetStartDoctypeDeclHandler(impl_->parser, &Impl::OnDoctype);
-    XML_SetEntityDeclHandler(impl_->parser, &Impl::OnEntity);
+    xmlCtxtUseOptions(impl_->parser, XML_PARSE_NONET);
 }
 
 TXmlStream::~TXmlStream() {
-    XML_ParserFree(impl_->parser);
+    xmlFreeParserCtxt(impl_->parser);
     delete impl_;
 }
 
 char* TXmlStream::Buffer(size_t size) {
-    void* buffer = XML_GetBuffer(impl_->parser, static_cast<int>(size));
-    if (!buffer)
-        throw std::bad_alloc();
-    return static_cast<char*>(buffer);
+    if (impl_->buffer.size() < size)
+        impl_->buffer.resize(size);
+    return impl_->buffer.data();
 }
 
 void TXmlStream::Parse(size_t filled, bool last, std::string_view partName) {
-    XML_Status status = XML_ParseBuffer(impl_->parser, static_cast<int>(filled), last ? XML_TRUE : XML_FALSE);
+    Push(impl_->buffer.data(), filled, last, partName);
+}
+
+void TXmlStream::Push(const char* bytes, size_t size, bool last, std::string_view partName) {
+    if (impl_->error || impl_->refused)
+        return;  // stopped; the fault was reported already
+    xmlParseChunk(impl_->parser, bytes, static_cast<int>(size), last ? 1 : 0);
     if (impl_->error)
         std::rethrow_exception(impl_->error);
     if (impl_->refused)
         throw EFileError("工作簿部件 " + std::string(partName) + " 含有文档类型或实体声明，拒绝读取");
-    if (status != XML_STATUS_OK) {
-        throw EFileError("工作簿部件 " + std::string(partName) + " 的 XML 无效 (第 " +
-                         std::to_string(XML_GetCurrentLineNumber(impl_->parser)) +
-                         " 行: " + XML_ErrorString(XML_GetErrorCode(impl_->parser)) + ")");
+    // Namespace faults (a prefix nobody declared) leave the document well-formed and are passed over,
+    // as local names are what counts.
+    if (!impl_->parser->wellFormed) {
+        const xmlError* e = xmlCtxtGetLastError(impl_->parser);
+        std::string reason = e && e->message ? e->message : "unknown error";
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+            reason.pop_back();
+        int line = e ? e->line : xmlSAX2GetLineNumber(impl_->parser);
+        throw EFileError("工作簿部件 " + std::string(partName) + " 的 XML 无效 (第 " + std::to_string(line) +
+                         " 行: " + reason + ")");
     }
+}
+
+bool TXmlStream::Skipping() const {
+    return impl_->skipDepth > 0;
+}
+
+void TXmlStream::Feed(std::string_view bytes, bool last, std::string_view partName) {
+    constexpr size_t kPiece = 256 * 1024;  // the parser's buffer stays small whatever it is fed
+    do {
+        size_t n = std::min(bytes.size(), kPiece);
+        Push(bytes.data(), n, last && n == bytes.size(), partName);
+        bytes.remove_prefix(n);
+    } while (!bytes.empty());
 }
 
 }  // namespace pelsora

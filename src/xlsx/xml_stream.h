@@ -4,29 +4,34 @@
 
 namespace pelsora {
 
-// The attributes of a start tag as expat gives them: name, value, name, value, ..., nullptr.
-// Names are the local names (a prefix such as "x:" or "r:" is dropped).
+// One attribute of a start tag: its local name (a prefix such as "r:" is dropped) and its value,
+// which is followed by a NUL.
+struct TXmlAttr {
+    std::string_view Name;
+    std::string_view Value;
+};
+
+// The attributes of a start tag.
 class TXmlAttrs {
   public:
-    explicit TXmlAttrs(const char** raw) : raw_(raw) {}
+    TXmlAttrs(const TXmlAttr* attrs, size_t count) : attrs_(attrs), count_(count) {}
     // The value of the first attribute with this local name, or nullptr.
-    const char* Get(std::string_view localName) const;
+    const char* Get(std::string_view localName) const {
+        for (size_t i = 0; i < count_; ++i)
+            if (attrs_[i].Name == localName)
+                return attrs_[i].Value.data();
+        return nullptr;
+    }
     // Walks all attributes: f(localName, value).
     template <typename F>
     void ForEach(F&& f) const {
-        for (const char** a = raw_; *a; a += 2)
-            f(LocalName(a[0]), std::string_view(a[1]));
+        for (size_t i = 0; i < count_; ++i)
+            f(attrs_[i].Name, attrs_[i].Value);
     }
-    // The same with the value as expat's C string.
-    template <typename F>
-    void ForEachRaw(F&& f) const {
-        for (const char** a = raw_; *a; a += 2)
-            f(LocalName(a[0]), a[1]);
-    }
-    static std::string_view LocalName(const char* name);
 
   private:
-    const char** raw_;
+    const TXmlAttr* attrs_;
+    size_t count_;
 };
 
 // Receives the elements of an XML part in document order. Element names are local names: the
@@ -42,9 +47,9 @@ class TXmlHandler {
     virtual void Text(std::string_view) {}
 };
 
-// Feeds bytes to expat and hands its events to a handler, skipping the subtrees named above. A
-// document type declaration (and with it every entity declaration) is refused: the parts of a
-// workbook never have one, and it is how entity-expansion bombs are made.
+// Feeds bytes to libxml2's push parser and hands its events to a handler, skipping the subtrees named above.
+// A document type declaration (and with it every entity declaration) is refused: the parts of a workbook
+// never have one, and it is how entity-expansion bombs are made.
 class TXmlStream {
   public:
     explicit TXmlStream(TXmlHandler& handler);
@@ -56,8 +61,13 @@ class TXmlStream {
     // EFileError (naming partName) on malformed or refused XML.
     char* Buffer(size_t size);
     void Parse(size_t filled, bool last, std::string_view partName);
+    // True inside a subtree that is not delivered.
+    bool Skipping() const;
+    // Buffer and Parse for bytes held elsewhere.
+    void Feed(std::string_view bytes, bool last, std::string_view partName);
 
   private:
+    void Push(const char* bytes, size_t size, bool last, std::string_view partName);
     struct Impl;
     Impl* impl_;
 };

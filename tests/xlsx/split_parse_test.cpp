@@ -1,0 +1,306 @@
+// Parts parsed in fragments on worker threads must give what parsing them in one go gives: the same
+// events in the same order, and the same grids, whatever the XML holds where it is cut.
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-outfile-zip.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+#include "support/same_grid.h"
+#include "xlsx/package.h"
+#include "xlsx/reader.h"
+#include "xlsx/xml_stream.h"
+#include "xlsx_support.h"
+
+namespace pelsora {
+namespace {
+
+using test::ExpectSameGrid;
+using test::XlsxPath;
+
+// A zip of the given parts, made with libgsf.
+std::vector<uint8_t> Zip(const std::map<std::string, std::string>& parts) {
+    gsf_init();
+    GsfOutput* memory = gsf_output_memory_new();
+    GsfOutfile* zip = gsf_outfile_zip_new(memory, nullptr);
+    std::map<std::string, GsfOutfile*> folders{{"", zip}};
+    auto folder = [&](const std::string& path) {
+        std::string at;
+        GsfOutfile* current = zip;
+        size_t start = 0;
+        for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', start)) {
+            at += path.substr(start, slash - start) + "/";
+            auto [it, added] = folders.try_emplace(at, nullptr);
+            if (added)
+                it->second = GSF_OUTFILE(
+                    gsf_outfile_new_child(current, path.substr(start, slash - start).c_str(), TRUE));
+            current = it->second;
+            start = slash + 1;
+        }
+        return current;
+    };
+    for (const auto& [name, text] : parts) {
+        GsfOutput* child =
+            gsf_outfile_new_child(folder(name), name.substr(name.rfind('/') + 1).c_str(), FALSE);
+        gsf_output_write(child, text.size(), reinterpret_cast<const guint8*>(text.data()));
+        gsf_output_close(child);
+        g_object_unref(child);
+    }
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        gsf_output_close(GSF_OUTPUT(it->second));
+        if (it->second != zip)
+            g_object_unref(it->second);
+    }
+    g_object_unref(zip);
+    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
+    std::vector<uint8_t> out(bytes, bytes + gsf_output_size(memory));
+    g_object_unref(memory);
+    return out;
+}
+
+// Every event as text; character data joined however the parser cut it.
+class TRecorder : public TXmlHandler {
+  public:
+    std::vector<std::string> Events;
+    void Start(std::string_view name, const TXmlAttrs& a) override {
+        std::string e = "<" + std::string(name);
+        a.ForEach([&](std::string_view n, std::string_view v) {
+            e += " " + std::string(n) + "=" + std::string(v);
+        });
+        Events.push_back(e);
+    }
+    void End(std::string_view name) override { Events.push_back("</" + std::string(name)); }
+    void Text(std::string_view s) override {
+        if (!Events.empty() && Events.back()[0] == '"')
+            Events.back() += s;
+        else
+            Events.push_back("\"" + std::string(s));
+    }
+    void Append(const std::vector<std::string>& more) {
+        for (const std::string& e : more) {
+            if (e[0] == '"')
+                Text(std::string_view(e).substr(1));
+            else
+                Events.push_back(e);
+        }
+    }
+};
+
+class TRecordingFragment : public TXmlFragment {
+  public:
+    TXmlHandler& Handler() override { return recorder; }
+    TRecorder recorder;
+};
+
+// The events of a part parsed in one go, or the message it fails with.
+std::vector<std::string> Events(TXlsxPackage& package, const TXmlSplit* split) {
+    TRecorder recorder;
+    try {
+        if (split)
+            package.ParsePart("p.xml", recorder, *split);
+        else
+            package.ParsePart("p.xml", recorder);
+    } catch (const EFileError& e) {
+        recorder.Events.push_back(std::string("error: ") + e.what());
+    }
+    return recorder.Events;
+}
+
+struct EventCase {
+    const char* name;
+    std::string xml;
+};
+
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string Rows(int n, const char* prefix = "") {
+    std::string out;
+    for (int r = 1; r <= n; ++r) {
+        out += "<" + std::string(prefix) + "row r=\"" + std::to_string(r) + "\"><" + prefix + "c r=\"A" +
+               std::to_string(r) + "\"><" + prefix + "v>" + std::to_string(r * 7) + "</" + prefix + "v></" +
+               prefix + "c></" + prefix + "row>";
+    }
+    return out;
+}
+
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+class SplitEventsTest : public testing::TestWithParam<EventCase> {};
+
+TEST_P(SplitEventsTest, AreThoseOfParsingInOneGo) {
+    std::vector<uint8_t> bytes = Zip({{"p.xml", GetParam().xml}});
+    TXlsxPackage whole(bytes, "whole");
+    std::vector<std::string> expected = Events(whole, nullptr);
+    ASSERT_GT(expected.size(), 2u);
+    for (size_t fragmentBytes : {size_t{1}, size_t{40}, size_t{1000}}) {
+        TXlsxPackage package(bytes, "whole");
+        package.SetParallelism({3, fragmentBytes});
+        TRecorder recorder;
+        TXmlSplit split{"sheetData", "row", [] { return std::make_unique<TRecordingFragment>(); },
+                        [&recorder](TXmlFragment& f) {
+                            recorder.Append(static_cast<TRecordingFragment&>(f).recorder.Events);
+                        }};
+        try {
+            package.ParsePart("p.xml", recorder, split);
+        } catch (const EFileError& e) {
+            recorder.Events.push_back(std::string("error: ") + e.what());
+        }
+        EXPECT_EQ(recorder.Events, expected) << "fragments of " << fragmentBytes << " bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, SplitEventsTest,
+    testing::Values(
+        EventCase{"plain rows",
+                  kDecl + "<worksheet><sheetData>" + Rows(30) + "</sheetData><mergeCells/></worksheet>"},
+        EventCase{"prefixed names and whitespace between rows",
+                  kDecl + "<x:worksheet xmlns:x=\"u\">\n <x:sheetData>\n" + Rows(20, "x:") +
+                      "\n </x:sheetData>\n</x:worksheet>"},
+        EventCase{"a row start inside a comment", kDecl + "<worksheet><sheetData>" + Rows(5) +
+                                                      "<!-- <row r=\"99\"><c><v>1</v></c></row> -->" +
+                                                      Rows(5) + "</sheetData></worksheet>"},
+        EventCase{"a row start inside CDATA",
+                  kDecl + "<worksheet><sheetData>" + Rows(5) +
+                      "<row r=\"6\"><c t=\"str\"><v><![CDATA[a<row r=\"7\">b]]></v></c></row>" + Rows(5) +
+                      "</sheetData></worksheet>"},
+        EventCase{"a processing instruction between rows", kDecl + "<worksheet><sheetData>" + Rows(5) +
+                                                               "<?pi <row ?>" + Rows(5) +
+                                                               "</sheetData></worksheet>"},
+        EventCase{"a row nested in a row", kDecl + "<worksheet><sheetData>" + Rows(5) +
+                                               "<row r=\"6\"><ext><row r=\"7\"/></ext></row>" + Rows(5) +
+                                               "</sheetData></worksheet>"},
+        EventCase{"a '>' inside the container's attributes",
+                  kDecl + "<worksheet><sheetData a=\"x>y\">" + Rows(10) + "</sheetData></worksheet>"},
+        EventCase{"an empty container",
+                  kDecl + "<worksheet><sheetData/><row r=\"1\"/><row r=\"2\"/></worksheet>"},
+        EventCase{"a container inside a skipped extension",
+                  kDecl + "<worksheet><extLst><ext><sheetData>" + Rows(10) +
+                      "</sheetData></ext></extLst><sheetData>" + Rows(10) + "</sheetData></worksheet>"},
+        EventCase{"a comment before the container",
+                  kDecl + "<worksheet><!-- <sheetData> <row r=\"1\"/> --><sheetData>" + Rows(10) +
+                      "</sheetData></worksheet>"},
+        EventCase{"another encoding",
+                  "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData>" + Rows(5) +
+                      "<row><c t=\"str\"><v>caf\xE9</v></c></row>" + Rows(5) + "</sheetData></worksheet>"},
+        EventCase{"malformed XML after many rows", kDecl + "<worksheet><sheetData>" + Rows(20) +
+                                                       "<row><c></row>" + Rows(5) +
+                                                       "</sheetData></worksheet>"},
+        EventCase{"an undefined entity", kDecl + "<worksheet><sheetData>" + Rows(10) + "<row>&bad;</row>" +
+                                             Rows(10) + "</sheetData></worksheet>"},
+        EventCase{"no container at all", kDecl + "<worksheet><rows>" + Rows(10) + "</rows></worksheet>"}),
+    [](const auto& instance) { return std::to_string(instance.index); });
+
+// A workbook of one sheet from its XML, with shared strings.
+std::vector<uint8_t> Workbook(const std::string& sheetData, const std::string& strings) {
+    const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    return Zip(
+        {{"[Content_Types].xml",
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+         {"_rels/.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"r1\" Type=\"" +
+              rel +
+              "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+              "</Relationships>"},
+         {"xl/workbook.xml",
+          "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel +
+              "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
+         {"xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"r1\" Type=\"" +
+              rel +
+              "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+              "<Relationship Id=\"r2\" Type=\"" +
+              rel +
+              "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+              "</Relationships>"},
+         {"xl/sharedStrings.xml", kDecl + "<sst xmlns=\"" + ns + "\">" + strings + "</sst>"},
+         {"xl/worksheets/sheet1.xml", kDecl + "<worksheet xmlns=\"" + ns + "\"><sheetData>" + sheetData +
+                                          "</sheetData><mergeCells><mergeCell ref=\"B1:C2\"/></mergeCells>"
+                                          "</worksheet>"}});
+}
+
+// The sheet imported by one thread and by three with fragments of the given size: the same grid, or
+// the same message with the same cells imported before it.
+void ExpectSameImport(const std::vector<uint8_t>& bytes, size_t fragmentBytes, const std::string& where) {
+    TDezeDataGrid whole, split;
+    std::string wholeError, splitError;
+    try {
+        TXlsxReader reader(bytes, {1, fragmentBytes});
+        reader.ImportSheet(whole, 0);
+    } catch (const EFileError& e) {
+        wholeError = e.what();
+    }
+    try {
+        TXlsxReader reader(bytes, {3, fragmentBytes});
+        reader.ImportSheet(split, 0);
+    } catch (const EFileError& e) {
+        splitError = e.what();
+    }
+    EXPECT_EQ(splitError, wholeError) << where;
+    ExpectSameGrid(whole, split, where);
+    EXPECT_EQ(whole.MergedAreas().size(), split.MergedAreas().size()) << where;
+}
+
+TEST(SplitImport, RowsAndCellsWithoutReferencesFollowThoseBeforeThemAcrossFragments) {
+    std::string rows;
+    for (int r = 0; r < 40; ++r) {
+        rows += r % 3 == 0 ? "<row>"
+                           : "<row r=\"" + std::to_string(r * 2 + 1) + "\" ht=\"30\" customHeight=\"1\">";
+        rows += "<c><v>" + std::to_string(r) + "</v></c><c t=\"s\"><v>" + std::to_string(r % 4) + "</v></c>";
+        if (r % 5 == 0)
+            rows += "<c r=\"F" + std::to_string(r * 2 + 7) +
+                    "\" t=\"inlineStr\"><is><t>moved</t></is></c><c><v>1</v></c>";
+        if (r % 7 == 0)
+            rows += "<mergeCell ref=\"H1:I3\"/>";  // out of place, but read wherever it stands
+        rows += "</row>";
+    }
+    std::string strings =
+        "<si><t>a</t></si><si><r><t>b</t></r><r><t>c</t></r><rPh><t>x</t></rPh></si>"
+        "<si><t xml:space=\"preserve\"> d_x000D_</t></si><si/>";
+    for (size_t fragmentBytes : {size_t{1}, size_t{64}, size_t{100000}})
+        ExpectSameImport(Workbook(rows, strings), fragmentBytes,
+                         "fragments of " + std::to_string(fragmentBytes));
+}
+
+TEST(SplitImport, ARowBeyondTheSheetStopsAtTheSamePlace) {
+    std::string rows;
+    for (int r = 1; r <= 30; ++r)
+        rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>1</v></c></row>";
+    rows += "<row r=\"1048577\"><c><v>2</v></c></row><row r=\"40\"><c r=\"A40\"><v>3</v></c></row>";
+    ExpectSameImport(Workbook(rows, ""), 1, "one row per fragment");
+}
+
+// Every worksheet of the fixtures written by other programs.
+TEST(SplitImport, FixturesOfOtherProgramsGiveTheSameGrids) {
+    for (const auto& entry : std::filesystem::directory_iterator(XlsxPath(""))) {
+        if (entry.path().extension() != ".xlsx")
+            continue;
+        std::string path = entry.path().string();
+        TXlsxReader sheets(path);
+        for (int sheet = 0; sheet < static_cast<int>(sheets.Worksheets().size()); ++sheet) {
+            TDezeDataGrid whole, split;
+            TXlsxReader one(path, {1, 1});
+            one.ImportSheet(whole, sheet);
+            TXlsxReader three(path, {3, 1});
+            three.ImportSheet(split, sheet);
+            ExpectSameGrid(whole, split,
+                           entry.path().filename().string() + " sheet " + std::to_string(sheet));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pelsora
