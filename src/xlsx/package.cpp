@@ -17,16 +17,12 @@
 #include <thread>
 
 #include "platform/file_error.h"
+#include "platform/libgsf_init.h"
 #include "xlsx/xml_stream.h"
 
 namespace pelsora {
 
 namespace {
-
-void InitGsf() {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-}
 
 // Owns one GObject reference.
 template <typename T>
@@ -121,7 +117,7 @@ struct TXlsxPackage::Impl {
 };
 
 TXlsxPackage::TXlsxPackage(const std::string& pathUtf8) : impl_(std::make_unique<Impl>()), path_(pathUtf8) {
-    InitGsf();
+    InitLibgsf();
     GError* err = nullptr;
     impl_->source = GRef<GsfInput>(gsf_input_stdio_new(pathUtf8.c_str(), &err));
     if (err)
@@ -133,7 +129,7 @@ TXlsxPackage::TXlsxPackage(const std::string& pathUtf8) : impl_(std::make_unique
 
 TXlsxPackage::TXlsxPackage(std::span<const uint8_t> bytes, const std::string& name)
     : impl_(std::make_unique<Impl>()), path_(name) {
-    InitGsf();
+    InitLibgsf();
     impl_->source =
         GRef<GsfInput>(gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
     if (!impl_->source.get())

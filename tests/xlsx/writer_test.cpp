@@ -78,14 +78,16 @@ TEST(XlsxWriter, ColumnWidthsComeBackAsTheirPixelsWhereTheFormatCanHoldThem) {
             int got = back.ColWidth(back.FixedColCount() + px);
             int want = ExpectedPixels(storable, px);
             ASSERT_EQ(got, want) << "digit " << digit << ", " << px << " pixels";
-            if (digit <= 7 && px <= 255 * digit)
+            if (digit <= 7 && px <= 255 * digit) {
                 ASSERT_EQ(got, px) << "digit " << digit << ": every width up to 255 characters is exact";
+            }
         }
         // Where no stored width gives the pixels, the column comes back 1 pixel wider: with a "0" of 8
         // pixels the widths 4, 12, 20, ... (every 8th).
-        if (digit == 8)
+        if (digit == 8) {
             for (int px : {4, 12, 20, 1996})
                 EXPECT_EQ(back.ColWidth(back.FixedColCount() + px), px + 1) << px;
+        }
     }
 }
 
