@@ -4,9 +4,10 @@
 // child's peak memory and CPU seconds are counters.
 //
 // The workbooks are too large to commit or make per run: make them once with
-//     python3 bench/make_large_xlsx.py 1048561 big1.xlsx 1
-//     python3 bench/make_large_xlsx.py 1048561 big2.xlsx 2
-// and name them in PELSORA_LARGE_XLSX_1 and PELSORA_LARGE_XLSX_2. Run from the build's bin directory
+//     /usr/bin/python3 bench/make_large_xlsx.py 1048561 big1.xlsx 1
+//     /usr/bin/python3 bench/make_large_xlsx.py 1048561 big2.xlsx 2
+// (version 3 in place of 2 makes every number differ) and name them in PELSORA_LARGE_XLSX_1 and
+// PELSORA_LARGE_XLSX_2. Run from the build's bin directory
 // (pelsora-cli and baseset.con next to it).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

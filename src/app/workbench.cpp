@@ -335,6 +335,10 @@ void Workbench::PruneRows(Pane p, bool removeMarked) {
 // and a pruning deletes rows anywhere, so a copy is the one record of "what it changed" that stays
 // simple and exact. It costs the memory of the panes once more until the next open or edit.
 void Workbench::KeepForUndo(std::initializer_list<Pane> panes, const char* caption) {
+    if (!undoKept_) {
+        DropUndo();
+        return;
+    }
     TUndo undo;
     undo.Active = true;
     undo.Caption = caption;

@@ -162,6 +162,9 @@ class Workbench {
     bool CanUndo() const { return undo_.Active; }
     const std::string& UndoCaption() const { return undo_.Caption; }
     void Undo();
+    // Off for a caller that never undoes (a script): comparisons and prunings then keep no copy of
+    // the panes, which costs their memory once more and the time to copy them.
+    void SetUndoKept(bool kept) { undoKept_ = kept; }
 
     // ---- unsaved work ----
     // True when a pane differs from the file it was opened from and has not been saved since.
@@ -246,6 +249,7 @@ class Workbench {
     std::unique_ptr<TRunRecord> lastRun_;
     std::chrono::steady_clock::time_point lastRepaint_{};
     TUndo undo_;
+    bool undoKept_ = true;
     std::array<bool, 2> paneModified_{}, changedByRun_{};
     std::array<int, 2> loadedSheet_{-1, -1};
     std::array<std::string, 2> loadedFile_;

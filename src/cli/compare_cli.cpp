@@ -217,6 +217,7 @@ int RunCompareCli(const std::vector<std::string>& args, const std::string& progr
     }
     TCliUi ui(err);
     auto wb = std::make_unique<Workbench>(ui, programDir);
+    wb->SetUndoKept(false);  // a script has no undo
     return Run(*parsed, *wb, ui, out);
 }
 

@@ -35,7 +35,8 @@ void FillColumnTitles(TRunSetup& setup, const TDezeDataGrid& excel1, const TDeze
 }
 
 TTextRef TRunRecord::Keep(std::u16string_view text) {
-    TTextRef ref{pool_.size(), text.size()};
+    text = text.substr(0, TTextRef::kMaxLength);
+    TTextRef ref{(static_cast<uint64_t>(pool_.size()) << 24) | text.size()};
     pool_.append(text);
     return ref;
 }

@@ -71,10 +71,13 @@ class TCompareListener {
 
 enum class TDiffKind : uint8_t { Changed, OnlyIn1, OnlyIn2, AppendedTo1, AppendedTo2 };
 
-// A text kept in the record's pool.
+// A text kept in the record's pool, in one word: where it starts (40 bits) and how long it is (24
+// bits). A run records a line per differing cell, so the lines stay small.
 struct TTextRef {
-    size_t Offset = 0;
-    size_t Length = 0;
+    static constexpr size_t kMaxLength = (size_t{1} << 24) - 1;  // longer texts are kept cut to this
+    uint64_t Packed = 0;
+    size_t Offset() const { return static_cast<size_t>(Packed >> 24); }
+    size_t Length() const { return static_cast<size_t>(Packed & kMaxLength); }
 };
 
 // One line of the report. Rows are pane rows (1 = first data row), 0 where they do not apply:
@@ -130,7 +133,7 @@ class TRunRecord : public TCompareListener {
     const std::vector<TDifference>& Differences() const { return differences_; }
     const std::vector<TRowMatch>& Matches() const { return matches_; }
     std::u16string_view Text(TTextRef ref) const {
-        return std::u16string_view(pool_).substr(ref.Offset, ref.Length);
+        return std::u16string_view(pool_).substr(ref.Offset(), ref.Length());
     }
 
   private:

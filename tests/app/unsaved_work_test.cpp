@@ -127,6 +127,15 @@ TEST_F(UnsavedWork, UndoReturnsThePanesToBeforeTheLastCompareOrPruning) {
     EXPECT_EQ(wb.Excel2.Cells(1, 1).AsString(), u"手改");
 }
 
+TEST_F(UnsavedWork, WithoutUndoACompareChangesThePanesAndKeepsNoCopy) {
+    wb.SetUndoKept(false);
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty());
+    EXPECT_FALSE(wb.CanUndo());
+    EXPECT_TRUE(wb.PaneChangedByRun(Pane::File1));
+    EXPECT_NE(Dump(wb.Excel1), opened1);
+}
+
 TEST_F(UnsavedWork, AChecksMessageLeavesNothingToUndo) {
     wb.Grid_set.Cells(2, 4).SetAsInteger(0);
     wb.Compare();
