@@ -40,12 +40,15 @@ TEST(LibgsfInit, LibgsfMessagesAreDroppedOthersStillShown) {
         {"libgsf", G_LOG_LEVEL_CRITICAL, false},       {"libgsf:open_pkg", G_LOG_LEVEL_MESSAGE, false},
         {"libgsfx", G_LOG_LEVEL_WARNING, true},  // another library whose name only starts the same
         {"Pelsora-test", G_LOG_LEVEL_WARNING, true},   {"GLib-GObject", G_LOG_LEVEL_CRITICAL, true},
+        {nullptr, G_LOG_LEVEL_WARNING, false},  // the zip reader's "Unable to get child ..."
     };
     for (const Case& c : cases) {
-        std::string err = StandardErrorOf([&] { g_log(c.domain, c.level, "marker %s", c.domain); });
-        bool shown = err.find(std::string("marker ") + c.domain) != std::string::npos;
-        EXPECT_EQ(shown, c.shown) << c.domain << ": " << err;
+        const char* name = c.domain ? c.domain : "(none)";
+        std::string err = StandardErrorOf([&] { g_log(c.domain, c.level, "marker %s", name); });
+        bool shown = err.find(std::string("marker ") + name) != std::string::npos;
+        EXPECT_EQ(shown, c.shown) << name << ": " << err;
     }
+    EXPECT_EQ(StandardErrorOf([] { g_printerr("Header is 0x58585858\n"); }), "");
 }
 
 }  // namespace

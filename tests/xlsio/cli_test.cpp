@@ -77,6 +77,14 @@ TEST(Cli, FailuresSayWhyOnStandardErrorAndWriteNothing) {
     std::string shortXls = CutShort(damaged, DataPath("gnm_formats.xls"), 20000, "short.xls");
     std::string shortXlsx =
         CutShort(damaged, std::string(PELSORA_TEST_DATA) + "/xlsx/lo_features.xlsx", 3000, "short.xlsx");
+    // A zip whose second entry's local header is overwritten: libgsf's zip reader prints "Header is
+    // 0x58585858" and logs "Unable to get child".
+    std::string badHeader = damaged.File("bad_header.xlsx");
+    {
+        std::string bytes = test::ReadFile(std::string(PELSORA_TEST_DATA) + "/xlsx/lo_features.xlsx");
+        bytes.replace(bytes.find("PK\x03\x04", 10), 4, "XXXX");
+        std::ofstream(badHeader, std::ios::binary) << bytes;
+    }
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -93,6 +101,7 @@ TEST(Cli, FailuresSayWhyOnStandardErrorAndWriteNothing) {
          "不是有效的 Excel 文件(复合文档格式)"},
         {"round trip of a compound file cut short", {"roundtrip", shortXls, out}, "打开文件错误！"},
         {"zip cut short", {"dump", shortXlsx}, "不是有效的 .xlsx 工作簿"},
+        {"zip with a damaged entry header", {"info", badHeader}, "不是有效的 .xlsx 工作簿"},
         {"round trip into a missing folder", {"roundtrip", good, dir.File("no/out.xls")}, "no/out.xls"},
         {"no command", {}, "usage:"},
         {"unknown command", {"compare2", good}, "usage:"},
@@ -110,6 +119,7 @@ TEST(Cli, FailuresSayWhyOnStandardErrorAndWriteNothing) {
         // Only our message: no GLib log line ("(process:N): libgsf:msole-CRITICAL **: ...").
         EXPECT_EQ(r.err.find(" **: "), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(r.err.find("(process:"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err.find("Header is"), std::string::npos) << c.what << ": " << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(out).parent_path()));
