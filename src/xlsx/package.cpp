@@ -90,6 +90,24 @@ struct TXlsxPackage::Impl {
     uint64_t budget = 0;
     uint64_t inflated = 0;
 
+    // Inflates the next chunk of the part (at most kChunk bytes) into the buffer into(size) gives,
+    // counted against the budget; returns its size, and in last whether the part is read to its end.
+    template <typename Into>
+    size_t ReadChunk(GsfInput* part, std::string_view name, const std::string& path, Into&& into,
+                     bool& last) {
+        auto remaining = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_remaining(part), 0));
+        size_t chunk = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
+        if (inflated + chunk > budget)
+            throw EFileError("工作簿解压后的数据远大于文件本身 (超过 " + std::to_string(budget >> 20) +
+                             " MB)，文件可能是恶意构造的: \"" + path + "\"");
+        inflated += chunk;
+        char* buffer = into(chunk);
+        if (chunk > 0 && !gsf_input_read(part, chunk, reinterpret_cast<guint8*>(buffer)))
+            throw EFileError("工作簿部件 " + std::string(name) + " 已损坏，无法解压: \"" + path + "\"");
+        last = chunk == remaining;
+        return chunk;
+    }
+
     // The part's stream, or an empty reference; a folder is no part.
     GRef<GsfInput> Find(std::string_view name) const {
         std::vector<std::string_view> parts = Segments(name);
@@ -159,21 +177,14 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler) {
     if (!part.get())
         return false;
     TXmlStream stream(handler);
-    while (true) {
-        auto remaining = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_remaining(part.get()), 0));
-        size_t chunk = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
-        if (impl_->inflated + chunk > impl_->budget)
-            throw EFileError("工作簿解压后的数据远大于文件本身 (超过 " + std::to_string(impl_->budget >> 20) +
-                             " MB)，文件可能是恶意构造的: \"" + path_ + "\"");
-        impl_->inflated += chunk;
-        char* buffer = stream.Buffer(std::max<size_t>(chunk, 1));
-        if (chunk > 0 && !gsf_input_read(part.get(), chunk, reinterpret_cast<guint8*>(buffer)))
-            throw EFileError("工作簿部件 " + std::string(name) + " 已损坏，无法解压: \"" + path_ + "\"");
-        bool last = chunk == remaining;
+    bool last = false;
+    while (!last) {
+        size_t chunk = impl_->ReadChunk(
+            part.get(), name, path_, [&](size_t size) { return stream.Buffer(std::max<size_t>(size, 1)); },
+            last);
         stream.Parse(chunk, last, name);
-        if (last)
-            return true;
     }
+    return true;
 }
 
 namespace {
@@ -439,17 +450,14 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
             pending.erase(0, start);
             start = 0;
         }
-        auto remaining = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_remaining(part.get()), 0));
-        size_t chunk = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
-        if (impl_->inflated + chunk > impl_->budget)
-            throw EFileError("工作簿解压后的数据远大于文件本身 (超过 " + std::to_string(impl_->budget >> 20) +
-                             " MB)，文件可能是恶意构造的: \"" + path_ + "\"");
-        impl_->inflated += chunk;
-        size_t old = pending.size();
-        pending.resize(old + chunk);
-        if (chunk > 0 && !gsf_input_read(part.get(), chunk, reinterpret_cast<guint8*>(pending.data() + old)))
-            throw EFileError("工作簿部件 " + std::string(name) + " 已损坏，无法解压: \"" + path_ + "\"");
-        last = chunk == remaining;
+        impl_->ReadChunk(
+            part.get(), name, path_,
+            [&](size_t size) {
+                size_t old = pending.size();
+                pending.resize(old + size);
+                return pending.data() + old;
+            },
+            last);
         std::string_view text = std::string_view(pending).substr(start);
 
         if (mode == kHead) {
