@@ -1,6 +1,7 @@
 #include "xlsx/xml_stream.h"
 
 #include <libxml/SAX2.h>
+#include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -116,8 +117,17 @@ struct TXmlStream::Impl {
 };
 
 TXmlStream::TXmlStream(TXmlHandler& handler) : impl_(new Impl) {
+    // libxml2 prints some faults (a byte the declared encoding cannot convert) through its generic
+    // error function, per thread: Parse reports them, nothing is printed, on this thread or on any
+    // made later.
     static std::once_flag init;
-    std::call_once(init, [] { xmlInitParser(); });
+    std::call_once(init, [] {
+        xmlInitParser();
+        xmlThrDefSetGenericErrorFunc(nullptr, &Impl::Quiet);
+        xmlThrDefSetStructuredErrorFunc(nullptr, &Impl::QuietStructured);
+    });
+    xmlSetGenericErrorFunc(nullptr, &Impl::Quiet);
+    xmlSetStructuredErrorFunc(nullptr, &Impl::QuietStructured);
     impl_->handler = &handler;
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof(sax));

@@ -1,32 +1,13 @@
 // libgsf's GLib log messages stay off standard error once libgsf is initialised; other domains' do not.
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/libgsf_init.h"
 #include "support/test_files.h"
 
 namespace {
-
-// What the call writes to standard error (file descriptor 2, where GLib's default handler writes).
-template <typename F>
-std::string StandardErrorOf(F&& call) {
-    pelsora::test::TempDir dir;
-    std::string path = dir.File("err");
-    std::fflush(stderr);
-    int saved = dup(2);
-    FILE* sink = std::fopen(path.c_str(), "w");
-    dup2(fileno(sink), 2);
-    call();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::fclose(sink);
-    return pelsora::test::ReadFile(path);
-}
 
 TEST(LibgsfInit, LibgsfMessagesAreDroppedOthersStillShown) {
     pelsora::InitLibgsf();
@@ -44,11 +25,12 @@ TEST(LibgsfInit, LibgsfMessagesAreDroppedOthersStillShown) {
     };
     for (const Case& c : cases) {
         const char* name = c.domain ? c.domain : "(none)";
-        std::string err = StandardErrorOf([&] { g_log(c.domain, c.level, "marker %s", name); });
+        std::string err =
+            pelsora::test::StandardErrorOf([&] { g_log(c.domain, c.level, "marker %s", name); });
         bool shown = err.find(std::string("marker ") + name) != std::string::npos;
         EXPECT_EQ(shown, c.shown) << name << ": " << err;
     }
-    EXPECT_EQ(StandardErrorOf([] { g_printerr("Header is 0x58585858\n"); }), "");
+    EXPECT_EQ(pelsora::test::StandardErrorOf([] { g_printerr("Header is 0x58585858\n"); }), "");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,5 +86,22 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// What the call writes to standard error (file descriptor 2, where GLib and libxml2 write).
+template <typename F>
+std::string StandardErrorOf(F&& call) {
+    TempDir dir;
+    std::string path = dir.File("err");
+    std::fflush(stderr);
+    int saved = dup(2);
+    FILE* sink = std::fopen(path.c_str(), "w");
+    dup2(fileno(sink), 2);
+    call();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(sink);
+    return ReadFile(path);
+}
 
 }  // namespace pelsora::test

@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "support/same_grid.h"
+#include "support/test_files.h"
 #include "xlsx/package.h"
 #include "xlsx/reader.h"
 #include "xlsx/xml_stream.h"
@@ -200,6 +201,30 @@ INSTANTIATE_TEST_SUITE_P(
                                              Rows(10) + "</sheetData></worksheet>"},
         EventCase{"no container at all", kDecl + "<worksheet><rows>" + Rows(10) + "</rows></worksheet>"}),
     [](const auto& instance) { return std::to_string(instance.index); });
+
+TEST(XmlStream, BytesTheDeclaredEncodingCannotConvertFailWithAMessageAndPrintNothing) {
+    std::vector<uint8_t> bytes =
+        Zip({{"p.xml",
+              "<?xml version=\"1.0\" encoding=\"GB2312\"?><worksheet><sheetData><row><c t=\"str\"><v>"
+              "\xE5\xB9\xB4&amp;\xFF\xFF</v></c></row></sheetData></worksheet>"}});
+    for (int threads : {1, 2}) {
+        std::string message;
+        std::string err = test::StandardErrorOf([&] {
+            TXlsxPackage package(bytes, "p");
+            package.SetParallelism({threads, 1});
+            TRecorder recorder;
+            TXmlSplit split{"sheetData", "row", [] { return std::make_unique<TRecordingFragment>(); },
+                            [](TXmlFragment&) {}};
+            try {
+                package.ParsePart("p.xml", recorder, split);
+            } catch (const EFileError& e) {
+                message = e.what();
+            }
+        });
+        EXPECT_NE(message.find("XML 无效"), std::string::npos) << message;
+        EXPECT_EQ(err, "") << threads << " threads";
+    }
+}
 
 // A workbook of one sheet from its XML, with shared strings.
 std::vector<uint8_t> Workbook(const std::string& sheetData, const std::string& strings) {
