@@ -305,8 +305,12 @@ class TFragmentRoot : public TXmlHandler {
     int depth_ = 0;
 };
 
+// A fragment is parsed as a document of its own, wrapped in an element that its handler does not see.
+constexpr std::string_view kFragmentOpen = "<fragment>";
+constexpr std::string_view kFragmentClose = "</fragment>";
+
 struct TFragmentJob {
-    std::string Text;
+    std::string Text;  // the fragment wrapped
     std::unique_ptr<TXmlFragment> Result;
     bool Ok = false;
     std::atomic<bool> Done{false};
@@ -387,9 +391,7 @@ class TFragmentPool {
             result = split_.NewFragment();
             TFragmentRoot root(result->Handler());
             TXmlStream stream(root);
-            stream.Feed("<fragment>", false, partName_);
-            stream.Feed(job.Text, false, partName_);
-            stream.Feed("</fragment>", true, partName_);
+            stream.ParseDocument(job.Text, partName_);
             ok = true;
         } catch (...) {
             // The fragment is parsed again in one go with what follows, which reports the fault.
@@ -439,8 +441,12 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
     auto parseTheRestInOneGo = [&] {
         if (pool)
             pool->DropQueued();
-        for (const std::shared_ptr<TFragmentJob>& job : jobs)
-            stream.Feed(job->Text, false, name);
+        for (const std::shared_ptr<TFragmentJob>& job : jobs) {
+            std::string_view content(job->Text);
+            content.remove_prefix(kFragmentOpen.size());
+            content.remove_suffix(kFragmentClose.size());
+            stream.Feed(content, false, name);
+        }
         jobs.clear();
         mode = kWhole;
     };
@@ -493,7 +499,8 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
                 if (cut == std::string_view::npos)
                     break;
                 auto job = std::make_shared<TFragmentJob>();
-                job->Text.assign(text.substr(0, cut));
+                job->Text.reserve(cut + kFragmentOpen.size() + kFragmentClose.size());
+                job->Text.append(kFragmentOpen).append(text.substr(0, cut)).append(kFragmentClose);
                 text.remove_prefix(cut);
                 start += cut;
                 cutScan = 0;

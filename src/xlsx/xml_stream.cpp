@@ -3,12 +3,14 @@
 #include <libxml/SAX2.h>
 #include <libxml/globals.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ struct TXmlStream::Impl {
     std::vector<char> buffer;  // what Buffer hands out
     std::vector<char> values;  // the attribute values of the start tag being delivered
     std::vector<TXmlAttr> attrs;
+    xmlSAXHandler sax;  // the callbacks below
     int skipDepth = 0;  // > 0 inside a subtree that is not delivered
     bool refused = false;
     std::exception_ptr error;  // thrown by the handler; libxml2's C frames must not be unwound
@@ -129,7 +132,7 @@ TXmlStream::TXmlStream(TXmlHandler& handler) : impl_(new Impl) {
     xmlSetGenericErrorFunc(nullptr, &Impl::Quiet);
     xmlSetStructuredErrorFunc(nullptr, &Impl::QuietStructured);
     impl_->handler = &handler;
-    xmlSAXHandler sax;
+    xmlSAXHandler& sax = impl_->sax;
     std::memset(&sax, 0, sizeof(sax));
     sax.initialized = XML_SAX2_MAGIC;
     sax.startElementNs = &Impl::OnStart;
@@ -145,16 +148,11 @@ TXmlStream::TXmlStream(TXmlHandler& handler) : impl_(new Impl) {
     sax.error = &Impl::Quiet;
     sax.fatalError = &Impl::Quiet;
     sax.serror = &Impl::QuietStructured;
-    impl_->parser = xmlCreatePushParserCtxt(&sax, impl_, nullptr, 0, nullptr);
-    if (!impl_->parser) {
-        delete impl_;
-        throw std::bad_alloc();
-    }
-    xmlCtxtUseOptions(impl_->parser, XML_PARSE_NONET);
 }
 
 TXmlStream::~TXmlStream() {
-    xmlFreeParserCtxt(impl_->parser);
+    if (impl_->parser)
+        xmlFreeParserCtxt(impl_->parser);
     delete impl_;
 }
 
@@ -171,7 +169,34 @@ void TXmlStream::Parse(size_t filled, bool last, std::string_view partName) {
 void TXmlStream::Push(const char* bytes, size_t size, bool last, std::string_view partName) {
     if (impl_->error || impl_->refused)
         return;  // stopped; the fault was reported already
+    if (!impl_->parser) {
+        impl_->parser = xmlCreatePushParserCtxt(&impl_->sax, impl_, nullptr, 0, nullptr);
+        if (!impl_->parser)
+            throw std::bad_alloc();
+        xmlCtxtUseOptions(impl_->parser, XML_PARSE_NONET);
+    }
     xmlParseChunk(impl_->parser, bytes, static_cast<int>(size), last ? 1 : 0);
+    Check(partName);
+}
+
+void TXmlStream::ParseDocument(std::string_view bytes, std::string_view partName) {
+    if (impl_->parser)
+        throw std::logic_error("TXmlStream::ParseDocument after Feed");
+    // The memory parser reads the bytes where they are and looks ahead without the push parser's
+    // checks for complete tags.
+    impl_->parser = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    if (!impl_->parser)
+        throw std::bad_alloc();
+    xmlSAXHandler* own = impl_->parser->sax;
+    impl_->parser->sax = &impl_->sax;
+    impl_->parser->userData = impl_;
+    xmlCtxtUseOptions(impl_->parser, XML_PARSE_NONET);
+    xmlParseDocument(impl_->parser);
+    impl_->parser->sax = own;
+    Check(partName);
+}
+
+void TXmlStream::Check(std::string_view partName) {
     if (impl_->error)
         std::rethrow_exception(impl_->error);
     if (impl_->refused)

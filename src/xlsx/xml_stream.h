@@ -65,9 +65,13 @@ class TXmlStream {
     bool Skipping() const;
     // Buffer and Parse for bytes held elsewhere.
     void Feed(std::string_view bytes, bool last, std::string_view partName);
+    // The whole document at once, in place of Buffer/Parse/Feed.
+    void ParseDocument(std::string_view bytes, std::string_view partName);
 
   private:
     void Push(const char* bytes, size_t size, bool last, std::string_view partName);
+    // Throws for a fault the parser met or a handler threw.
+    void Check(std::string_view partName);
     struct Impl;
     Impl* impl_;
 };
