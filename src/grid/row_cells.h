@@ -29,7 +29,8 @@ class TZcRowCells {
     static int Column(const TZcCell& cell) { return cell.col_; }
 
     const TZcCell* Find(int col) const {
-        if (size_ == 0)
+        // Nothing right of the last cell: a row being filled from the left is asked this most.
+        if (size_ == 0 || col > data_[size_ - 1].col_)
             return nullptr;
         // Cells side by side from the first one: the column gives the position.
         auto guess = static_cast<uint32_t>(col - data_[0].col_);

@@ -544,7 +544,8 @@ class TSheetRowsParser : public TXmlHandler {
 
 class TSheetFragment : public TXmlFragment {
   public:
-    explicit TSheetFragment(bool date1904) : parser(date1904, true) {}
+    // A fragment of about a megabyte holds some 20 000 cells.
+    explicit TSheetFragment(bool date1904) : parser(date1904, true) { parser.Items().Items.reserve(1 << 14); }
     TXmlHandler& Handler() override { return parser; }
     TSheetRowsParser parser;
 };
@@ -604,11 +605,20 @@ class TSheetHandler : public TXmlHandler {
 
     // The items of a fragment parsed elsewhere, in their place among this handler's own events.
     void Apply(TSheetItems& items) {
-        for (const TSheetItem& item : items.Items) {
+        const std::vector<TSheetItem>& all = items.Items;
+        for (size_t i = 0; i < all.size(); ++i) {
+            const TSheetItem& item = all[i];
             switch (item.Kind) {
-                case TSheetItem::kRow:
+                case TSheetItem::kRow: {
                     ApplyRow(item);
+                    // Room for the row's cells in one go.
+                    size_t cells = 0;
+                    while (i + 1 + cells < all.size() && all[i + 1 + cells].Kind == TSheetItem::kCell)
+                        ++cells;
+                    if (cells > 1)
+                        grid_.ReserveRowCells(rowOffset_ + row_, static_cast<int>(cells));
                     break;
+                }
                 case TSheetItem::kCell:
                     ApplyCell(item, items);
                     break;
