@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -62,14 +63,36 @@ int64_t SerialDay(int64_t y, int64_t m, int64_t d) {
     return era * 146097 + doe - 719468 + 25569;  // 1970-01-01 is serial 25569
 }
 
-// An ISO 8601 date-time ("2024-02-29T18:00:00") as a serial number; false when unreadable.
+// An ISO 8601 date-time ("2024-02-29T18:00:30.5") as a serial number; false when unreadable. Read
+// with from_chars, so that a decimal comma in the process's locale changes nothing.
 bool IsoToSerial(std::string_view text, bool date1904, double& out) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-    double s = 0;
-    int n = std::sscanf(std::string(text).c_str(), "%d-%d-%dT%d:%d:%lf", &y, &mo, &d, &h, &mi, &s);
-    if (n < 3 || mo < 1 || mo > 12 || d < 1 || d > 31)
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    int64_t part[5] = {0, 0, 0, 0, 0};  // year, month, day, hour, minute
+    const char separator[5] = {'-', '-', 'T', ':', ':'};
+    double seconds = 0;
+    int n = 0;
+    for (; n < 5; ++n) {
+        auto [next, ec] = std::from_chars(p, end, part[n]);
+        if (ec != std::errc())
+            break;
+        p = next;
+        if (p == end || *p != separator[n]) {
+            ++n;
+            break;
+        }
+        ++p;
+    }
+    if (n == 5) {
+        auto [next, ec] = std::from_chars(p, end, seconds);
+        if (ec != std::errc() || !std::isfinite(seconds))
+            seconds = 0;
+    }
+    if (n < 3 || part[1] < 1 || part[1] > 12 || part[2] < 1 || part[2] > 31 || std::abs(part[0]) > 999999 ||
+        std::abs(part[3]) > 999999 || std::abs(part[4]) > 999999)
         return false;
-    out = static_cast<double>(SerialDay(y, mo, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
+    out = static_cast<double>(SerialDay(part[0], part[1], part[2])) +
+          (static_cast<double>(part[3] * 3600 + part[4] * 60) + seconds) / 86400.0;
     if (date1904)
         out -= 1462;
     return true;

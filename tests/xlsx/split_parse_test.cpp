@@ -14,6 +14,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file_error.h"
+#include "support/comma_locale.h"
 #include "support/same_grid.h"
 #include "support/test_files.h"
 #include "xlsx/package.h"
@@ -306,6 +307,21 @@ TEST(SplitImport, ARowBeyondTheSheetStopsAtTheSamePlace) {
         rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>1</v></c></row>";
     rows += "<row r=\"1048577\"><c><v>2</v></c></row><row r=\"40\"><c r=\"A40\"><v>3</v></c></row>";
     ExpectSameImport(Workbook(rows, ""), 1, "one row per fragment");
+}
+
+TEST(XlsxDates, DateCellsAreReadAlikeUnderADecimalCommaLocale) {
+    std::vector<uint8_t> bytes = Workbook(
+        "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-02-29T18:00:30.5</v></c>"
+        "<c r=\"B1\" t=\"d\"><v>2024-02-29</v></c>"
+        "<c r=\"C1\" t=\"d\"><v>not a date</v></c></row>",
+        "");
+    test::TCommaLocale comma;
+    TDezeDataGrid grid;
+    TXlsxReader reader(bytes);
+    reader.ImportSheet(grid, 0);
+    EXPECT_DOUBLE_EQ(grid.Cells(1, 1).AsFloat(), 45351 + (18 * 3600 + 30.5) / 86400.0) << comma.Active();
+    EXPECT_DOUBLE_EQ(grid.Cells(2, 1).AsFloat(), 45351);
+    EXPECT_EQ(grid.Cells(3, 1).AsString(), u"not a date");
 }
 
 // Every worksheet of the fixtures written by other programs.
