@@ -443,8 +443,8 @@ class TSheetRowsParser : public TXmlHandler {
     void StartCell(const TXmlAttrs& a) {
         const char* r = nullptr;
         std::string_view ref, style, type = "n";
-        a.ForEach([&](std::string_view name, std::string_view value) {
-            if (name.size() != 1)
+        a.ForEach([&](const char* name, std::string_view value) {
+            if (name[0] == '\0' || name[1] != '\0')
                 return;
             if (name[0] == 'r')
                 r = value.data(), ref = value;
@@ -543,7 +543,7 @@ class TSheetRowsParser : public TXmlHandler {
     void Other(std::string_view name, const TXmlAttrs& a) {
         TSheetElement element;
         element.Name = name;
-        a.ForEach([&](std::string_view n, std::string_view v) {
+        a.ForEach([&](const char* n, std::string_view v) {
             element.Attrs.emplace_back(n);
             element.Attrs.emplace_back(v);
         });
@@ -687,9 +687,13 @@ class TSheetHandler : public TXmlHandler {
 
     void Replay(const TSheetElement& element) {
         std::vector<TXmlAttr> attrs;
-        for (size_t i = 0; i + 1 < element.Attrs.size(); i += 2)
-            attrs.push_back({element.Attrs[i], element.Attrs[i + 1]});
-        Start(element.Name, TXmlAttrs(attrs.data(), attrs.size()));
+        size_t bytes = 0;
+        for (size_t i = 0; i + 1 < element.Attrs.size(); i += 2) {
+            attrs.push_back({element.Attrs[i].c_str(), element.Attrs[i + 1]});
+            bytes += element.Attrs[i + 1].size() + 1;
+        }
+        std::vector<char> arena(bytes);
+        Start(element.Name, TXmlAttrs(attrs.data(), attrs.size(), arena.data()));
     }
 
     template <typename Target>

@@ -22,7 +22,7 @@ struct TXmlStream::Impl {
     xmlParserCtxtPtr parser = nullptr;
     TXmlHandler* handler = nullptr;
     std::vector<char> buffer;  // what Buffer hands out
-    std::vector<char> values;  // the attribute values of the start tag being delivered
+    std::vector<char> values;  // room for the attribute values of the start tag being delivered
     std::vector<TXmlAttr> attrs;
     xmlSAXHandler sax;  // the callbacks below
     int skipDepth = 0;  // > 0 inside a subtree that is not delivered
@@ -51,23 +51,19 @@ struct TXmlStream::Impl {
         }
         size_t n = static_cast<size_t>(std::max(count, 0));
         size_t bytes = 0;
-        for (size_t i = 0; i < n; ++i)
-            bytes += static_cast<size_t>(attributes[i * 5 + 4] - attributes[i * 5 + 3]) + 1;
-        if (self->values.size() < bytes)
-            self->values.resize(bytes);
         if (self->attrs.size() < n)
             self->attrs.resize(n);
-        char* out = self->values.data();
         for (size_t i = 0; i < n; ++i) {
             const xmlChar* const* a = attributes + i * 5;
             auto length = static_cast<size_t>(a[4] - a[3]);
-            std::memcpy(out, a[3], length);
-            out[length] = '\0';
-            self->attrs[i] = {reinterpret_cast<const char*>(a[0]), std::string_view(out, length)};
-            out += length + 1;
+            self->attrs[i] = {reinterpret_cast<const char*>(a[0]),
+                              std::string_view(reinterpret_cast<const char*>(a[3]), length), nullptr};
+            bytes += length + 1;
         }
+        if (self->values.size() < bytes)
+            self->values.resize(bytes);
         try {
-            self->handler->Start(name, TXmlAttrs(self->attrs.data(), n));
+            self->handler->Start(name, TXmlAttrs(self->attrs.data(), n, self->values.data()));
         } catch (...) {
             self->Stop(std::current_exception());
         }

@@ -1,28 +1,43 @@
 #pragma once
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace pelsora {
 
-// One attribute of a start tag: its local name (a prefix such as "r:" is dropped) and its value,
-// which is followed by a NUL.
+// One attribute of a start tag as the parser gives it: its local name (a prefix such as "r:" is
+// dropped; a C string) and its value, which is not followed by a NUL. Text is the value as a C string,
+// made when it is first asked for.
 struct TXmlAttr {
-    std::string_view Name;
+    const char* Name = nullptr;
     std::string_view Value;
+    mutable const char* Text = nullptr;
 };
 
 // The attributes of a start tag.
 class TXmlAttrs {
   public:
-    TXmlAttrs(const TXmlAttr* attrs, size_t count) : attrs_(attrs), count_(count) {}
-    // The value of the first attribute with this local name, or nullptr.
+    // arena has room for every value with its NUL, and outlives this object.
+    TXmlAttrs(const TXmlAttr* attrs, size_t count, char* arena)
+        : attrs_(attrs), count_(count), arena_(arena) {}
+    // The value of the first attribute with this local name as a C string, or nullptr.
     const char* Get(std::string_view localName) const {
-        for (size_t i = 0; i < count_; ++i)
-            if (attrs_[i].Name == localName)
-                return attrs_[i].Value.data();
+        for (size_t i = 0; i < count_; ++i) {
+            const TXmlAttr& a = attrs_[i];
+            if (std::strncmp(a.Name, localName.data(), localName.size()) == 0 &&
+                a.Name[localName.size()] == '\0') {
+                if (!a.Text) {
+                    std::memcpy(arena_, a.Value.data(), a.Value.size());
+                    arena_[a.Value.size()] = '\0';
+                    a.Text = arena_;
+                    arena_ += a.Value.size() + 1;
+                }
+                return a.Text;
+            }
+        }
         return nullptr;
     }
-    // Walks all attributes: f(localName, value).
+    // Walks all attributes: f(localName as a C string, value).
     template <typename F>
     void ForEach(F&& f) const {
         for (size_t i = 0; i < count_; ++i)
@@ -32,6 +47,7 @@ class TXmlAttrs {
   private:
     const TXmlAttr* attrs_;
     size_t count_;
+    mutable char* arena_;
 };
 
 // Receives the elements of an XML part in document order. Element names are local names: the
