@@ -37,14 +37,6 @@ std::string BeyondThePane() {
 
 }  // namespace
 
-int32_t TNumberReader::ReadColumnNumber(TZcCellRef cell, std::string_view label) {
-    int32_t v = Read(cell, label);
-    if (v <= kPaneColumnLimit)
-        return v;
-    Add(std::string(label) + "“" + Utf16ToUtf8(cell.AsString()) + "”" + BeyondThePane());
-    return 0;
-}
-
 void TNumberReader::CheckColumn(int64_t column, std::string_view label) {
     if (column > kPaneColumnLimit)
         Add(std::string(label) + "“" + std::to_string(column) + "”" + BeyondThePane());

@@ -50,9 +50,6 @@ class TNumberReader {
   public:
     // A bad cell reads 0 and adds "<label>“<text>”不是整数".
     int32_t Read(TZcCellRef cell, std::string_view label);
-    // A column number: a bad cell reads 0 and adds the message of Read; a number beyond
-    // kPaneColumnLimit reads 0 and adds "<label>“<text>”超过表格的最大列数16384".
-    int32_t ReadColumnNumber(TZcCellRef cell, std::string_view label);
     // Adds "<label>“<column>”超过表格的最大列数16384" for a column beyond kPaneColumnLimit.
     void CheckColumn(int64_t column, std::string_view label);
     // A bad reference reads 0 and adds "<row>行 <side>的列“<text>”的列号不是整数"; one beyond
