@@ -2,10 +2,7 @@
 // whole process (start, open both files, compare, save file 1), and the three phases in-process.
 // Run from the build's bin directory (it needs pelsora-cli and baseset.con next to it).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,12 +13,11 @@
 #include <vector>
 
 #include "app/workbench.h"
+#include "cli_process.h"
 #include "config/config_db.h"
 #include "platform/codepage.h"
 #include "platform/program_dir.h"
 #include "xlsio/grid_entry.h"
-
-extern char** environ;
 
 using namespace pelsora;
 
@@ -95,25 +91,9 @@ struct Fixture {
         file2 = dir + "/file2.xls";
         out1 = dir + "/out1.xls";
         MakeWorkbooks(file1, file2);
-        ConfigRecord r;
-        r.name = "bench";
-        r.bjwj = file1;
-        r.dzwj = file2;
-        r.bj_type = "列式比较";
-        r.bj_row_star = r.dz_row_star = 1;
-        r.bj_row_end = r.dz_row_end = kRows;
-        r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
-        r.bj_gjzd_2 = r.dz_gjzd_2 = 2;
-        r.color_noeq = 0x0092FFFF;
         // Unmarked rows without a partner: appending file 2's 100 new rows to a full file 1 would take
         // it past the 65 536 rows a sheet can hold, and the save would fail.
-        r.color_noin = 0x00FFFFFF;
-        r.color_eq = 0x00FFFFFF;
-        for (int c = 3; c <= kCols; ++c) {
-            const std::string ref = std::to_string(c) + "-" + Utf16ToUtf8(ColumnRefName(c));
-            r.pairs.push_back({ref, ref, c == 3 ? "文件1比对并设置颜色" : "文件1设置颜色"});
-        }
-        ConfigDatabase::Create(db).SaveConfig("000001", r);
+        bench::StoreKeyedConfig(db, file1, file2, kRows, kCols, "文件1比对并设置颜色", "文件1设置颜色");
     }
     ~Fixture() {
         std::error_code ec;
@@ -145,31 +125,15 @@ class SilentUi : public UiPort {
 // The whole process as a script runs it.
 void BM_CliCompareProcess(benchmark::State& state) {
     Fixture& f = Data();
-    const std::string cli = ProgramDirectory() + "/pelsora-cli";
-    std::vector<std::string> args = {cli, "compare", "--db", f.db, "--config", "000001"};
+    std::vector<std::string> args = {"compare", "--db", f.db, "--config", "000001"};
     if (state.range(0))
         args.insert(args.end(), {"--save1", f.out1});
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("pelsora-cli did not start");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!bench::RunCli(args, state)) {
             state.SkipWithError("pelsora-cli failed");
             break;
         }
     }
-    posix_spawn_file_actions_destroy(&actions);
 }
 BENCHMARK(BM_CliCompareProcess)
     ->ArgName("save1")

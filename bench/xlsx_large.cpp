@@ -10,24 +10,16 @@
 // PELSORA_LARGE_XLSX_2. Run from the build's bin directory
 // (pelsora-cli and baseset.con next to it).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "config/config_db.h"
+#include "cli_process.h"
 #include "grid/grid.h"
-#include "platform/codepage.h"
-#include "platform/program_dir.h"
 #include "xlsx/grid_entry.h"
-
-extern char** environ;
 
 using namespace pelsora;
 
@@ -50,23 +42,7 @@ struct Files {
         dir = mkdtemp(pattern);
         db = dir + "/Pelsora.con";
         out = dir + "/out.xlsx";
-        ConfigRecord r;
-        r.name = "large";
-        r.bjwj = file1;
-        r.dzwj = file2;
-        r.bj_type = "列式比较";
-        r.bj_row_star = r.dz_row_star = 1;
-        r.bj_row_end = r.dz_row_end = kRows;
-        r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
-        r.bj_gjzd_2 = r.dz_gjzd_2 = 2;
-        r.color_noeq = 0x0092FFFF;
-        r.color_noin = 0x00FFFFFF;
-        r.color_eq = 0x00FFFFFF;
-        for (int c = 3; c <= kCols; ++c) {
-            const std::string ref = std::to_string(c) + "-" + Utf16ToUtf8(ColumnRefName(c));
-            r.pairs.push_back({ref, ref, "文件1设置颜色"});
-        }
-        ConfigDatabase::Create(db).SaveConfig("000001", r);
+        bench::StoreKeyedConfig(db, file1, file2, kRows, kCols, "文件1设置颜色", "文件1设置颜色");
         ok = true;
     }
     ~Files() {
@@ -79,31 +55,6 @@ struct Files {
 Files& Data() {
     static Files f;
     return f;
-}
-
-// Runs pelsora-cli with args, its output to /dev/null; false when it fails.
-bool RunCli(std::vector<std::string> args, benchmark::State& state) {
-    const std::string cli = ProgramDirectory() + "/pelsora-cli";
-    args.insert(args.begin(), cli);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    bool started = posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!started)
-        return false;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["cpu_s"] = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 enum class Command { Info, Compare, Roundtrip };
@@ -127,7 +78,7 @@ void BM_LargeXlsxProcess(benchmark::State& state) {
             break;
     }
     for (auto _ : state) {
-        if (!RunCli(args, state)) {
+        if (!bench::RunCli(args, state)) {
             state.SkipWithError("pelsora-cli failed");
             break;
         }

@@ -1,0 +1,72 @@
+#pragma once
+// What the whole-process benchmarks share: a keyed configuration of two workbooks stored in a fresh
+// Pelsora.con, and pelsora-cli run as a script runs it.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "config/config_db.h"
+#include "grid/grid.h"
+#include "platform/codepage.h"
+#include "platform/program_dir.h"
+
+extern char** environ;
+
+namespace pelsora::bench {
+
+// Rows first..last of both files keyed on columns 1 and 2, every other column up to lastCol a pair
+// with action `action` (column 3 with firstAction), differing cells marked, the rest unmarked.
+inline void StoreKeyedConfig(const std::string& db, const std::string& file1, const std::string& file2,
+                             int last, int lastCol, const char* firstAction, const char* action) {
+    ConfigRecord r;
+    r.name = "bench";
+    r.bjwj = file1;
+    r.dzwj = file2;
+    r.bj_type = "列式比较";
+    r.bj_row_star = r.dz_row_star = 1;
+    r.bj_row_end = r.dz_row_end = last;
+    r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
+    r.bj_gjzd_2 = r.dz_gjzd_2 = 2;
+    r.color_noeq = 0x0092FFFF;
+    r.color_noin = 0x00FFFFFF;
+    r.color_eq = 0x00FFFFFF;
+    for (int c = 3; c <= lastCol; ++c) {
+        const std::string ref = std::to_string(c) + "-" + Utf16ToUtf8(ColumnRefName(c));
+        r.pairs.push_back({ref, ref, c == 3 ? firstAction : action});
+    }
+    ConfigDatabase::Create(db).SaveConfig("000001", r);
+}
+
+// Runs the pelsora-cli next to the benchmark with args, its output to /dev/null; true when it
+// succeeds. The child's peak memory and CPU seconds become the counters peak_MB and cpu_s.
+inline bool RunCli(std::vector<std::string> args, benchmark::State& state) {
+    const std::string cli = ProgramDirectory() + "/pelsora-cli";
+    args.insert(args.begin(), cli);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    bool started = posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started)
+        return false;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["cpu_s"] = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace pelsora::bench
