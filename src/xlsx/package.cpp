@@ -388,7 +388,7 @@ class TFragmentPool {
         std::unique_ptr<TXmlFragment> result;
         bool ok = false;
         try {
-            result = split_.NewFragment();
+            result = split_.NewFragment(job.Text.size());
             TFragmentRoot root(result->Handler());
             TXmlStream stream(root);
             stream.ParseDocument(job.Text, partName_);
@@ -424,7 +424,11 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
     GRef<GsfInput> part = impl_->Find(name);
     if (!part.get())
         return false;
-    const size_t fragmentBytes = std::max<size_t>(parallelism_.FragmentBytes, 1);
+    const auto partSize = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_size(part.get()), 0));
+    const size_t fragmentBytes =
+        parallelism_.FragmentBytes > 0
+            ? parallelism_.FragmentBytes
+            : static_cast<size_t>(std::clamp<uint64_t>(partSize / 64, uint64_t{1} << 20, uint64_t{8} << 20));
     const size_t inFlight = 2 * static_cast<size_t>(threads) + 2;
 
     TXmlStream stream(handler);

@@ -23,21 +23,23 @@ class TXmlFragment {
 };
 
 // How the children of one element of a part are parsed on several threads. Container and Child are
-// local names ("sheetData", "row"). NewFragment is called on worker threads, so it and the handlers
-// it makes must not touch what the calling thread works on; Apply is called on the calling thread
-// for every fragment, in document order, between the events the part's own handler receives.
+// local names ("sheetData", "row"). NewFragment (given the fragment's size in bytes) is called on
+// worker threads, so it and the handlers it makes must not touch what the calling thread works on;
+// Apply is called on the calling thread for every fragment, in document order, between the events
+// the part's own handler receives.
 struct TXmlSplit {
     std::string_view Container;
     std::string_view Child;
-    std::function<std::unique_ptr<TXmlFragment>()> NewFragment;
+    std::function<std::unique_ptr<TXmlFragment>(size_t bytes)> NewFragment;
     std::function<void(TXmlFragment&)> Apply;
 };
 
 // How many threads parse a split part (0: one per processor; below 2: the calling thread alone) and
-// about how many bytes of XML each fragment holds.
+// about how many bytes of XML each fragment holds (0: a 64th of the part, from 1 to 8 MB: large
+// fragments cost less each, small ones keep every thread busy to the end of a small part).
 struct TXlsxParallelism {
     int Threads = 0;
-    size_t FragmentBytes = 1 << 20;
+    size_t FragmentBytes = 0;
 };
 
 // Sheets of .xlsx files hold at most this many rows and columns.

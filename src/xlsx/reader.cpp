@@ -324,7 +324,7 @@ class TStringsFragment : public TXmlFragment {
 
 void TXlsxReader::ReadSharedStrings(const std::string& part) {
     TSharedStringsHandler handler(strings_);
-    TXmlSplit split{"sst", "si", [] { return std::make_unique<TStringsFragment>(); },
+    TXmlSplit split{"sst", "si", [](size_t) { return std::make_unique<TStringsFragment>(); },
                     [this](TXmlFragment& f) {
                         auto& fragment = static_cast<TStringsFragment&>(f);
                         std::move(fragment.strings.begin(), fragment.strings.end(),
@@ -567,8 +567,10 @@ class TSheetRowsParser : public TXmlHandler {
 
 class TSheetFragment : public TXmlFragment {
   public:
-    // A fragment of about a megabyte holds some 20 000 cells.
-    explicit TSheetFragment(bool date1904) : parser(date1904, true) { parser.Items().Items.reserve(1 << 14); }
+    // Writers spend some 40 to 60 bytes of XML on a cell.
+    TSheetFragment(bool date1904, size_t bytes) : parser(date1904, true) {
+        parser.Items().Items.reserve(bytes / 40);
+    }
     TXmlHandler& Handler() override { return parser; }
     TSheetRowsParser parser;
 };
@@ -874,7 +876,8 @@ void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
     const TXlsxSheetInfo& sheet = sheets_[static_cast<size_t>(sheetIndex)];
     TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
     TSheetHandler handler(grid, styles_, strings_, date1904_, sheet.Name);
-    TXmlSplit split{"sheetData", "row", [this] { return std::make_unique<TSheetFragment>(date1904_); },
+    TXmlSplit split{"sheetData", "row",
+                    [this](size_t bytes) { return std::make_unique<TSheetFragment>(date1904_, bytes); },
                     [&](TXmlFragment& f) { handler.Apply(static_cast<TSheetFragment&>(f).parser.Items()); }};
     if (!package_.ParsePart(sheet.Part, handler, split))
         throw EFileError("工作簿缺少工作表部件 " + sheet.Part + ": \"" + package_.Path() + "\"");

@@ -148,7 +148,7 @@ TEST_P(SplitEventsTest, AreThoseOfParsingInOneGo) {
         TXlsxPackage package(bytes, "whole");
         package.SetParallelism({3, fragmentBytes});
         TRecorder recorder;
-        TXmlSplit split{"sheetData", "row", [] { return std::make_unique<TRecordingFragment>(); },
+        TXmlSplit split{"sheetData", "row", [](size_t) { return std::make_unique<TRecordingFragment>(); },
                         [&recorder](TXmlFragment& f) {
                             recorder.Append(static_cast<TRecordingFragment&>(f).recorder.Events);
                         }};
@@ -214,7 +214,7 @@ TEST(XmlStream, BytesTheDeclaredEncodingCannotConvertFailWithAMessageAndPrintNot
             TXlsxPackage package(bytes, "p");
             package.SetParallelism({threads, 1});
             TRecorder recorder;
-            TXmlSplit split{"sheetData", "row", [] { return std::make_unique<TRecordingFragment>(); },
+            TXmlSplit split{"sheetData", "row", [](size_t) { return std::make_unique<TRecordingFragment>(); },
                             [](TXmlFragment&) {}};
             try {
                 package.ParsePart("p.xml", recorder, split);
