@@ -417,8 +417,11 @@ class TFragmentPool {
 }  // namespace
 
 bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const TXmlSplit& split) {
-    int threads = parallelism_.Threads > 0 ? parallelism_.Threads
-                                           : static_cast<int>(std::thread::hardware_concurrency());
+    // Beyond a few workers the importing thread (inflating, applying) is what waits; each worker
+    // also keeps fragments under way.
+    int threads = parallelism_.Threads > 0
+                      ? parallelism_.Threads
+                      : std::min(static_cast<int>(std::thread::hardware_concurrency()), 8);
     if (threads < 2)
         return ParsePart(name, handler);
     GRef<GsfInput> part = impl_->Find(name);

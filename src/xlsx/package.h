@@ -34,9 +34,9 @@ struct TXmlSplit {
     std::function<void(TXmlFragment&)> Apply;
 };
 
-// How many threads parse a split part (0: one per processor; below 2: the calling thread alone) and
-// about how many bytes of XML each fragment holds (0: a 64th of the part, from 1 to 8 MB: large
-// fragments cost less each, small ones keep every thread busy to the end of a small part).
+// How many threads parse a split part (0: one per processor, at most 8; below 2: the calling thread alone)
+// and about how many bytes of XML each fragment holds (0: a 64th of the part, from 1 to 8 MB: large fragments
+// cost less each, small ones keep every thread busy to the end of a small part).
 struct TXlsxParallelism {
     int Threads = 0;
     size_t FragmentBytes = 0;
