@@ -1,6 +1,8 @@
 #pragma once
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +32,29 @@ inline std::string FixtureTestName(const FixtureFile& f) {
         if (!isalnum(static_cast<unsigned char>(ch)))
             ch = '_';
     return name;
+}
+
+// Every workbook with this extension (".xls") in the folders (below root, "" for root itself) that has
+// expected texts (a FILE.sheets.csv), sorted by name; worksheets(sheetsCsv) counts its worksheets.
+inline std::vector<FixtureFile> FixtureFiles(const std::string& root, const std::vector<std::string>& folders,
+                                             const std::string& extension,
+                                             const std::function<int(const Table&)>& worksheets) {
+    std::vector<FixtureFile> out;
+    for (const std::string& folder : folders) {
+        for (const auto& entry : std::filesystem::directory_iterator(root + "/" + folder)) {
+            if (entry.path().extension() != extension)
+                continue;
+            std::string path = entry.path().string();
+            std::string base = path.substr(0, path.size() - extension.size());
+            if (!std::filesystem::exists(base + ".sheets.csv"))
+                continue;
+            out.push_back({folder + entry.path().stem().string(),
+                           worksheets(ParseCsv(ReadFile(base + ".sheets.csv")))});
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const FixtureFile& a, const FixtureFile& b) { return a.file < b.file; });
+    return out;
 }
 
 // Trailing empty rows and columns dropped, every row as wide as the widest: dump ends at the last

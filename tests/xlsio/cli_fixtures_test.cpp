@@ -28,24 +28,12 @@ using Fixture = test::FixtureFile;  // below tests/data/xls
 
 // Every .xls with expected texts (a FILE.sheets.csv); files that no reader opens have none.
 std::vector<Fixture> Fixtures() {
-    std::vector<Fixture> out;
-    for (const char* folder : {"", "excel/"}) {
-        for (const auto& entry : std::filesystem::directory_iterator(DataPath(folder))) {
-            std::string path = entry.path().string();
-            if (entry.path().extension() != ".xls")
-                continue;
-            std::string base = path.substr(0, path.size() - 4);
-            if (!std::filesystem::exists(base + ".sheets.csv"))
-                continue;
-            Fixture f{folder + entry.path().stem().string(), 0};
-            for (const auto& row : ParseCsv(ReadFile(base + ".sheets.csv")))
-                if (row.size() > 2 && row[2] == "worksheet")
-                    ++f.worksheets;
-            out.push_back(f);
-        }
-    }
-    std::sort(out.begin(), out.end(), [](const Fixture& a, const Fixture& b) { return a.file < b.file; });
-    return out;
+    return test::FixtureFiles(DataPath(""), {"", "excel/"}, ".xls", [](const Table& sheets) {
+        int worksheets = 0;
+        for (const auto& row : sheets)
+            worksheets += row.size() > 2 && row[2] == "worksheet";
+        return worksheets;
+    });
 }
 
 // The expected texts of a worksheet: the xlrd CSV, formula cells filled with their cached results,

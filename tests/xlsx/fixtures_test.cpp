@@ -27,22 +27,10 @@ using test::XlsxPath;
 
 using Fixture = test::FixtureFile;  // below tests/data/xlsx
 
-// Every .xlsx with expected texts (a FILE.sheets.csv).
+// Every .xlsx with expected texts (a FILE.sheets.csv: a header and a row per worksheet).
 std::vector<Fixture> Fixtures() {
-    std::vector<Fixture> out;
-    for (const auto& entry : std::filesystem::directory_iterator(XlsxPath(""))) {
-        if (entry.path().extension() != ".xlsx")
-            continue;
-        std::string path = entry.path().string();
-        std::string base = path.substr(0, path.size() - 5);
-        if (!std::filesystem::exists(base + ".sheets.csv"))
-            continue;
-        Fixture f{entry.path().stem().string(), 0};
-        f.worksheets = static_cast<int>(ParseCsv(ReadFile(base + ".sheets.csv")).size()) - 1;
-        out.push_back(f);
-    }
-    std::sort(out.begin(), out.end(), [](const Fixture& a, const Fixture& b) { return a.file < b.file; });
-    return out;
+    return test::FixtureFiles(XlsxPath(""), {""}, ".xlsx",
+                              [](const Table& sheets) { return static_cast<int>(sheets.size()) - 1; });
 }
 
 class XlsxFixtureTest : public testing::TestWithParam<Fixture> {};
