@@ -12,6 +12,7 @@
 #include "compare/run_report.h"
 #include "compare_data.h"
 #include "platform/codepage.h"
+#include "support/run_program.h"
 
 using namespace pelsora;
 
@@ -96,14 +97,7 @@ void BM_ReportHtmlLoadInChromium(benchmark::State& state) {
         "--user-data-dir=\"" +
         (dir / "profile").string() + "\" --dump-dom \"file://" + file.string() + "\" 2>/dev/null";
     for (auto _ : state) {
-        std::string dom;
-        if (FILE* out = popen(command.c_str(), "r")) {
-            char buffer[65536];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0)
-                dom.append(buffer, n);
-            pclose(out);
-        }
+        const std::string dom = test::CommandOutput(command);
         const size_t at = dom.find("data-load=\"");
         if (at == std::string::npos) {
             state.SkipWithError("chromium gave no load time");

@@ -11,6 +11,7 @@
 #include "compare/run_record.h"
 #include "compare/run_report.h"
 #include "platform/codepage.h"
+#include "support/run_program.h"
 
 using namespace pelsora;
 
@@ -44,15 +45,7 @@ std::string BrowserDom(const std::string& page, const std::filesystem::path& dir
     const std::string command =
         std::string("\"") + PELSORA_CHROMIUM + "\" --headless --no-sandbox --disable-gpu --user-data-dir=\"" +
         (dir / "profile").string() + "\" --dump-dom \"file://" + file.string() + "\" 2>/dev/null";
-    std::string dom;
-    if (FILE* out = popen(command.c_str(), "r")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0)
-            dom.append(buffer, n);
-        pclose(out);
-    }
-    return dom;
+    return test::CommandOutput(command);
 }
 
 class ReportInBrowser : public ::testing::Test {

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,6 +19,19 @@ inline std::string Quote(const std::string& s) {
             out += c;
     }
     return out + "'";
+}
+
+// What a shell command writes to its standard output.
+inline std::string CommandOutput(const std::string& command) {
+    std::string text;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0)
+            text.append(buffer, n);
+        pclose(out);
+    }
+    return text;
 }
 
 struct RunResult {
