@@ -21,10 +21,6 @@ namespace {
 
 constexpr const char* kMsgXlsb = "不支持 .xlsb (Excel 二进制工作簿) 格式，请在 Excel 中另存为 .xlsx 后再打开";
 
-bool AttrTrue(const char* v) {
-    return v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0);
-}
-
 bool ParseDouble(std::string_view text, double& out) {
     while (!text.empty() &&
            (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))

@@ -17,10 +17,6 @@ namespace pelsora {
 
 namespace {
 
-bool AttrTrue(const char* v) {
-    return v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0);
-}
-
 // A boolean element such as <b/> or <b val="0"/>: present means true unless val says otherwise.
 bool FlagElement(const TXmlAttrs& a) {
     const char* v = a.Get("val");

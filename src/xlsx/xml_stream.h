@@ -50,6 +50,11 @@ class TXmlAttrs {
     mutable char* arena_;
 };
 
+// A boolean attribute value (xsd:boolean): "1" or "true"; absent (nullptr) is false.
+inline bool AttrTrue(const char* v) {
+    return v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0);
+}
+
 // Receives the elements of an XML part in document order. Element names are local names: the
 // transitional and the strict namespaces of the format, and any prefix a writer chose, read alike.
 // Extension lists (extLst) and the preferred branch of markup-compatibility blocks (mc:Choice,
