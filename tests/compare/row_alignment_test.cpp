@@ -6,14 +6,14 @@
 #include <random>
 #include <sstream>
 
+#include "planted_rows.h"
 #include "support/run_program.h"
 
 using namespace pelsora;
 using namespace pelsora::test;
+using namespace pelsora::testing;
 
 namespace {
-
-using TRows = std::vector<std::vector<std::u16string>>;
 
 class TTableSource : public TRowSource {
   public:
@@ -150,70 +150,12 @@ TEST(RowAlignment, CellsCompareThroughTheEqualityRule) {
     EXPECT_EQ(Show(Align(a, b, TIgnoreCase())), Show({{E, 0, 0}, {P, 1, 1}}));
 }
 
-// A random text of 8 letters: two such texts are never equal in practice.
-std::u16string RandomText(std::mt19937& rng) {
-    std::u16string s;
-    for (int i = 0; i < 8; ++i)
-        s += char16_t(u'a' + rng() % 26);
-    return s;
-}
-
-struct Planted {
-    TRows file1, file2;
-    std::vector<TAlignedRow> truth;
-};
-
-// File 2 is file 1 (unique random rows) with rows deleted, inserted and edited in one or two cells;
-// inserted rows fall right before kept, edited or deleted ones. The truth lists, between two kept or
-// edited rows, the rows without a partner of file 1 before those of file 2, as the alignment does.
-Planted MakePlanted(std::mt19937& rng, int rows, int cols) {
-    Planted p;
-    std::vector<TAlignedRow> only1, only2;
-    auto flush = [&] {
-        p.truth.insert(p.truth.end(), only1.begin(), only1.end());
-        p.truth.insert(p.truth.end(), only2.begin(), only2.end());
-        only1.clear();
-        only2.clear();
-    };
-    auto randomRow = [&] {
-        std::vector<std::u16string> r;
-        for (int c = 0; c < cols; ++c)
-            r.push_back(RandomText(rng));
-        return r;
-    };
-    for (int i = 0; i < rows; ++i) {
-        p.file1.push_back(randomRow());
-        for (int k = rng() % 40 == 0 ? 1 + int(rng() % 3) : 0; k > 0; --k) {
-            only2.push_back({O2, -1, int(p.file2.size())});
-            p.file2.push_back(randomRow());
-        }
-        const unsigned roll = rng() % 100;
-        if (roll < 3) {
-            only1.push_back({O1, i, -1});
-        } else if (roll < 6) {
-            auto edited = p.file1.back();
-            edited[rng() % cols] = RandomText(rng);
-            if (roll == 5)
-                edited[rng() % cols] = RandomText(rng);
-            flush();
-            p.truth.push_back({P, i, int(p.file2.size())});
-            p.file2.push_back(edited);
-        } else {
-            flush();
-            p.truth.push_back({E, i, int(p.file2.size())});
-            p.file2.push_back(p.file1.back());
-        }
-    }
-    flush();
-    return p;
-}
-
 TEST(RowAlignment, FindsExactlyThePlantedChanges) {
     std::mt19937 rng(22);
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
-        const Planted p = MakePlanted(rng, round < 30 ? 1 + int(rng() % 300) : 3000, 6);
-        EXPECT_EQ(Show(Align(p.file1, p.file2)), Show(p.truth));
+        const TPlantedRows p = MakePlantedRows(rng, round < 30 ? 1 + int(rng() % 300) : 3000, 6);
+        EXPECT_EQ(Show(Align(p.File1, p.File2)), Show(p.Truth));
     }
 }
 
