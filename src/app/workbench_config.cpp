@@ -109,8 +109,8 @@ void Workbench::AddConfig() {
         FileName2.clear();
         SheetNo1 = 0;
         SheetNo2 = 0;
-        ConfigNameFocusRequested = true;
         ui_.StateChanged();
+        ui_.FocusConfigName();
         ResetSettings();
         // Most comparisons are keyed: a new configuration starts there (the list changes it).
         Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(std::u16string(kModeKeyed));
