@@ -196,7 +196,8 @@ void TXmlStream::Check(std::string_view partName) {
     if (impl_->error)
         std::rethrow_exception(impl_->error);
     if (impl_->refused)
-        throw EFileError("工作簿部件 " + std::string(partName) + " 含有文档类型或实体声明，拒绝读取");
+        throw EFileError("工作簿部件 " + std::string(partName) + " 含有文档类型或实体声明，拒绝读取",
+                         TFileErrorKind::Hostile);
     // Namespace faults (a prefix nobody declared) leave the document well-formed and are passed over,
     // as local names are what counts.
     if (!impl_->parser->wellFormed) {
