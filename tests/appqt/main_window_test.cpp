@@ -39,6 +39,7 @@
 #include "config/config_db.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
+#include "support/demo_database.h"
 #include "xlsio/grid_entry.h"
 
 using namespace pelsora;
@@ -521,10 +522,7 @@ TEST_F(MainWindowTest, SavePaneAddsTheExtension) {
 #ifdef PELSORA_MAKE_DEMO_DB
 TEST(MainWindowCompare, DemoConfigurationFromTheMenuThenTheCompareButton) {
     ProgramDir dir(false);
-    const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + dir.File("Pelsora.con") +
-                                "\" \"" + DataFile("app/stock_begin.xls") + "\" \"" +
-                                DataFile("app/stock_end.xls") + "\" > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(test::MakeStockDemoDatabase(PELSORA_MAKE_DEMO_DB, dir.File("Pelsora.con")));
     TForm1 form(dir.Path());
     DialogScript script;
     ASSERT_TRUE(form.FormCreate());
@@ -846,10 +844,7 @@ std::vector<std::tuple<int, int, std::u16string, TColor>> PaneCells(TDezeDataGri
 
 TEST(MainWindowCompare, CompareTwiceWithReopenGivesOneRunsPanesAndCtrlZUndoes) {
     ProgramDir dir(false);
-    const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + dir.File("Pelsora.con") +
-                                "\" \"" + DataFile("app/stock_begin.xls") + "\" \"" +
-                                DataFile("app/stock_end.xls") + "\" > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(test::MakeStockDemoDatabase(PELSORA_MAKE_DEMO_DB, dir.File("Pelsora.con")));
     TForm1 form(dir.Path());
     DialogScript script;
     ASSERT_TRUE(form.FormCreate());
