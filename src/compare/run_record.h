@@ -34,6 +34,7 @@ enum class TDiffAction : uint8_t {
 // is the fixed row or the text is empty.
 struct TRunSetup {
     TRunMode Mode = TRunMode::Keyed;
+    bool AlignedRows = false;  // region runs: rows aligned, not paired by position
     int First1 = 1, Last1 = 0, First2 = 1, Last2 = 0;
     int32_t File1Key1 = 0, File1Key2 = 0, File2Key1 = 0, File2Key2 = 0;  // keyed runs; used when > 0
     std::vector<std::pair<int32_t, int32_t>> Columns;
