@@ -210,7 +210,7 @@ uint64_t Bits(double v) {
 }
 
 // Numbers whose 15 or 16 significant digits read back as another double, the ends of the range, and
-// random doubles of every exponent.
+// random doubles of every exponent: enough for a sheet part of several pieces of the package copy.
 std::vector<double> NumbersToKeep() {
     std::vector<double> v = {0.1 + 0.2,
                              DBL_MAX,
@@ -232,7 +232,7 @@ std::vector<double> NumbersToKeep() {
                              -2.5,
                              42};
     std::mt19937_64 random(26);
-    while (v.size() < 400) {
+    while (v.size() < 4000) {
         uint64_t bits = random();
         double d;
         std::memcpy(&d, &bits, sizeof d);
