@@ -91,11 +91,9 @@ bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
     Guard([&] {
         const size_t i = Index(p);
         // Whatever happens, the pane no longer shows what a comparison or an edit made of the last file.
-        paneModified_[i] = false;
-        changedByRun_[i] = false;
+        history_.Opened(p);
         loadedSheet_[i] = -1;
         loadedFile_[i].clear();
-        DropUndo();
         const std::string path = ResolvePath(file);
         std::vector<std::u16string> names;
         try {
@@ -188,7 +186,7 @@ void Workbench::OpenBoth() {
 void Workbench::SavePane(Pane p, const std::string& file) {
     Guard([&] {
         SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)));
-        paneModified_[Index(p)] = false;
+        history_.Saved(p);
     });
 }
 
@@ -198,7 +196,7 @@ bool Workbench::SavePaneAs(Pane p) {
     if (!chosen || chosen->empty())
         return false;
     SavePane(p, WithExtension(*chosen, ".xls"));
-    return !paneModified_[Index(p)];
+    return !history_.Modified(p);
 }
 
 void Workbench::RunPaneItem(Pane p, PaneItem item) {

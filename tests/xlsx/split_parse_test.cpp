@@ -421,6 +421,20 @@ TEST(XlsxDates, DateCellsAreReadAlikeUnderADecimalCommaLocale) {
     EXPECT_EQ(grid.Cells(3, 1).AsString(), u"not a date");
 }
 
+TEST(XlsxDates, DaysBeforeTheLeapDayOf1900KeepTheirSerials) {
+    std::vector<uint8_t> bytes = Workbook(
+        "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>1900-01-15</v></c>"
+        "<c r=\"B1\" t=\"d\"><v>1900-02-28T12:00:00</v></c>"
+        "<c r=\"C1\" t=\"d\"><v>1900-03-01</v></c></row>",
+        "");
+    TDezeDataGrid grid;
+    TXlsxReader reader(bytes);
+    reader.ImportSheet(grid, 0);
+    EXPECT_DOUBLE_EQ(grid.Cells(1, 1).AsFloat(), 15);
+    EXPECT_DOUBLE_EQ(grid.Cells(2, 1).AsFloat(), 59.5);
+    EXPECT_DOUBLE_EQ(grid.Cells(3, 1).AsFloat(), 61);
+}
+
 // Every worksheet of the fixtures written by other programs.
 TEST(SplitImport, FixturesOfOtherProgramsGiveTheSameGrids) {
     for (const auto& entry : std::filesystem::directory_iterator(XlsxPath(""))) {
