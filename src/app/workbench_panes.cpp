@@ -174,8 +174,10 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
         switch (item) {
             case PaneItem::SetCompareColumn: {
                 const int row = Grid_set.Selection().CurRow;
-                if (row < kSetFirstPairRow || row >= Grid_set.RowCount())
+                if (row < kSetFirstPairRow || row >= Grid_set.RowCount()) {
+                    ui_.ShowMessage(kMsgChoosePairRow);
                     return;
+                }
                 settingsModified_ = true;
                 Grid_set.Cells(p == Pane::File1 ? kPairColFile1 : kPairColFile2, row)
                     .SetAsString(Utf8ToUtf16(std::to_string(sel.CurCol)) + u"-" + ColumnRefName(sel.CurCol));

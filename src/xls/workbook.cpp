@@ -74,6 +74,19 @@ void TWorkbook::Read(TXlsReader& reader) {
     }
 }
 
+void TWorkbook::LoadKeepingCells(std::vector<uint8_t> bytes) {
+    kept_ = std::move(bytes);
+    keepsCells_ = static_cast<int64_t>(kept_.size()) <= TDeferredCells::kMaxPosition;
+    if (!keepsCells_) {
+        TMemoryStream stream(std::move(kept_));
+        kept_ = {};
+        LoadFromStream(stream);
+        return;
+    }
+    TBytesStream stream(kept_);
+    LoadFromStream(stream);
+}
+
 void TWorkbook::Write(TXlsWriter& writer) {
     // One BOUNDSHEET per worksheet, made now. Those of a read file are dropped first: kept, they would
     // list every sheet twice, the old ones pointing nowhere.

@@ -190,7 +190,8 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler) {
         if (text.data() == buffer)
             stream.Parse(chunk, last, name);
         else
-            stream.Feed(text, last, name);
+            stream.Feed(text, last && !decoder.Failed(), name);
+        decoder.ThrowIfFailed();
     }
     return true;
 }
@@ -478,6 +479,13 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
             pending.append(decoded);
         }
         std::string_view text = std::string_view(pending).substr(start);
+        if (decoder.Failed()) {
+            // What came before the fault is parsed as parsing in one go would have, then it is reported.
+            if (mode == kContent)
+                parseTheRestInOneGo();
+            stream.Feed(text, false, name);
+            decoder.ThrowIfFailed();
+        }
 
         if (mode == kHead) {
             size_t at = text.find('<', headScan);

@@ -74,7 +74,7 @@ TEST_F(PaneCommands, PaneMenuItemsWriteTheSettingsSheet) {
          5,
          13,
          {{2, 13, u"1-A"}}},
-        {"compare column with the settings row at 12 writes nothing",
+        {"compare column with the settings row at 12 writes nothing and says why",
          Pane::File1,
          PaneItem::SetCompareColumn,
          3,
@@ -97,9 +97,14 @@ TEST_F(PaneCommands, PaneMenuItemsWriteTheSettingsSheet) {
         SheetTexts expected = Texts();
         for (const Write& w : c.writes)
             expected[{w.col, w.row}] = w.text;
+        ui.Messages.clear();
         wb.RunPaneItem(c.pane, c.item);
         EXPECT_EQ(Texts(), expected);
-        EXPECT_TRUE(ui.Messages.empty());
+        // A command that writes nothing says why.
+        if (c.writes.empty())
+            EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgChoosePairRow});
+        else
+            EXPECT_TRUE(ui.Messages.empty());
     }
 }
 

@@ -22,6 +22,11 @@ inline std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
 // A CSV text as rows of fields ('"' quoting; quoted fields may hold commas and line feeds).
 inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
     std::vector<std::vector<std::string>> rows;

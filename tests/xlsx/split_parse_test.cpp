@@ -334,23 +334,26 @@ TEST(SplitImport, RowsAndCellsWithoutReferencesFollowThoseBeforeThemAcrossFragme
 }
 
 // The message of importing the sheet, whole on one thread and in fragments of these sizes on three: one
-// message for all.
+// message for all, with the same cells imported before it.
 std::string ImportError(const std::vector<uint8_t>& bytes) {
     std::vector<std::string> messages;
+    std::vector<std::unique_ptr<TDezeDataGrid>> grids;
     for (TXlsxParallelism p : {TXlsxParallelism{1, 0}, TXlsxParallelism{3, 1}, TXlsxParallelism{3, 700},
                                TXlsxParallelism{3, 64 * 1024}}) {
-        TDezeDataGrid grid;
+        grids.push_back(std::make_unique<TDezeDataGrid>());
+        messages.emplace_back();
         try {
             TXlsxReader reader(bytes, p);
-            reader.ImportSheet(grid, 0);
-            messages.push_back("");
+            reader.ImportSheet(*grids.back(), 0);
         } catch (const EFileError& e) {
-            messages.push_back(e.what());
+            messages.back() = e.what();
         }
+        std::string where =
+            std::to_string(p.Threads) + " threads, fragments of " + std::to_string(p.FragmentBytes);
+        EXPECT_EQ(messages.back(), messages.front()) << where;
+        ExpectSameGrid(*grids.front(), *grids.back(), where);
     }
-    for (const std::string& m : messages)
-        EXPECT_EQ(m, messages[0]);
-    return messages[0];
+    return messages.front();
 }
 
 // A sheet part of `rows` rows, one per line after two lines of head, in the given encoding; row
