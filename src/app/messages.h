@@ -20,6 +20,8 @@ inline constexpr const char* kSaveDialogTitle = "保存文件";  // the save fil
 inline constexpr const char* kReportDialogTitle = "导出差异报告";
 inline constexpr const char* kReportFilter = "网页文件|*.html|CSV文件|*.csv|JSON文件|*.json";
 inline constexpr const char* kMsgNoRun = "还没有比较结果，请先进行比较！";
+// "另存为新配置" asks for the new configuration's name.
+inline constexpr const char* kAskConfigName = "新配置的名称：";
 // Settings commands that cannot act say why.
 inline constexpr const char* kMsgPairRowsKeyedOnly =
     "比较行只用于列式比较：请先在“处理方式”右边选择“列式比较”，再增加比较行。";

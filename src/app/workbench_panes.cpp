@@ -187,7 +187,7 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
                 if (sel.RowCount() <= 0 || sel.ColCount() <= 0)
                     return;
                 settingsModified_ = true;
-                SetRegionCells(p, sel.OldCurRow, sel.CurRow, sel.OldCurCol, sel.CurCol);
+                SetRegionCells(p, sel.Top, sel.Bottom, sel.Left, sel.Right);
                 break;
             case PaneItem::SetFirstRow:
                 settingsModified_ = true;

@@ -181,6 +181,18 @@ TEST_F(MainWindowTest, ConfigurationMenuFollowsTheWorkbench) {
     EXPECT_EQ(second->data().toString(), "0002");
 }
 
+TEST_F(MainWindowTest, SaveAsNewConfigurationAsksForTheName) {
+    form->N_AddConfig->trigger();
+    DialogScript script;
+    script.textAnswers = {U("月末库存")};
+    form->N_SaveConfigAs->trigger();
+    EXPECT_EQ(script.textPrompts, std::vector<QString>{U(kAskConfigName)});
+    EXPECT_EQ(script.messages, std::vector<QString>{U("配置信息顺利保存")});
+    EXPECT_EQ(Captions(form->PopupMenu_dzwjcon).back(),
+              U("月末库存[") + QString::fromStdString(form->Bench().ConId) + "]");
+    EXPECT_EQ(form->Edit_CON_NAME->text(), U("月末库存"));
+}
+
 TEST_F(MainWindowTest, ChoosingTheModeInTheSheetAppliesIt) {
     TDezeDataGrid& set = form->Bench().Grid_set;
     ChooseMode("区域比较");
@@ -284,6 +296,8 @@ TEST(FileFilter, WindowsFiltersBecomeQtFilters) {
         EXPECT_EQ(ToQtFilter(c.filter), U(c.qt));
         EXPECT_EQ(DefaultSuffix(c.filter), U(c.suffix));
     }
+    EXPECT_EQ(DialogNameFilters("Excle文件|*.xls"), (QStringList{U("Excle文件 (*.xls)"), U("所有文件 (*)")}));
+    EXPECT_EQ(DialogNameFilters("所有文件|*.*"), QStringList{U("所有文件 (*.*)")}) << "offered once";
 }
 
 }  // namespace
@@ -340,6 +354,8 @@ TEST_F(MainWindowTest, DoubleClickOnANameBoxOpensTheWorkbook) {
         DialogScript cancel({std::nullopt});
         QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
         EXPECT_EQ(cancel.fileDialogs, 1);
+        EXPECT_EQ(cancel.nameFilters,
+                  (std::vector<QStringList>{{U("Excle文件 (*.xls *.xlsx)"), U("所有文件 (*)")}}));
     }
     EXPECT_TRUE(form->Edit_File_name1->text().isEmpty()) << "a cancelled dialog changes nothing";
     EXPECT_TRUE(form->filename1->text().isEmpty());
