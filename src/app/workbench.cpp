@@ -283,7 +283,7 @@ void Workbench::Compare() {
             }
         }
         KeepForUndo({Pane::File1, Pane::File2}, kUndoCompare);
-        TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
+        TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2), AlignRows};
         TWorkbenchProgress progress(*this);
         auto record = std::make_unique<TRunRecord>();
         std::string message;

@@ -71,6 +71,7 @@ class Workbench {
     std::string ConIdLabel;                 // the text of Label_Conid
     bool ConfigNameFocusRequested = false;  // the window gives Edit_CON_NAME the focus and clears this
     PaneRegion Region1, Region2;
+    bool AlignRows = false;  // "行对齐": region comparison aligns the rows of both regions
     TZcRange SettingsSelection{0, 0, 0, 0};
     std::array<std::array<bool, static_cast<size_t>(PaneItem::Count)>, 2> PaneMenuEnabled{};
     bool ClearSettingsEnabled = false;      // "清除设置内容"

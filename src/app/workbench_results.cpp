@@ -13,7 +13,7 @@ void Workbench::RunRecorded(std::unique_ptr<TRunRecord> record) {
     lastRun_ = std::move(record);
     const TRunSummary& s = lastRun_->Summary();
     StatusText[1] = "差异单元格 " + std::to_string(s.DifferentCells);
-    if (s.Mode == TRunMode::Keyed)
+    if (s.Mode == TRunMode::Keyed || lastRun_->Setup().AlignedRows)
         StatusText[1] += "，无对应 " + std::to_string(s.OnlyIn1) + " / " + std::to_string(s.OnlyIn2);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "，用时 %.2f 秒", s.Seconds);
