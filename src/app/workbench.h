@@ -70,6 +70,7 @@ class Workbench {
     std::string ConId;                  // the current configuration ID
     std::string ConIdLabel;             // the text of Label_Conid
     PaneRegion Region1, Region2;
+    bool AlignRows = false;  // "行对齐": region comparison aligns the rows of both regions
     TZcRange SettingsSelection{0, 0, 0, 0};
     std::array<std::array<bool, static_cast<size_t>(PaneItem::Count)>, 2> PaneMenuEnabled{};
     bool ClearSettingsEnabled = false;      // "清除设置内容"
