@@ -96,7 +96,8 @@ struct TXlsxPackage::Impl {
         size_t chunk = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
         if (inflated + chunk > budget)
             throw EFileError("工作簿解压后的数据远大于文件本身 (超过 " + std::to_string(budget >> 20) +
-                             " MB)，文件可能是恶意构造的: \"" + path + "\"");
+                                 " MB)，文件可能是恶意构造的: \"" + path + "\"",
+                             TFileErrorKind::Hostile);
         inflated += chunk;
         char* buffer = into(chunk);
         if (chunk > 0 && !gsf_input_read(part, chunk, reinterpret_cast<guint8*>(buffer)))

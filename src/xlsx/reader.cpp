@@ -48,11 +48,12 @@ void TXlsxReader::ReadParts() {
     if (workbookPart_.empty() && package_.HasPart("xl/workbook.xml"))
         workbookPart_ = "xl/workbook.xml";
     if (workbookPart_.empty() && package_.HasPart("xl/workbook.bin"))
-        throw EFileError(kMsgXlsb);
+        throw EFileError(kMsgXlsb, TFileErrorKind::OldFormat);
     if (workbookPart_.empty())
-        throw EFileError("文件不是有效的 .xlsx 工作簿 (没有工作簿部件): \"" + pathUtf8 + "\"");
+        throw EFileError("文件不是有效的 .xlsx 工作簿 (没有工作簿部件): \"" + pathUtf8 + "\"",
+                         TFileErrorKind::NotAWorkbook);
     if (workbookPart_.size() >= 4 && workbookPart_.compare(workbookPart_.size() - 4, 4, ".bin") == 0)
-        throw EFileError(kMsgXlsb);
+        throw EFileError(kMsgXlsb, TFileErrorKind::OldFormat);
 
     TWorkbookHandler workbook;
     if (!package_.ParsePart(workbookPart_, workbook))
@@ -95,7 +96,7 @@ void TXlsxReader::ReadSharedStrings(const std::string& part) {
 
 void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
     if (sheetIndex < 0 || static_cast<size_t>(sheetIndex) >= sheets_.size())
-        throw EFileError("工作表索引越界 (" + std::to_string(sheetIndex) + ")");
+        throw EFileError("工作表索引越界 (" + std::to_string(sheetIndex) + ")", TFileErrorKind::NoSuchSheet);
     const TXlsxSheetInfo& sheet = sheets_[static_cast<size_t>(sheetIndex)];
     TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
     TSheetHandler handler(grid, styles_, strings_, date1904_, sheet.Name);
