@@ -1,5 +1,7 @@
 // Region comparison with rows aligned against the positional run, on 65 536 x 6 regions, and the
-// alignment alone on growing unrelated sides with the peak of the memory it takes.
+// alignment alone on growing unrelated sides with the peak of the memory it takes. One run each, so
+// that callgrind counts one: on a busy machine compare instruction counts, or take the median of
+// --benchmark_repetitions=5.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -131,8 +133,7 @@ BENCHMARK(BM_RegionRun)
     ->ArgNames({"rows", "unrelated", "aligned"})
     ->ArgsProduct({{65536}, {kEdited, kUnrelated}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5);
+    ->Iterations(1);
 
 // Rows of texts made on demand ("<row number>:<column>"), so that the sides take no memory of their own.
 class TNumberedRows : public TRowSource {
