@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "csv/csv_format.h"
+#include "grid/grid.h"
+#include "platform/file_error.h"
+
+namespace pelsora {
+
+// The grid's delimited-text entry points, beside LoadFromXls and LoadFromXlsx. File names are UTF-8
+// paths. Failures raise EFileError with a message for the user.
+
+// The longest field a cell takes, in UTF-16 units: what a spreadsheet cell holds, so that the pane can
+// be saved as a workbook again.
+inline constexpr size_t kMaxCsvFieldLength = 32767;
+
+// Raised when the bytes are no text in any encoding read: a file that is not delimited text at all,
+// unlike one that is text but does not fit the grid.
+class ECsvNotText : public EFileError {
+  public:
+    using EFileError::EFileError;
+};
+
+// Where the delimiter comes from: the content, or the name (".tsv" is TAB whatever it holds).
+enum class TCsvDelimiterRule { Detect, Tab };
+
+// TAB for a ".tsv" name (any letter case), detection for every other.
+TCsvDelimiterRule CsvDelimiterRuleFor(const std::string& fileNameUtf8);
+
+// Reads delimited text (the bytes of a whole file) into the grid from its first non-fixed cell: one
+// row per record, one cell per field, typed by CsvFieldNumber; empty fields make no cell. The grid
+// is cleared only once the text decoded. Returns the encoding and delimiter found. fileNameUtf8 is
+// only named in messages.
+TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, TCsvDelimiterRule rule,
+                           const std::string& fileNameUtf8);
+
+// ReadCsvIntoGrid on the file's bytes.
+TCsvFormat LoadFromCsv(TDezeDataGrid& grid, const std::string& fileNameUtf8);
+
+// The grid's non-fixed area as delimited text in a format: every row with every column up to ColCount,
+// each cell as its text (a number in General form), a field quoted when it holds the delimiter, a
+// quote or a line break; lines end in CR LF.
+std::string CsvBytesFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format);
+
+// CsvBytesFromGrid written to the file, which is replaced once the new one is complete.
+void SaveToCsv(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const TCsvFormat& format);
+
+}  // namespace pelsora
