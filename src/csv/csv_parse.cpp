@@ -88,7 +88,7 @@ char16_t DetectCsvDelimiter(std::u16string_view text) {
     const std::u16string_view sample = text.substr(0, kSampleChars);
     static constexpr std::array<char16_t, 4> kCandidates = {u',', u';', u'\t', u'|'};
     char16_t best = u',';
-    int bestRecords = 0, bestFields = 0;
+    int bestScore = 0, bestFields = 0;
     for (char16_t d : kCandidates) {
         std::map<int, int> recordsByCount;
         TCsvParser parser(sample, d);
@@ -105,14 +105,20 @@ char16_t DetectCsvDelimiter(std::u16string_view text) {
         }
         if (any && !cut && f.Row < kSampleRecords)
             ++recordsByCount[fields];
-        int records = 0, count = 0;
+        int records = 0, count = 0, all = 0;
         for (const auto& [c, r] : recordsByCount) {
+            all += r;
             if (c >= 2 && (r > records || (r == records && c > count)))
                 records = r, count = c;
         }
-        if (records > bestRecords || (records == bestRecords && records > 0 && count > bestFields)) {
+        if (records == 0)
+            continue;
+        // Records of the commonest count less the others: a delimiter that also cuts records where
+        // the right one keeps them whole (a quote in the middle of a field) scores lower.
+        const int score = records - (all - records);
+        if (bestFields == 0 || score > bestScore || (score == bestScore && count > bestFields)) {
             best = d;
-            bestRecords = records;
+            bestScore = score;
             bestFields = count;
         }
     }

@@ -35,8 +35,8 @@ class TCsvParser {
 };
 
 // The one of , ; TAB | that splits the first records (outside quotes) into the most consistent number
-// of fields: the most records with the commonest count of two or more, then the larger count, then
-// the order above. A comma when none splits anything.
+// of fields: the most records with the commonest count of two or more less the records of other
+// counts, then the larger count, then the order above. A comma when none splits anything.
 char16_t DetectCsvDelimiter(std::u16string_view text);
 
 // The typing rule of every delimited file: a field that reads whole as a C-locale decimal number

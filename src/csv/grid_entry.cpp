@@ -55,13 +55,14 @@ std::string ReadWholeFile(const std::string& fileNameUtf8) {
 
 }  // namespace
 
-TCsvDelimiterRule CsvDelimiterRuleFor(const std::string& fileNameUtf8) {
+std::optional<char16_t> CsvDelimiterFor(const std::string& fileNameUtf8) {
     const size_t n = fileNameUtf8.size();
-    return n >= 4 && strcasecmp(fileNameUtf8.c_str() + n - 4, ".tsv") == 0 ? TCsvDelimiterRule::Tab
-                                                                           : TCsvDelimiterRule::Detect;
+    if (n >= 4 && strcasecmp(fileNameUtf8.c_str() + n - 4, ".tsv") == 0)
+        return u'\t';
+    return std::nullopt;
 }
 
-TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, TCsvDelimiterRule rule,
+TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, std::optional<char16_t> delimiter,
                            const std::string& fileNameUtf8) {
     TDecodeFailure failure{};
     std::optional<TDecodedText> decoded = DecodeCsvBytes(bytes, &failure);
@@ -74,7 +75,7 @@ TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, TCsvDeli
     const std::u16string& text = decoded->Text;
     TCsvFormat format;
     format.Encoding = decoded->Encoding;
-    format.Delimiter = rule == TCsvDelimiterRule::Tab ? u'\t' : DetectCsvDelimiter(text);
+    format.Delimiter = delimiter ? *delimiter : DetectCsvDelimiter(text);
 
     TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
     grid.ClearGrid();
@@ -112,8 +113,7 @@ TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, TCsvDeli
 }
 
 TCsvFormat LoadFromCsv(TDezeDataGrid& grid, const std::string& fileNameUtf8) {
-    return ReadCsvIntoGrid(grid, ReadWholeFile(fileNameUtf8), CsvDelimiterRuleFor(fileNameUtf8),
-                           fileNameUtf8);
+    return ReadCsvIntoGrid(grid, ReadWholeFile(fileNameUtf8), CsvDelimiterFor(fileNameUtf8), fileNameUtf8);
 }
 
 std::string CsvBytesFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format) {
@@ -127,8 +127,12 @@ std::string CsvBytesFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format
             const TZcCell* cell = grid.CellAt(c, r);
             const std::u16string value = cell ? cell->AsString() : std::u16string();
             // A record of one empty field is written as "" so that readers do not skip it as an empty line.
+            // A field holding any delimiter a reader might choose is quoted, so that the one written
+            // stays the only one that splits the records.
             if (value.empty() && grid.ColCount() - left == 1)
                 text += u"\"\"";
+            else if (value.find_first_of(u",;\t|") != std::u16string::npos)
+                AppendQuotedCsvField<char16_t>(text, value);
             else
                 AppendCsvField<char16_t>(text, value, format.Delimiter);
         }

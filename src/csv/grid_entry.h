@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,25 +23,23 @@ class ECsvNotText : public EFileError {
     using EFileError::EFileError;
 };
 
-// Where the delimiter comes from: the content, or the name (".tsv" is TAB whatever it holds).
-enum class TCsvDelimiterRule { Detect, Tab };
-
-// TAB for a ".tsv" name (any letter case), detection for every other.
-TCsvDelimiterRule CsvDelimiterRuleFor(const std::string& fileNameUtf8);
+// The delimiter a name fixes: TAB for ".tsv" (any letter case) whatever the file holds; none for
+// every other name, whose delimiter the content tells.
+std::optional<char16_t> CsvDelimiterFor(const std::string& fileNameUtf8);
 
 // Reads delimited text (the bytes of a whole file) into the grid from its first non-fixed cell: one
 // row per record, one cell per field, typed by CsvFieldNumber; empty fields make no cell. The grid
-// is cleared only once the text decoded. Returns the encoding and delimiter found. fileNameUtf8 is
-// only named in messages.
-TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, TCsvDelimiterRule rule,
+// is cleared only once the text decoded. The delimiter is the given one, else DetectCsvDelimiter's.
+// Returns the encoding and delimiter. fileNameUtf8 is only named in messages.
+TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, std::optional<char16_t> delimiter,
                            const std::string& fileNameUtf8);
 
 // ReadCsvIntoGrid on the file's bytes.
 TCsvFormat LoadFromCsv(TDezeDataGrid& grid, const std::string& fileNameUtf8);
 
 // The grid's non-fixed area as delimited text in a format: every row with every column up to ColCount,
-// each cell as its text (a number in General form), a field quoted when it holds the delimiter, a
-// quote or a line break; lines end in CR LF.
+// each cell as its text (a number in General form), a field quoted when it holds a quote, a line
+// break or any of , ; TAB |; lines end in CR LF.
 std::string CsvBytesFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format);
 
 // CsvBytesFromGrid written to the file, which is replaced once the new one is complete.

@@ -9,10 +9,10 @@ namespace pelsora::test {
 
 // A pane's grid (fixed row and column) read from UTF-8 text.
 inline TCsvFormat ReadText(TDezeDataGrid& grid, std::string_view bytes,
-                           TCsvDelimiterRule rule = TCsvDelimiterRule::Detect) {
+                           std::optional<char16_t> delimiter = std::nullopt) {
     grid.SetFixedRowCount(1);
     grid.SetFixedColCount(1);
-    return ReadCsvIntoGrid(grid, bytes, rule, "t.csv");
+    return ReadCsvIntoGrid(grid, bytes, delimiter, "t.csv");
 }
 
 }  // namespace pelsora::test

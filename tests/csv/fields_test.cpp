@@ -58,7 +58,7 @@ TEST(CsvFields, TrickyFieldsKeepTheirTextAndOnlyPlainDecimalsBecomeNumbers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TDezeDataGrid grid;
-        ReadText(grid, std::string(c.line) + "\r\n", TCsvDelimiterRule::Detect);
+        ReadText(grid, std::string(c.line) + "\r\n");
         EXPECT_EQ(grid.Cells(1, 1).AsString(), u"x");
         EXPECT_EQ(grid.Cells(2, 1).AsString(), Utf8ToUtf16(c.text));
         EXPECT_EQ(grid.Cells(2, 1).ValueType(), c.number ? zvtNumber : zvtString);
@@ -131,12 +131,20 @@ TEST(CsvFields, TheDelimiterIsTheOneThatSplitsTheFirstRecordsMostConsistently) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DetectCsvDelimiter(Utf8ToUtf16(c.text)), c.delimiter);
     }
+    // What we write is split at the delimiter written, also when the texts hold the other ones.
+    for (char16_t d : {u',', u';', u'\t', u'|'}) {
+        TDezeDataGrid pane;
+        ReadText(pane, "\"1,5\";\"a\tb\";c|d;\"x;y\"\n2;\"e,f\";g;h\n", u';');
+        TDezeDataGrid back;
+        EXPECT_EQ(ReadText(back, CsvBytesFromGrid(pane, {TCsvEncoding::Utf8, d})).Delimiter, d);
+        EXPECT_EQ(back.Cells(3, 1).AsString(), u"c|d");
+    }
     // A .tsv is split at TABs whatever the content says.
     TDezeDataGrid grid;
-    EXPECT_EQ(ReadText(grid, "a,b\tc\n", TCsvDelimiterRule::Tab).Delimiter, u'\t');
+    EXPECT_EQ(ReadText(grid, "a,b\tc\n", CsvDelimiterFor("a.tsv")).Delimiter, u'\t');
     EXPECT_EQ(grid.Cells(1, 1).AsString(), u"a,b");
-    EXPECT_EQ(CsvDelimiterRuleFor("/x/bank.TSV"), TCsvDelimiterRule::Tab);
-    EXPECT_EQ(CsvDelimiterRuleFor("/x.tsv/bank.csv"), TCsvDelimiterRule::Detect);
+    EXPECT_EQ(CsvDelimiterFor("/x/bank.TSV"), u'\t');
+    EXPECT_EQ(CsvDelimiterFor("/x.tsv/bank.csv"), std::nullopt);
 }
 
 }  // namespace
