@@ -128,10 +128,12 @@ std::string CsvBytesFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format
             const std::u16string value = cell ? cell->AsString() : std::u16string();
             // A record of one empty field is written as "" so that readers do not skip it as an empty line.
             // A field holding any delimiter a reader might choose is quoted, so that the one written
-            // stays the only one that splits the records.
+            // stays the only one that splits the records; so is one that starts with U+FEFF, which at the
+            // start of a file would read as a byte order mark.
             if (value.empty() && grid.ColCount() - left == 1)
                 text += u"\"\"";
-            else if (value.find_first_of(u",;\t|") != std::u16string::npos)
+            else if (value.find_first_of(u",;\t|") != std::u16string::npos ||
+                     (!value.empty() && value.front() == u'\uFEFF'))
                 AppendQuotedCsvField<char16_t>(text, value);
             else
                 AppendCsvField<char16_t>(text, value, format.Delimiter);

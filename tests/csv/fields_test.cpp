@@ -139,6 +139,12 @@ TEST(CsvFields, TheDelimiterIsTheOneThatSplitsTheFirstRecordsMostConsistently) {
         EXPECT_EQ(ReadText(back, CsvBytesFromGrid(pane, {TCsvEncoding::Utf8, d})).Delimiter, d);
         EXPECT_EQ(back.Cells(3, 1).AsString(), u"c|d");
     }
+    // A first field that starts with U+FEFF is no byte order mark when read again.
+    TDezeDataGrid bomText;
+    bomText.Cells(1, 1).SetAsString(u"\uFEFFa");
+    TDezeDataGrid bomBack;
+    ReadText(bomBack, CsvBytesFromGrid(bomText, {TCsvEncoding::Utf8, u','}));
+    EXPECT_EQ(bomBack.Cells(1, 1).AsString(), u"\uFEFFa");
     // A .tsv is split at TABs whatever the content says.
     TDezeDataGrid grid;
     EXPECT_EQ(ReadText(grid, "a,b\tc\n", CsvDelimiterFor("a.tsv")).Delimiter, u'\t');
