@@ -43,10 +43,10 @@ inline void StoreKeyedConfig(const std::string& db, const std::string& file1, co
     ConfigDatabase::Create(db).SaveConfig("000001", r);
 }
 
-// Runs the pelsora-cli next to the benchmark with args, its output to /dev/null; true when it
-// succeeds. The child's peak memory and CPU seconds become the counters peak_MB and cpu_s.
-inline bool RunCli(std::vector<std::string> args, benchmark::State& state) {
-    const std::string cli = ProgramDirectory() + "/pelsora-cli";
+// Runs a program with args, its output to /dev/null; true when it succeeds. The child's peak memory
+// and CPU seconds become the counters peak_MB and cpu_s.
+inline bool RunProgram(const std::string& program, std::vector<std::string> args, benchmark::State& state) {
+    const std::string& cli = program;
     args.insert(args.begin(), cli);
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -67,6 +67,11 @@ inline bool RunCli(std::vector<std::string> args, benchmark::State& state) {
     state.counters["cpu_s"] = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// RunProgram of the pelsora-cli next to the benchmark.
+inline bool RunCli(std::vector<std::string> args, benchmark::State& state) {
+    return RunProgram(ProgramDirectory() + "/pelsora-cli", std::move(args), state);
 }
 
 }  // namespace pelsora::bench
