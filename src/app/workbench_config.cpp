@@ -109,8 +109,8 @@ void Workbench::AddConfig() {
         FileName2.clear();
         SheetNo1 = 0;
         SheetNo2 = 0;
-        ConfigNameFocusRequested = true;
         ui_.StateChanged();
+        ui_.FocusConfigName();
         ResetSettings();
         configIsNew_ = true;
         ui_.StateChanged();

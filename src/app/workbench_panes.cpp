@@ -91,12 +91,10 @@ bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
     Guard([&] {
         const size_t i = Index(p);
         // Whatever happens, the pane no longer shows what a comparison or an edit made of the last file.
-        paneModified_[i] = false;
-        changedByRun_[i] = false;
+        history_.Opened(p);
         loadedSheet_[i] = -1;
         loadedFile_[i].clear();
         paneSource_[i] = {};
-        DropUndo();
         const std::string path = ResolvePath(file);
         std::vector<std::u16string> names;
         try {
@@ -194,7 +192,7 @@ void Workbench::SavePane(Pane p, const std::string& file) {
 void Workbench::SavePaneFrom(Pane p, const std::string& file, const TPaneSource* source) {
     Guard([&] {
         SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)), source);
-        paneModified_[Index(p)] = false;
+        history_.Saved(p);
     });
 }
 
@@ -217,11 +215,11 @@ bool Workbench::SavePaneAs(Pane p) {
             if (answer == 2)
                 return false;
             SavePaneFrom(p, file, answer == 0 ? &source : nullptr);
-            return !paneModified_[Index(p)];
+            return !history_.Modified(p);
         }
     }
     SavePane(p, file);
-    return !paneModified_[Index(p)];
+    return !history_.Modified(p);
 }
 
 void Workbench::RunPaneItem(Pane p, PaneItem item) {

@@ -31,6 +31,9 @@ constexpr const char* kUsage =
     "--shown prints the texts the panes show (numbers and dates under their cells' number formats)\n"
     "instead of the stored values.\n";
 
+// A dump cut short (a full disk, a closed pipe) must not end as a success.
+constexpr const char* kDumpNotWritten = "输出未能全部写出";
+
 struct Arguments {
     std::string command;
     std::vector<std::string> files;
@@ -102,8 +105,9 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
         return Fail(error);
 
     if (a.command == "dump") {
-        Write(a.json ? GridToJson(grid, a.shown) : GridToCsv(grid, a.shown));
-        return 0;
+        bool written =
+            a.json ? WriteGridJson(grid, a.shown, std::cout) : WriteGridCsv(grid, a.shown, std::cout);
+        return written ? 0 : Fail(kDumpNotWritten);
     }
     if (a.command == "info") {
         std::string out = "sheets: " + std::to_string(names.size()) + "\n";

@@ -213,11 +213,15 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
     const TRunSummary& s = record.Summary();
     const TRunSetup& setup = record.Setup();
     const bool keyed = s.Mode == TRunMode::Keyed;
+    // An aligned region run matches rows as a keyed run does, and may leave rows without a partner.
+    const bool matched = keyed || setup.AlignedRows;
     std::vector<std::pair<std::string, std::string>> lines;
-    lines.emplace_back("比较方式", keyed ? "列式比较" : "区域比较");
+    lines.emplace_back("比较方式", keyed               ? "列式比较"
+                                   : setup.AlignedRows ? "区域比较（行对齐）"
+                                                       : "区域比较");
     lines.emplace_back("文件1比较行数", Number(s.Rows1));
     lines.emplace_back("文件2比较行数", Number(s.Rows2));
-    if (keyed)
+    if (matched)
         lines.emplace_back(
             "匹配行数", "文件1 " + Number(s.MatchedRows1) + " 行，文件2 " + Number(s.MatchedRows2) + " 行");
     lines.emplace_back("有差异的行数", Number(s.RowsWithDifferences));
@@ -231,9 +235,11 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
                                Utf16ToUtf8(setup.Titles2[i]) + "(" + ReportColumnName(col2) + ")",
                            Number(s.CellsPerColumn[i]));
     }
-    if (keyed) {
+    if (matched) {
         lines.emplace_back("文件1中无对应的行", Number(s.OnlyIn1));
         lines.emplace_back("文件2中无对应的行", Number(s.OnlyIn2));
+    }
+    if (keyed) {
         lines.emplace_back("追加到文件1的行", Number(s.AppendedTo1));
         lines.emplace_back("追加到文件2的行", Number(s.AppendedTo2));
     }
@@ -265,6 +271,8 @@ std::string ReportJson(const TRunRecord& record) {
     const TRunSetup& setup = record.Setup();
     Json summary;
     summary["mode"] = s.Mode == TRunMode::Keyed ? "keyed" : "region";
+    if (setup.AlignedRows)
+        summary["alignedRows"] = true;
     summary["rows1"] = s.Rows1;
     summary["rows2"] = s.Rows2;
     summary["matchedRows1"] = s.MatchedRows1;
@@ -293,7 +301,8 @@ std::string ReportJson(const TRunRecord& record) {
     for (const TDifference& d : record.Differences()) {
         const TLine l = LineOf(record, d);
         const bool changed = d.Kind == TDiffKind::Changed;
-        const bool keyed = setup.Mode == TRunMode::Keyed;
+        // An aligned region run keys a row without a partner by the texts of its first two columns.
+        const bool keyed = setup.Mode == TRunMode::Keyed || (setup.AlignedRows && !changed);
         differences.push_back({{"kind", l.Kind},
                                {"row1", d.Row1 > 0 ? Json(d.Row1) : Json(nullptr)},
                                {"row2", d.Row2 > 0 ? Json(d.Row2) : Json(nullptr)},
@@ -377,16 +386,17 @@ std::string ReportHtml(const TRunRecord& record) {
     }
     if (first)
         out += "<p>无</p>\n";
-    if (keyed) {
-        for (TTable& t : rows) {
-            out += "<h2>" + HtmlEscape(t.Heading) + "</h2>\n";
-            if (t.Rows.empty()) {
-                out += "<p>无</p>\n";
-                continue;
-            }
-            t.Heading += "：" + Number(static_cast<int>(t.Rows.size())) + " 行";
-            AppendTableHtml(out, t, id++, true);
+    // Aligned region runs leave rows without a partner but append none.
+    const size_t rowTables = keyed ? rows.size() : setup.AlignedRows ? 2 : 0;
+    for (size_t k = 0; k < rowTables; ++k) {
+        TTable& t = rows[k];
+        out += "<h2>" + HtmlEscape(t.Heading) + "</h2>\n";
+        if (t.Rows.empty()) {
+            out += "<p>无</p>\n";
+            continue;
         }
+        t.Heading += "：" + Number(static_cast<int>(t.Rows.size())) + " 行";
+        AppendTableHtml(out, t, id++, true);
     }
     out += kPagerScript;
     out += "</body></html>\n";

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/number_text.h"
+#include "platform/serial_date.h"
 
 namespace pelsora {
 namespace {
@@ -101,19 +102,6 @@ constexpr std::u16string_view kDayNames[7] = {u"Sunday",   u"Monday", u"Tuesday"
                                               u"Thursday", u"Friday", u"Saturday"};
 constexpr std::u16string_view kCnDigits[13] = {u"日", u"一", u"二", u"三", u"四",   u"五",  u"六",
                                                u"七", u"八", u"九", u"十", u"十一", u"十二"};
-
-// Days since 1970-01-01 to a civil date (proleptic Gregorian).
-void CivilFromDays(int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-}
 
 void AppendAscii(std::u16string& out, const char* s, size_t n) {
     for (size_t i = 0; i < n; ++i)
@@ -926,21 +914,10 @@ bool RenderDate(const Section& s, double v, bool date1904, std::u16string& out) 
     int64_t totalSecs = total / sub;
     int hour = static_cast<int>(secs / 3600), minute = static_cast<int>(secs / 60 % 60),
         second = static_cast<int>(secs % 60);
-    int y = 0, m = 0, d = 0, weekday = 0;
-    if (date1904) {
-        CivilFromDays(days - 24107, y, m, d);
-        weekday = static_cast<int>((days + 5) % 7);
-    } else {
-        // Serial 60 is 29 February 1900, a day that never was; serial 0 is 0 January 1900.
-        if (days == 0) {
-            y = 1900, m = 1, d = 0;
-        } else if (days == 60) {
-            y = 1900, m = 2, d = 29;
-        } else {
-            CivilFromDays(days - (days < 60 ? 25568 : 25569), y, m, d);
-        }
-        weekday = static_cast<int>((days + 6) % 7);
-    }
+    TCivilDate date = DateFromSerial(days, date1904);
+    int64_t y = date.Year;
+    int m = date.Month, d = date.Day;
+    int weekday = WeekdayOfSerial(days, date1904);
     for (const Token& t : s.Tokens) {
         switch (t.Kind) {
             case K::Literal:

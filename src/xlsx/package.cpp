@@ -18,6 +18,7 @@
 
 #include "platform/file_error.h"
 #include "platform/libgsf_init.h"
+#include "xlsx/part_encoding.h"
 #include "xlsx/xml_stream.h"
 
 namespace pelsora {
@@ -177,12 +178,18 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler) {
     if (!part.get())
         return false;
     TXmlStream stream(handler);
+    TPartDecoder decoder;
     bool last = false;
     while (!last) {
+        char* buffer = nullptr;
         size_t chunk = impl_->ReadChunk(
-            part.get(), name, path_, [&](size_t size) { return stream.Buffer(std::max<size_t>(size, 1)); },
-            last);
-        stream.Parse(chunk, last, name);
+            part.get(), name, path_,
+            [&](size_t size) { return buffer = stream.Buffer(std::max<size_t>(size, 1)); }, last);
+        std::string_view text = decoder.Decode(std::string_view(buffer, chunk), last, name);
+        if (text.data() == buffer)
+            stream.Parse(chunk, last, name);
+        else
+            stream.Feed(text, last, name);
     }
     return true;
 }
@@ -244,9 +251,8 @@ size_t StartTagEnd(std::string_view text, size_t at) {
     return std::string_view::npos;
 }
 
-// True when the declaration at the start of a part (if any) leaves it in UTF-8 and nothing before
-// `end` is a comment, CDATA section, document type or processing instruction: then every '<' there
-// opens a tag and the bytes can be searched for tags.
+// True when nothing before `end` but the declaration is a comment, CDATA section, document type or
+// processing instruction: then every '<' there opens a tag and the bytes can be searched for tags.
 bool PlainHead(std::string_view text, size_t end) {
     std::string_view head = text.substr(0, end);
     if (head.substr(0, 3) == "\xEF\xBB\xBF")
@@ -255,17 +261,6 @@ bool PlainHead(std::string_view text, size_t end) {
         size_t close = head.find("?>");
         if (close == std::string_view::npos)
             return false;
-        std::string_view decl = head.substr(0, close);
-        size_t enc = decl.find("encoding");
-        if (enc != std::string_view::npos) {
-            size_t q = decl.find_first_of("\"'", enc);
-            if (q == std::string_view::npos)
-                return false;
-            size_t qe = decl.find(decl[q], q + 1);
-            if (qe == std::string_view::npos || qe - q - 1 != 5 ||
-                strncasecmp(decl.data() + q + 1, "UTF-8", 5) != 0)
-                return false;
-        }
         head.remove_prefix(close + 2);
     }
     return head.find("<!") == std::string_view::npos && head.find("<?") == std::string_view::npos;
@@ -312,6 +307,7 @@ constexpr std::string_view kFragmentClose = "</fragment>";
 struct TFragmentJob {
     std::string Text;  // the fragment wrapped
     std::unique_ptr<TXmlFragment> Result;
+    size_t LineFeeds = 0;  // in Text
     bool Ok = false;
     std::atomic<bool> Done{false};
 };
@@ -387,6 +383,7 @@ class TFragmentPool {
     void Run(TFragmentJob& job) {
         std::unique_ptr<TXmlFragment> result;
         bool ok = false;
+        auto lineFeeds = static_cast<size_t>(std::count(job.Text.begin(), job.Text.end(), '\n'));
         try {
             result = split_.NewFragment(job.Text.size());
             TFragmentRoot root(result->Handler());
@@ -399,6 +396,7 @@ class TFragmentPool {
         {
             std::lock_guard lock(mutex_);
             job.Result = std::move(result);
+            job.LineFeeds = lineFeeds;
             job.Ok = ok;
             job.Done = true;
         }
@@ -435,6 +433,7 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
     const size_t inFlight = 2 * static_cast<size_t>(threads) + 2;
 
     TXmlStream stream(handler);
+    TPartDecoder decoder;
     std::optional<TFragmentPool> pool;
     std::deque<std::shared_ptr<TFragmentJob>> jobs;
     enum { kHead, kContent, kWhole } mode = kHead;
@@ -463,14 +462,20 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
             pending.erase(0, start);
             start = 0;
         }
-        impl_->ReadChunk(
+        size_t old = pending.size();
+        size_t chunk = impl_->ReadChunk(
             part.get(), name, path_,
             [&](size_t size) {
-                size_t old = pending.size();
                 pending.resize(old + size);
                 return pending.data() + old;
             },
             last);
+        std::string_view fresh(pending.data() + old, chunk);
+        std::string_view decoded = decoder.Decode(fresh, last, name);
+        if (decoded.data() != fresh.data()) {
+            pending.resize(old);
+            pending.append(decoded);
+        }
         std::string_view text = std::string_view(pending).substr(start);
 
         if (mode == kHead) {
@@ -533,6 +538,7 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
                     break;
                 }
                 split.Apply(*front.Result);
+                stream.SkipLines(front.LineFeeds);
                 jobs.pop_front();
             }
             // The end of the container and what follows it.

@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "platform/screen_metrics.h"
+#include "platform/serial_date.h"
 #include "xlsx/xml_stream.h"
 
 namespace pelsora {
@@ -49,16 +50,6 @@ int64_t AttrInt(const char* v, int64_t fallback) {
     return v ? AttrInt(std::string_view(v), fallback) : fallback;
 }
 
-// Days from 1899-12-30 (the serial day 0 of the 1900 system, as spreadsheets count) to y-m-d.
-int64_t SerialDay(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    int64_t era = (y >= 0 ? y : y - 399) / 400;
-    int64_t yoe = y - era * 400;
-    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + 25569;  // 1970-01-01 is serial 25569
-}
-
 // An ISO 8601 date-time ("2024-02-29T18:00:30.5") as a serial number; false when unreadable. Read
 // with from_chars, so that a decimal comma in the process's locale changes nothing.
 bool IsoToSerial(std::string_view text, bool date1904, double& out) {
@@ -87,10 +78,9 @@ bool IsoToSerial(std::string_view text, bool date1904, double& out) {
     if (n < 3 || part[1] < 1 || part[1] > 12 || part[2] < 1 || part[2] > 31 || std::abs(part[0]) > 999999 ||
         std::abs(part[3]) > 999999 || std::abs(part[4]) > 999999)
         return false;
-    out = static_cast<double>(SerialDay(part[0], part[1], part[2])) +
+    out = static_cast<double>(
+              SerialFromDate(part[0], static_cast<int>(part[1]), static_cast<int>(part[2]), date1904)) +
           (static_cast<double>(part[3] * 3600 + part[4] * 60) + seconds) / 86400.0;
-    if (date1904)
-        out -= 1462;
     return true;
 }
 

@@ -272,7 +272,7 @@ TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothingWhenTheFirstIsDiscar
     EXPECT_EQ(wb->ConfigName, "新增配置信息");
     EXPECT_EQ(wb->FileName1, "");
     EXPECT_EQ(wb->SheetNo1, 0);
-    EXPECT_TRUE(wb->ConfigNameFocusRequested);
+    EXPECT_EQ(ui.ConfigNameFocused, 2);
     EXPECT_EQ(wb->Excel1.Cells(1, 1).AsString(), u"留下");
     EXPECT_EQ(Count("select count(*) from dzwj where id<>?", ""), 0);
     EXPECT_EQ(Count("select csz from sysset where id=?", "pzid"), 3);

@@ -142,6 +142,7 @@ TEST_F(UnsavedWork, AChecksMessageLeavesNothingToUndo) {
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_FALSE(wb.CanUndo());
     EXPECT_FALSE(wb.PaneModified(Pane::File1));
+    EXPECT_TRUE(ui.Summaries.empty()) << "no run, no summary";
 }
 
 TEST_F(UnsavedWork, SwitchingConfigurationAsksAboutEveryPieceOfUnsavedWork) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/builtin_formats.h"
 #include "platform/codepage.h"
 
 using namespace pelsora;
@@ -99,4 +100,30 @@ TEST(NumberFormat, FormatsAreCompiledOnce) {
     EXPECT_TRUE(CompiledNumberFormat(u"").IsGeneral());
     EXPECT_TRUE(CompiledNumberFormat(u"yyyy-mm-dd").IsDate());
     EXPECT_FALSE(CompiledNumberFormat(u"0.00").IsDate());
+}
+
+TEST(NumberFormat, BuiltInFractionFormatsShowTheWholePartFirst) {
+    struct Case {
+        const char* Name;
+        uint32_t BuiltIn;
+        double Value;
+        const char16_t* Shown;
+    };
+    const Case cases[] = {
+        {"a mixed number", 12, 1.5, u"1 1/2"},
+        {"the nearest fraction of one digit", 12, 3.14159265, u"3 1/7"},
+        {"two digits come nearer", 13, 3.14159265, u"3 14/99"},
+        {"a whole number has no fraction", 12, 2, u"2    "},
+        {"a tiny number rounds to nothing", 12, 0.000123, u"0    "},
+        {"a fraction without a whole part", 13, 0.25, u"  1/4 "},
+        {"the minus sign before the whole part", 12, -2.25, u"-2 1/4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatNumber(BuiltInNumberFormat(c.BuiltIn), c.Value), c.Shown) << c.Name;
+}
+
+TEST(NumberFormat, ConditionsAndRoundingAreKeptBesideFractions) {
+    EXPECT_EQ(FormatNumber(u"[<1000]0;[>=1000]#,##0", 999), u"999");
+    EXPECT_EQ(FormatNumber(u"[<1000]0;[>=1000]#,##0", 12345), u"12,345");
+    EXPECT_EQ(FormatNumber(u"0", -42.5), u"-43");
 }
