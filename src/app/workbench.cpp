@@ -192,10 +192,22 @@ void Workbench::PreparePairRow(int row) {
     });
 }
 
-void Workbench::AddPairRow() {
+void Workbench::AppendPairRow() {
     Guard([&] {
         Grid_set.SetRowCount(Grid_set.RowCount() + 1);
         PreparePairRow(Grid_set.RowCount() - 1);
+    });
+}
+
+void Workbench::AddPairRow() {
+    Guard([&] {
+        // Region comparison has no pair rows: a row added there would stay hidden and be dropped.
+        if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion) {
+            ui_.ShowMessage(kMsgPairRowsKeyedOnly);
+            return;
+        }
+        AppendPairRow();
+        Grid_set.Cells(kPairColAction, Grid_set.RowCount() - 1).SetAsString(std::u16string(kActionColor1));
         settingsModified_ = true;
     });
 }

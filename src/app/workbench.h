@@ -92,8 +92,9 @@ class Workbench {
     void ResetSettings();  // "初始化设置"
     void ApplyMode();      // after a change of row 1 or a configuration load
     void PreparePairRow(int row);
-    void AddPairRow();     // "增加比较行"
+    void AddPairRow();     // "增加比较行": a row acting "文件1设置颜色"; not in region comparison
     void DeletePairRow();  // "删除比较行"
+    void AppendPairRow();  // an empty pair row, as a load fills them
     void SettingsSelectionChanged(const TZcRange& range);
     void ClearSelectedSettings();                    // "清除设置内容"
     void SettingsCellTextChanged(int col, int row);  // a cell of Grid_set edited in place

@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "csv/grid_entry.h"
 #include "platform/codepage.h"
@@ -42,29 +41,23 @@ std::u16string BaseName(const std::string& fileNameUtf8) {
     return Utf8ToUtf16(slash == std::string::npos ? fileNameUtf8 : fileNameUtf8.substr(slash + 1));
 }
 
-bool IsEmptyFile(const std::string& fileNameUtf8) {
-    std::error_code ec;
-    return std::filesystem::file_size(fileNameUtf8, ec) == 0 && !ec;
-}
-
 void OpenDelimitedText(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
                        std::vector<std::u16string>* sheetNames, TPaneSource* source) {
     if (sheetNames)
         *sheetNames = {BaseName(fileNameUtf8)};
     if (sheetIndex != 0)
-        throw EWorkbookOpenError("文本文件只有一个工作表 (Sheet 编号 0)，没有编号 " +
-                                 std::to_string(sheetIndex) + " 的工作表: \"" + fileNameUtf8 + "\"");
+        throw EFileError("文本文件只有一个工作表 (Sheet 编号 0)，没有编号 " + std::to_string(sheetIndex) +
+                             " 的工作表: \"" + fileNameUtf8 + "\"",
+                         TFileErrorKind::NoSuchSheet);
     ClearPane(grid);
     TCsvFormat format;
     try {
         format = LoadFromCsv(grid, fileNameUtf8);
-    } catch (const ECsvNotText& e) {
-        // Under a workbook's name (or none) such a file is simply no workbook.
-        if (!IsDelimitedTextFileName(fileNameUtf8))
-            throw EFileError(NotAWorkbookMessage(fileNameUtf8));
-        throw EWorkbookOpenError(e.what());
     } catch (const EFileError& e) {
-        throw EWorkbookOpenError(e.what());
+        // Under a workbook's name (or none) a file that is no text is simply no workbook.
+        if (e.Kind() == TFileErrorKind::NotText && !IsDelimitedTextFileName(fileNameUtf8))
+            throw EFileError(NotAWorkbookMessage(fileNameUtf8), TFileErrorKind::NotAWorkbook);
+        throw;
     }
     ApplyPaneLook(grid);
     if (source)
@@ -101,28 +94,25 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
     switch (DetectWorkbookFileKind(fileNameUtf8)) {
         case TWorkbookFileKind::CompoundFile:
             if (IsEncryptedPackage(fileNameUtf8))
-                throw EWorkbookOpenError("文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开: \"" +
-                                         fileNameUtf8 + "\"");
+                throw EFileError(
+                    "文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开: \"" + fileNameUtf8 + "\"",
+                    TFileErrorKind::Encrypted);
             OpenSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
             return;
         case TWorkbookFileKind::Zip:
             ClearPane(grid);
-            try {
-                LoadFromXlsx(grid, fileNameUtf8, sheetIndex, sheetNames);
-            } catch (const EFileError& e) {
-                throw EWorkbookOpenError(e.what());
-            }
+            LoadFromXlsx(grid, fileNameUtf8, sheetIndex, sheetNames);
             ApplyPaneLook(grid);
             return;
         case TWorkbookFileKind::Other:
-            if (IsEmptyFile(fileNameUtf8))
-                throw EFileError(NotAWorkbookMessage(fileNameUtf8));
+            if (KindOfUnrecognisedFile(fileNameUtf8) == TFileErrorKind::Empty)
+                throw EFileError(NotAWorkbookMessage(fileNameUtf8), TFileErrorKind::Empty);
             OpenDelimitedText(grid, fileNameUtf8, sheetIndex, sheetNames, source);
             return;
         case TWorkbookFileKind::Unreadable:
             break;
     }
-    throw EFileError("无法读取文件: \"" + fileNameUtf8 + "\"");
+    throw EFileError("无法读取文件: \"" + fileNameUtf8 + "\"", KindOfUnrecognisedFile(fileNameUtf8));
 }
 
 void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,

@@ -15,14 +15,6 @@ namespace pelsora {
 // extension (".xlsx" writes .xlsx, ".csv", ".tsv" and ".txt" delimited text, anything else .xls).
 // Failures raise EFileError with a message for the user.
 
-// A failure to open an .xlsx file (or an encrypted one) whose cause the user needs to see: such a
-// file looks like a workbook to them, unlike the damaged or foreign files of the .xls world, which
-// the panes report by name only.
-class EWorkbookOpenError : public EFileError {
-  public:
-    using EFileError::EFileError;
-};
-
 // What a pane was opened from, so that saving it back to the same kind of name writes delimited text
 // as it came.
 struct TPaneSource {

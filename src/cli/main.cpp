@@ -11,6 +11,7 @@
 #include "app/workbook_files.h"
 #include "cli/compare_cli.h"
 #include "cli/grid_text.h"
+#include "grid/number_format.h"
 #include "platform/codepage.h"
 #include "platform/program_dir.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  pelsora-cli dump FILE.xls|FILE.xlsx|FILE.csv [--sheet N] [--json] [--shown]\n"
+    "  pelsora-cli dump FILE.xls|FILE.xlsx|FILE.csv [--sheet N] [--json] [--shown [--locale NAME]]\n"
     "  pelsora-cli info FILE.xls|FILE.xlsx|FILE.csv [--sheet N]\n"
     "  pelsora-cli roundtrip IN OUT.xls|OUT.xlsx|OUT.csv [--sheet N]\n"
     "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
@@ -29,7 +30,8 @@ constexpr const char* kUsage =
     ".xlsx, or delimited text); the output format follows the name: .xlsx; .csv, .tsv or .txt (as the\n"
     "input was written when it has the same extension, else UTF-8 with a BOM); else .xls.\n"
     "--shown prints the texts the panes show (numbers and dates under their cells' number formats)\n"
-    "instead of the stored values.\n";
+    "instead of the stored values; --locale shows the built-in date formats as a desktop in that\n"
+    "locale does (zh_CN.UTF-8: 2024/2/29; default C).\n";
 
 // A dump cut short (a full disk, a closed pipe) must not end as a success.
 constexpr const char* kDumpNotWritten = "输出未能全部写出";
@@ -40,6 +42,7 @@ struct Arguments {
     int sheet = 0;
     bool json = false;
     bool shown = false;
+    std::optional<std::string> locale;
 };
 
 // Nothing on failure: the caller prints the usage.
@@ -54,6 +57,10 @@ std::optional<Arguments> Parse(int argc, char** argv) {
             a.json = true;
         } else if (arg == "--shown") {
             a.shown = true;
+        } else if (arg == "--locale") {
+            if (++i >= argc)
+                return std::nullopt;
+            a.locale = argv[i];
         } else if (arg == "--sheet") {
             if (++i >= argc)
                 return std::nullopt;
@@ -69,7 +76,7 @@ std::optional<Arguments> Parse(int argc, char** argv) {
         }
     }
     size_t files = a.command == "roundtrip" ? 2 : 1;
-    if (a.files.size() != files || ((a.json || a.shown) && a.command != "dump"))
+    if (a.files.size() != files || ((a.json || a.shown) && a.command != "dump") || (a.locale && !a.shown))
         return std::nullopt;
     if (a.command != "dump" && a.command != "info" && a.command != "roundtrip")
         return std::nullopt;
@@ -105,6 +112,8 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
         return Fail(error);
 
     if (a.command == "dump") {
+        if (a.locale)
+            SetNumberFormatLocale(*a.locale);
         bool written =
             a.json ? WriteGridJson(grid, a.shown, std::cout) : WriteGridCsv(grid, a.shown, std::cout);
         return written ? 0 : Fail(kDumpNotWritten);

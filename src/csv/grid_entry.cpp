@@ -29,7 +29,7 @@ std::string ReadWholeFile(const std::string& fileNameUtf8) {
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd >= 0)
             ::close(fd);
-        throw EFileError("无法读取文件" + Quoted(fileNameUtf8));
+        throw EFileError("无法读取文件" + Quoted(fileNameUtf8), KindOfUnrecognisedFile(fileNameUtf8));
     }
     std::string bytes;
     bytes.resize(static_cast<size_t>(info.st_size));
@@ -68,9 +68,11 @@ TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, std::opt
     std::optional<TDecodedText> decoded = DecodeCsvBytes(bytes, &failure);
     if (!decoded) {
         if (failure == TDecodeFailure::Binary)
-            throw ECsvNotText("文件不是文本文件 (含有二进制数据)，无法作为 CSV 打开" + Quoted(fileNameUtf8));
-        throw ECsvNotText("文件的编码无法识别 (不是有效的 UTF-8、UTF-16 或 GB18030 文本)，无法作为 CSV 打开" +
-                          Quoted(fileNameUtf8));
+            throw EFileError("文件不是文本文件 (含有二进制数据)，无法作为 CSV 打开" + Quoted(fileNameUtf8),
+                             TFileErrorKind::NotText);
+        throw EFileError("文件的编码无法识别 (不是有效的 UTF-8、UTF-16 或 GB18030 文本)，无法作为 CSV 打开" +
+                             Quoted(fileNameUtf8),
+                         TFileErrorKind::NotText);
     }
     const std::u16string& text = decoded->Text;
     TCsvFormat format;
@@ -89,15 +91,19 @@ TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, std::opt
         fields = std::max(fields, f.Col + 1);
         if (records > kMaxGridRows - top + 1)
             throw EFileError("文件超过 " + std::to_string(kMaxGridRows - top + 1) + " 行，超出表格的范围" +
-                             Quoted(fileNameUtf8));
+                                 Quoted(fileNameUtf8),
+                             TFileErrorKind::TooLarge);
         if (fields > kMaxGridCols - left + 1)
             throw EFileError("文件第 " + std::to_string(records) + " 行超过 " +
-                             std::to_string(kMaxGridCols - left + 1) + " 列，超出表格的范围" +
-                             Quoted(fileNameUtf8));
+                                 std::to_string(kMaxGridCols - left + 1) + " 列，超出表格的范围" +
+                                 Quoted(fileNameUtf8),
+                             TFileErrorKind::TooLarge);
         if (f.Text.size() > kMaxCsvFieldLength)
             throw EFileError("文件第 " + std::to_string(records) + " 行第 " + std::to_string(f.Col + 1) +
-                             " 列的字段有 " + std::to_string(f.Text.size()) + " 个字符，超过单元格的上限 " +
-                             std::to_string(kMaxCsvFieldLength) + " 个字符" + Quoted(fileNameUtf8));
+                                 " 列的字段有 " + std::to_string(f.Text.size()) +
+                                 " 个字符，超过单元格的上限 " + std::to_string(kMaxCsvFieldLength) +
+                                 " 个字符" + Quoted(fileNameUtf8),
+                             TFileErrorKind::TooLarge);
         if (f.Text.empty())
             continue;
         TZcCell& cell = grid.EnsureCell(left + f.Col, top + f.Row);

@@ -16,13 +16,6 @@ namespace pelsora {
 // be saved as a workbook again.
 inline constexpr size_t kMaxCsvFieldLength = 32767;
 
-// Raised when the bytes are no text in any encoding read: a file that is not delimited text at all,
-// unlike one that is text but does not fit the grid.
-class ECsvNotText : public EFileError {
-  public:
-    using EFileError::EFileError;
-};
-
 // The delimiter a name fixes: TAB for ".tsv" (any letter case) whatever the file holds; none for
 // every other name, whose delimiter the content tells.
 std::optional<char16_t> CsvDelimiterFor(const std::string& fileNameUtf8);

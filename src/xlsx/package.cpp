@@ -100,7 +100,8 @@ struct TXlsxPackage::Impl {
         size_t chunk = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
         if (inflated + chunk > budget)
             throw EFileError("工作簿解压后的数据远大于文件本身 (超过 " + std::to_string(budget >> 20) +
-                             " MB)，文件可能是恶意构造的: \"" + path + "\"");
+                                 " MB)，文件可能是恶意构造的: \"" + path + "\"",
+                             TFileErrorKind::Hostile);
         inflated += chunk;
         char* buffer = into(chunk);
         if (chunk > 0 && !gsf_input_read(part, chunk, reinterpret_cast<guint8*>(buffer)))
@@ -189,7 +190,8 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler) {
         if (text.data() == buffer)
             stream.Parse(chunk, last, name);
         else
-            stream.Feed(text, last, name);
+            stream.Feed(text, last && !decoder.Failed(), name);
+        decoder.ThrowIfFailed();
     }
     return true;
 }
@@ -477,6 +479,13 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
             pending.append(decoded);
         }
         std::string_view text = std::string_view(pending).substr(start);
+        if (decoder.Failed()) {
+            // What came before the fault is parsed as parsing in one go would have, then it is reported.
+            if (mode == kContent)
+                parseTheRestInOneGo();
+            stream.Feed(text, false, name);
+            decoder.ThrowIfFailed();
+        }
 
         if (mode == kHead) {
             size_t at = text.find('<', headScan);

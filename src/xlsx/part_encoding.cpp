@@ -87,6 +87,8 @@ void TPartDecoder::Start(std::string_view first, std::string_view partName) {
 }
 
 std::string_view TPartDecoder::Decode(std::string_view raw, bool last, std::string_view partName) {
+    if (error_)
+        return {};
     if (!started_)
         Start(raw, partName);
     if (encoding_.empty())
@@ -131,11 +133,17 @@ std::string_view TPartDecoder::Decode(std::string_view raw, bool last, std::stri
         }
         std::string reason = errno == EINVAL ? "the part ends inside a character of " + encoding_
                                              : "bytes that " + encoding_ + " cannot convert:" + bytes;
-        throw InvalidXml(partName, lineFeeds_ + lineFeeds + 1, reason);
+        error_.emplace(InvalidXml(partName, lineFeeds_ + lineFeeds + 1, reason));
+        break;
     }
     out_.resize(static_cast<size_t>(to - out_.data()));
     lineFeeds_ += static_cast<size_t>(std::count(out_.begin(), out_.end(), '\n'));
     return out_;
+}
+
+void TPartDecoder::ThrowIfFailed() const {
+    if (error_)
+        throw *error_;
 }
 
 }  // namespace pelsora

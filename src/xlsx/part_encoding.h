@@ -2,8 +2,11 @@
 #include <iconv.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_error.h"
 
 namespace pelsora {
 
@@ -21,9 +24,14 @@ class TPartDecoder {
 
     // The UTF-8 text of the next piece: raw itself when the part is UTF-8, else a view of a buffer of
     // this object that the next call reuses. A character cut at the end of a piece is completed by the
-    // next. Fails with EFileError naming the part and the line (counted in the part, from 1) of the
-    // first byte that its encoding cannot convert, or when the encoding is unknown.
+    // next. At a byte the encoding cannot convert (or a character the part's end cuts) the text ends
+    // and Failed() turns true: the caller parses the text before it, as far as it goes, and then calls
+    // ThrowIfFailed, so that the part is read to the same place however it is parsed. An unknown
+    // encoding fails at once with EFileError.
     std::string_view Decode(std::string_view raw, bool last, std::string_view partName);
+    bool Failed() const { return error_.has_value(); }
+    // EFileError naming the part and the line (in the part, from 1) of the byte that failed.
+    void ThrowIfFailed() const;
 
   private:
     void Start(std::string_view first, std::string_view partName);
@@ -35,6 +43,7 @@ class TPartDecoder {
     std::string carry_;     // the start of a character cut at the end of the last piece
     std::string out_;       // the converted text of the last piece
     size_t lineFeeds_ = 0;  // in the converted text given out so far
+    std::optional<EFileError> error_;
 };
 
 }  // namespace pelsora

@@ -217,7 +217,8 @@ void TXmlStream::Check(std::string_view partName, bool last) {
     if (impl_->error)
         std::rethrow_exception(impl_->error);
     if (impl_->refused)
-        throw EFileError("工作簿部件 " + std::string(partName) + " 含有文档类型或实体声明，拒绝读取");
+        throw EFileError("工作簿部件 " + std::string(partName) + " 含有文档类型或实体声明，拒绝读取",
+                         TFileErrorKind::Hostile);
     xmlParserCtxtPtr parser = impl_->parser;
     auto lineOfPart = [&](int line) { return impl_->skippedLines + static_cast<size_t>(std::max(line, 1)); };
     // Namespace faults (a prefix nobody declared) leave the document well-formed and are passed over,

@@ -60,10 +60,8 @@ TEST_F(DelimitedText, APaneOpensTextByContentNamesItsSheetAfterTheFileAndShowsTh
     wb.SheetNo1 = 1;
     ui.FileAnswers.push_back(dir.File("bank.csv"));
     wb.OpenFile(Pane::File1);
-    EXPECT_EQ(ui.Errors,
-              std::vector<std::string>{"打开文件错误！" + dir.File("bank.csv") +
-                                       "\n文本文件只有一个工作表 (Sheet 编号 0)，没有编号 1 的工作表: \"" +
-                                       dir.File("bank.csv") + "\""});
+    EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + dir.File("bank.csv") +
+                                                  "\n工作簿中没有这个 Sheet 编号的工作表。"});
     EXPECT_EQ(wb.SheetNames[0], std::vector<std::string>{"bank.csv"}) << "the chooser still offers sheet 0";
 }
 
@@ -75,13 +73,15 @@ TEST_F(DelimitedText, BadTextSaysWhyUnderATextNameAndIsNoWorkbookUnderAWorkbooks
     };
     const Case cases[] = {
         {"binary.csv", std::string("\x89PNG\r\n\x1a\n\0\0", 10),
-         "文件不是文本文件 (含有二进制数据)，无法作为 CSV 打开: \"" + dir.File("binary.csv") + "\""},
+         "这个文件不是能读取的文本文件：文件不是文本文件 (含有二进制数据)，无法作为 CSV 打开: \"" +
+             dir.File("binary.csv") + "\""},
         {"latin.txt", "caf\xE9,na\xEFve\xFF\n",
-         "文件的编码无法识别 (不是有效的 UTF-8、UTF-16 或 GB18030 文本)，无法作为 CSV 打开: \"" +
+         "这个文件不是能读取的文本文件：文件的编码无法识别 (不是有效的 UTF-8、UTF-16 或 GB18030 "
+         "文本)，无法作为 CSV 打开: \"" +
              dir.File("latin.txt") + "\""},
         {"long.csv", "a,\"" + std::string(40000, 'x') + "\"\n",
-         "文件第 1 行第 2 列的字段有 40000 个字符，超过单元格的上限 32767 个字符: \"" + dir.File("long.csv") +
-             "\""},
+         "文件超出了表格的范围：文件第 1 行第 2 列的字段有 40000 个字符，超过单元格的上限 32767 个字符: \"" +
+             dir.File("long.csv") + "\""},
         {"binary.xls", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "这个文件不是 Excel 工作簿。"},
     };
     for (const Case& c : cases) {

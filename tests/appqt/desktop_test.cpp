@@ -156,4 +156,47 @@ TEST_F(DesktopWindow, SettingsListsOpenByMouseAndKeysAndTakeTheChoice) {
     }
 }
 
+// Keys go to whatever has the focus, as the X server sends them: typing opens the cell's editor and
+// the keys after that reach the editor.
+TEST_F(DesktopWindow, PaneKeysAsInASpreadsheet) {
+    TDezeDataGrid& pane = form->Bench().Excel1;
+    pane.SetColCount(4);
+    pane.SetRowCount(6);
+    TZcGridView* view = form->Excel1;
+    auto type = [](const char* text) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+    };
+    auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    struct Case {
+        const char* name;
+        int col, row;  // the cell clicked first
+        const char* typed;
+        Qt::Key key;
+        const char16_t* text;  // what the clicked cell then holds
+        int toCol, toRow;      // the current cell after the key
+        bool gridFocused;
+    };
+    const Case cases[] = {
+        {"Enter after an edit moves down only", 2, 2, "ab", Qt::Key_Return, u"ab", 2, 3, true},
+        {"Escape cancels the edit and stays", 2, 3, "x", Qt::Key_Escape, u"", 2, 3, true},
+        {"Tab after an edit moves right", 2, 4, "c", Qt::Key_Tab, u"c", 3, 4, true},
+        {"Enter without an edit opens the editor in place", 1, 5, "", Qt::Key_Return, u"", 1, 5, false},
+        {"Tab on the last column leaves the grid", 3, 1, "", Qt::Key_Tab, u"", 3, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->CancelEdit();
+        Click(view, view->CellRect(c.col, c.row).center());
+        ASSERT_TRUE(view->hasFocus());
+        type(c.typed);
+        key(c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pane.Cells(c.col, c.row).AsString(), c.text);
+        EXPECT_EQ(pane.Selection().CurCol, c.toCol);
+        EXPECT_EQ(pane.Selection().CurRow, c.toRow);
+        EXPECT_EQ(view->hasFocus(), c.gridFocused);
+    }
+}
+
 }  // namespace

@@ -372,12 +372,13 @@ TEST_F(MainWindowTest, PaneMenuCommandsWriteTheSettingsSheet) {
         int settingsRow;  // the settings sheet's current row
         int col, row;     // the settings cell checked
         const char16_t* text;
+        const char* says = nullptr;  // the message shown
     };
     const Case cases[] = {
         {"compare column of file 1", Pane::File1, PaneItem::SetCompareColumn, 3, 5, 13, 1, 13, u"3-C"},
         {"compare column 28 of file 2", Pane::File2, PaneItem::SetCompareColumn, 28, 2, 13, 2, 13, u"28-AB"},
-        {"compare column with the settings row at 12 writes nothing", Pane::File1, PaneItem::SetCompareColumn,
-         7, 5, 12, 1, 12, u"比较文件字段"},
+        {"compare column with the settings row at 12 writes nothing and says why", Pane::File1,
+         PaneItem::SetCompareColumn, 7, 5, 12, 1, 12, u"比较文件字段", kMsgChoosePairRow},
         {"first row of file 1", Pane::File1, PaneItem::SetFirstRow, 4, 7, 13, 2, 4, u"7"},
         {"last row of file 2", Pane::File2, PaneItem::SetLastRow, 4, 9, 13, 3, 5, u"9"},
         {"key column 1 of file 1", Pane::File1, PaneItem::SetKey1, 6, 2, 13, 2, 6, u"6"},
@@ -390,8 +391,10 @@ TEST_F(MainWindowTest, PaneMenuCommandsWriteTheSettingsSheet) {
         view->ScrollToCell(c.paneCol, c.paneRow);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                           view->CellRect(c.paneCol, c.paneRow).center());
+        DialogScript script;
         PaneAction(*form, c.pane, c.item)->trigger();
         EXPECT_EQ(wb.Grid_set.Cells(c.col, c.row).AsString(), c.text);
+        EXPECT_EQ(script.messages, c.says ? std::vector<QString>{U(c.says)} : std::vector<QString>{});
     }
 }
 

@@ -20,6 +20,7 @@
 #include "grid/grid.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
+#include "support/demo_database.h"
 
 namespace pelsora {
 
@@ -105,10 +106,7 @@ inline std::string DataFile(const char* name) {
 #ifdef PELSORA_MAKE_DEMO_DB
 // Writes the demo configuration database (configuration 000001 on the two stock workbooks) to path.
 inline bool MakeDemoDatabase(const std::string& path) {
-    const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + path + "\" \"" +
-                                DataFile("app/stock_begin.xls") + "\" \"" + DataFile("app/stock_end.xls") +
-                                "\" > /dev/null";
-    return std::system(command.c_str()) == 0;
+    return test::MakeStockDemoDatabase(PELSORA_MAKE_DEMO_DB, path);
 }
 #endif
 

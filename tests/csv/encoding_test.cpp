@@ -139,7 +139,8 @@ TEST(CsvEncoding, APaneSaysWhyItCannotReadAFileAndKeepsWhatItShowed) {
         try {
             ReadText(grid, c.bytes);
             ADD_FAILURE() << "no error";
-        } catch (const ECsvNotText& e) {
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Kind(), TFileErrorKind::NotText);
             EXPECT_STREQ(e.what(), c.message);
         }
         EXPECT_EQ(grid.Cells(1, 1).AsString(), u"before");

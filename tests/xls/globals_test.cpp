@@ -5,6 +5,7 @@
 
 #include "platform/builtin_formats.h"
 #include "platform/file_error.h"
+#include "support/file_errors.h"
 #include "test_support.h"
 #include "xls/globals.h"
 #include "xls/record_ids.h"
@@ -15,18 +16,10 @@ namespace {
 
 using test::Bytes;
 using test::Cat;
+using test::ErrorOf;
 using test::Le16;
 using test::Le32;
 using test::SplitRecords;
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EFileError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST(Formats, BuiltInTextsGiveWayToTheWorkbooksFormatRecords) {
     TFormatList list;

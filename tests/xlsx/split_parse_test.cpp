@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "support/comma_locale.h"
+#include "support/required.h"
 #include "support/same_grid.h"
 #include "support/test_files.h"
 #include "xlsx/package.h"
@@ -288,8 +289,9 @@ std::vector<uint8_t> Workbook(const std::string& sheetData, const std::string& s
 }
 
 // The sheet imported by one thread and by three with fragments of the given size: the same grid, or
-// the same message with the same cells imported before it.
-void ExpectSameImport(const std::vector<uint8_t>& bytes, size_t fragmentBytes, const std::string& where) {
+// the same message with the same cells imported before it. Returns the message, empty when none.
+std::string ExpectSameImport(const std::vector<uint8_t>& bytes, size_t fragmentBytes,
+                             const std::string& where) {
     TDezeDataGrid whole, split;
     std::string wholeError, splitError;
     try {
@@ -307,6 +309,7 @@ void ExpectSameImport(const std::vector<uint8_t>& bytes, size_t fragmentBytes, c
     EXPECT_EQ(splitError, wholeError) << where;
     ExpectSameGrid(whole, split, where);
     EXPECT_EQ(whole.MergedAreas().size(), split.MergedAreas().size()) << where;
+    return wholeError;
 }
 
 TEST(SplitImport, RowsAndCellsWithoutReferencesFollowThoseBeforeThemAcrossFragments) {
@@ -331,23 +334,26 @@ TEST(SplitImport, RowsAndCellsWithoutReferencesFollowThoseBeforeThemAcrossFragme
 }
 
 // The message of importing the sheet, whole on one thread and in fragments of these sizes on three: one
-// message for all.
+// message for all, with the same cells imported before it.
 std::string ImportError(const std::vector<uint8_t>& bytes) {
     std::vector<std::string> messages;
+    std::vector<std::unique_ptr<TDezeDataGrid>> grids;
     for (TXlsxParallelism p : {TXlsxParallelism{1, 0}, TXlsxParallelism{3, 1}, TXlsxParallelism{3, 700},
                                TXlsxParallelism{3, 64 * 1024}}) {
-        TDezeDataGrid grid;
+        grids.push_back(std::make_unique<TDezeDataGrid>());
+        messages.emplace_back();
         try {
             TXlsxReader reader(bytes, p);
-            reader.ImportSheet(grid, 0);
-            messages.push_back("");
+            reader.ImportSheet(*grids.back(), 0);
         } catch (const EFileError& e) {
-            messages.push_back(e.what());
+            messages.back() = e.what();
         }
+        std::string where =
+            std::to_string(p.Threads) + " threads, fragments of " + std::to_string(p.FragmentBytes);
+        EXPECT_EQ(messages.back(), messages.front()) << where;
+        ExpectSameGrid(*grids.front(), *grids.back(), where);
     }
-    for (const std::string& m : messages)
-        EXPECT_EQ(m, messages[0]);
-    return messages[0];
+    return messages.front();
 }
 
 // A sheet part of `rows` rows, one per line after two lines of head, in the given encoding; row
@@ -400,7 +406,15 @@ TEST(SplitImport, ARowBeyondTheSheetStopsAtTheSamePlace) {
     for (int r = 1; r <= 30; ++r)
         rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>1</v></c></row>";
     rows += "<row r=\"1048577\"><c><v>2</v></c></row><row r=\"40\"><c r=\"A40\"><v>3</v></c></row>";
-    ExpectSameImport(Workbook(rows, ""), 1, "one row per fragment");
+    const std::string error = ExpectSameImport(Workbook(rows, ""), 1, "one row per fragment");
+    EXPECT_NE(error, "") << "a row past 1 048 576 must stop the import";
+    TDezeDataGrid whole;
+    try {
+        TXlsxReader(Workbook(rows, ""), {1, 1}).ImportSheet(whole, 0);
+    } catch (const EFileError&) {
+    }
+    EXPECT_EQ(whole.Cells(1, 30).AsString(), u"1") << "the rows before it are kept";
+    EXPECT_EQ(whole.CellAt(1, 40), nullptr) << "nothing after it is read";
 }
 
 TEST(XlsxDates, DateCellsAreReadAlikeUnderADecimalCommaLocale) {
@@ -410,10 +424,11 @@ TEST(XlsxDates, DateCellsAreReadAlikeUnderADecimalCommaLocale) {
         "<c r=\"C1\" t=\"d\"><v>not a date</v></c></row>",
         "");
     test::TCommaLocale comma;
+    PELSORA_REQUIRE(comma.Active(), "the de_DE.UTF-8 locale");
     TDezeDataGrid grid;
     TXlsxReader reader(bytes);
     reader.ImportSheet(grid, 0);
-    EXPECT_DOUBLE_EQ(grid.Cells(1, 1).AsFloat(), 45351 + (18 * 3600 + 30.5) / 86400.0) << comma.Active();
+    EXPECT_DOUBLE_EQ(grid.Cells(1, 1).AsFloat(), 45351 + (18 * 3600 + 30.5) / 86400.0);
     EXPECT_DOUBLE_EQ(grid.Cells(2, 1).AsFloat(), 45351);
     EXPECT_EQ(grid.Cells(3, 1).AsString(), u"not a date");
 }
