@@ -168,6 +168,13 @@ TEST(Save, UnderAnyDescriptorLimitSavesOrFailsCleanlyKeepingTheOldFile) {
             auto r =
                 test::RunProgram({"/bin/sh", "-c", "ulimit -n " + std::to_string(limit) + " && exec \"$@\"",
                                   "sh", PELSORA_CLI, "roundtrip", in, out});
+            if (r.exitCode == 127) {
+                // Too few for the loader to open the program's libraries (descriptors the test runner
+                // passes on count too): the program never started.
+                EXPECT_NE(r.err.find("error while loading shared libraries"), std::string::npos) << r.err;
+                EXPECT_EQ(ReadFile(out), "old");
+                continue;
+            }
             ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << r.err;
             EXPECT_EQ(r.err.find("[ERROR]"), std::string::npos) << r.err;
             EXPECT_EQ(r.err.find("[WARNING]"), std::string::npos) << r.err;
