@@ -210,7 +210,8 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
         std::string why;
     };
     std::vector<Case> cases = {
-        {"a text file", write("notes.xls", "编号,名称\n1,甲\n"), "这个文件不是 Excel 工作簿。"},
+        {"a file that is no text", write("notes.xls", std::string("编号") + '\0' + "名称\n1,甲\n"),
+         "这个文件不是 Excel 工作簿。"},
         {"an empty file", write("empty.xls", ""), "文件是空的，不是工作簿。"},
         {"a damaged zip under any name",
          write("book.xlsx", std::string("PK\x03\x04", 4) + std::string(60, '\0')),

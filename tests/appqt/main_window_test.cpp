@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrder) {
     const Case cases[] = {
         {"settings menu", form->Menu_set,
          List({"初始化设置", "-", "增加比较行", "删除比较行", "-", "加载设置", "保存设置", "-",
-               "设置不同标示颜色", "设置无对应记录颜色", "-", "清除设置内容"})},
+               "设置不同标示颜色", "设置无对应记录颜色", "-", "清除设置内容", "-", "行对齐"})},
         {"file 1 pane menu", form->Menu_Excel1, pane},
         {"file 2 pane menu", form->Menu_Excel2, pane},
         {"configuration menu before any configuration", form->PopupMenu_dzwjcon,
@@ -169,6 +169,16 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrder) {
     EXPECT_EQ(form->Grid_set->PopupMenu(), form->Menu_set);
     EXPECT_EQ(form->btn_pzwj->menu(), form->Menu_set);
     EXPECT_EQ(form->AdvRepeatButton1->menu(), form->PopupMenu_dzwjcon);
+}
+
+TEST_F(MainWindowTest, RowAlignmentIsACheckedSettingsMenuItem) {
+    EXPECT_FALSE(form->N_AlignRows->isChecked());
+    form->N_AlignRows->trigger();
+    EXPECT_TRUE(form->Bench().AlignRows);
+    EXPECT_TRUE(form->N_AlignRows->isChecked());
+    form->Bench().AlignRows = false;
+    form->StateChanged();
+    EXPECT_FALSE(form->N_AlignRows->isChecked());
 }
 
 TEST_F(MainWindowTest, ConfigurationMenuFollowsTheWorkbench) {
