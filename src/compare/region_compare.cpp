@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "compare/settings_cells.h"
+#include "compare/settings_record.h"
 
 namespace pelsora {
 
@@ -16,6 +17,7 @@ TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& regi
     s.Top2 = region2.Top;
     s.Action = settings.Cells(2, kSetRowRegionAction).AsString();
     s.DifferColor = settings.Cells(2, kSetRowDifferColor).Color();
+    s.Options = ReadCompareOptions(settings);
     return s;
 }
 
@@ -35,6 +37,7 @@ TRunSetup RegionSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TR
         setup.Columns.emplace_back(col, clamp(int64_t{col2} + (col - left)));
     setup.Colors.Differ = s.DifferColor;
     setup.Colors.NoPartner = setup.Colors.Same = kColorWhite;
+    setup.Options = s.Options;
     FillColumnTitles(setup, g1, g2);
     return setup;
 }
@@ -64,6 +67,7 @@ void RunRegionComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TRegionSett
     };
     std::u16string scratchA, scratchB;
     TCellPainter paint(g1);
+    TTextComparer comparer(s.Options, std::nullopt);
     if (listener)
         listener->RunStarted(RegionSetup(g1, g2, s, top, bottom, left, right,
                                          file2(int64_t{s.Top2} + top - r1.Top),
@@ -80,7 +84,7 @@ void RunRegionComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TRegionSett
                 continue;
             std::u16string_view a = CellText(cell1, scratchA);
             std::u16string_view b = CellText(cell2, scratchB);
-            if (a == b)
+            if (a == b || (!comparer.Exact() && comparer.Same(a, b)))
                 continue;
             if (listener) {
                 static constexpr TDiffAction kHeard[] = {TDiffAction::Color1, TDiffAction::Update1,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "compare/compare_options.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/csv.h"
@@ -215,6 +216,9 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
     const bool keyed = s.Mode == TRunMode::Keyed;
     std::vector<std::pair<std::string, std::string>> lines;
     lines.emplace_back("比较方式", keyed ? "列式比较" : "区域比较");
+    // Runs without options report as before options existed.
+    if (setup.Options != TCompareOptions{})
+        lines.emplace_back("比较选项", DescribeOptions(setup.Options));
     lines.emplace_back("文件1比较行数", Number(s.Rows1));
     lines.emplace_back("文件2比较行数", Number(s.Rows2));
     if (keyed)
@@ -265,6 +269,8 @@ std::string ReportJson(const TRunRecord& record) {
     const TRunSetup& setup = record.Setup();
     Json summary;
     summary["mode"] = s.Mode == TRunMode::Keyed ? "keyed" : "region";
+    if (record.Setup().Options != TCompareOptions{})
+        summary["options"] = DescribeOptions(record.Setup().Options);
     summary["rows1"] = s.Rows1;
     summary["rows2"] = s.Rows2;
     summary["matchedRows1"] = s.MatchedRows1;
