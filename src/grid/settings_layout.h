@@ -68,7 +68,7 @@ struct TSettingsPair {
     std::string dz_fieldcol;  // file 2 column reference
     std::string cltype;       // action, e.g. "更新文件1"
     // Replaces the options' tolerance for this pair, and compares it by value.
-    std::optional<TTolerance> tolerance;
+    std::optional<TTolerance> tolerance = std::nullopt;
     bool operator==(const TSettingsPair&) const = default;
 };
 
