@@ -43,11 +43,10 @@ inline void StoreKeyedConfig(const std::string& db, const std::string& file1, co
     ConfigDatabase::Create(db).SaveConfig("000001", r);
 }
 
-// Runs the pelsora-cli next to the benchmark with args, its output to /dev/null; true when it
-// succeeds. The child's peak memory and CPU seconds become the counters peak_MB and cpu_s.
-inline bool RunCli(std::vector<std::string> args, benchmark::State& state) {
-    const std::string cli = ProgramDirectory() + "/pelsora-cli";
-    args.insert(args.begin(), cli);
+// Runs program with args (argv[0] is the program), its output to /dev/null; true when it succeeds.
+// The child's peak memory and CPU seconds become the counters peak_MB and cpu_s.
+inline bool RunProgram(const std::string& program, std::vector<std::string> args, benchmark::State& state) {
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -56,7 +55,7 @@ inline bool RunCli(std::vector<std::string> args, benchmark::State& state) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    bool started = posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (!started)
         return false;
@@ -67,6 +66,11 @@ inline bool RunCli(std::vector<std::string> args, benchmark::State& state) {
     state.counters["cpu_s"] = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The pelsora-cli next to the benchmark, run as RunProgram runs a program.
+inline bool RunCli(std::vector<std::string> args, benchmark::State& state) {
+    return RunProgram(ProgramDirectory() + "/pelsora-cli", std::move(args), state);
 }
 
 }  // namespace pelsora::bench

@@ -1,12 +1,10 @@
 #include "app/difference_marks.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace pelsora {
 
-TMarkFound FindDifferenceMark(const TDezeDataGrid& pane, const TMarkColors& colors, int col, int row,
-                              bool forward) {
+TMarkList DifferenceMarks(const TDezeDataGrid& pane, const TMarkColors& colors) {
     TColor marks[2];
     int markCount = 0;
     for (TColor c : {colors.Differ, colors.NoPartner}) {
@@ -14,9 +12,8 @@ TMarkFound FindDifferenceMark(const TDezeDataGrid& pane, const TMarkColors& colo
         if (rgb != kColorWhite)
             marks[markCount++] = rgb;
     }
-    // Row-major positions of the marked cells; the comparisons colour cells they hold, so cells that
-    // do not exist are not marked.
-    std::vector<std::pair<int, int>> found;
+    // The comparisons colour cells they hold, so cells that do not exist are not marked.
+    TMarkList found;
     for (int r = 1; markCount > 0 && r < pane.RowCount(); ++r) {
         const int span = std::min(pane.RowCellSpan(r), pane.ColCount());
         for (int c = 1; c < span; ++c) {
@@ -27,22 +24,26 @@ TMarkFound FindDifferenceMark(const TDezeDataGrid& pane, const TMarkColors& colo
                 found.emplace_back(r, c);
         }
     }
+    return found;
+}
+
+TMarkFound FindDifferenceMark(const TMarkList& marks, int col, int row, bool forward) {
     TMarkFound result;
-    result.Count = static_cast<int>(found.size());
-    if (found.empty())
+    result.Count = static_cast<int>(marks.size());
+    if (marks.empty())
         return result;
     const std::pair<int, int> here{row, col};
     size_t i;
     if (forward) {
-        i = static_cast<size_t>(std::upper_bound(found.begin(), found.end(), here) - found.begin());
-        if (i == found.size())
+        i = static_cast<size_t>(std::upper_bound(marks.begin(), marks.end(), here) - marks.begin());
+        if (i == marks.size())
             i = 0;
     } else {
-        i = static_cast<size_t>(std::lower_bound(found.begin(), found.end(), here) - found.begin());
-        i = i == 0 ? found.size() - 1 : i - 1;
+        i = static_cast<size_t>(std::lower_bound(marks.begin(), marks.end(), here) - marks.begin());
+        i = i == 0 ? marks.size() - 1 : i - 1;
     }
-    result.Row = found[i].first;
-    result.Col = found[i].second;
+    result.Row = marks[i].first;
+    result.Col = marks[i].second;
     result.Index = static_cast<int>(i) + 1;
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
-#include <optional>
+#include <utility>
+#include <vector>
 
 #include "compare/settings_cells.h"
 #include "grid/grid.h"
@@ -13,11 +14,15 @@ struct TMarkFound {
     int Index = 0, Count = 0;
 };
 
+// Positions (row, col) of a pane's marked cells in row-major order.
+using TMarkList = std::vector<std::pair<int, int>>;
+
 // The data cells of the pane whose background, in RGB, is the differ or the no-partner colour (a
-// white mark colour marks nothing), in row-major order: the first one after (col, row) when forward,
-// else the last one before it, wrapping around at the ends. Count is 0 and no position is given when
-// the pane has no marked cell. The pane is read as it is now, so edits, pruning and reloads are seen.
-TMarkFound FindDifferenceMark(const TDezeDataGrid& pane, const TMarkColors& colors, int col, int row,
-                              bool forward);
+// white mark colour marks nothing), in row-major order. One pass over the pane's cells.
+TMarkList DifferenceMarks(const TDezeDataGrid& pane, const TMarkColors& colors);
+
+// The first mark after (col, row) when forward, else the last one before it, wrapping around at the
+// ends. Count is 0 and no position is given when there is no mark.
+TMarkFound FindDifferenceMark(const TMarkList& marks, int col, int row, bool forward);
 
 }  // namespace pelsora

@@ -20,6 +20,12 @@ inline constexpr const char* kSaveDialogTitle = "保存文件";  // the save fil
 inline constexpr const char* kReportDialogTitle = "导出差异报告";
 inline constexpr const char* kReportFilter = "网页文件|*.html|CSV文件|*.csv|JSON文件|*.json";
 inline constexpr const char* kMsgNoRun = "还没有比较结果，请先进行比较！";
+// Settings commands that cannot act say why.
+inline constexpr const char* kMsgPairRowsKeyedOnly =
+    "比较行只用于列式比较：请先在“处理方式”右边选择“列式比较”，再增加比较行。";
+inline constexpr const char* kMsgChoosePairRow =
+    "请先在设置表中点选一行比较行（第13行起）；还没有比较行时，先用“增加比较行”增加一行。";
+inline constexpr const char* kMsgNoMode = "请先在“处理方式”右边选择“列式比较”或“区域比较”，再保存配置。";
 
 // Questions before work is lost, and their answers in button order.
 inline constexpr const char* kAskCompareAgain =

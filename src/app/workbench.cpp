@@ -195,10 +195,22 @@ void Workbench::PreparePairRow(int row) {
     });
 }
 
-void Workbench::AddPairRow() {
+void Workbench::AppendPairRow() {
     Guard([&] {
         Grid_set.SetRowCount(Grid_set.RowCount() + 1);
         PreparePairRow(Grid_set.RowCount() - 1);
+    });
+}
+
+void Workbench::AddPairRow() {
+    Guard([&] {
+        // Region comparison has no pair rows: a row added there would stay hidden and be dropped.
+        if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion) {
+            ui_.ShowMessage(kMsgPairRowsKeyedOnly);
+            return;
+        }
+        AppendPairRow();
+        Grid_set.Cells(kPairColAction, Grid_set.RowCount() - 1).SetAsString(std::u16string(kActionColor1));
         settingsModified_ = true;
     });
 }
@@ -270,7 +282,7 @@ void Workbench::PickColor(int row) {
 void Workbench::Compare() {
     Guard([&] {
         // A second run on panes that a run already changed would mark and append again.
-        if (!ConId.empty() && (changedByRun_[0] || changedByRun_[1])) {
+        if (!ConId.empty() && history_.AnyChangedByRun()) {
             const int answer =
                 ui_.Ask(kAskCompareAgain, {kAnswerReopenAndCompare, kAnswerCompareAsIs, kAnswerCancel}, 0, 2);
             if (answer == 2)
@@ -285,28 +297,18 @@ void Workbench::Compare() {
                     return;
             }
         }
-        KeepForUndo({Pane::File1, Pane::File2}, kUndoCompare);
         TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
         TWorkbenchProgress progress(*this);
         auto record = std::make_unique<TRunRecord>();
-        std::string message;
-        try {
-            message = RunCompareCommand(input, Excel1, Excel2, Grid_set, progress, record.get());
-        } catch (...) {
-            // A run that stopped half way has changed the panes: it can still be undone.
-            MarkChangedByRun(Pane::File1);
-            MarkChangedByRun(Pane::File2);
-            throw;
-        }
-        if (message.empty()) {
-            MarkChangedByRun(Pane::File1);
-            MarkChangedByRun(Pane::File2);
-        } else {
-            DropUndo();  // the checks stopped it before anything changed
-        }
-        if (record->Heard())
+        const std::string message = history_.Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {
+            return RunCompareCommand(input, Excel1, Excel2, Grid_set, progress, record.get());
+        });
+        const bool recorded = record->Heard();
+        if (recorded)
             RunRecorded(std::move(record));
         ui_.StateChanged();
+        if (recorded)
+            ui_.ShowSummary();
         if (!message.empty())
             ui_.ShowMessage(message);
     });
@@ -314,18 +316,9 @@ void Workbench::Compare() {
 
 void Workbench::PruneRows(Pane p, bool removeMarked) {
     Guard([&] {
-        KeepForUndo({p}, kUndoPrune);
-        std::string message;
-        try {
-            message = PruneRowsCommand(PaneGrid(p), Grid_set, p == Pane::File1, removeMarked);
-        } catch (...) {
-            MarkChangedByRun(p);
-            throw;
-        }
-        if (message.empty())
-            MarkChangedByRun(p);
-        else
-            DropUndo();
+        const std::string message = history_.Run({p}, kUndoPrune, [&] {
+            return PruneRowsCommand(PaneGrid(p), Grid_set, p == Pane::File1, removeMarked);
+        });
         ui_.StateChanged();
         if (!message.empty())
             ui_.ShowMessage(message);
@@ -334,54 +327,15 @@ void Workbench::PruneRows(Pane p, bool removeMarked) {
 
 // ---------------------------------------------------------------- undo and unsaved work
 
-// The whole pane is kept: a comparison touches cells anywhere in its row ranges and appends rows,
-// and a pruning deletes rows anywhere, so a copy is the one record of "what it changed" that stays
-// simple and exact. It costs the memory of the panes once more until the next open or edit.
-void Workbench::KeepForUndo(std::initializer_list<Pane> panes, const char* caption) {
-    if (!undoKept_) {
-        DropUndo();
-        return;
-    }
-    TUndo undo;
-    undo.Active = true;
-    undo.Caption = caption;
-    undo.Modified = paneModified_;
-    undo.ChangedByRun = changedByRun_;
-    for (Pane p : panes) {
-        auto copy = std::make_unique<TDezeDataGrid>();
-        copy->AssignContent(PaneGrid(p));
-        undo.Panes[Index(p)] = std::move(copy);
-    }
-    undo_ = std::move(undo);
-}
-
-void Workbench::DropUndo() {
-    undo_ = TUndo{};
-}
-
-void Workbench::MarkChangedByRun(Pane p) {
-    changedByRun_[Index(p)] = true;
-    paneModified_[Index(p)] = true;
-}
-
 void Workbench::Undo() {
     Guard([&] {
-        if (!undo_.Active)
-            return;
-        for (Pane p : {Pane::File1, Pane::File2}) {
-            if (undo_.Panes[Index(p)])
-                PaneGrid(p).AssignContent(*undo_.Panes[Index(p)]);
-        }
-        paneModified_ = undo_.Modified;
-        changedByRun_ = undo_.ChangedByRun;
-        DropUndo();
-        ui_.StateChanged();
+        if (history_.Undo())
+            ui_.StateChanged();
     });
 }
 
 void Workbench::PaneCellEdited(Pane p) {
-    paneModified_[Index(p)] = true;
-    DropUndo();
+    history_.Edited(p);
     ui_.StateChanged();
 }
 
@@ -400,7 +354,7 @@ bool Workbench::ConfigModified() const {
 }
 
 bool Workbench::ConfirmDiscardPane(Pane p) {
-    if (!paneModified_[Index(p)])
+    if (!history_.Modified(p))
         return true;
     const int answer = ui_.Ask(p == Pane::File1 ? kAskSavePane1 : kAskSavePane2,
                                {kAnswerSave, kAnswerDiscard, kAnswerCancel}, 0, 2);
@@ -408,7 +362,7 @@ bool Workbench::ConfirmDiscardPane(Pane p) {
         return false;
     if (answer == 0)
         return SavePaneAs(p);
-    paneModified_[Index(p)] = false;
+    history_.Saved(p);
     return true;
 }
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "app/pane.h"
+#include "app/pane_history.h"
+#include "app/run_results.h"
 #include "app/ui_port.h"
 #include "config/config_menu.h"
 #include "grid/grid.h"
@@ -18,9 +21,6 @@
 namespace pelsora {
 
 class ConfigDatabase;
-class TRunRecord;
-
-enum class Pane { File1, File2 };
 
 // Items of the pane context menus Menu_Excel1 and Menu_Excel2, in menu order.
 enum class PaneItem {
@@ -65,13 +65,12 @@ class Workbench {
 
     // ---- main-window state ----
     std::string ProgramDir;
-    std::string ConfigName;                 // Edit_CON_NAME
-    std::string FileName1, FileName2;       // Edit_File_name1, Edit_File_name2
-    double SheetNo1 = 0, SheetNo2 = 0;      // SheetEdit1, SheetEdit2; rounded down when used
-    std::string Label1, Label2;             // filename1, filename2
-    std::string ConId;                      // the current configuration ID
-    std::string ConIdLabel;                 // the text of Label_Conid
-    bool ConfigNameFocusRequested = false;  // the window gives Edit_CON_NAME the focus and clears this
+    std::string ConfigName;             // Edit_CON_NAME
+    std::string FileName1, FileName2;   // Edit_File_name1, Edit_File_name2
+    double SheetNo1 = 0, SheetNo2 = 0;  // SheetEdit1, SheetEdit2; rounded down when used
+    std::string Label1, Label2;         // filename1, filename2
+    std::string ConId;                  // the current configuration ID
+    std::string ConIdLabel;             // the text of Label_Conid
     PaneRegion Region1, Region2;
     TZcRange SettingsSelection{0, 0, 0, 0};
     std::array<std::array<bool, static_cast<size_t>(PaneItem::Count)>, 2> PaneMenuEnabled{};
@@ -94,8 +93,9 @@ class Workbench {
     void ResetSettings();  // "初始化设置"
     void ApplyMode();      // after a change of row 1 or a configuration load
     void PreparePairRow(int row);
-    void AddPairRow();     // "增加比较行"
+    void AddPairRow();     // "增加比较行": a row acting "文件1设置颜色"; not in region comparison
     void DeletePairRow();  // "删除比较行"
+    void AppendPairRow();  // an empty pair row, as a load fills them
     void SettingsSelectionChanged(const TZcRange& range);
     void ClearSelectedSettings();                    // "清除设置内容"
     void SettingsCellTextChanged(int col, int row);  // a cell of Grid_set edited in place
@@ -169,18 +169,18 @@ class Workbench {
     void PruneRows(Pane p, bool removeMarked);  // "去除有色行", "去除无色行"
     // Undo of the last comparison or pruning: the panes return to what they were before it. Possible
     // until a pane is opened or edited again.
-    bool CanUndo() const { return undo_.Active; }
-    const std::string& UndoCaption() const { return undo_.Caption; }
+    bool CanUndo() const { return history_.CanUndo(); }
+    const std::string& UndoCaption() const { return history_.UndoCaption(); }
     void Undo();
     // Off for a caller that never undoes (a script): comparisons and prunings then keep no copy of
     // the panes, which costs their memory once more and the time to copy them.
-    void SetUndoKept(bool kept) { undoKept_ = kept; }
+    void SetUndoKept(bool kept) { history_.SetUndoKept(kept); }
 
     // ---- unsaved work ----
     // True when a pane differs from the file it was opened from and has not been saved since.
-    bool PaneModified(Pane p) const { return paneModified_[p == Pane::File1 ? 0 : 1]; }
+    bool PaneModified(Pane p) const { return history_.Modified(p); }
     // True when a comparison or a pruning has changed the pane since it was opened.
-    bool PaneChangedByRun(Pane p) const { return changedByRun_[p == Pane::File1 ? 0 : 1]; }
+    bool PaneChangedByRun(Pane p) const { return history_.ChangedByRun(p); }
     // True when the current configuration is new or differs from what was last loaded or saved.
     bool ConfigModified() const;
     // Asks about every piece of unsaved work (each changed pane, the configuration) whether to save
@@ -192,14 +192,13 @@ class Workbench {
     // ---- the last run: summary, navigation, report ----
     // The record of the last comparison that ran; null before the first. A command that stopped at
     // its checks keeps the record of the run before.
-    const TRunRecord* LastRun() const { return lastRun_.get(); }
-    // The summary of the last run as lines "caption: value" (UTF-8), empty before the first run.
-    std::string SummaryText() const;
-    // Set when a run ends; the window shows the summary and clears it.
-    bool SummaryShowRequested = false;
+    const TRunRecord* LastRun() const { return results_.Last(); }
+    // The summary of the last run as lines "caption: value" (UTF-8), empty before the first run. When
+    // a run ends, UiPort::ShowSummary is told.
+    std::string SummaryText() const { return results_.SummaryText(); }
     // "下一处差异" / "上一处差异": moves the pane's current cell to the next or previous cell, in
     // row-major order, that carries the last run's differ or no-partner colour, and wraps at the ends.
-    // Works on the pane as it is now (after edits, pruning or a reload); the status shows "差异 k / n".
+    // Follows the pane as it is now (after edits, pruning or a reload); the status shows "差异 k / n".
     void NextDifference(Pane p);
     void PreviousDifference(Pane p);
     // "导出差异报告": asks for a file and writes the last run's report in the format of its extension
@@ -224,21 +223,12 @@ class Workbench {
     bool ProcessingMessages() const { return processingMessages_; }
 
   private:
-    struct TUndo {
-        bool Active = false;
-        std::string Caption;
-        std::array<std::unique_ptr<TDezeDataGrid>, 2> Panes;  // null: the run left that pane alone
-        std::array<bool, 2> Modified{}, ChangedByRun{};
-    };
     struct TSavedConfig {
         std::string Name, File1, File2;
         double Sheet1 = 0, Sheet2 = 0;
         bool operator==(const TSavedConfig&) const = default;
     };
-    static size_t Index(Pane p) { return p == Pane::File1 ? 0 : 1; }
-    void KeepForUndo(std::initializer_list<Pane> panes, const char* caption);
-    void DropUndo();
-    void MarkChangedByRun(Pane p);
+    static size_t Index(Pane p) { return PaneIndex(p); }
     TSavedConfig CurrentConfigFields() const;
     void ConfigSaved();  // what is in the window now is the stored configuration
     bool SavePaneAs(Pane p);
@@ -256,11 +246,9 @@ class Workbench {
     SystemClock systemClock_;
     const Clock* clock_ = &systemClock_;
     std::unique_ptr<ConfigDatabase> db_;
-    std::unique_ptr<TRunRecord> lastRun_;
+    TPaneHistory history_{Excel1, Excel2};
+    TRunResults results_;
     std::chrono::steady_clock::time_point lastRepaint_{};
-    TUndo undo_;
-    bool undoKept_ = true;
-    std::array<bool, 2> paneModified_{}, changedByRun_{};
     std::array<int, 2> loadedSheet_{-1, -1};
     std::array<std::string, 2> loadedFile_;
     bool settingsModified_ = false;

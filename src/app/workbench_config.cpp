@@ -109,9 +109,12 @@ void Workbench::AddConfig() {
         FileName2.clear();
         SheetNo1 = 0;
         SheetNo2 = 0;
-        ConfigNameFocusRequested = true;
         ui_.StateChanged();
+        ui_.FocusConfigName();
         ResetSettings();
+        // Most comparisons are keyed: a new configuration starts there (the list changes it).
+        Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(std::u16string(kModeKeyed));
+        ApplyMode();
         configIsNew_ = true;
         ui_.StateChanged();
     });
@@ -138,6 +141,11 @@ void Workbench::SaveConfig() {
         }
         // A row or column cell holding text that is no whole number stops the save before anything
         // is written, with every such cell named.
+        const std::u16string mode = Grid_set.Cells(kSetColFirst, kSetRowMode).AsString();
+        if (mode != kModeKeyed && mode != kModeRegion) {
+            ui_.ShowMessage(kMsgNoMode);
+            return;
+        }
         TNumberReader numbers;
         ConfigRecord r;
         static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(Grid_set, numbers);
@@ -185,7 +193,7 @@ void Workbench::LoadConfig(const std::string& id) {
         const bool ok2 = !FileName2.empty() && LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
         Label2 = ok2 ? FileName2 : std::string();
 
-        WriteSettingsRecord(Grid_set, r, [this] { AddPairRow(); });
+        WriteSettingsRecord(Grid_set, r, [this] { AppendPairRow(); });
         ApplyMode();
 
         // In every mode, so that a later switch to region comparison finds the stored regions.

@@ -2,16 +2,14 @@
 // pane selection, and the settings file export and import.
 #include <cmath>
 #include <exception>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "app/workbench.h"
 #include "app/workbook_files.h"
 #include "compare/settings_record.h"
 #include "griddoc/grid_file.h"
 #include "platform/codepage.h"
-#include "platform/file_signature.h"
+#include "platform/file_error.h"
 
 namespace pelsora {
 namespace {
@@ -34,38 +32,6 @@ int RowsRow(Pane p) {
 }
 int ColsRow(Pane p) {
     return p == Pane::File1 ? kSetRowFile1Cols : kSetRowFile2Cols;
-}
-
-// Why a workbook could not be opened, in the words of someone who does not know the file format.
-std::string WhyNotOpened(const std::string& path, const std::exception& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // An .xlsx, or an encrypted one: the reader's message says what is wrong.
-    if (dynamic_cast<const EWorkbookOpenError*>(&error))
-        return error.what();
-    switch (DetectWorkbookFileKind(path)) {
-        case TWorkbookFileKind::Unreadable:
-            if (!fs::exists(path, ec))
-                return "文件不存在。";
-            if (fs::is_directory(path, ec))
-                return "这是一个文件夹，不是文件。";
-            return "没有读取这个文件的权限。";
-        case TWorkbookFileKind::Zip:
-            return error.what();
-        case TWorkbookFileKind::Other:
-            if (fs::file_size(path, ec) == 0 && !ec)
-                return "文件是空的，不是工作簿。";
-            return "这个文件不是 Excel 工作簿。";
-        case TWorkbookFileKind::CompoundFile:
-            break;
-    }
-    const std::string what = error.what();
-    if (what.find("Excel 5.0/95") != std::string::npos)
-        return "这是较早的 Excel 5.0/95 工作簿（数据流 Book），只能打开 Excel 97-2003 工作簿，请先用 Excel "
-               "另存为 97-2003 格式。";
-    if (what.find("工作表索引越界") != std::string::npos)
-        return "工作簿中没有这个 Sheet 编号的工作表。";
-    return "文件已损坏，无法读取：" + what;
 }
 
 }  // namespace
@@ -91,11 +57,9 @@ bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
     Guard([&] {
         const size_t i = Index(p);
         // Whatever happens, the pane no longer shows what a comparison or an edit made of the last file.
-        paneModified_[i] = false;
-        changedByRun_[i] = false;
+        history_.Opened(p);
         loadedSheet_[i] = -1;
         loadedFile_[i].clear();
-        DropUndo();
         const std::string path = ResolvePath(file);
         std::vector<std::u16string> names;
         try {
@@ -111,7 +75,9 @@ bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
             // A failed open leaves the pane empty rather than half filled.
             PaneGrid(p).SetRowCount(PaneGrid(p).FixedRowCount());
             ui_.StateChanged();
-            ui_.ShowError(OpenFileFailedMessage(path) + "\n" + WhyNotOpened(path, e));
+            const auto* fileError = dynamic_cast<const EFileError*>(&e);
+            ui_.ShowError(OpenFileFailedMessage(path) + "\n" +
+                          FileErrorReason(fileError ? *fileError : EFileError(e.what())));
         }
         if (ok) {
             SheetNames[i].clear();
@@ -188,7 +154,7 @@ void Workbench::OpenBoth() {
 void Workbench::SavePane(Pane p, const std::string& file) {
     Guard([&] {
         SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)));
-        paneModified_[Index(p)] = false;
+        history_.Saved(p);
     });
 }
 
@@ -198,7 +164,7 @@ bool Workbench::SavePaneAs(Pane p) {
     if (!chosen || chosen->empty())
         return false;
     SavePane(p, WithExtension(*chosen, ".xls"));
-    return !paneModified_[Index(p)];
+    return !history_.Modified(p);
 }
 
 void Workbench::RunPaneItem(Pane p, PaneItem item) {
@@ -208,8 +174,10 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
         switch (item) {
             case PaneItem::SetCompareColumn: {
                 const int row = Grid_set.Selection().CurRow;
-                if (row < kSetFirstPairRow || row >= Grid_set.RowCount())
+                if (row < kSetFirstPairRow || row >= Grid_set.RowCount()) {
+                    ui_.ShowMessage(kMsgChoosePairRow);
                     return;
+                }
                 settingsModified_ = true;
                 Grid_set.Cells(p == Pane::File1 ? kPairColFile1 : kPairColFile2, row)
                     .SetAsString(Utf8ToUtf16(std::to_string(sel.CurCol)) + u"-" + ColumnRefName(sel.CurCol));

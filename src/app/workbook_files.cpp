@@ -28,25 +28,23 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
     switch (DetectWorkbookFileKind(fileNameUtf8)) {
         case TWorkbookFileKind::CompoundFile:
             if (IsEncryptedPackage(fileNameUtf8))
-                throw EWorkbookOpenError("文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开: \"" +
-                                         fileNameUtf8 + "\"");
+                throw EFileError(
+                    "文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开: \"" + fileNameUtf8 + "\"",
+                    TFileErrorKind::Encrypted);
             OpenSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
             return;
         case TWorkbookFileKind::Zip:
             ClearPane(grid);
-            try {
-                LoadFromXlsx(grid, fileNameUtf8, sheetIndex, sheetNames);
-            } catch (const EFileError& e) {
-                throw EWorkbookOpenError(e.what());
-            }
+            LoadFromXlsx(grid, fileNameUtf8, sheetIndex, sheetNames);
             ApplyPaneLook(grid);
             return;
         case TWorkbookFileKind::Other:
-            throw EFileError("文件不是 .xls 或 .xlsx 工作簿: \"" + fileNameUtf8 + "\"");
+            throw EFileError("文件不是 .xls 或 .xlsx 工作簿: \"" + fileNameUtf8 + "\"",
+                             KindOfUnrecognisedFile(fileNameUtf8));
         case TWorkbookFileKind::Unreadable:
             break;
     }
-    throw EFileError("无法读取文件: \"" + fileNameUtf8 + "\"");
+    throw EFileError("无法读取文件: \"" + fileNameUtf8 + "\"", KindOfUnrecognisedFile(fileNameUtf8));
 }
 
 void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,

@@ -12,14 +12,6 @@ namespace pelsora {
 // its name; saving by the name's extension (".xlsx" writes .xlsx, anything else .xls). Failures raise
 // EFileError with a message for the user.
 
-// A failure to open an .xlsx file (or an encrypted one) whose cause the user needs to see: such a
-// file looks like a workbook to them, unlike the damaged or foreign files of the .xls world, which
-// the panes report by name only.
-class EWorkbookOpenError : public EFileError {
-  public:
-    using EFileError::EFileError;
-};
-
 // Opens worksheet sheetIndex (0-based, chart sheets not counted) as a workbook pane shows it:
 // RowCount 1 (whatever follows), the sheet loaded, then the pane's look. sheetNames, when given,
 // receives the names of the workbook's worksheets.

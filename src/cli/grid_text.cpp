@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "grid/shown_text.h"
 #include "platform/codepage.h"
@@ -58,7 +59,7 @@ const char* TypeName(TZcCellValueType t) {
 
 }  // namespace
 
-std::string GridToCsv(const TDezeDataGrid& grid, bool shown) {
+bool WriteGridCsv(const TDezeDataGrid& grid, bool shown, std::ostream& sink) {
     // xlrd's extent: the last row and column with a non-empty text; the rows in between are complete.
     int lastRow = 0;
     int lastCol = 0;
@@ -72,36 +73,40 @@ std::string GridToCsv(const TDezeDataGrid& grid, bool shown) {
             }
         }
     }
-    std::string out;
-    for (int r = 1; r <= lastRow; ++r) {
+    // The sheet is written a row at a time: two cells in opposite corners of a sheet make 17 GB of
+    // commas, more than any memory holds.
+    std::string line;
+    for (int r = 1; r <= lastRow && sink; ++r) {
+        line.clear();
         if (lastCol == 1) {
             std::string text = CellText(grid, 1, r, shown);
             // A row of one empty field is written as "" so that it is not an empty line.
             if (text.empty())
-                out += "\"\"";
+                line += "\"\"";
             else
-                AppendCsvField(out, text);
-            out += '\n';
-            continue;
+                AppendCsvField(line, text);
+        } else {
+            for (int c = 1; c <= lastCol; ++c) {
+                if (c > 1)
+                    line += ',';
+                AppendCsvField(line, CellText(grid, c, r, shown));
+            }
         }
-        for (int c = 1; c <= lastCol; ++c) {
-            if (c > 1)
-                out += ',';
-            AppendCsvField(out, CellText(grid, c, r, shown));
-        }
-        out += '\n';
+        line += '\n';
+        sink.write(line.data(), static_cast<std::streamsize>(line.size()));
     }
-    return out;
+    return static_cast<bool>(sink.flush());
 }
 
-std::string GridToJson(const TDezeDataGrid& grid, bool shown) {
+bool WriteGridJson(const TDezeDataGrid& grid, bool shown, std::ostream& sink) {
     using Json = nlohmann::ordered_json;
-    std::string out = "{\"rowCount\":" + std::to_string(grid.RowCount()) +
-                      ",\"colCount\":" + std::to_string(grid.ColCount()) + ",\"cells\":[";
+    sink << "{\"rowCount\":" << grid.RowCount() << ",\"colCount\":" << grid.ColCount() << ",\"cells\":[";
     // One cell object at a time: a full sheet has millions, too many to hold as one document.
     bool first = true;
-    for (int r = 0; r < grid.RowCount(); ++r) {
+    std::string line;
+    for (int r = 0; r < grid.RowCount() && sink; ++r) {
         int span = std::min(grid.RowCellSpan(r), grid.ColCount());
+        line.clear();
         for (int c = 0; c < span; ++c) {
             const TZcCell* cell = grid.CellAt(c, r);
             if (!cell)
@@ -109,18 +114,31 @@ std::string GridToJson(const TDezeDataGrid& grid, bool shown) {
             bool ownBackground = cell->StyleId() != 0 && grid.StyleById(cell->StyleId()).HasBackground();
             if (cell->ValueType() == zvtNull && !ownBackground)
                 continue;
-            out += first ? "" : ",";
+            line += first ? "" : ",";
             first = false;
             const Json json = {{"col", c},
                                {"row", r},
                                {"text", CellText(grid, c, r, shown)},
                                {"type", TypeName(cell->ValueType())},
                                {"color", ColorToRGB(grid.CellColor(c, r))}};
-            out += json.dump(-1, ' ', false, Json::error_handler_t::replace);
+            line += json.dump(-1, ' ', false, Json::error_handler_t::replace);
         }
+        sink.write(line.data(), static_cast<std::streamsize>(line.size()));
     }
-    out += "]}\n";
-    return out;
+    sink << "]}\n";
+    return static_cast<bool>(sink.flush());
+}
+
+std::string GridToCsv(const TDezeDataGrid& grid, bool shown) {
+    std::ostringstream out;
+    WriteGridCsv(grid, shown, out);
+    return std::move(out).str();
+}
+
+std::string GridToJson(const TDezeDataGrid& grid, bool shown) {
+    std::ostringstream out;
+    WriteGridJson(grid, shown, out);
+    return std::move(out).str();
 }
 
 int CountValueCells(const TDezeDataGrid& grid) {

@@ -11,6 +11,7 @@
 #include "app/workbook_files.h"
 #include "cli/compare_cli.h"
 #include "cli/grid_text.h"
+#include "grid/number_format.h"
 #include "platform/codepage.h"
 #include "platform/program_dir.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  pelsora-cli dump FILE.xls|FILE.xlsx [--sheet N] [--json] [--shown]\n"
+    "  pelsora-cli dump FILE.xls|FILE.xlsx [--sheet N] [--json] [--shown [--locale NAME]]\n"
     "  pelsora-cli info FILE.xls|FILE.xlsx [--sheet N]\n"
     "  pelsora-cli roundtrip IN OUT.xls|OUT.xlsx [--sheet N]\n"
     "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
@@ -27,7 +28,11 @@ constexpr const char* kUsage =
     "                      [--report F.html|F.csv|F.json] [--fail-on-diff]\n"
     "N is the 0-based worksheet number (default 0). A workbook is opened by its content (.xls or\n"
     ".xlsx); the output format follows the name: .xlsx, else .xls. --shown prints the texts the panes\n"
-    "show (numbers and dates under their cells' number formats) instead of the stored values.\n";
+    "show (numbers and dates under their cells' number formats) instead of the stored values; --locale\n"
+    "shows the built-in date formats as a desktop in that locale does (zh_CN.UTF-8: 2024/2/29; default C).\n";
+
+// A dump cut short (a full disk, a closed pipe) must not end as a success.
+constexpr const char* kDumpNotWritten = "输出未能全部写出";
 
 struct Arguments {
     std::string command;
@@ -35,6 +40,7 @@ struct Arguments {
     int sheet = 0;
     bool json = false;
     bool shown = false;
+    std::optional<std::string> locale;
 };
 
 // Nothing on failure: the caller prints the usage.
@@ -49,6 +55,10 @@ std::optional<Arguments> Parse(int argc, char** argv) {
             a.json = true;
         } else if (arg == "--shown") {
             a.shown = true;
+        } else if (arg == "--locale") {
+            if (++i >= argc)
+                return std::nullopt;
+            a.locale = argv[i];
         } else if (arg == "--sheet") {
             if (++i >= argc)
                 return std::nullopt;
@@ -64,7 +74,7 @@ std::optional<Arguments> Parse(int argc, char** argv) {
         }
     }
     size_t files = a.command == "roundtrip" ? 2 : 1;
-    if (a.files.size() != files || ((a.json || a.shown) && a.command != "dump"))
+    if (a.files.size() != files || ((a.json || a.shown) && a.command != "dump") || (a.locale && !a.shown))
         return std::nullopt;
     if (a.command != "dump" && a.command != "info" && a.command != "roundtrip")
         return std::nullopt;
@@ -99,8 +109,11 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
         return Fail(error);
 
     if (a.command == "dump") {
-        Write(a.json ? GridToJson(grid, a.shown) : GridToCsv(grid, a.shown));
-        return 0;
+        if (a.locale)
+            SetNumberFormatLocale(*a.locale);
+        bool written =
+            a.json ? WriteGridJson(grid, a.shown, std::cout) : WriteGridCsv(grid, a.shown, std::cout);
+        return written ? 0 : Fail(kDumpNotWritten);
     }
     if (a.command == "info") {
         std::string out = "sheets: " + std::to_string(names.size()) + "\n";

@@ -145,7 +145,8 @@ std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1,
     if (mode == kModeKeyed)
         RunKeyedComparison(excel1, excel2, keyed, progress, listener);
     if (mode == kModeRegion)
-        RunRegionComparison(excel1, excel2, ReadRegionSettings(set, input.Region1, input.Region2), progress,
+        RunRegionComparison(excel1, excel2,
+                            ReadRegionSettings(set, input.Region1, input.Region2, input.AlignRows), progress,
                             listener);
     return {};
 }

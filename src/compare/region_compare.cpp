@@ -3,43 +3,261 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
+#include "compare/row_alignment.h"
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
 
 namespace pelsora {
 
-TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1,
-                                   const TZcRange& region2) {
+TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1, const TZcRange& region2,
+                                   bool alignRows) {
     TRegionSettings s;
     s.Region1 = region1;
     s.Left2 = region2.Left;
     s.Top2 = region2.Top;
     s.Action = settings.Cells(2, kSetRowRegionAction).AsString();
     s.DifferColor = settings.Cells(2, kSetRowDifferColor).Color();
+    s.AlignRows = alignRows;
+    s.Bottom2 = region2.Bottom;
+    s.NoPartnerColor = settings.Cells(2, kSetRowNoPartnerColor).Color();
     s.Options = ReadCompareOptions(settings);
     return s;
 }
 
 namespace {
 
+int ClampToInt(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// File 2 positions may lie anywhere (even outside int); those outside the grid read as empty.
+int File2Position(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, -1, std::numeric_limits<int>::max()));
+}
+
+// The rows and columns a run visits: file 1's clipped to its data area, file 2's from its region.
+struct TRegionBounds {
+    int Top = 0, Bottom = 0, Left = 0, Right = 0;
+    int Top2 = 0, Bottom2 = 0;  // positional: the rows facing Top..Bottom; aligned: clipped to the data area
+    std::vector<int> Cols2;     // file 2's column facing each column Left..Right
+};
+
+TRegionBounds Bounds(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TRegionSettings& s) {
+    const TZcRange& r1 = s.Region1;
+    TRegionBounds b;
+    b.Top = std::max(r1.Top, 1);
+    b.Bottom = std::min(r1.Bottom, g1.RowCount() - 1);
+    b.Left = std::max(r1.Left, 1);
+    b.Right = std::min(r1.Right, g1.ColCount() - 1);
+    for (int col = b.Left; col <= b.Right; ++col)
+        b.Cols2.push_back(File2Position(int64_t{s.Left2} + col - r1.Left));
+    if (s.AlignRows) {
+        b.Top2 = std::max(s.Top2, 1);
+        b.Bottom2 = std::min(s.Bottom2, g2.RowCount() - 1);
+    } else {
+        b.Top2 = File2Position(int64_t{s.Top2} + b.Top - r1.Top);
+        b.Bottom2 = ClampToInt(int64_t{b.Top2} + std::max(b.Bottom - b.Top, -1));
+    }
+    return b;
+}
+
 // What the listener is told before the run: the rows and columns visited and file 2's matching ones.
-TRunSetup RegionSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TRegionSettings& s, int top,
-                      int bottom, int left, int right, int row2, int col2) {
+TRunSetup RegionSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TRegionSettings& s,
+                      const TRegionBounds& b) {
     TRunSetup setup;
     setup.Mode = TRunMode::Region;
-    setup.First1 = top;
-    setup.Last1 = bottom;
-    setup.First2 = row2;
-    auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    setup.Last2 = clamp(int64_t{row2} + std::max(bottom - top, -1));
-    for (int col = left; col <= right; ++col)
-        setup.Columns.emplace_back(col, clamp(int64_t{col2} + (col - left)));
+    setup.AlignedRows = s.AlignRows;
+    setup.First1 = b.Top;
+    setup.Last1 = b.Bottom;
+    setup.First2 = b.Top2;
+    setup.Last2 = b.Bottom2;
+    const int col2 = File2Position(int64_t{s.Left2} + b.Left - s.Region1.Left);
+    for (int col = b.Left; col <= b.Right; ++col)
+        setup.Columns.emplace_back(col, ClampToInt(int64_t{col2} + (col - b.Left)));
     setup.Colors.Differ = s.DifferColor;
-    setup.Colors.NoPartner = setup.Colors.Same = kColorWhite;
+    setup.Colors.NoPartner = s.AlignRows ? s.NoPartnerColor : kColorWhite;
+    setup.Colors.Same = kColorWhite;
     setup.Options = s.Options;
     FillColumnTitles(setup, g1, g2);
     return setup;
+}
+
+enum class TRegionAction { Mark, Replace, ReplaceAndMark, Annotate };
+
+TRegionAction RegionAction(const std::u16string& text) {
+    if (text == kRegionReplace)
+        return TRegionAction::Replace;
+    if (text == kRegionReplaceAndMark)
+        return TRegionAction::ReplaceAndMark;
+    if (text == kRegionAnnotate)
+        return TRegionAction::Annotate;
+    return TRegionAction::Mark;
+}
+
+// Compares a row of file 1 with a row of file 2 over the region's columns and acts on file 1's
+// differing cells.
+class TRowPairCompare {
+  public:
+    TRowPairCompare(TDezeDataGrid& g1, const TDezeDataGrid& g2, const TRegionSettings& s,
+                    const TRegionBounds& b, TCompareListener* listener)
+        : g1_(g1),
+          g2_(g2),
+          s_(s),
+          b_(b),
+          action_(RegionAction(s.Action)),
+          paint_(g1),
+          listener_(listener),
+          comparer_(s.Options, std::nullopt) {}
+
+    void Compare(int row, int row2) {
+        for (int col = b_.Left; col <= b_.Right; ++col) {
+            const TZcCell* cell1 = g1_.CellAt(col, row);
+            const TZcCell* cell2 = g2_.CellAt(b_.Cols2[size_t(col - b_.Left)], row2);
+            if (SameNumber(cell1, cell2))
+                continue;
+            std::u16string_view a = CellText(cell1, scratchA_);
+            std::u16string_view b = CellText(cell2, scratchB_);
+            if (a == b || (!comparer_.Exact() && comparer_.Same(a, b)))
+                continue;
+            if (listener_) {
+                static constexpr TDiffAction kHeard[] = {TDiffAction::Color1, TDiffAction::Update1,
+                                                         TDiffAction::UpdateAndColor1,
+                                                         TDiffAction::Annotate1};
+                listener_->CellsDiffer(col - b_.Left, row, row2, a, b, kHeard[int(action_)],
+                                       action_ == TRegionAction::Replace ? 0 : 1);
+            }
+            TZcCellRef cell = g1_.Cells(col, row);
+            switch (action_) {
+                case TRegionAction::Replace:
+                    cell.SetAsString(b);
+                    break;
+                case TRegionAction::ReplaceAndMark:
+                    cell.SetAsString(b);
+                    paint_.Paint(col, row, s_.DifferColor);
+                    break;
+                case TRegionAction::Annotate:
+                    cell.SetAsString(std::u16string(a) + u"[" + std::u16string(b) + u"]");
+                    paint_.Paint(col, row, s_.DifferColor);
+                    break;
+                case TRegionAction::Mark:
+                    paint_.Paint(col, row, s_.DifferColor);
+                    break;
+            }
+        }
+    }
+
+  private:
+    TDezeDataGrid& g1_;
+    const TDezeDataGrid& g2_;
+    const TRegionSettings& s_;
+    const TRegionBounds& b_;
+    TRegionAction action_;
+    TCellPainter paint_;
+    TCompareListener* listener_;
+    TTextComparer comparer_;
+    std::u16string scratchA_, scratchB_;
+};
+
+// The comparison options as the alignment asks for them: the text options give the keys, and cells
+// are equal as a pair of region cells is (by value too, which is no equivalence: such rows pair as
+// similar and are compared cell by cell).
+class TOptionsEquality : public TCellEquality {
+  public:
+    explicit TOptionsEquality(const TCompareOptions& options)
+        : options_(options), comparer_(options, std::nullopt) {}
+    std::u16string_view Key(std::u16string_view text, std::u16string& scratch) const override {
+        return HasTextOptions(options_) ? NormalizedText(text, options_, scratch) : text;
+    }
+    bool Equal(std::u16string_view a, std::u16string_view b) const override { return comparer_.Same(a, b); }
+
+  private:
+    TCompareOptions options_;
+    mutable TTextComparer comparer_;
+};
+
+// A pane's region rows as the alignment reads them: row 0 is the first row, column 0 the first column.
+class TPaneRows : public TRowSource {
+  public:
+    TPaneRows(const TDezeDataGrid& grid, int top, int bottom, const std::vector<int>& cols)
+        : grid_(grid), top_(top), rows_(std::max(bottom - top + 1, 0)), cols_(cols) {}
+    int Rows() const override { return rows_; }
+    int Cols() const override { return static_cast<int>(cols_.size()); }
+    std::u16string_view Cell(int row, int col, std::u16string& scratch) const override {
+        return CellText(grid_.CellAt(cols_[size_t(col)], top_ + row), scratch);
+    }
+
+  private:
+    const TDezeDataGrid& grid_;
+    int top_, rows_;
+    const std::vector<int>& cols_;
+};
+
+void RunPositional(TRowPairCompare& rows, const TRegionSettings& s, const TRegionBounds& b,
+                   TCompareProgress& progress) {
+    progress.SetMax(ClampToInt(int64_t{s.Region1.Bottom} - s.Region1.Top));
+    progress.SetPosition(0);
+    for (int row = b.Top; row <= b.Bottom; ++row) {
+        progress.SetPosition(progress.Position() + 1);
+        progress.Repaint();
+        rows.Compare(row, File2Position(int64_t{s.Top2} + row - s.Region1.Top));
+    }
+}
+
+void RunAligned(TDezeDataGrid& g1, TDezeDataGrid& g2, TRowPairCompare& rows, const TRegionSettings& s,
+                const TRegionBounds& b, TCompareProgress& progress, TCompareListener* listener) {
+    std::vector<int> cols1;
+    for (int col = b.Left; col <= b.Right; ++col)
+        cols1.push_back(col);
+    const std::vector<TAlignedRow> aligned =
+        AlignRows(TPaneRows(g1, b.Top, b.Bottom, cols1), TPaneRows(g2, b.Top2, b.Bottom2, b.Cols2),
+                  TOptionsEquality(s.Options));
+    progress.SetMax(static_cast<int>(aligned.size()));
+    progress.SetPosition(0);
+
+    const bool markRows = !IsWhiteOrBlack(s.NoPartnerColor);
+    TCellPainter paint1(g1), paint2(g2);
+    std::u16string scratchA, scratchB;
+    // A row without a partner: its region cells take the no-partner colour; the listener hears the
+    // texts of its first two region columns, by which people find it.
+    auto alone = [&](int pane, int row) {
+        TDezeDataGrid& g = pane == 1 ? g1 : g2;
+        const std::vector<int>& cols = pane == 1 ? cols1 : b.Cols2;
+        if (markRows) {
+            for (int col : cols) {
+                if (col >= 1 && col < g.ColCount())
+                    (pane == 1 ? paint1 : paint2).Paint(col, row, s.NoPartnerColor);
+            }
+        }
+        if (listener) {
+            std::u16string_view key1 =
+                cols.empty() ? std::u16string_view() : CellText(g, cols[0], row, scratchA);
+            std::u16string_view key2 =
+                cols.size() < 2 ? std::u16string_view() : CellText(g, cols[1], row, scratchB);
+            listener->RowWithoutPartner(pane, row, key1, key2);
+        }
+    };
+    for (const TAlignedRow& a : aligned) {
+        progress.SetPosition(progress.Position() + 1);
+        progress.Repaint();
+        const int row1 = b.Top + a.Row1, row2 = b.Top2 + a.Row2;
+        switch (a.Kind) {
+            case TAlignKind::Equal:
+            case TAlignKind::Paired:
+                if (listener)
+                    listener->RowsMatched(row1, row2, {}, {});
+                if (a.Kind == TAlignKind::Paired)
+                    rows.Compare(row1, row2);
+                break;
+            case TAlignKind::OnlyIn1:
+                alone(1, row1);
+                break;
+            case TAlignKind::OnlyIn2:
+                alone(2, row2);
+                break;
+        }
+    }
 }
 
 }  // namespace
@@ -47,70 +265,14 @@ TRunSetup RegionSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TR
 void RunRegionComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TRegionSettings& s,
                          TCompareProgress& progress, TCompareListener* listener) {
     TBulkUpdate bulk(g1, g2);
-    const TZcRange& r1 = s.Region1;
-    progress.SetMax(static_cast<int>(std::clamp<int64_t>(int64_t{r1.Bottom} - r1.Top, INT32_MIN, INT32_MAX)));
-    progress.SetPosition(0);
-
-    enum { Mark, Replace, ReplaceAndMark, Annotate } action = Mark;
-    if (s.Action == kRegionReplace)
-        action = Replace;
-    else if (s.Action == kRegionReplaceAndMark)
-        action = ReplaceAndMark;
-    else if (s.Action == kRegionAnnotate)
-        action = Annotate;
-
-    const int top = std::max(r1.Top, 1), bottom = std::min(r1.Bottom, g1.RowCount() - 1);
-    const int left = std::max(r1.Left, 1), right = std::min(r1.Right, g1.ColCount() - 1);
-    // File 2 positions may lie anywhere (even outside int); those outside the grid read as empty.
-    auto file2 = [](int64_t v) {
-        return static_cast<int>(std::clamp<int64_t>(v, -1, std::numeric_limits<int>::max()));
-    };
-    std::u16string scratchA, scratchB;
-    TCellPainter paint(g1);
-    TTextComparer comparer(s.Options, std::nullopt);
+    const TRegionBounds b = Bounds(g1, g2, s);
     if (listener)
-        listener->RunStarted(RegionSetup(g1, g2, s, top, bottom, left, right,
-                                         file2(int64_t{s.Top2} + top - r1.Top),
-                                         file2(int64_t{s.Left2} + left - r1.Left)));
-    for (int row = top; row <= bottom; ++row) {
-        progress.SetPosition(progress.Position() + 1);
-        progress.Repaint();
-        const int row2 = file2(int64_t{s.Top2} + row - r1.Top);
-        for (int col = left; col <= right; ++col) {
-            const int col2 = file2(int64_t{s.Left2} + col - r1.Left);
-            const TZcCell* cell1 = g1.CellAt(col, row);
-            const TZcCell* cell2 = g2.CellAt(col2, row2);
-            if (SameNumber(cell1, cell2))
-                continue;
-            std::u16string_view a = CellText(cell1, scratchA);
-            std::u16string_view b = CellText(cell2, scratchB);
-            if (a == b || (!comparer.Exact() && comparer.Same(a, b)))
-                continue;
-            if (listener) {
-                static constexpr TDiffAction kHeard[] = {TDiffAction::Color1, TDiffAction::Update1,
-                                                         TDiffAction::UpdateAndColor1,
-                                                         TDiffAction::Annotate1};
-                listener->CellsDiffer(col - left, row, row2, a, b, kHeard[action], action == Replace ? 0 : 1);
-            }
-            TZcCellRef cell = g1.Cells(col, row);
-            switch (action) {
-                case Replace:
-                    cell.SetAsString(b);
-                    break;
-                case ReplaceAndMark:
-                    cell.SetAsString(b);
-                    paint.Paint(col, row, s.DifferColor);
-                    break;
-                case Annotate:
-                    cell.SetAsString(std::u16string(a) + u"[" + std::u16string(b) + u"]");
-                    paint.Paint(col, row, s.DifferColor);
-                    break;
-                case Mark:
-                    paint.Paint(col, row, s.DifferColor);
-                    break;
-            }
-        }
-    }
+        listener->RunStarted(RegionSetup(g1, g2, s, b));
+    TRowPairCompare rows(g1, g2, s, b, listener);
+    if (s.AlignRows)
+        RunAligned(g1, g2, rows, s, b, progress, listener);
+    else
+        RunPositional(rows, s, b, progress);
     progress.SetPosition(0);
     if (listener)
         listener->RunEnded();

@@ -9,22 +9,33 @@
 namespace pelsora {
 
 // What region comparison reads: the pane regions (not the settings sheet cells), the region action of
-// (2,2) and the differ colour of (2,8).
+// (2,2), the differ colour of (2,8) and, when rows are aligned, the no-partner colour of (2,9).
 struct TRegionSettings {
     TZcRange Region1;         // file 1: Left, Top, Right, Bottom
     int Left2 = 0, Top2 = 0;  // file 2's region starts here; its extent is that of file 1's
     std::u16string Action;
     TColor DifferColor = 0;
-    TCompareOptions Options;
+    // Rows aligned as a sequence diff aligns lines instead of paired by position; file 2's rows then
+    // run from Top2 to Bottom2.
+    bool AlignRows = false;
+    int Bottom2 = 0;
+    TColor NoPartnerColor = 0;
+    TCompareOptions Options;  // cells the same under them are left alone; aligned rows follow them too
 };
 
-TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1, const TZcRange& region2);
+TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1, const TZcRange& region2,
+                                   bool alignRows = false);
 
 // Compares file 1's region cell by cell with the region of the same size at file 2's top-left cell and
-// marks, overwrites or annotates file 1's differing cells (cells the same under the options are left
-// alone). Only cells of file 1's data area are visited:
+// marks, overwrites or annotates file 1's differing cells. Only cells of file 1's data area are visited:
 // a region over the fixed row or column, or past the last row or column, compares nothing there.
 // A listener, when given, hears every pair of differing cells.
+//
+// With AlignRows, file 1's rows Top..Bottom and file 2's rows Top2..Bottom2 (both clipped to the data
+// area) are aligned first: equal rows are matched, similar rows between them paired and compared as
+// positional rows are, and the region cells of a row without a partner take the no-partner colour in
+// its own pane (unless that colour is white or black). The listener hears every matched or paired row
+// and every row without a partner, with the texts of its first two region columns as its keys.
 void RunRegionComparison(TDezeDataGrid& excel1, TDezeDataGrid& excel2, const TRegionSettings& settings,
                          TCompareProgress& progress, TCompareListener* listener = nullptr);
 

@@ -50,7 +50,9 @@ void TRunRecord::RunStarted(const TRunSetup& setup) {
     summary_.Rows2 = std::max(setup.Last2 - setup.First2 + 1, 0);
     summary_.CellsPerColumn.assign(setup.Columns.size(), 0);
     differences_.clear();
-    matches_.clear();
+    matchKey1_.clear();
+    matchKey2_.clear();
+    matchKeysKept_ = false;
     pool_.clear();
     rowMarks_.clear();
     lastMatchedRow1_ = 0;
@@ -59,7 +61,7 @@ void TRunRecord::RunStarted(const TRunSetup& setup) {
     started_ = std::chrono::steady_clock::now();
 }
 
-void TRunRecord::RowsMatched(int row1, int row2, std::u16string_view key1, std::u16string_view key2) {
+void TRunRecord::RowsMatched(int row1, int, std::u16string_view key1, std::u16string_view key2) {
     if (row1 != lastMatchedRow1_) {
         ++summary_.MatchedRows1;
         lastMatchedRow1_ = row1;
@@ -67,7 +69,9 @@ void TRunRecord::RowsMatched(int row1, int row2, std::u16string_view key1, std::
     }
     ++summary_.MatchedRows2;
     matchHasDifference_ = false;
-    matches_.push_back({row1, row2, Keep(key1), Keep(key2)});
+    matchKey1_.assign(key1);
+    matchKey2_.assign(key2);
+    matchKeysKept_ = false;
 }
 
 void TRunRecord::CellsDiffer(int pair, int row1, int row2, std::u16string_view text1,
@@ -80,11 +84,14 @@ void TRunRecord::CellsDiffer(int pair, int row1, int row2, std::u16string_view t
     d.Row1 = row1;
     d.Row2 = row2;
     if (setup_.Mode == TRunMode::Keyed) {
-        // The keys are those of the match just heard; it holds these rows.
-        if (!matches_.empty()) {
-            d.Key1 = matches_.back().Key1;
-            d.Key2 = matches_.back().Key2;
+        // The match just heard holds these rows.
+        if (!matchKeysKept_) {
+            keptKey1_ = Keep(matchKey1_);
+            keptKey2_ = Keep(matchKey2_);
+            matchKeysKept_ = true;
         }
+        d.Key1 = keptKey1_;
+        d.Key2 = keptKey2_;
         if (!matchHasDifference_)
             ++summary_.RowsWithDifferences;
         matchHasDifference_ = true;

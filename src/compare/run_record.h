@@ -34,6 +34,7 @@ enum class TDiffAction : uint8_t {
 // is the fixed row or the text is empty.
 struct TRunSetup {
     TRunMode Mode = TRunMode::Keyed;
+    bool AlignedRows = false;  // region runs: rows aligned, not paired by position
     int First1 = 1, Last1 = 0, First2 = 1, Last2 = 0;
     int32_t File1Key1 = 0, File1Key2 = 0, File2Key1 = 0, File2Key2 = 0;  // keyed runs; used when > 0
     std::vector<std::pair<int32_t, int32_t>> Columns;
@@ -93,11 +94,6 @@ struct TDifference {
     TTextRef Key1, Key2, Text1, Text2;
 };
 
-struct TRowMatch {
-    int32_t Row1 = 0, Row2 = 0;
-    TTextRef Key1, Key2;
-};
-
 // The counts shown after a run.
 struct TRunSummary {
     TRunMode Mode = TRunMode::Keyed;
@@ -132,7 +128,6 @@ class TRunRecord : public TCompareListener {
     const TRunSetup& Setup() const { return setup_; }
     const TRunSummary& Summary() const { return summary_; }
     const std::vector<TDifference>& Differences() const { return differences_; }
-    const std::vector<TRowMatch>& Matches() const { return matches_; }
     std::u16string_view Text(TTextRef ref) const {
         return std::u16string_view(pool_).substr(ref.Offset(), ref.Length());
     }
@@ -143,10 +138,13 @@ class TRunRecord : public TCompareListener {
     TRunSetup setup_;
     TRunSummary summary_;
     std::vector<TDifference> differences_;
-    std::vector<TRowMatch> matches_;
     std::u16string pool_;
     bool heard_ = false;
     int lastMatchedRow1_ = 0;
+    // The keys of the match just heard; its differing cells take them, kept in the pool at the first.
+    std::u16string matchKey1_, matchKey2_;
+    bool matchKeysKept_ = false;
+    TTextRef keptKey1_, keptKey2_;
     bool matchHasDifference_ = false;
     int lastDifferingRow_ = 0;
     // Differ-marked cells (pane, col, row packed) of the file 1 row being matched, with the line that

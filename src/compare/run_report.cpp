@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "compare/compare_options.h"
@@ -61,17 +62,69 @@ std::string DumpJson(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Where a report goes: text is gathered in Text and handed on in pieces of about 64 KB, so a report
+// of millions of lines never exists whole in memory on its way to the file.
+class TReportOut {
+  public:
+    explicit TReportOut(std::function<void(std::string_view)> flush) : flush_(std::move(flush)) {}
+    TReportOut& operator+=(std::string_view text) {
+        Text += text;
+        Written();
+        return *this;
+    }
+    // Call after appending to Text directly.
+    void Written() {
+        if (Text.size() >= kPiece)
+            Flush();
+    }
+    void Flush() {
+        flush_(Text);
+        Text.clear();
+    }
+    std::string Text;
+
+  private:
+    static constexpr size_t kPiece = 64 * 1024;
+    std::function<void(std::string_view)> flush_;
+};
+
 // ---------------------------------------------------------------- HTML
 
-// One table of the page: its heading, column captions, and rows of cell texts with one class letter
-// per cell ('.' none, 'd' the differ colour, 'n' the no-partner colour).
+// One table of the page: its heading, column captions, and the differences it lists (indexes into the
+// record's), whose cells RowOf gives.
 struct TTable {
     std::string Heading;
     std::vector<std::string> Captions;
-    std::vector<std::pair<std::vector<std::string>, std::string>> Rows;
+    std::vector<uint32_t> Rows;
 };
 
-void AppendRowHtml(std::string& out, const std::vector<std::string>& cells, const std::string& classes) {
+// A row's cell texts with one class letter per cell ('.' none, 'd' the differ colour, 'n' the
+// no-partner colour).
+struct TRowCells {
+    std::vector<std::string> Cells;
+    std::string Classes;
+};
+
+TRowCells RowOf(const TRunRecord& record, const TDifference& d) {
+    const TLine l = LineOf(record, d);
+    TRowCells row;
+    if (d.Kind != TDiffKind::Changed) {
+        row.Cells = {l.Row1, l.Row2, l.Key1, l.Key2};
+        row.Classes = "..nn";
+        return row;
+    }
+    row.Cells = {l.Row1, l.Row2};
+    row.Classes = "..";
+    if (record.Setup().Mode == TRunMode::Keyed) {
+        row.Cells.insert(row.Cells.end(), {l.Key1, l.Key2});
+        row.Classes += "..";
+    }
+    row.Cells.insert(row.Cells.end(), {l.Text1, l.Text2});
+    row.Classes += d.MarkedPane == 1 ? "d." : d.MarkedPane == 2 ? ".d" : "..";
+    return row;
+}
+
+void AppendRowHtml(TReportOut& out, const std::vector<std::string>& cells, const std::string& classes) {
     out += "<tr>";
     for (size_t i = 0; i < cells.size(); ++i) {
         const char cls = i < classes.size() ? classes[i] : '.';
@@ -96,7 +149,8 @@ std::string ScriptSafe(std::string json) {
     return out;
 }
 
-void AppendTableHtml(std::string& out, const TTable& table, int id, bool open) {
+void AppendTableHtml(TReportOut& out, const TRunRecord& record, const TTable& table, int id, bool open) {
+    const auto& differences = record.Differences();
     out += open ? "<details open>" : "<details>";
     out += "<summary>" + HtmlEscape(table.Heading) + "</summary>\n";
     out += "<table id=\"t" + Number(id) + "\"><thead><tr>";
@@ -104,24 +158,29 @@ void AppendTableHtml(std::string& out, const TTable& table, int id, bool open) {
         out += "<th>" + HtmlEscape(caption) + "</th>";
     out += "</tr></thead><tbody>\n";
     const size_t shown = std::min(table.Rows.size(), kHtmlPageRows);
-    for (size_t i = 0; i < shown; ++i)
-        AppendRowHtml(out, table.Rows[i].first, table.Rows[i].second);
+    for (size_t i = 0; i < shown; ++i) {
+        const TRowCells row = RowOf(record, differences[table.Rows[i]]);
+        AppendRowHtml(out, row.Cells, row.Classes);
+    }
     out += "</tbody></table>\n";
     if (table.Rows.size() > kHtmlPageRows) {
-        Json data = Json::array();
-        for (const auto& [cells, classes] : table.Rows) {
-            Json row = Json::array();
-            for (const std::string& cell : cells)
-                row.push_back(cell);
-            row.push_back(classes);
-            data.push_back(std::move(row));
-        }
         const size_t pages = (table.Rows.size() + kHtmlPageRows - 1) / kHtmlPageRows;
         out += "<p class=\"pager\" data-table=\"" + Number(id) + "\" data-size=\"" +
                std::to_string(kHtmlPageRows) + "\"><button data-step=\"-1\">上一页</button> <span>1 / " +
                std::to_string(pages) + "</span> <button data-step=\"1\">下一页</button></p>\n";
-        out += "<script type=\"application/json\" id=\"d" + Number(id) + "\">" + ScriptSafe(DumpJson(data)) +
-               "</script>\n";
+        // The data is one JSON array of rows, each its cells and then its classes, written row by row.
+        out += "<script type=\"application/json\" id=\"d" + Number(id) + "\">[";
+        for (size_t i = 0; i < table.Rows.size(); ++i) {
+            TRowCells row = RowOf(record, differences[table.Rows[i]]);
+            Json data = Json::array();
+            for (std::string& cell : row.Cells)
+                data.push_back(std::move(cell));
+            data.push_back(std::move(row.Classes));
+            if (i > 0)
+                out += ",";
+            out += ScriptSafe(DumpJson(data));
+        }
+        out += "]</script>\n";
     }
     out += "</details>\n";
 }
@@ -214,14 +273,18 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
     const TRunSummary& s = record.Summary();
     const TRunSetup& setup = record.Setup();
     const bool keyed = s.Mode == TRunMode::Keyed;
+    // An aligned region run matches rows as a keyed run does, and may leave rows without a partner.
+    const bool matched = keyed || setup.AlignedRows;
     std::vector<std::pair<std::string, std::string>> lines;
-    lines.emplace_back("比较方式", keyed ? "列式比较" : "区域比较");
+    lines.emplace_back("比较方式", keyed               ? "列式比较"
+                                   : setup.AlignedRows ? "区域比较（行对齐）"
+                                                       : "区域比较");
     // Runs without options report as before options existed.
     if (setup.Options != TCompareOptions{})
         lines.emplace_back("比较选项", DescribeOptions(setup.Options));
     lines.emplace_back("文件1比较行数", Number(s.Rows1));
     lines.emplace_back("文件2比较行数", Number(s.Rows2));
-    if (keyed)
+    if (matched)
         lines.emplace_back(
             "匹配行数", "文件1 " + Number(s.MatchedRows1) + " 行，文件2 " + Number(s.MatchedRows2) + " 行");
     lines.emplace_back("有差异的行数", Number(s.RowsWithDifferences));
@@ -235,9 +298,11 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
                                Utf16ToUtf8(setup.Titles2[i]) + "(" + ReportColumnName(col2) + ")",
                            Number(s.CellsPerColumn[i]));
     }
-    if (keyed) {
+    if (matched) {
         lines.emplace_back("文件1中无对应的行", Number(s.OnlyIn1));
         lines.emplace_back("文件2中无对应的行", Number(s.OnlyIn2));
+    }
+    if (keyed) {
         lines.emplace_back("追加到文件1的行", Number(s.AppendedTo1));
         lines.emplace_back("追加到文件2的行", Number(s.AppendedTo2));
     }
@@ -247,8 +312,10 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
     return lines;
 }
 
-std::string ReportCsv(const TRunRecord& record) {
-    std::string out =
+namespace {
+
+void WriteCsv(const TRunRecord& record, TReportOut& out) {
+    out +=
         "\xEF\xBB\xBF"
         "kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n";
     for (const TDifference& d : record.Differences()) {
@@ -256,21 +323,24 @@ std::string ReportCsv(const TRunRecord& record) {
         for (const std::string* field :
              {&l.Kind, &l.Row1, &l.Row2, &l.Key1, &l.Key2, &l.Col1, &l.Col2, &l.Text1, &l.Text2}) {
             if (field != &l.Kind)
-                out += ',';
-            AppendCsvField(out, *field);
+                out.Text += ',';
+            AppendCsvField(out.Text, *field);
         }
         out += "\r\n";
     }
-    return out;
 }
 
-std::string ReportJson(const TRunRecord& record) {
+// The report object written in pieces: the summary, then each difference as the array's next item, so
+// that the text is that of the whole object dumped at once.
+void WriteJson(const TRunRecord& record, TReportOut& out) {
     const TRunSummary& s = record.Summary();
     const TRunSetup& setup = record.Setup();
     Json summary;
     summary["mode"] = s.Mode == TRunMode::Keyed ? "keyed" : "region";
-    if (record.Setup().Options != TCompareOptions{})
-        summary["options"] = DescribeOptions(record.Setup().Options);
+    if (setup.AlignedRows)
+        summary["alignedRows"] = true;
+    if (setup.Options != TCompareOptions{})
+        summary["options"] = DescribeOptions(setup.Options);
     summary["rows1"] = s.Rows1;
     summary["rows2"] = s.Rows2;
     summary["matchedRows1"] = s.MatchedRows1;
@@ -291,35 +361,38 @@ std::string ReportJson(const TRunRecord& record) {
     summary["appendedTo1"] = s.AppendedTo1;
     summary["appendedTo2"] = s.AppendedTo2;
     summary["seconds"] = s.Seconds;
+    out += "{\"summary\":" + DumpJson(summary) + ",\"differences\":[";
 
-    Json differences = Json::array();
     auto textOrNull = [](const std::string& text, bool applies) {
         return applies ? Json(text) : Json(nullptr);
     };
+    bool first = true;
     for (const TDifference& d : record.Differences()) {
         const TLine l = LineOf(record, d);
         const bool changed = d.Kind == TDiffKind::Changed;
-        const bool keyed = setup.Mode == TRunMode::Keyed;
-        differences.push_back({{"kind", l.Kind},
-                               {"row1", d.Row1 > 0 ? Json(d.Row1) : Json(nullptr)},
-                               {"row2", d.Row2 > 0 ? Json(d.Row2) : Json(nullptr)},
-                               {"key1", textOrNull(l.Key1, keyed)},
-                               {"key2", textOrNull(l.Key2, keyed)},
-                               {"col1", textOrNull(l.Col1, changed)},
-                               {"col2", textOrNull(l.Col2, changed)},
-                               {"text1", textOrNull(l.Text1, changed)},
-                               {"text2", textOrNull(l.Text2, changed)}});
+        // An aligned region run keys a row without a partner by the texts of its first two columns.
+        const bool keyed = setup.Mode == TRunMode::Keyed || (setup.AlignedRows && !changed);
+        const Json item = {{"kind", l.Kind},
+                           {"row1", d.Row1 > 0 ? Json(d.Row1) : Json(nullptr)},
+                           {"row2", d.Row2 > 0 ? Json(d.Row2) : Json(nullptr)},
+                           {"key1", textOrNull(l.Key1, keyed)},
+                           {"key2", textOrNull(l.Key2, keyed)},
+                           {"col1", textOrNull(l.Col1, changed)},
+                           {"col2", textOrNull(l.Col2, changed)},
+                           {"text1", textOrNull(l.Text1, changed)},
+                           {"text2", textOrNull(l.Text2, changed)}};
+        if (!first)
+            out += ",";
+        first = false;
+        out += DumpJson(item);
     }
-    Json report;
-    report["summary"] = std::move(summary);
-    report["differences"] = std::move(differences);
-    return DumpJson(report) + "\n";
+    out += "]}\n";
 }
 
-std::string ReportHtml(const TRunRecord& record) {
+void WriteHtml(const TRunRecord& record, TReportOut& out) {
     const TRunSetup& setup = record.Setup();
     const bool keyed = setup.Mode == TRunMode::Keyed;
-    std::string out =
+    out +=
         "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta "
         "charset=\"utf-8\"><title>差异报告</title>\n<style>\n"
         "body{font-family:sans-serif;font-size:13px;margin:16px}\n"
@@ -352,23 +425,16 @@ std::string ReportHtml(const TRunRecord& record) {
         rows[k].Heading = rowHeadings[k];
         rows[k].Captions = {"文件1行", "文件2行", "关键字1", "关键字2"};
     }
-    for (const TDifference& d : record.Differences()) {
-        const TLine l = LineOf(record, d);
+    const auto& differences = record.Differences();
+    for (size_t i = 0; i < differences.size(); ++i) {
+        const TDifference& d = differences[i];
         if (d.Kind == TDiffKind::Changed) {
             if (d.Pair < 0 || static_cast<size_t>(d.Pair) >= changed.size())
                 continue;
-            std::vector<std::string> cells = {l.Row1, l.Row2};
-            std::string classes = "..";
-            if (keyed) {
-                cells.insert(cells.end(), {l.Key1, l.Key2});
-                classes += "..";
-            }
-            cells.insert(cells.end(), {l.Text1, l.Text2});
-            classes += d.MarkedPane == 1 ? "d." : d.MarkedPane == 2 ? ".d" : "..";
-            changed[static_cast<size_t>(d.Pair)].Rows.emplace_back(std::move(cells), std::move(classes));
+            changed[static_cast<size_t>(d.Pair)].Rows.push_back(static_cast<uint32_t>(i));
         } else {
             const size_t k = static_cast<size_t>(d.Kind) - static_cast<size_t>(TDiffKind::OnlyIn1);
-            rows[k].Rows.emplace_back(std::vector<std::string>{l.Row1, l.Row2, l.Key1, l.Key2}, "..nn");
+            rows[k].Rows.push_back(static_cast<uint32_t>(i));
         }
     }
     int id = 0;
@@ -378,25 +444,61 @@ std::string ReportHtml(const TRunRecord& record) {
         if (t.Rows.empty())
             continue;
         t.Heading += "：" + Number(static_cast<int>(t.Rows.size())) + " 处";
-        AppendTableHtml(out, t, id++, first);
+        AppendTableHtml(out, record, t, id++, first);
         first = false;
     }
     if (first)
         out += "<p>无</p>\n";
-    if (keyed) {
-        for (TTable& t : rows) {
-            out += "<h2>" + HtmlEscape(t.Heading) + "</h2>\n";
-            if (t.Rows.empty()) {
-                out += "<p>无</p>\n";
-                continue;
-            }
-            t.Heading += "：" + Number(static_cast<int>(t.Rows.size())) + " 行";
-            AppendTableHtml(out, t, id++, true);
+    // Aligned region runs leave rows without a partner but append none.
+    const size_t rowTables = keyed ? rows.size() : setup.AlignedRows ? 2 : 0;
+    for (size_t k = 0; k < rowTables; ++k) {
+        TTable& t = rows[k];
+        out += "<h2>" + HtmlEscape(t.Heading) + "</h2>\n";
+        if (t.Rows.empty()) {
+            out += "<p>无</p>\n";
+            continue;
         }
+        t.Heading += "：" + Number(static_cast<int>(t.Rows.size())) + " 行";
+        AppendTableHtml(out, record, t, id++, true);
     }
     out += kPagerScript;
     out += "</body></html>\n";
-    return out;
+}
+
+void WriteFormat(const TRunRecord& record, TReportFormat format, TReportOut& out) {
+    switch (format) {
+        case TReportFormat::Html:
+            WriteHtml(record, out);
+            break;
+        case TReportFormat::Csv:
+            WriteCsv(record, out);
+            break;
+        case TReportFormat::Json:
+            WriteJson(record, out);
+            break;
+    }
+    out.Flush();
+}
+
+std::string ReportText(const TRunRecord& record, TReportFormat format) {
+    std::string text;
+    TReportOut out([&text](std::string_view piece) { text += piece; });
+    WriteFormat(record, format, out);
+    return text;
+}
+
+}  // namespace
+
+std::string ReportCsv(const TRunRecord& record) {
+    return ReportText(record, TReportFormat::Csv);
+}
+
+std::string ReportJson(const TRunRecord& record) {
+    return ReportText(record, TReportFormat::Json);
+}
+
+std::string ReportHtml(const TRunRecord& record) {
+    return ReportText(record, TReportFormat::Html);
 }
 
 std::optional<TReportFormat> ReportFormatOf(const std::string& path) {
@@ -414,14 +516,20 @@ std::optional<TReportFormat> ReportFormatOf(const std::string& path) {
     return std::nullopt;
 }
 
+// The report goes to the temporary file piece by piece as it is made.
 void WriteReport(const TRunRecord& record, const std::string& path) {
     const std::optional<TReportFormat> format = ReportFormatOf(path);
     if (!format)
         throw EFileError("差异报告只能保存为 .html、.csv 或 .json 文件");
-    const std::string text = *format == TReportFormat::Html  ? ReportHtml(record)
-                             : *format == TReportFormat::Csv ? ReportCsv(record)
-                                                             : ReportJson(record);
-    WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    WriteFileAtomically(path, [&](int fd, const std::string&) {
+        int error = 0;
+        TReportOut out([&](std::string_view piece) {
+            if (error == 0)
+                error = WriteAllToFd(fd, piece.data(), piece.size());
+        });
+        WriteFormat(record, *format, out);
+        return error == 0;
+    });
 }
 
 }  // namespace pelsora

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,13 +12,19 @@ namespace pelsora {
 
 // A number format text of spreadsheet files ("#,##0.00", "yyyy-mm-dd", "0.0%;[Red]-0.0%", ...)
 // compiled once into sections of tokens, so that showing a number is a walk over a few tokens.
-// A text that cannot be read compiles to General.
+// A text that cannot be read compiles to General. Compiling is number_format_compile.cpp, showing
+// (rendering) number_format_render.cpp; a compiled format never changes, so threads may share it.
 class TNumberFormat {
   public:
-    explicit TNumberFormat(std::u16string_view text);
+    // locale: a C library locale name ("zh_CN.UTF-8"); the texts of the built-in formats that the
+    // desktop's locale decides (LocaleBuiltInNumberFormat) are compiled as that locale shows them.
+    explicit TNumberFormat(std::u16string_view text, std::string_view locale = "C");
     ~TNumberFormat();
     TNumberFormat(const TNumberFormat&) = delete;
     TNumberFormat& operator=(const TNumberFormat&) = delete;
+
+    // The text it was compiled from.
+    const std::u16string& Text() const { return text_; }
 
     // Appends the shown text of a number to out and sets color to the colour of the section used
     // (kColorNone when it names none). date1904: serial 0 is 1 January 1904 instead of 0 January
@@ -35,15 +42,35 @@ class TNumberFormat {
     struct Section;
 
   private:
+    void Compile(std::u16string_view text);
+
+    std::u16string text_;
     std::vector<std::unique_ptr<Section>> sections_;
     int textSection_ = -1;
     bool general_ = false;
     bool conditional_ = false;
 };
 
-// The compiled form of a format text, compiled on first use and kept for the life of the process.
-// The empty text is General. Not thread-safe, like the grid.
-const TNumberFormat& CompiledNumberFormat(std::u16string_view text);
+// The locale whose texts of the built-in date formats every shown text follows: "C" (the texts of
+// BuiltInNumberFormat) until set. The window sets the desktop's at start-up; setting another drops
+// the compiled formats, so set it before reader threads start.
+void SetNumberFormatLocale(std::string_view locale);
+std::string NumberFormatLocale();
+
+// Compiled formats are kept for reuse, at most this many texts: a workbook with more custom
+// formats than that compiles the rest again when they are shown.
+inline constexpr size_t kMaxCachedNumberFormats = 4096;
+
+// The compiled form of a format text under the current locale, compiled on first use and kept while
+// the cache holds it (and while the caller holds the pointer). The empty text is General. Safe to call
+// from any thread.
+std::shared_ptr<const TNumberFormat> CompiledNumberFormat(std::u16string_view text);
+
+// Appends the shown text of a number (or of a text) under a format text, as
+// TNumberFormat::FormatNumber (FormatText) does; painting calls these for every cell, so the last
+// formats each thread used are found without a lock or a hash.
+bool ShowNumber(std::u16string_view format, double value, bool date1904, std::u16string& out, TColor& color);
+void ShowText(std::u16string_view format, std::u16string_view text, std::u16string& out, TColor& color);
 
 // The shown text of a number under a format text ("General" when it cannot be read).
 std::u16string FormatNumber(std::u16string_view format, double value, bool date1904 = false,

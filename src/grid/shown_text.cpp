@@ -16,13 +16,13 @@ bool CellShownText(const TZcCell& cell, const TZcStyle& style, bool date1904, st
                 out += NumberToText16(v);
                 return true;
             }
-            return CompiledNumberFormat(style.FormatString).FormatNumber(v, date1904, out, color);
+            return ShowNumber(style.FormatString, v, date1904, out, color);
         }
         case zvtString:
             if (style.FormatString.empty())
                 out += cell.TextView();
             else
-                CompiledNumberFormat(style.FormatString).FormatText(cell.TextView(), out, color);
+                ShowText(style.FormatString, cell.TextView(), out, color);
             return true;
         case zvtFormula:
             out += cell.TextView();

@@ -14,10 +14,7 @@ namespace pelsora {
 namespace {
 
 [[noreturn]] void FailSave(const std::string& path, int err) {
-    std::string message = "保存文件失败: \"" + path + "\"";
-    if (err)
-        message += std::string(" (") + std::strerror(err) + ")";
-    throw EFileError(message);
+    throw SaveFailure(path, err ? std::strerror(err) : "");
 }
 
 // The file a save replaces: a symbolic link is followed to the file it names (also a dangling one,
@@ -53,6 +50,13 @@ mode_t ModeFor(const std::string& target) {
 }
 
 }  // namespace
+
+EFileError SaveFailure(const std::string& path, const std::string& reason) {
+    std::string message = "保存文件失败: \"" + path + "\"";
+    if (!reason.empty())
+        message += " (" + reason + ")";
+    return EFileError(message);
+}
 
 int WriteAllToFd(int fd, const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);

@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "platform/file_error.h"
+
 namespace pelsora {
 
 // Replaces the file at `path` only once its new content is complete. `write` fills a temporary file
@@ -18,6 +20,9 @@ void WriteFileAtomically(const std::string& path,
 
 // The same with the whole content in memory.
 void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+
+// The error of a save that failed: "保存文件失败: \"path\" (reason)".
+EFileError SaveFailure(const std::string& path, const std::string& reason);
 
 // Writes all bytes to the descriptor; 0 or the errno of the failure.
 int WriteAllToFd(int fd, const void* data, size_t size);

@@ -16,8 +16,8 @@ std::u16string_view BuiltInNumberFormat(uint32_t index) {
         u"0%",
         u"0.00%",
         u"0.00E+00",
-        u"#?/?",
-        u"#?\?/?\?",  // escaped: "??/" would be a trigraph
+        u"# ?/?",
+        u"# ?\?/?\?",  // escaped: "??/" would be a trigraph
         u"M/D/YY",
         u"D-MMM-YY",
         u"D-MMM",

@@ -77,8 +77,9 @@ std::vector<uint8_t> ReadWorkbookStream(_GsfInfile* storage, const std::string& 
     }
     if (workbook < 0) {
         if (biff5)
-            throw EFileError("不支持的文件格式(Excel 5.0/95 工作簿), 只能打开 Excel 97-2003 工作簿: \"" +
-                             name + "\"");
+            throw EFileError(
+                "不支持的文件格式(Excel 5.0/95 工作簿), 只能打开 Excel 97-2003 工作簿: \"" + name + "\"",
+                TFileErrorKind::OldFormat);
         Fail("文件中没有 Workbook 数据流", name, kCodeFileNotFound);
     }
     GRef<GsfInput> input(gsf_infile_child_by_index(storage, workbook));

@@ -124,7 +124,7 @@ void TEjWorksheet::SetRowInfo(int row, int pixels, bool autoHeight, uint16_t xf,
 
 TEjWorksheet& TEjWorksheets::Item(int64_t index) const {
     if (index < 0 || static_cast<size_t>(index) >= items_.size())
-        throw EFileError("工作表索引越界 (" + std::to_string(index) + ")");
+        throw EFileError("工作表索引越界 (" + std::to_string(index) + ")", TFileErrorKind::NoSuchSheet);
     return *items_[static_cast<size_t>(index)];
 }
 

@@ -1,5 +1,8 @@
 #include "xls/reader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/file_error.h"
 #include "xls/record_ids.h"
 #include "xls/records_cell.h"
@@ -36,13 +39,46 @@ void TXlsReader::SkipRecord() {
     Stream->SetPosition(Stream->Position() + PeekedSize);
 }
 
-std::unique_ptr<TXlsRecord> TXlsReader::ReadOne() {
-    auto record = CreateRecord(static_cast<uint16_t>(PeekedId), static_cast<int32_t>(PeekedSize));
+TXlsRecord& TScratchRecords::For(uint16_t id) {
+    for (auto& [itemId, record] : items_)
+        if (itemId == id)
+            return *record;
+    items_.emplace_back(id, NewRecordObject(id));
+    return *items_.back().second;
+}
+
+TXlsRecord& TScratchRecords::ReadAt(std::span<const uint8_t> bytes, size_t position) {
+    if (position > bytes.size() || bytes.size() - position < 4)
+        throw EFileError(kMsgReadFailed);
+    const uint8_t* h = bytes.data() + position;
+    auto id = static_cast<uint16_t>(h[0] | (h[1] << 8));
+    auto size = static_cast<int32_t>(h[2] | (h[3] << 8));
+    TXlsRecord& record = For(id);
+    record.DropContinues();
+    record.Create(id, size);
+    size_t available = std::min<size_t>(static_cast<size_t>(size), bytes.size() - position - 4);
+    if (available > 0)
+        std::memcpy(record.Data(), h + 4, available);
+    record.AfterRead();
+    return record;
+}
+
+bool TXlsReader::AttachesToRecordBefore(uint32_t id) {
+    return id == kRecContinue || id == kRecString || id == kRecTable;
+}
+
+void TXlsReader::ReadBody(TXlsRecord& record) {
+    record.Create(static_cast<uint16_t>(PeekedId), static_cast<int32_t>(PeekedSize));
     // A body cut short by the end of the stream keeps zeros where bytes did not arrive.
-    if (record->DataSize() > 0)
-        Stream->Read(record->Data(), static_cast<size_t>(record->DataSize()));
+    if (record.DataSize() > 0)
+        Stream->Read(record.Data(), static_cast<size_t>(record.DataSize()));
     HasPeeked = false;
-    record->AfterRead();
+    record.AfterRead();
+}
+
+std::unique_ptr<TXlsRecord> TXlsReader::ReadOne() {
+    std::unique_ptr<TXlsRecord> record = NewRecordObject(static_cast<uint16_t>(PeekedId));
+    ReadBody(*record);
     return record;
 }
 
@@ -50,14 +86,36 @@ std::unique_ptr<TXlsRecord> TXlsReader::ReadRecord(const char* errorText) {
     if (!HasPeeked && !PeekHeader(errorText))
         return nullptr;
     std::unique_ptr<TXlsRecord> record = ReadOne();
-    uint32_t ownId = PeekedId;
-    uint32_t ownSize = PeekedSize;
+    AttachFollowers(*record);
+    return record;
+}
+
+TXlsRecord* TXlsReader::ReadRecordInto(TScratchRecords& scratch, const char* errorText) {
+    if (!HasPeeked && !PeekHeader(errorText))
+        return nullptr;
+    TXlsRecord& record = scratch.For(static_cast<uint16_t>(PeekedId));
+    record.DropContinues();
+    ReadBody(record);
+    AttachFollowers(record);
+    return &record;
+}
+
+void TXlsReader::AttachFollowers(TXlsRecord& record) {
+    uint32_t ownId = record.Id();
+    uint32_t ownSize = static_cast<uint32_t>(record.DataSize());
     // The factory makes the class of each id, so the id tells the class.
-    auto* formula = ownId == kRecFormula ? static_cast<TFormulaRecord*>(record.get()) : nullptr;
-    TXlsRecord* tail = record.get();
+    auto* formula = ownId == kRecFormula ? static_cast<TFormulaRecord*>(&record) : nullptr;
+    TXlsRecord* tail = &record;
     while (true) {
         if (!PeekHeader())
-            return record;
+            return;
+        if (!AttachesToRecordBefore(PeekedId)) {
+            PeekedId = ownId;
+            PeekedSize = ownSize;
+            Stream->SetPosition(Stream->Position() - 4);
+            HasPeeked = false;
+            return;
+        }
         switch (PeekedId) {
             case kRecContinue: {
                 // Chained without recursion: a damaged file can hold any number of them.
@@ -72,27 +130,21 @@ std::unique_ptr<TXlsRecord> TXlsReader::ReadRecord(const char* errorText) {
                     std::unique_ptr<TXlsRecord> str = ReadRecord();
                     formula->CachedValue = static_cast<TStringRecord*>(str.get())->GetString();
                     formula->StringPending = false;
-                    return record;
+                    return;
                 }
                 // FORMULA, SHRFMLA (or ARRAY, or TABLE), STRING: the worksheet gives the text to the
                 // formula, as LibreOffice, Gnumeric and Excel write the first cell of a shared or
                 // array formula so.
                 if (formula || ownId == kRecShrFmla || ownId == kRecTable || ownId == kRecArray)
-                    return record;  // read next as an ordinary record
+                    return;  // read next as an ordinary record
                 throw EFileError(kMsgReadFailed);
             case kRecTable: {
                 if (!formula)
                     throw EFileError(kMsgReadFailed);
                 std::unique_ptr<TXlsRecord> table = ReadRecord();
                 formula->SetTable(std::unique_ptr<TTableRecord>(static_cast<TTableRecord*>(table.release())));
-                return record;
+                return;
             }
-            default:
-                PeekedId = ownId;
-                PeekedSize = ownSize;
-                Stream->SetPosition(Stream->Position() - 4);
-                HasPeeked = false;
-                return record;
         }
     }
 }

@@ -51,6 +51,8 @@ class TXlsRecord {
     TContinueRecord* NextContinue() const { return next_.get(); }
     // Fails with "试图在一个记录上添加多个CONTINUE记录" when one is attached already.
     void AddContinue(std::unique_ptr<TContinueRecord> record);
+    // Frees the CONTINUE records, for a record object that is read into again.
+    void DropContinues() { next_.reset(); }
 
   protected:
     void CheckRead(int32_t offset, int32_t count) const;
@@ -89,5 +91,7 @@ void ReadSpan(const TXlsRecord*& record, int32_t& offset, int64_t count, void* d
 
 // Makes a record object of the class that belongs to the id (TXlsRecord for unknown ids).
 std::unique_ptr<TXlsRecord> CreateRecord(uint16_t id, int32_t size);
+// The same object before Create: no id and no body yet.
+std::unique_ptr<TXlsRecord> NewRecordObject(uint16_t id);
 
 }  // namespace pelsora

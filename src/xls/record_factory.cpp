@@ -12,84 +12,88 @@ namespace pelsora {
 namespace {
 
 template <typename T>
-std::unique_ptr<TXlsRecord> Make(uint16_t id, int32_t size) {
-    auto r = std::make_unique<T>();
-    r->Create(id, size);
-    return r;
+std::unique_ptr<TXlsRecord> Make() {
+    return std::make_unique<T>();
 }
 
 }  // namespace
 
 // STYLE, DBCELL and INDEX are only written: read ones stay plain records and are dropped.
-std::unique_ptr<TXlsRecord> CreateRecord(uint16_t id, int32_t size) {
+std::unique_ptr<TXlsRecord> NewRecordObject(uint16_t id) {
     switch (id) {
         case kRecContinue:
-            return Make<TContinueRecord>(id, size);
+            return Make<TContinueRecord>();
         case kRecBof:
-            return Make<TBOFRecord>(id, size);
+            return Make<TBOFRecord>();
         case kRecEof:
-            return Make<TEOFRecord>(id, size);
+            return Make<TEOFRecord>();
         case kRecBlank:
-            return Make<TBlankRecord>(id, size);
+            return Make<TBlankRecord>();
         case kRecNumber:
-            return Make<TNumberRecord>(id, size);
+            return Make<TNumberRecord>();
         case kRecBoolErr:
-            return Make<TBoolErrRecord>(id, size);
+            return Make<TBoolErrRecord>();
         case kRecLabel:
-            return Make<TLabelRecord>(id, size);
+            return Make<TLabelRecord>();
         case kRecRk:
-            return Make<TRKRecord>(id, size);
+            return Make<TRKRecord>();
         case kRecInteger:
-            return Make<TIntegerRecord>(id, size);
+            return Make<TIntegerRecord>();
         case kRecLabelSst:
-            return Make<TLabelSSTRecord>(id, size);
+            return Make<TLabelSSTRecord>();
         case kRecFormula:
-            return Make<TFormulaRecord>(id, size);
+            return Make<TFormulaRecord>();
         case kRecString:
-            return Make<TStringRecord>(id, size);
+            return Make<TStringRecord>();
         case kRecTable:
-            return Make<TTableRecord>(id, size);
+            return Make<TTableRecord>();
         case kRecShrFmla:
-            return Make<TShrFmlaRecord>(id, size);
+            return Make<TShrFmlaRecord>();
         case kRecMulRk:
-            return Make<TMulRKRecord>(id, size);
+            return Make<TMulRKRecord>();
         case kRecMulBlank:
-            return Make<TMulBlankRecord>(id, size);
+            return Make<TMulBlankRecord>();
         case kRecMergedCells:
-            return Make<TMergedCellsRecord>(id, size);
+            return Make<TMergedCellsRecord>();
         case kRecSst:
-            return Make<TSSTRecord>(id, size);
+            return Make<TSSTRecord>();
         case kRecFont:
-            return Make<TFontRecord>(id, size);
+            return Make<TFontRecord>();
         case kRecFormat:
-            return Make<TFormatRecord>(id, size);
+            return Make<TFormatRecord>();
         case kRecXf:
-            return Make<TXFRecord>(id, size);
+            return Make<TXFRecord>();
         case kRecPalette:
-            return Make<TPaletteRecord>(id, size);
+            return Make<TPaletteRecord>();
         case kRecBoundSheet:
-            return Make<TBoundSheetRecord>(id, size);
+            return Make<TBoundSheetRecord>();
         case kRecColInfo:
-            return Make<TColInfoRecord>(id, size);
+            return Make<TColInfoRecord>();
         case kRecRow:
-            return Make<TRowRecord>(id, size);
+            return Make<TRowRecord>();
         case kRecDimensions:
-            return Make<TDimensionsRecord>(id, size);
+            return Make<TDimensionsRecord>();
         case kRecDefaultRowHeight:
-            return Make<TDefaultRowHeightRecord>(id, size);
+            return Make<TDefaultRowHeightRecord>();
         case kRecDefColWidth:
-            return Make<TDefaultColWidthRecord>(id, size);
+            return Make<TDefaultColWidthRecord>();
         case kRecStandardWidth:
-            return Make<TStandardWidthRecord>(id, size);
+            return Make<TStandardWidthRecord>();
         case kRecWindow2:
-            return Make<TWindow2Record>(id, size);
+            return Make<TWindow2Record>();
         case kRecPane:
-            return Make<TPaneRecord>(id, size);
+            return Make<TPaneRecord>();
         case kRecProtect:
-            return Make<TProtectRecord>(id, size);
+            return Make<TProtectRecord>();
         default:
-            return Make<TXlsRecord>(id, size);
+            return Make<TXlsRecord>();
     }
+}
+
+std::unique_ptr<TXlsRecord> CreateRecord(uint16_t id, int32_t size) {
+    std::unique_ptr<TXlsRecord> r = NewRecordObject(id);
+    r->Create(id, size);
+    return r;
 }
 
 }  // namespace pelsora

@@ -8,16 +8,20 @@
 #include "platform/file_error.h"
 #include "platform/number_text.h"
 #include "xls/formula_text.h"
+#include "xls/reader.h"
 #include "xls/record_ids.h"
 #include "xls/sst.h"
 #include "xls/xls_string.h"
 
 namespace pelsora {
 
-void TBaseRowColRecord::Create(uint16_t id, int32_t size) {
-    if (size <= 3) {
+void TBaseRowColRecord::CheckBodySize(uint16_t id, int32_t size) {
+    if (size <= 3)
         throw EFileError(InvalidRecordMessage(id));
-    }
+}
+
+void TBaseRowColRecord::Create(uint16_t id, int32_t size) {
+    CheckBodySize(id, size);
     TXlsRecord::Create(id, size);
 }
 
@@ -218,26 +222,36 @@ int32_t TMultipleValueRecord::EntryOffset(uint16_t col) const {
     return entry;
 }
 
-std::unique_ptr<TCellRecord> TMulRKRecord::CellAt(uint16_t col) const {
-    int32_t entry = EntryOffset(col);
-    auto cell = std::make_unique<TRKRecord>();
-    cell->Create(kRecRk, 10);
-    cell->SetRowIndex(GetRow());
-    cell->SetColIndex(col);
-    uint8_t bytes[6];
-    ReadData(bytes, entry, 6);
-    cell->WriteData(bytes, 4, 6);
+std::unique_ptr<TCellRecord> TMultipleValueRecord::CellAt(uint16_t col) const {
+    // The factory makes the class of each id, and CellId names a cell class.
+    std::unique_ptr<TCellRecord> cell(static_cast<TCellRecord*>(NewRecordObject(CellId()).release()));
+    FillCell(col, *cell);
     return cell;
 }
 
-std::unique_ptr<TCellRecord> TMulBlankRecord::CellAt(uint16_t col) const {
-    int32_t entry = EntryOffset(col);
-    auto cell = std::make_unique<TBlankRecord>();
-    cell->Create(kRecBlank, 6);
-    cell->SetRowIndex(GetRow());
-    cell->SetColIndex(col);
-    cell->SetXF(GetWord(entry));
+TCellRecord& TMultipleValueRecord::CellAt(uint16_t col, TScratchRecords& scratch) const {
+    auto& cell = static_cast<TCellRecord&>(scratch.For(CellId()));
+    cell.DropContinues();
+    FillCell(col, cell);
     return cell;
+}
+
+void TMulRKRecord::FillCell(uint16_t col, TCellRecord& cell) const {
+    int32_t entry = EntryOffset(col);
+    cell.Create(kRecRk, 10);
+    cell.SetRowIndex(GetRow());
+    cell.SetColIndex(col);
+    uint8_t bytes[6];
+    ReadData(bytes, entry, 6);
+    cell.WriteData(bytes, 4, 6);
+}
+
+void TMulBlankRecord::FillCell(uint16_t col, TCellRecord& cell) const {
+    int32_t entry = EntryOffset(col);
+    cell.Create(kRecBlank, 6);
+    cell.SetRowIndex(GetRow());
+    cell.SetColIndex(col);
+    cell.SetXF(GetWord(entry));
 }
 
 }  // namespace pelsora

@@ -9,6 +9,7 @@
 
 namespace pelsora {
 
+class TScratchRecords;
 class TShareStrList;
 
 // Value kinds of cell records.
@@ -22,6 +23,8 @@ constexpr int kValueBoolean = 3;
 class TBaseRowColRecord : public TXlsRecord {
   public:
     void Create(uint16_t id, int32_t size) override;
+    // The check Create makes of a body size read from a file.
+    static void CheckBodySize(uint16_t id, int32_t size);
     uint16_t GetRowIndex() const { return GetWord(0); }
     void SetRowIndex(uint16_t row) { SetWord(0, row); }
     uint16_t GetColIndex() const { return GetWord(2); }
@@ -171,27 +174,31 @@ class TMultipleValueRecord : public TXlsRecord {
     uint16_t GetFirstCol() const { return GetWord(2); }
     uint16_t GetLastCol() const { return GetWord(DataSize() - 2); }
     // The cell record of one column; fails with "读取记录出错" when its entry is not in the body.
-    virtual std::unique_ptr<TCellRecord> CellAt(uint16_t col) const = 0;
+    std::unique_ptr<TCellRecord> CellAt(uint16_t col) const;
+    // The same, read into the scratch object of the cell's id.
+    TCellRecord& CellAt(uint16_t col, TScratchRecords& scratch) const;
 
   protected:
     virtual int32_t EntrySize() const = 0;
     int32_t EntryOffset(uint16_t col) const;
+    // The id of the cells the record holds.
+    virtual uint16_t CellId() const = 0;
+    // Creates cell (an object of the class of CellId) as the cell of column col.
+    virtual void FillCell(uint16_t col, TCellRecord& cell) const = 0;
 };
 
 class TMulRKRecord : public TMultipleValueRecord {
-  public:
-    std::unique_ptr<TCellRecord> CellAt(uint16_t col) const override;
-
   protected:
     int32_t EntrySize() const override { return 6; }
+    uint16_t CellId() const override { return kRecRk; }
+    void FillCell(uint16_t col, TCellRecord& cell) const override;
 };
 
 class TMulBlankRecord : public TMultipleValueRecord {
-  public:
-    std::unique_ptr<TCellRecord> CellAt(uint16_t col) const override;
-
   protected:
     int32_t EntrySize() const override { return 2; }
+    uint16_t CellId() const override { return kRecBlank; }
+    void FillCell(uint16_t col, TCellRecord& cell) const override;
 };
 
 }  // namespace pelsora

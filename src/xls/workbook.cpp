@@ -21,7 +21,7 @@ TWorkSheet* TWorkSheetList::AddSheet(int64_t index) {
 
 TWorkSheet* TWorkSheetList::GetSheet(int64_t index) const {
     if (index < 0 || static_cast<size_t>(index) >= sheets_.size())
-        throw EFileError("工作表索引越界 (" + std::to_string(index) + ")");
+        throw EFileError("工作表索引越界 (" + std::to_string(index) + ")", TFileErrorKind::NoSuchSheet);
     return sheets_[static_cast<size_t>(index)].get();
 }
 
@@ -72,6 +72,19 @@ void TWorkbook::Read(TXlsReader& reader) {
             continue;
         Sheets.GetSheet(static_cast<int64_t>(next++))->SetName(b->GetSheetName());
     }
+}
+
+void TWorkbook::LoadKeepingCells(std::vector<uint8_t> bytes) {
+    kept_ = std::move(bytes);
+    keepsCells_ = static_cast<int64_t>(kept_.size()) <= TDeferredCells::kMaxPosition;
+    if (!keepsCells_) {
+        TMemoryStream stream(std::move(kept_));
+        kept_ = {};
+        LoadFromStream(stream);
+        return;
+    }
+    TBytesStream stream(kept_);
+    LoadFromStream(stream);
 }
 
 void TWorkbook::Write(TXlsWriter& writer) {

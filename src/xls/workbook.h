@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "xls/base_stream.h"
@@ -38,12 +39,22 @@ class TWorkbook : public TBaseStream {
     void Read(TXlsReader& reader) override;
     // Writes the globals, each worksheet, and four zero bytes after the last EOF.
     void Write(TXlsWriter& writer) override;
+    // Reads a "Workbook" stream that the workbook keeps, leaving the worksheets' cells in it
+    // (TWorkSheet::DeferredCells): for a workbook opened to show a sheet once, which then never holds
+    // a record object per cell. A stream too long for the kept positions is read the ordinary way.
+    void LoadKeepingCells(std::vector<uint8_t> bytes);
+    bool KeepsCellsInStream() const { return keepsCells_; }
+    std::span<const uint8_t> KeptStream() const { return kept_; }
 
     std::unique_ptr<TWorkbookGlobals> Globals;
     TWorkSheetList Sheets;
     // Pixel width of "0" in the first font: the unit of column widths. Until a font is known it is the
     // width in a 12-point font at 96 pixels per inch.
     int32_t DefaultCharWidth = 8;
+
+  private:
+    std::vector<uint8_t> kept_;
+    bool keepsCells_ = false;
 };
 
 // The pixel width of "0" in the screen font of a FONT record.

@@ -1,5 +1,8 @@
 #include "xls/worksheet.h"
 
+#include <algorithm>
+
+#include "platform/file_error.h"
 #include "xls/globals.h"
 #include "xls/record_ids.h"
 #include "xls/workbook.h"
@@ -16,6 +19,24 @@ std::unique_ptr<T> As(std::unique_ptr<TXlsRecord>& record) {
 
 // Skips a substream nested in a worksheet (an embedded chart: LibreOffice and Excel write one after
 // the chart's OBJ record) up to and including its EOF, inner substreams included.
+// The records a workbook that keeps its cells in the stream leaves there.
+bool IsDeferrable(uint32_t id) {
+    switch (id) {
+        case kRecBlank:
+        case kRecBoolErr:
+        case kRecNumber:
+        case kRecLabel:
+        case kRecRk:
+        case kRecInteger:
+        case kRecLabelSst:
+        case kRecMulRk:
+        case kRecMulBlank:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void SkipSubstream(TXlsReader& reader) {
     int depth = 1;
     while (depth > 0) {
@@ -43,7 +64,17 @@ void TWorkSheet::Read(TXlsReader& reader) {
     // record that follows the formula. Any other cell ends the wait (the cell store owns the formula,
     // and a cell at its place would free it).
     TFormulaRecord* awaitingText = nullptr;
+    const bool defer = Workbook && Workbook->KeepsCellsInStream();
+    TScratchRecords scratch;
     while (true) {
+        if (defer && (reader.HasPeeked || reader.PeekHeader(kMsgReadFailed)) &&
+            IsDeferrable(reader.PeekedId)) {
+            awaitingText = nullptr;
+            int64_t position = reader.RecordPosition();
+            if (!NoteCellInPlace(reader, position))
+                NoteDeferred(*reader.ReadRecordInto(scratch, kMsgReadFailed), position, scratch);
+            continue;
+        }
         std::unique_ptr<TXlsRecord> record = reader.ReadRecord(kMsgReadFailed);
         if (!record)
             continue;  // the end of the stream: the next read delivers an EOF
@@ -77,7 +108,10 @@ void TWorkSheet::Read(TXlsReader& reader) {
                 auto formula = As<TFormulaRecord>(record);
                 bool kept = formula->GetColIndex() < kSheetColumns;
                 awaitingText = formula->StringPending && kept ? formula.get() : nullptr;
-                CellStore.AddCell(std::move(formula));
+                if (!defer)
+                    CellStore.AddCell(std::move(formula));
+                else if (kept)
+                    DeferredCells.NoteFormula(std::move(formula));
                 break;
             }
             case kRecRow:
@@ -125,6 +159,102 @@ void TWorkSheet::Read(TXlsReader& reader) {
                 break;  // STRING not taken by a formula, SELECTION, notes, drawings, ...
         }
     }
+}
+
+void TWorkSheet::NoteDeferred(const TXlsRecord& record, int64_t position, TScratchRecords& scratch) {
+    // The checks the cell store makes when it takes the records: a damaged one fails the read as then.
+    if (record.Id() == kRecMulRk || record.Id() == kRecMulBlank) {
+        const auto& multiple = static_cast<const TMultipleValueRecord&>(record);
+        uint32_t first = multiple.GetFirstCol();
+        uint32_t last = std::min<uint32_t>(multiple.GetLastCol(), kSheetColumns - 1);
+        for (uint32_t col = first; col <= last; ++col)
+            multiple.CellAt(static_cast<uint16_t>(col), scratch);
+        if (first <= last)
+            DeferredCells.NoteRecord(position, multiple.GetRow(), static_cast<uint16_t>(first),
+                                     static_cast<uint16_t>(last));
+        return;
+    }
+    const auto& cell = static_cast<const TCellRecord&>(record);
+    uint16_t col = cell.GetColIndex();
+    if (col < kSheetColumns)
+        DeferredCells.NoteRecord(position, cell.GetRowIndex(), col, col);
+}
+
+// A single cell record, read, gives nothing its bytes do not show: the size check made when the
+// record object is made, and its row and column (cell records do nothing after their body is read).
+// What the reader would attach to it (a CONTINUE, or a STRING or TABLE that fails the read) is left
+// to the reader: such a record, a MULRK or MULBLANK (whose entries are checked one by one), and one at
+// the very end of the stream are read the ordinary way.
+bool TWorkSheet::NoteCellInPlace(TXlsReader& reader, int64_t position) {
+    if (reader.PeekedId == kRecMulRk || reader.PeekedId == kRecMulBlank)
+        return false;
+    std::span<const uint8_t> bytes = Workbook->KeptStream();
+    auto word = [&bytes](size_t at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+    auto at = static_cast<size_t>(position);
+    size_t next = at + 4 + reader.PeekedSize;
+    if (next + 4 > bytes.size() || TXlsReader::AttachesToRecordBefore(word(next)))
+        return false;
+    TBaseRowColRecord::CheckBodySize(static_cast<uint16_t>(reader.PeekedId),
+                                     static_cast<int32_t>(reader.PeekedSize));
+    uint16_t col = word(at + 6);
+    if (col < kSheetColumns)
+        DeferredCells.NoteRecord(position, word(at + 4), col, col);
+    reader.SeekRecord(static_cast<int64_t>(next));
+    return true;
+}
+
+void TWorkSheet::ForEachDeferredCell(const std::function<void(const TCellRecord&)>& visit) const {
+    if (DeferredCells.Empty())
+        return;
+    // The records were read once when the sheet was: here only their bodies are needed again.
+    std::span<const uint8_t> bytes = Workbook->KeptStream();
+    TScratchRecords scratch;
+    TShareStrList* strings = &Workbook->Globals->SharedStrings;
+    for (uint32_t entry : DeferredCells.Entries) {
+        if (entry & TDeferredCells::kFormulaEntry) {
+            visit(*DeferredCells.Formulas[entry & ~TDeferredCells::kFormulaEntry]);
+            continue;
+        }
+        TXlsRecord* record = &scratch.ReadAt(bytes, entry);
+        switch (record->Id()) {
+            case kRecMulRk:
+            case kRecMulBlank: {
+                const auto& multiple = static_cast<const TMultipleValueRecord&>(*record);
+                uint32_t last = std::min<uint32_t>(multiple.GetLastCol(), kSheetColumns - 1);
+                for (uint32_t col = multiple.GetFirstCol(); col <= last; ++col)
+                    visit(multiple.CellAt(static_cast<uint16_t>(col), scratch));
+                break;
+            }
+            case kRecLabelSst:
+                static_cast<TLabelSSTRecord&>(*record).SetStringList(strings);
+                visit(static_cast<const TCellRecord&>(*record));
+                break;
+            default:
+                visit(static_cast<const TCellRecord&>(*record));
+        }
+    }
+}
+
+void TWorkSheet::MaterializeDeferredCells() {
+    if (DeferredCells.Empty())
+        return;
+    TBytesStream stream(Workbook->KeptStream());
+    TXlsReader reader(stream);
+    TShareStrList* strings = &Workbook->Globals->SharedStrings;
+    for (uint32_t entry : DeferredCells.Entries) {
+        if (entry & TDeferredCells::kFormulaEntry) {
+            CellStore.AddCell(std::move(DeferredCells.Formulas[entry & ~TDeferredCells::kFormulaEntry]));
+            continue;
+        }
+        reader.SeekRecord(entry);
+        std::unique_ptr<TXlsRecord> record = reader.ReadRecord(kMsgReadFailed);
+        if (!record)
+            throw EFileError(kMsgReadFailed);
+        if (record->Id() == kRecLabelSst)
+            static_cast<TLabelSSTRecord&>(*record).SetStringList(strings);
+        CellStore.AddRecord(std::move(record));
+    }
+    DeferredCells.Clear();
 }
 
 void TWorkSheet::SetPane(uint16_t frozenCols, uint16_t frozenRows, uint16_t activePane, uint16_t topRow,

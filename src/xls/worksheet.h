@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "xls/base_stream.h"
 #include "xls/cells.h"
+#include "xls/deferred_cells.h"
 #include "xls/records_cell.h"
 #include "xls/records_sheet.h"
 #include "xls/sheet_lists.h"
@@ -37,7 +39,14 @@ class TWorkSheet : public TBaseStream {
     // The first shared formula whose range holds the cell, or none.
     const TShrFmlaRecord* SharedFormulaAt(int col, int row) const;
 
+    // The cells left in the workbook's stream (a workbook read with LoadKeepingCells), each given to
+    // visit in stream order; the record is valid during the call only.
+    void ForEachDeferredCell(const std::function<void(const TCellRecord&)>& visit) const;
+    // Moves the cells left in the stream into the cell store, as an ordinary read places them.
+    void MaterializeDeferredCells();
+
     TCells CellStore;
+    TDeferredCells DeferredCells;
     std::unique_ptr<TXlsRecord> EofRecord;
     std::unique_ptr<TBOFRecord> BofRecord;
     TColInfoList ColInfos;
@@ -58,6 +67,11 @@ class TWorkSheet : public TBaseStream {
 
   private:
     void WriteCellTable(TXlsWriter& writer);
+    // A cell record, MULRK or MULBLANK read while the workbook keeps its cells in the stream.
+    void NoteDeferred(const TXlsRecord& record, int64_t position, TScratchRecords& scratch);
+    // The same without reading the record, where its bytes tell all the read would (see the .cpp);
+    // false when the record must be read.
+    bool NoteCellInPlace(TXlsReader& reader, int64_t position);
 
     std::u16string name_;
 };

@@ -45,6 +45,14 @@ void TDuvoRaroExcelHelper::LoadWorkbook(const std::string& fileName) {
     AfterLoad();
 }
 
+void TDuvoRaroExcelHelper::LoadWorkbookToImportOnce(const std::string& fileName) {
+    std::vector<uint8_t> bytes = ReadWorkbookStream(fileName);
+    book_->Reset();
+    Globals = book_->Workbook->Globals.get();
+    book_->Workbook->LoadKeepingCells(std::move(bytes));
+    AfterLoad();
+}
+
 void TDuvoRaroExcelHelper::LoadWorkbookFromStream(TStream& stream) {
     book_->Reset();
     Globals = book_->Workbook->Globals.get();

@@ -77,6 +77,10 @@ class TDuvoRaroExcelHelper : public IGridExcelHelper {
     void BeginFormulaFixup() override;
     void EndFormulaFixup() override;
 
+    // LoadWorkbook for a helper that imports one sheet and is dropped (ImportSheetOnce): the cells stay
+    // in the workbook stream until the import reads them from there.
+    void LoadWorkbookToImportOnce(const std::string& fileName);
+
     TEjWorkbook& Book() { return *book_; }
 
     // Noted after a load.

@@ -10,7 +10,7 @@ namespace {
 void Load(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
           std::vector<std::u16string>* sheetNames) {
     TDuvoRaroExcelHelper helper;
-    helper.LoadWorkbook(fileNameUtf8);
+    helper.LoadWorkbookToImportOnce(fileNameUtf8);
     if (sheetNames) {
         sheetNames->clear();
         for (int i = 0; i < helper.SheetCount(); ++i)

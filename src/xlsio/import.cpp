@@ -199,6 +199,14 @@ class TSheetImporter {
     // dropped after this import): the grid's cells then reuse their memory.
     template <typename Visit>
     void ImportCells(const TUsedRange& used, int colShift, int rowShift, bool releaseRows, Visit&& visit) {
+        // Cells left in the stream come in stream order: when that is row by row and from the left
+        // in each row, as the cell store would give them, they are imported from there.
+        if (!sheet_.DeferredCells.InOrder())
+            sheet_.MaterializeDeferredCells();
+        if (!sheet_.DeferredCells.Empty()) {
+            ImportDeferredCells(used, colShift, rowShift, visit);
+            return;
+        }
         TOwningList<TRow>& cellRows = sheet_.CellStore.CellRows;
         auto lastRow =
             static_cast<int>(std::min<int64_t>(used.LastRow, static_cast<int64_t>(cellRows.Count()) - 1));
@@ -227,6 +235,25 @@ class TSheetImporter {
             if (releaseRows)
                 cellRows.Put(static_cast<size_t>(r), nullptr);
         }
+    }
+
+    template <typename Visit>
+    void ImportDeferredCells(const TUsedRange& used, int colShift, int rowShift, Visit&& visit) {
+        int firstRow = std::max(used.FirstRow, 0);
+        int firstCol = std::max(used.FirstCol, 0);
+        int reservedRow = -1;
+        sheet_.ForEachDeferredCell([&](const TCellRecord& cell) {
+            int r = cell.GetRowIndex();
+            int c = cell.GetColIndex();
+            if (r < firstRow || r > used.LastRow || c < firstCol || c > used.LastCol)
+                return;
+            if (r != reservedRow) {
+                grid_.ReserveRowCells(r + rowShift, sheet_.DeferredCells.CellsOfRow(r));
+                reservedRow = r;
+            }
+            ImportCell(c + colShift, r + rowShift, cell);
+            visit(c + colShift, r + rowShift);
+        });
     }
 
     void ImportMergedRanges(int colShift, int rowShift) {

@@ -18,6 +18,7 @@
 
 #include "platform/file_error.h"
 #include "platform/libgsf_init.h"
+#include "xlsx/part_encoding.h"
 #include "xlsx/xml_stream.h"
 
 namespace pelsora {
@@ -99,7 +100,8 @@ struct TXlsxPackage::Impl {
         size_t chunk = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
         if (inflated + chunk > budget)
             throw EFileError("工作簿解压后的数据远大于文件本身 (超过 " + std::to_string(budget >> 20) +
-                             " MB)，文件可能是恶意构造的: \"" + path + "\"");
+                                 " MB)，文件可能是恶意构造的: \"" + path + "\"",
+                             TFileErrorKind::Hostile);
         inflated += chunk;
         char* buffer = into(chunk);
         if (chunk > 0 && !gsf_input_read(part, chunk, reinterpret_cast<guint8*>(buffer)))
@@ -177,12 +179,19 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler) {
     if (!part.get())
         return false;
     TXmlStream stream(handler);
+    TPartDecoder decoder;
     bool last = false;
     while (!last) {
+        char* buffer = nullptr;
         size_t chunk = impl_->ReadChunk(
-            part.get(), name, path_, [&](size_t size) { return stream.Buffer(std::max<size_t>(size, 1)); },
-            last);
-        stream.Parse(chunk, last, name);
+            part.get(), name, path_,
+            [&](size_t size) { return buffer = stream.Buffer(std::max<size_t>(size, 1)); }, last);
+        std::string_view text = decoder.Decode(std::string_view(buffer, chunk), last, name);
+        if (text.data() == buffer)
+            stream.Parse(chunk, last, name);
+        else
+            stream.Feed(text, last && !decoder.Failed(), name);
+        decoder.ThrowIfFailed();
     }
     return true;
 }
@@ -244,9 +253,8 @@ size_t StartTagEnd(std::string_view text, size_t at) {
     return std::string_view::npos;
 }
 
-// True when the declaration at the start of a part (if any) leaves it in UTF-8 and nothing before
-// `end` is a comment, CDATA section, document type or processing instruction: then every '<' there
-// opens a tag and the bytes can be searched for tags.
+// True when nothing before `end` but the declaration is a comment, CDATA section, document type or
+// processing instruction: then every '<' there opens a tag and the bytes can be searched for tags.
 bool PlainHead(std::string_view text, size_t end) {
     std::string_view head = text.substr(0, end);
     if (head.substr(0, 3) == "\xEF\xBB\xBF")
@@ -255,17 +263,6 @@ bool PlainHead(std::string_view text, size_t end) {
         size_t close = head.find("?>");
         if (close == std::string_view::npos)
             return false;
-        std::string_view decl = head.substr(0, close);
-        size_t enc = decl.find("encoding");
-        if (enc != std::string_view::npos) {
-            size_t q = decl.find_first_of("\"'", enc);
-            if (q == std::string_view::npos)
-                return false;
-            size_t qe = decl.find(decl[q], q + 1);
-            if (qe == std::string_view::npos || qe - q - 1 != 5 ||
-                strncasecmp(decl.data() + q + 1, "UTF-8", 5) != 0)
-                return false;
-        }
         head.remove_prefix(close + 2);
     }
     return head.find("<!") == std::string_view::npos && head.find("<?") == std::string_view::npos;
@@ -312,6 +309,7 @@ constexpr std::string_view kFragmentClose = "</fragment>";
 struct TFragmentJob {
     std::string Text;  // the fragment wrapped
     std::unique_ptr<TXmlFragment> Result;
+    size_t LineFeeds = 0;  // in Text
     bool Ok = false;
     std::atomic<bool> Done{false};
 };
@@ -387,6 +385,7 @@ class TFragmentPool {
     void Run(TFragmentJob& job) {
         std::unique_ptr<TXmlFragment> result;
         bool ok = false;
+        auto lineFeeds = static_cast<size_t>(std::count(job.Text.begin(), job.Text.end(), '\n'));
         try {
             result = split_.NewFragment(job.Text.size());
             TFragmentRoot root(result->Handler());
@@ -399,6 +398,7 @@ class TFragmentPool {
         {
             std::lock_guard lock(mutex_);
             job.Result = std::move(result);
+            job.LineFeeds = lineFeeds;
             job.Ok = ok;
             job.Done = true;
         }
@@ -435,6 +435,7 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
     const size_t inFlight = 2 * static_cast<size_t>(threads) + 2;
 
     TXmlStream stream(handler);
+    TPartDecoder decoder;
     std::optional<TFragmentPool> pool;
     std::deque<std::shared_ptr<TFragmentJob>> jobs;
     enum { kHead, kContent, kWhole } mode = kHead;
@@ -463,15 +464,28 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
             pending.erase(0, start);
             start = 0;
         }
-        impl_->ReadChunk(
+        size_t old = pending.size();
+        size_t chunk = impl_->ReadChunk(
             part.get(), name, path_,
             [&](size_t size) {
-                size_t old = pending.size();
                 pending.resize(old + size);
                 return pending.data() + old;
             },
             last);
+        std::string_view fresh(pending.data() + old, chunk);
+        std::string_view decoded = decoder.Decode(fresh, last, name);
+        if (decoded.data() != fresh.data()) {
+            pending.resize(old);
+            pending.append(decoded);
+        }
         std::string_view text = std::string_view(pending).substr(start);
+        if (decoder.Failed()) {
+            // What came before the fault is parsed as parsing in one go would have, then it is reported.
+            if (mode == kContent)
+                parseTheRestInOneGo();
+            stream.Feed(text, false, name);
+            decoder.ThrowIfFailed();
+        }
 
         if (mode == kHead) {
             size_t at = text.find('<', headScan);
@@ -533,6 +547,7 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
                     break;
                 }
                 split.Apply(*front.Result);
+                stream.SkipLines(front.LineFeeds);
                 jobs.pop_front();
             }
             // The end of the container and what follows it.

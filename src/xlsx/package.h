@@ -76,8 +76,9 @@ class TXlsxPackage {
     // receive the fragments' events itself: the part is cut only before a start tag of split.Child,
     // and a fragment that is not well-formed on its own (the cut fell into a comment, a CDATA
     // section or a nested element of that name; the end of the container) is given to handler
-    // together with everything after it. A part in another encoding than UTF-8, or with comments,
-    // CDATA sections or processing instructions before the container, is parsed in one go.
+    // together with everything after it. A part with comments, CDATA sections or processing
+    // instructions before the container is parsed in one go. Parts in other encodings than UTF-8 are
+    // converted to it first (TPartDecoder) and then cut alike.
     bool ParsePart(std::string_view name, TXmlHandler& handler, const TXmlSplit& split);
 
     const std::string& Path() const { return path_; }

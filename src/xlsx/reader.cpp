@@ -13,6 +13,8 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "platform/screen_metrics.h"
+#include "platform/serial_date.h"
+#include "xlsx/attr_values.h"
 #include "xlsx/xml_stream.h"
 
 namespace pelsora {
@@ -20,44 +22,6 @@ namespace pelsora {
 namespace {
 
 constexpr const char* kMsgXlsb = "不支持 .xlsb (Excel 二进制工作簿) 格式，请在 Excel 中另存为 .xlsx 后再打开";
-
-bool ParseDouble(std::string_view text, double& out) {
-    while (!text.empty() &&
-           (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
-        text.remove_prefix(1);
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(out);
-}
-
-double AttrDouble(const char* v, double fallback) {
-    double out = fallback;
-    return v && ParseDouble(v, out) ? out : fallback;
-}
-
-int64_t AttrInt(std::string_view v, int64_t fallback) {
-    int64_t out = fallback;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-    return ec == std::errc() ? out : fallback;
-}
-
-int64_t AttrInt(const char* v, int64_t fallback) {
-    return v ? AttrInt(std::string_view(v), fallback) : fallback;
-}
-
-// Days from 1899-12-30 (the serial day 0 of the 1900 system, as spreadsheets count) to y-m-d.
-int64_t SerialDay(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    int64_t era = (y >= 0 ? y : y - 399) / 400;
-    int64_t yoe = y - era * 400;
-    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + 25569;  // 1970-01-01 is serial 25569
-}
 
 // An ISO 8601 date-time ("2024-02-29T18:00:30.5") as a serial number; false when unreadable. Read
 // with from_chars, so that a decimal comma in the process's locale changes nothing.
@@ -87,10 +51,9 @@ bool IsoToSerial(std::string_view text, bool date1904, double& out) {
     if (n < 3 || part[1] < 1 || part[1] > 12 || part[2] < 1 || part[2] > 31 || std::abs(part[0]) > 999999 ||
         std::abs(part[3]) > 999999 || std::abs(part[4]) > 999999)
         return false;
-    out = static_cast<double>(SerialDay(part[0], part[1], part[2])) +
+    out = static_cast<double>(
+              SerialFromDate(part[0], static_cast<int>(part[1]), static_cast<int>(part[2]), date1904)) +
           (static_cast<double>(part[3] * 3600 + part[4] * 60) + seconds) / 86400.0;
-    if (date1904)
-        out -= 1462;
     return true;
 }
 
@@ -273,11 +236,12 @@ void TXlsxReader::ReadParts() {
     if (workbookPart_.empty() && package_.HasPart("xl/workbook.xml"))
         workbookPart_ = "xl/workbook.xml";
     if (workbookPart_.empty() && package_.HasPart("xl/workbook.bin"))
-        throw EFileError(kMsgXlsb);
+        throw EFileError(kMsgXlsb, TFileErrorKind::OldFormat);
     if (workbookPart_.empty())
-        throw EFileError("文件不是有效的 .xlsx 工作簿 (没有工作簿部件): \"" + pathUtf8 + "\"");
+        throw EFileError("文件不是有效的 .xlsx 工作簿 (没有工作簿部件): \"" + pathUtf8 + "\"",
+                         TFileErrorKind::NotAWorkbook);
     if (workbookPart_.size() >= 4 && workbookPart_.compare(workbookPart_.size() - 4, 4, ".bin") == 0)
-        throw EFileError(kMsgXlsb);
+        throw EFileError(kMsgXlsb, TFileErrorKind::OldFormat);
 
     TWorkbookHandler workbook;
     if (!package_.ParsePart(workbookPart_, workbook))
@@ -348,7 +312,6 @@ struct TSheetItem {
     int Col = 0, Row = 0;  // the cell's reference; the row's number (0-based)
     double Number = 0;     // kNumber; a row's height in points, NaN when it gives none
     int64_t Index = 0;     // kShared: the shared string; kText, kElement, kError: what Texts/Elements hold
-    uint32_t Formula = 0;  // 1 + the formula's index in Texts, 0 for none
 };
 
 struct TSheetElement {
@@ -401,7 +364,7 @@ class TSheetRowsParser : public TXmlHandler {
     }
 
     void Text(std::string_view s) override {
-        if (inValue_ || inFormula_)
+        if (inValue_)
             value_.append(s);
         else if (inInline_)
             inline_.Text(s);
@@ -464,7 +427,6 @@ class TSheetRowsParser : public TXmlHandler {
                 : type == "inlineStr" ? kTypeInline
                                       : kTypeNumber;
         value_.clear();
-        formula_.clear();
         hasValue_ = false;
         hasInline_ = false;
         inCell_ = true;
@@ -478,7 +440,7 @@ class TSheetRowsParser : public TXmlHandler {
             hasValue_ = true;
             value_.clear();
         } else if (name == "f") {
-            inFormula_ = true;
+            // The grid keeps no formulas: only the cached result in <v> is read.
             value_.clear();
         } else if (name == "is") {
             inInline_ = true;
@@ -494,8 +456,6 @@ class TSheetRowsParser : public TXmlHandler {
         } else if (name == "v") {
             inValue_ = false;
         } else if (name == "f") {
-            inFormula_ = false;
-            formula_ = std::move(value_);
             value_.clear();
         }
     }
@@ -525,14 +485,12 @@ class TSheetRowsParser : public TXmlHandler {
             item.Index = AddText(std::move(text));
         } else if (type_ == kTypeDate && IsoToSerial(value_, date1904_, item.Number)) {
             item.Value = TSheetItem::kNumber;
-        } else if (type_ != kTypeDate && ParseDouble(value_, item.Number)) {
+        } else if (type_ != kTypeDate && ParseXmlDouble(value_, item.Number)) {
             item.Value = TSheetItem::kNumber;
         } else {
             item.Value = TSheetItem::kText;
             item.Index = AddText(Utf8ToUtf16(value_));
         }
-        if (!formula_.empty())
-            item.Formula = AddText(Utf8ToUtf16(formula_)) + 1;
         items_.Items.push_back(item);
     }
 
@@ -555,9 +513,9 @@ class TSheetRowsParser : public TXmlHandler {
     TSheetItems items_;
     TSheetItem cell_;
     TType type_ = kTypeNumber;
-    std::string value_, formula_;
+    std::string value_;
     TRichTextCollector inline_;
-    bool inCell_ = false, inValue_ = false, inFormula_ = false, inInline_ = false;
+    bool inCell_ = false, inValue_ = false, inInline_ = false;
     bool hasValue_ = false, hasInline_ = false;
 };
 
@@ -769,8 +727,6 @@ class TSheetHandler : public TXmlHandler {
                 ref.SetAsString(u"FALSE");
                 break;
         }
-        if (item.Formula > 0)
-            grid_.SetCellFormula(ref, items.Texts[item.Formula - 1], gc, gr);
         maxCol_ = std::max(maxCol_, col_);
         maxRow_ = std::max(maxRow_, row_);
     }
@@ -868,7 +824,7 @@ class TSheetHandler : public TXmlHandler {
 
 void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
     if (sheetIndex < 0 || static_cast<size_t>(sheetIndex) >= sheets_.size())
-        throw EFileError("工作表索引越界 (" + std::to_string(sheetIndex) + ")");
+        throw EFileError("工作表索引越界 (" + std::to_string(sheetIndex) + ")", TFileErrorKind::NoSuchSheet);
     const TXlsxSheetInfo& sheet = sheets_[static_cast<size_t>(sheetIndex)];
     TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
     TSheetHandler handler(grid, styles_, strings_, date1904_, sheet.Name);

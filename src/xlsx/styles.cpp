@@ -10,6 +10,7 @@
 #include "platform/builtin_formats.h"
 #include "platform/codepage.h"
 #include "platform/screen_metrics.h"
+#include "xlsx/attr_values.h"
 #include "xlsx/package.h"
 #include "xlsx/xml_stream.h"
 
@@ -21,22 +22,6 @@ namespace {
 bool FlagElement(const TXmlAttrs& a) {
     const char* v = a.Get("val");
     return !v || AttrTrue(v);
-}
-
-uint32_t AttrUInt(const char* v, uint32_t fallback = 0) {
-    if (!v)
-        return fallback;
-    uint32_t out = fallback;
-    std::from_chars(v, v + std::strlen(v), out);
-    return out;
-}
-
-double AttrDouble(const char* v, double fallback = 0) {
-    if (!v)
-        return fallback;
-    double out = fallback;
-    std::from_chars(v, v + std::strlen(v), out);
-    return out;
 }
 
 TColor ParseArgb(std::string_view hex) {
@@ -54,14 +39,14 @@ TXlsxColor ParseColor(const TXmlAttrs& a) {
         c.Value = ParseArgb(rgb);
     } else if (const char* theme = a.Get("theme")) {
         c.kind = TXlsxColor::Theme;
-        c.Index = AttrUInt(theme);
+        c.Index = AttrUInt(theme, 0);
     } else if (const char* indexed = a.Get("indexed")) {
         c.kind = TXlsxColor::Indexed;
-        c.Index = AttrUInt(indexed);
+        c.Index = AttrUInt(indexed, 0);
     } else if (AttrTrue(a.Get("auto"))) {
         c.kind = TXlsxColor::Auto;
     }
-    c.Tint = AttrDouble(a.Get("tint"));
+    c.Tint = AttrDouble(a.Get("tint"), 0);
     return c;
 }
 
@@ -118,7 +103,7 @@ class TStylesHandler : public TXmlHandler {
         }
         if (section_ == "numFmts" && name == "numFmt") {
             const char* code = a.Get("formatCode");
-            s_.NumFmts[AttrUInt(a.Get("numFmtId"))] = Utf8ToUtf16(code ? code : "");
+            s_.NumFmts[AttrUInt(a.Get("numFmtId"), 0)] = Utf8ToUtf16(code ? code : "");
         } else if (section_ == "fonts") {
             FontElement(name, a);
         } else if (section_ == "fills") {
@@ -135,10 +120,10 @@ class TStylesHandler : public TXmlHandler {
         } else if (section_ == "cellXfs") {
             if (name == "xf") {
                 TXlsxXf x;
-                x.NumFmt = AttrUInt(a.Get("numFmtId"));
-                x.Font = AttrUInt(a.Get("fontId"));
-                x.Fill = AttrUInt(a.Get("fillId"));
-                x.Border = AttrUInt(a.Get("borderId"));
+                x.NumFmt = AttrUInt(a.Get("numFmtId"), 0);
+                x.Font = AttrUInt(a.Get("fontId"), 0);
+                x.Fill = AttrUInt(a.Get("fillId"), 0);
+                x.Border = AttrUInt(a.Get("borderId"), 0);
                 static const char* const kApply[] = {"applyNumberFormat", "applyFont", "applyAlignment",
                                                      "applyBorder",       "applyFill", "applyProtection"};
                 for (int i = 0; i < 6; ++i)
@@ -194,7 +179,7 @@ class TStylesHandler : public TXmlHandler {
         else if (name == "name" || name == "rFont")
             f.Name = Utf8ToUtf16(a.Get("val") ? a.Get("val") : "");
         else if (name == "charset")
-            f.Charset = static_cast<int>(AttrUInt(a.Get("val")) & 0xFF);
+            f.Charset = static_cast<int>(AttrUInt(a.Get("val"), 0) & 0xFF);
     }
 
     void BorderElement(std::string_view name, const TXmlAttrs& a) {

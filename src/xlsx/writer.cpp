@@ -1,17 +1,28 @@
 // The .xlsx writer: a grid's non-fixed area as the one worksheet of a new workbook, through
 // libxlsxwriter in its constant-memory mode (each row goes to a temporary file once the next starts,
 // so a sheet of a million rows costs a row of memory, not a sheet).
+//
+// libxlsxwriter 1.1.4 has faults of its own that the save keeps clear of: it dies (SIGSEGV) in
+// workbook_close when workbook_add_worksheet failed (a name it refuses, a temporary file it cannot
+// make), prints on standard error when it cannot make a file, leaves the constant-memory temporary
+// file of a sheet without cells open, and writes numbers with 16 significant digits.
 #include <fcntl.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/builtin_formats.h"
@@ -20,7 +31,8 @@
 #include "platform/screen_metrics.h"
 #include "xlsx/grid_entry.h"
 #include "xlsx/package.h"
-#include "xlsx/workbook_epoch.h"
+#include "xlsx/package_rewrite.h"
+#include "xlsx/reader.h"
 
 namespace pelsora {
 
@@ -51,6 +63,8 @@ class TFormatCache {
   private:
     lxw_format* Make(const TZcStyle& s, const TZcFont& font) {
         lxw_format* f = workbook_add_format(wb_);
+        if (!f)
+            throw std::bad_alloc();
         std::string name = Utf16ToUtf8(font.Name);
         if (!name.empty())
             format_set_font_name(f, name.c_str());
@@ -193,12 +207,114 @@ int WriterCharWidth() {
     return std::max(1, ScreenMetrics::Current().TextWidth(u"Calibri", height, false, false, u"0"));
 }
 
-void Check(lxw_error err, const char* what) {
+void Check(lxw_error err) {
     if (err != LXW_NO_ERROR)
-        throw EFileError(std::string(what) + ": " + lxw_strerror(err));
+        throw TXlsxWriteFailure(lxw_strerror(err));
 }
 
-void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) {
+// The number a cell is saved as: its value, or the text of a formula result that reads as a number.
+bool NumberOf(const TZcCell& cell, double& number) {
+    switch (cell.ValueType()) {
+        case zvtNumber:
+        case zvtInteger:
+            number = cell.AsFloat();
+            return std::isfinite(number);
+        case zvtFormula:
+            return ParseFloat(cell.TextView(), number) && std::isfinite(number);
+        default:
+            return false;
+    }
+}
+
+// Whether the cell at grid column g of sheet row r goes into the sheet: cells with a value or a style
+// of their own, and A1 always (it gives the sheet its dimension).
+bool IsWritten(const TDezeDataGrid& grid, const TZcCell& cell, int r, int g) {
+    if (g < grid.FixedColCount() || g >= grid.ColCount() || !cell.Exists())
+        return false;
+    return cell.StyleId() != 0 || cell.ValueType() != zvtNull || (r == 0 && g == grid.FixedColCount());
+}
+
+bool HasCellsToWrite(const TDezeDataGrid& grid) {
+    for (int g = grid.FixedRowCount(); g < grid.RowCount(); ++g)
+        for (const TZcCell& cell : grid.RowCells(g))
+            if (IsWritten(grid, cell, g - grid.FixedRowCount(), TZcRowCells::Column(cell)))
+                return true;
+    return false;
+}
+
+// libxlsxwriter prints numbers as "%.16G" (with the decimal point of the process's locale): true when
+// that text reads back as the same double.
+bool LibraryTextKeeps(double number, bool decimalPoint) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 16);
+    if (ec != std::errc())
+        return false;
+    double back = 0;
+    auto [stop, ec2] = std::from_chars(text, end, back);
+    return decimalPoint && ec2 == std::errc() && stop == end &&
+           std::memcmp(&back, &number, sizeof number) == 0;
+}
+
+// Gives the number cells of libxlsxwriter's sheet part the shortest text that reads back as the
+// grid's double (std::to_chars), where its 16 digits do not. Its cells are written alike:
+// <c r="B2" s="3"><v>0.3</v></c> for a number, with a t attribute for every other kind.
+class TNumberRewriter : public TEntryRewriter {
+  public:
+    explicit TNumberRewriter(const TDezeDataGrid& grid) : grid_(grid) {}
+
+    void Rewrite(std::string_view piece, bool last, std::string& out) override {
+        constexpr std::string_view kOpen = "<c r=\"";
+        constexpr std::string_view kClose = "</c>";
+        pending_.append(piece);
+        std::string_view text(pending_);
+        size_t done = 0;  // text before this is in out
+        size_t at = text.find(kOpen);
+        for (; at != std::string_view::npos; at = text.find(kOpen, done)) {
+            size_t close = text.find(kClose, at);
+            if (close == std::string_view::npos)
+                break;  // the cell's end comes with the next piece
+            out.append(text.substr(done, at - done));
+            Cell(text.substr(at, close - at), out);
+            done = close;
+        }
+        size_t keep = last                              ? text.size()
+                      : at != std::string_view::npos    ? at
+                      : text.size() >= kOpen.size() - 1 ? std::max(done, text.size() - (kOpen.size() - 1))
+                                                        : done;
+        out.append(text.substr(done, keep - done));
+        pending_.erase(0, keep);
+    }
+
+  private:
+    // xml: a cell up to its end tag.
+    void Cell(std::string_view xml, std::string& out) const {
+        size_t refEnd = xml.find('"', 6);
+        size_t tagEnd = xml.find('>');
+        int col = 0, row = 0;
+        double number = 0;
+        const TZcCell* cell = nullptr;
+        if (refEnd != std::string_view::npos && tagEnd != std::string_view::npos && tagEnd > refEnd &&
+            xml.substr(0, tagEnd).find(" t=\"") == std::string_view::npos &&
+            xml.substr(tagEnd + 1, 3) == "<v>" && xml.substr(xml.size() - 4) == "</v>" &&
+            ParseCellRef(xml.substr(6, refEnd - 6), col, row))
+            cell = grid_.CellAt(col + grid_.FixedColCount(), row + grid_.FixedRowCount());
+        if (!cell || !NumberOf(*cell, number)) {
+            out.append(xml);
+            return;
+        }
+        char text[32];
+        auto [end, ec] = std::to_chars(text, text + sizeof text, number);
+        out.append(xml.substr(0, tagEnd + 4));
+        out.append(text, static_cast<size_t>(end - text));
+        out.append("</v>");
+    }
+
+    const TDezeDataGrid& grid_;
+    std::string pending_;
+};
+
+// Writes the sheet; true when some number needs a longer text than libxlsxwriter gives it.
+bool WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) {
     const int fixedRows = grid.FixedRowCount();
     const int fixedCols = grid.FixedColCount();
     const int rows = grid.RowCount() - fixedRows;
@@ -209,6 +325,9 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
     const int ppi = grid.PixelsPerInch();
     TFormatCache formats(wb, ppi);
     const int charWidth = WriterCharWidth();
+    const char* point = std::localeconv()->decimal_point;
+    const bool decimalPoint = point && std::strcmp(point, ".") == 0;
+    bool longNumbers = false;
 
     // Every column gets its width: the reader's default width depends on the first font, which is
     // libxlsxwriter's and not the pane's.
@@ -223,8 +342,7 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
         lxw_row_col_options options{};
         options.hidden = hidden;
         Check(worksheet_set_column_opt(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                       ColumnWidthFor(grid.ColWidth(g), charWidth), format, &options),
-              "保存列宽失败");
+                                       ColumnWidthFor(grid.ColWidth(g), charWidth), format, &options));
     }
 
     // A row element without a height reads back with the sheet's default height, libxlsxwriter's 15
@@ -243,42 +361,33 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
             lxw_row_col_options options{};
             options.hidden = hidden;
             Check(worksheet_set_row_opt(ws, static_cast<lxw_row_t>(r), height * 72.0 / ppi, rowFormat,
-                                        &options),
-                  "保存行高失败");
+                                        &options));
         }
-        for (const TZcCell& stored : grid.RowCells(g)) {
-            const TZcCell* cell = &stored;
-            int g2 = TZcRowCells::Column(stored);
-            if (g2 < fixedCols || g2 >= grid.ColCount() || !cell->Exists())
+        for (const TZcCell& cell : grid.RowCells(g)) {
+            int g2 = TZcRowCells::Column(cell);
+            if (!IsWritten(grid, cell, r, g2))
                 continue;
             auto sr = static_cast<lxw_row_t>(r);
             auto sc = static_cast<lxw_col_t>(g2 - fixedCols);
-            bool ownStyle = cell->StyleId() != 0;
-            if (!ownStyle && cell->ValueType() == zvtNull && !(r == 0 && g2 == fixedCols))
-                continue;
             lxw_format* format = formats.Get(grid.CellStyle(g2, g), grid.CellFont(g2, g));
-            switch (cell->ValueType()) {
-                case zvtNumber:
-                case zvtInteger:
-                    Check(worksheet_write_number(ws, sr, sc, cell->AsFloat(), format), "保存单元格失败");
-                    break;
-                case zvtString:
-                case zvtFormula: {
-                    std::u16string_view view = cell->TextView();
-                    double number = 0;
-                    if (cell->ValueType() == zvtFormula && ParseFloat(view, number)) {
-                        Check(worksheet_write_number(ws, sr, sc, number, format), "保存单元格失败");
-                        break;
-                    }
-                    if (view.size() > kMaxStringLength)
-                        view = view.substr(0, kMaxStringLength);
-                    std::string text = Utf16ToUtf8(EscapeXlsxText(view));
-                    Check(worksheet_write_string(ws, sr, sc, text.c_str(), format), "保存单元格失败");
-                    break;
+            double number = 0;
+            if (NumberOf(cell, number)) {
+                Check(worksheet_write_number(ws, sr, sc, number, format));
+                if (!longNumbers && !LibraryTextKeeps(number, decimalPoint))
+                    longNumbers = true;
+            } else if (cell.ValueType() == zvtNull) {
+                Check(worksheet_write_blank(ws, sr, sc, format));
+            } else {
+                std::u16string_view view = cell.TextView();
+                std::u16string text16;
+                if (cell.ValueType() == zvtNumber || cell.ValueType() == zvtInteger) {
+                    text16 = cell.AsString();  // a number beyond the double range
+                    view = text16;
                 }
-                case zvtNull:
-                    Check(worksheet_write_blank(ws, sr, sc, format), "保存单元格失败");
-                    break;
+                if (view.size() > kMaxStringLength)
+                    view = view.substr(0, kMaxStringLength);
+                std::string text = Utf16ToUtf8(EscapeXlsxText(view));
+                Check(worksheet_write_string(ws, sr, sc, text.c_str(), format));
             }
         }
     }
@@ -312,31 +421,90 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
                                    static_cast<lxw_row_t>(std::min(top, kXlsxMaxRows - 1)),
                                    static_cast<lxw_col_t>(std::min(left, kXlsxMaxCols - 1)), 0);
     }
+    return longNumbers;
 }
 
-// One workbook of one worksheet at `path`, written by libxlsxwriter.
-void WriteWorkbook(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName) {
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.use_zip64 = LXW_TRUE;
-    lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
-    if (!wb)
-        throw EFileError("无法创建 .xlsx 文件");
+// Owns a workbook until it is closed; one that is never closed is freed without writing anything.
+class TLxwWorkbook {
+  public:
+    TLxwWorkbook(const std::string& path, lxw_workbook_options& options)
+        : wb_(workbook_new_opt(path.c_str(), &options)) {
+        if (!wb_)
+            throw std::bad_alloc();
+    }
+    ~TLxwWorkbook() {
+        if (!wb_)
+            return;
+        // The library closes a sheet's constant-memory file only when it writes the sheet.
+        if (ws_ && ws_->optimize_tmpfile) {
+            std::fclose(ws_->optimize_tmpfile);
+            ws_->optimize_tmpfile = nullptr;
+            ws_->file = nullptr;
+        }
+        lxw_workbook_free(wb_);
+    }
+    TLxwWorkbook(const TLxwWorkbook&) = delete;
+    TLxwWorkbook& operator=(const TLxwWorkbook&) = delete;
+    lxw_workbook* get() const { return wb_; }
+
+    // The workbook's one worksheet; name as UTF-8, empty for the library's own.
+    lxw_worksheet* AddWorksheet(const std::string& name) {
+        // A name the library refuses is told before workbook_add_worksheet, which would print it, and
+        // a failed workbook_add_worksheet leaves a workbook that workbook_close cannot take.
+        if (!name.empty())
+            Check(workbook_validate_sheet_name(wb_, name.c_str()));
+        errno = 0;
+        ws_ = workbook_add_worksheet(wb_, name.empty() ? nullptr : name.c_str());
+        if (!ws_)
+            throw TXlsxWriteFailure(std::strerror(errno ? errno : ENOMEM));
+        return ws_;
+    }
+
+    void Close() {
+        lxw_error err = workbook_close(wb_);
+        wb_ = nullptr;  // closed or not, workbook_close has freed it
+        Check(err);
+    }
+
+  private:
+    lxw_workbook* wb_;
+    lxw_worksheet* ws_ = nullptr;
+};
+
+// libxlsxwriter holds up to three descriptors at once (the sheet's temporary file, the package, a
+// part's temporary file), and fails (or crashes, or prints) where it cannot get one: they are made
+// sure of before it starts.
+void CheckDescriptors(int fd) {
+    int held[4];
+    int got = 0, err = 0;
+    for (; got < 4; ++got) {
+        held[got] = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (held[got] < 0) {
+            err = errno;
+            break;
+        }
+    }
+    for (int i = 0; i < got; ++i)
+        ::close(held[i]);
+    if (err)
+        throw TXlsxWriteFailure(std::strerror(err));
+}
+
+// One workbook of one worksheet at `path`, written by libxlsxwriter with its temporary files in
+// tmpdir; true when some number needs a longer text than it wrote.
+bool WriteWorkbook(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
+                   const std::string& tmpdir) {
     std::string name = Utf16ToUtf8(sheetName);
-    lxw_worksheet* ws = workbook_add_worksheet(wb, name.empty() ? nullptr : name.c_str());
-    if (!ws) {
-        workbook_close(wb);
-        throw EFileError("无法创建工作表 \"" + name + "\"");
-    }
-    try {
-        WriteSheet(grid, wb, ws);
-    } catch (...) {
-        workbook_close(wb);
-        throw;
-    }
-    lxw_error err = workbook_close(wb);
-    if (err != LXW_NO_ERROR)
-        throw EFileError(std::string("写入 .xlsx 文件失败: ") + lxw_strerror(err));
+    lxw_workbook_options options{};
+    // A sheet without cells needs no temporary file (libxlsxwriter would also leave it open).
+    options.constant_memory = HasCellsToWrite(grid) ? LXW_TRUE : LXW_FALSE;
+    options.use_zip64 = LXW_TRUE;
+    options.tmpdir = const_cast<char*>(tmpdir.c_str());
+    TLxwWorkbook wb(path, options);
+    lxw_worksheet* ws = wb.AddWorksheet(name);
+    bool longNumbers = WriteSheet(grid, wb.get(), ws);
+    wb.Close();
+    return longNumbers;
 }
 
 // A file of its own next to `beside`, removed with the object.
@@ -345,7 +513,7 @@ class TSideFile {
     explicit TSideFile(const std::string& beside) : path_(beside + ".XXXXXX") {
         int fd = ::mkostemp(path_.data(), O_CLOEXEC);
         if (fd < 0)
-            throw EFileError("无法创建 .xlsx 文件");
+            throw TXlsxWriteFailure(std::strerror(errno));
         ::close(fd);
     }
     ~TSideFile() { ::unlink(path_.c_str()); }
@@ -357,17 +525,56 @@ class TSideFile {
     std::string path_;
 };
 
+void CopyFileContent(const std::string& from, const std::string& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int out = in < 0 ? -1 : ::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    int err = in < 0 || out < 0 ? errno : 0;
+    std::vector<char> buffer(1 << 16);
+    while (!err) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            break;
+        }
+        err = WriteAllToFd(out, buffer.data(), static_cast<size_t>(n));
+    }
+    if (out >= 0 && ::close(out) != 0 && !err)
+        err = errno;
+    if (in >= 0)
+        ::close(in);
+    if (err)
+        throw TXlsxWriteFailure(std::strerror(err));
+}
+
 }  // namespace
 
 void SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName) {
-    WriteFileAtomically(fileNameUtf8, [&](int, const std::string& tempPath) {
-        if (!grid.Date1904()) {
-            WriteWorkbook(grid, tempPath, sheetName);
-        } else {
-            // Serial numbers are written as the grid holds them; the workbook says how to count them.
-            TSideFile plain(tempPath);
-            WriteWorkbook(grid, plain.Path(), sheetName);
-            CopyPackageWithDate1904(plain.Path(), tempPath);
+    WriteFileAtomically(fileNameUtf8, [&](int fd, const std::string& tempPath) {
+        try {
+            CheckDescriptors(fd);
+            size_t slash = tempPath.rfind('/');
+            std::string folder = slash == std::string::npos ? "."
+                                 : slash == 0               ? "/"
+                                                            : tempPath.substr(0, slash);
+            bool longNumbers = WriteWorkbook(grid, tempPath, sheetName, folder);
+            // Where its numbers or its date system need mending, libxlsxwriter's file is copied aside
+            // and from there, mended, into the file being saved.
+            TNumberRewriter numbers(grid);
+            TDate1904Rewriter date1904;
+            std::map<std::string, TEntryRewriter*, std::less<>> rewriters;
+            if (longNumbers)
+                rewriters.emplace("xl/worksheets/sheet1.xml", &numbers);
+            if (grid.Date1904())
+                rewriters.emplace("xl/workbook.xml", &date1904);
+            if (!rewriters.empty()) {
+                TSideFile plain(tempPath);
+                CopyFileContent(tempPath, plain.Path());
+                CopyPackage(plain.Path(), tempPath, rewriters);
+            }
+        } catch (const TXlsxWriteFailure& e) {
+            throw SaveFailure(fileNameUtf8, e.what());
         }
         return true;
     });

@@ -18,6 +18,17 @@
 
 namespace pelsora {
 
+namespace {
+
+constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
+
+}  // namespace
+
+EFileError InvalidXml(std::string_view partName, size_t line, std::string_view reason) {
+    return EFileError("工作簿部件 " + std::string(partName) + " 的 XML 无效 (第 " + std::to_string(line) +
+                      " 行: " + std::string(reason) + ")");
+}
+
 struct TXmlStream::Impl {
     xmlParserCtxtPtr parser = nullptr;
     TXmlHandler* handler = nullptr;
@@ -26,6 +37,9 @@ struct TXmlStream::Impl {
     std::vector<TXmlAttr> attrs;
     xmlSAXHandler sax;  // the callbacks below
     int skipDepth = 0;  // > 0 inside a subtree that is not delivered
+    int depth = 0;      // elements open
+    bool rootClosed = false;
+    size_t skippedLines = 0;
     bool refused = false;
     std::exception_ptr error;  // thrown by the handler; libxml2's C frames must not be unwound
 
@@ -40,6 +54,7 @@ struct TXmlStream::Impl {
     static void OnStart(void* data, const xmlChar* local, const xmlChar* prefix, const xmlChar*, int,
                         const xmlChar**, int count, int, const xmlChar** attributes) {
         Impl* self = Self(data);
+        ++self->depth;
         if (self->skipDepth > 0) {
             ++self->skipDepth;
             return;
@@ -71,6 +86,8 @@ struct TXmlStream::Impl {
 
     static void OnEnd(void* data, const xmlChar* local, const xmlChar*, const xmlChar*) {
         Impl* self = Self(data);
+        if (--self->depth == 0)
+            self->rootClosed = true;
         if (self->skipDepth > 0) {
             --self->skipDepth;
             return;
@@ -166,13 +183,17 @@ void TXmlStream::Push(const char* bytes, size_t size, bool last, std::string_vie
     if (impl_->error || impl_->refused)
         return;  // stopped; the fault was reported already
     if (!impl_->parser) {
-        impl_->parser = xmlCreatePushParserCtxt(&impl_->sax, impl_, nullptr, 0, nullptr);
+        // The parser tells the encoding from the first bytes it is created with.
+        int head = static_cast<int>(std::min<size_t>(size, 4));
+        impl_->parser = xmlCreatePushParserCtxt(&impl_->sax, impl_, bytes, head, nullptr);
         if (!impl_->parser)
             throw std::bad_alloc();
-        xmlCtxtUseOptions(impl_->parser, XML_PARSE_NONET);
+        xmlCtxtUseOptions(impl_->parser, kOptions);
+        bytes += head;
+        size -= static_cast<size_t>(head);
     }
     xmlParseChunk(impl_->parser, bytes, static_cast<int>(size), last ? 1 : 0);
-    Check(partName);
+    Check(partName, last);
 }
 
 void TXmlStream::ParseDocument(std::string_view bytes, std::string_view partName) {
@@ -186,32 +207,48 @@ void TXmlStream::ParseDocument(std::string_view bytes, std::string_view partName
     xmlSAXHandler* own = impl_->parser->sax;
     impl_->parser->sax = &impl_->sax;
     impl_->parser->userData = impl_;
-    xmlCtxtUseOptions(impl_->parser, XML_PARSE_NONET);
+    xmlCtxtUseOptions(impl_->parser, kOptions);
     xmlParseDocument(impl_->parser);
     impl_->parser->sax = own;
-    Check(partName);
+    Check(partName, true);
 }
 
-void TXmlStream::Check(std::string_view partName) {
+void TXmlStream::Check(std::string_view partName, bool last) {
     if (impl_->error)
         std::rethrow_exception(impl_->error);
     if (impl_->refused)
-        throw EFileError("工作簿部件 " + std::string(partName) + " 含有文档类型或实体声明，拒绝读取");
+        throw EFileError("工作簿部件 " + std::string(partName) + " 含有文档类型或实体声明，拒绝读取",
+                         TFileErrorKind::Hostile);
+    xmlParserCtxtPtr parser = impl_->parser;
+    auto lineOfPart = [&](int line) { return impl_->skippedLines + static_cast<size_t>(std::max(line, 1)); };
     // Namespace faults (a prefix nobody declared) leave the document well-formed and are passed over,
     // as local names are what counts.
-    if (!impl_->parser->wellFormed) {
-        const xmlError* e = xmlCtxtGetLastError(impl_->parser);
+    if (!parser->wellFormed) {
+        const xmlError* e = xmlCtxtGetLastError(parser);
         std::string reason = e && e->message ? e->message : "unknown error";
         while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
             reason.pop_back();
-        int line = e ? e->line : xmlSAX2GetLineNumber(impl_->parser);
-        throw EFileError("工作簿部件 " + std::string(partName) + " 的 XML 无效 (第 " + std::to_string(line) +
-                         " 行: " + reason + ")");
+        // libxml2 names the start tag's line as it counted it, which is not the part's when fragments
+        // were parsed elsewhere: the message says the names only, alike however the part was cut.
+        if (e && e->code == XML_ERR_TAG_NAME_MISMATCH && e->str1 && e->str2)
+            reason = "Opening and ending tag mismatch: " + std::string(e->str1) + " and " + e->str2;
+        throw InvalidXml(partName, lineOfPart(e ? e->line : xmlSAX2GetLineNumber(parser)), reason);
     }
+    // libxml2 halts without marking the document malformed on some faults (input it cannot take in,
+    // memory): a halt before the end, or an end before the root is closed, is no complete document.
+    bool halted = parser->instate == XML_PARSER_EOF || parser->disableSAX;
+    if ((halted || last) && !impl_->rootClosed)
+        throw InvalidXml(partName, lineOfPart(xmlSAX2GetLineNumber(parser)),
+                         impl_->depth > 0 ? "the part ends before its root element is closed"
+                                          : "the part holds no element");
 }
 
 bool TXmlStream::Skipping() const {
     return impl_->skipDepth > 0;
+}
+
+void TXmlStream::SkipLines(size_t lineFeeds) {
+    impl_->skippedLines += lineFeeds;
 }
 
 void TXmlStream::Feed(std::string_view bytes, bool last, std::string_view partName) {

@@ -1,9 +1,15 @@
 #pragma once
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "platform/file_error.h"
+
 namespace pelsora {
+
+// The error for a part that is not well-formed XML; line counts from 1 in the whole part.
+EFileError InvalidXml(std::string_view partName, size_t line, std::string_view reason);
 
 // One attribute of a start tag as the parser gives it: its local name (a prefix such as "r:" is
 // dropped; a C string) and its value, which is not followed by a NUL. Text is the value as a C string,
@@ -70,7 +76,9 @@ class TXmlHandler {
 
 // Feeds bytes to libxml2's push parser and hands its events to a handler, skipping the subtrees named above.
 // A document type declaration (and with it every entity declaration) is refused: the parts of a workbook
-// never have one, and it is how entity-expansion bombs are made.
+// never have one, and it is how entity-expansion bombs are made. The bytes are UTF-8 (TPartDecoder
+// makes them so): an encoding the declaration names is passed over. The document must end where the
+// bytes end: a parser that stops before its root element is closed fails, whatever stopped it.
 class TXmlStream {
   public:
     explicit TXmlStream(TXmlHandler& handler);
@@ -84,6 +92,9 @@ class TXmlStream {
     void Parse(size_t filled, bool last, std::string_view partName);
     // True inside a subtree that is not delivered.
     bool Skipping() const;
+    // The bytes fed from now on follow lineFeeds more line feeds of the part than this stream was
+    // given (those of fragments parsed elsewhere): messages give lines of the part.
+    void SkipLines(size_t lineFeeds);
     // Buffer and Parse for bytes held elsewhere.
     void Feed(std::string_view bytes, bool last, std::string_view partName);
     // The whole document at once, in place of Buffer/Parse/Feed.
@@ -91,8 +102,8 @@ class TXmlStream {
 
   private:
     void Push(const char* bytes, size_t size, bool last, std::string_view partName);
-    // Throws for a fault the parser met or a handler threw.
-    void Check(std::string_view partName);
+    // Throws for a fault the parser met or a handler threw; last: the document must be complete.
+    void Check(std::string_view partName, bool last);
     struct Impl;
     Impl* impl_;
 };

@@ -9,32 +9,11 @@
 
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
+#include "support/test_files.h"
 
 namespace pelsora::testing {
 
-// A fresh directory under the system's temporary directory, removed with the object. nameHint goes
-// into the directory name (spaces and CJK characters included, as program directories may have).
-class TempDir {
-  public:
-    explicit TempDir(const std::string& nameHint = "pelsora-app") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (nameHint + "-XXXXXX")).string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
+using test::TempDir;
 
 // Writes the settings template "baseset.con" into dir, as the build does next to the programs.
 inline void WriteTemplate(const std::string& dir) {

@@ -13,6 +13,7 @@
 #include "cli/compare_cli.h"
 #include "config/config_db.h"
 #include "platform/codepage.h"
+#include "support/demo_database.h"
 #include "xlsio/grid_entry.h"
 
 using namespace pelsora;
@@ -39,6 +40,24 @@ std::optional<DumpedCell> CellOf(const std::string& json, int col, int row) {
     return DumpedCell{m[1].str(), static_cast<TColor>(std::stoul(m[2].str()))};
 }
 
+// A cell that a pane dump must list, with its text and background.
+struct DumpedCellCase {
+    const char* name;
+    int col, row;
+    std::string text;
+    TColor color;
+};
+
+void ExpectDumpedCells(const std::string& json, std::initializer_list<DumpedCellCase> cases) {
+    for (const DumpedCellCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<DumpedCell> cell = CellOf(json, c.col, c.row);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->text, c.text);
+        EXPECT_EQ(cell->color, c.color);
+    }
+}
+
 class CompareCli : public ::testing::Test {
   protected:
     struct Result {
@@ -52,12 +71,7 @@ class CompareCli : public ::testing::Test {
     }
     std::string Db() const { return dir.File("Pelsora.con"); }
     // The configuration database as the build makes it, over the fixture copies of the examples.
-    void MakeDemoDatabase() {
-        const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + Db() + "\" \"" +
-                                    DataFile("app/stock_begin.xls") + "\" \"" +
-                                    DataFile("app/stock_end.xls") + "\" > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    void MakeDemoDatabase() { ASSERT_TRUE(test::MakeStockDemoDatabase(PELSORA_MAKE_DEMO_DB, Db())); }
     // A keyed or region configuration of the two stock lists.
     ConfigRecord StockLists() {
         ConfigRecord r;
@@ -94,30 +108,17 @@ TEST_F(CompareCli, TheDemoConfigurationMarksFile1AndAppendsTheNewItems) {
         << r.out;
 
     const std::string file1 = ReadAll(dump1);
-    struct Case {
-        const char* name;
-        int col, row;
-        std::string text;
-        TColor color;
-    };
-    const Case cases[] = {
-        {"changed price annotated", 5, 6, "6.8 [7.2]", kDiffer},
-        {"changed stock marked", 6, 4, "2000", kDiffer},
-        {"renamed item marked", 2, 20, "胶棒", kDiffer},
-        {"equal name in the same colour", 2, 2, "签字笔", kSame},
-        {"column outside the pairs untouched", 3, 2, "0.5mm 黑色", kColorWhite},
-        {"item gone from file 2: whole row", 3, 12, "29mm", kNoPartner},
-        {"item gone from file 2: key", 1, 25, "BG-1024", kNoPartner},
-        {"new item appended: key", 1, 32, "BG-1031", kNoPartner},
-        {"new item appended: pair column as text", 5, 34, "12.8", kNoPartner},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::optional<DumpedCell> cell = CellOf(file1, c.col, c.row);
-        ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->text, c.text);
-        EXPECT_EQ(cell->color, c.color);
-    }
+    ExpectDumpedCells(file1, {
+                                 {"changed price annotated", 5, 6, "6.8 [7.2]", kDiffer},
+                                 {"changed stock marked", 6, 4, "2000", kDiffer},
+                                 {"renamed item marked", 2, 20, "胶棒", kDiffer},
+                                 {"equal name in the same colour", 2, 2, "签字笔", kSame},
+                                 {"column outside the pairs untouched", 3, 2, "0.5mm 黑色", kColorWhite},
+                                 {"item gone from file 2: whole row", 3, 12, "29mm", kNoPartner},
+                                 {"item gone from file 2: key", 1, 25, "BG-1024", kNoPartner},
+                                 {"new item appended: key", 1, 32, "BG-1031", kNoPartner},
+                                 {"new item appended: pair column as text", 5, 34, "12.8", kNoPartner},
+                             });
     EXPECT_FALSE(CellOf(file1, 3, 32));  // appended rows carry keys and pair columns only
     EXPECT_EQ(CellOf(ReadAll(dump2), 5, 6)->text, "7.2");
 
@@ -210,10 +211,9 @@ TEST_F(CompareCli, TheDemoDatabaseFindsItsExamplesAfterTheProgramMoved) {
     for (const char* name : {"stock_begin.xls", "stock_end.xls"})
         std::filesystem::copy_file(DataFile(std::string("app/") + name), before + "/examples/" + name);
     WriteTemplate(before);
-    const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + before +
-                                "/Pelsora.con\" \"" + before + "/examples/stock_begin.xls\" \"" + before +
-                                "/examples/../examples/stock_end.xls\" > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(test::MakeDemoDatabase(PELSORA_MAKE_DEMO_DB, before + "/Pelsora.con",
+                                       before + "/examples/stock_begin.xls",
+                                       before + "/examples/../examples/stock_end.xls"));
     {
         ConfigDatabase db(before + "/Pelsora.con");
         std::optional<ConfigRecord> demo = db.LoadConfig("000001");
@@ -257,27 +257,14 @@ TEST_F(CompareCli, KeyedOnTwoColumnsWithFile2Actions) {
         << res.out;
 
     const std::string file2 = ReadAll(dump2);
-    struct Case {
-        const char* name;
-        int col, row;
-        std::string text;
-        TColor color;
-    };
-    const Case cases[] = {
-        {"changed price annotated in file 2", 5, 6, "7.2 [6.8]", kDiffer},
-        {"stock taken over from file 1", 6, 4, "2000", kColorWhite},
-        {"item only in file 2: whole row", 4, 30, "支", kNoPartner},
-        {"item only in file 1 appended: key 1", 1, 33, "BG-1011", kNoPartner},
-        {"item only in file 1 appended: key 2", 3, 33, "29mm", kNoPartner},
-        {"item only in file 1 appended: pair column", 6, 34, "35", kNoPartner},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::optional<DumpedCell> cell = CellOf(file2, c.col, c.row);
-        ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->text, c.text);
-        EXPECT_EQ(cell->color, c.color);
-    }
+    ExpectDumpedCells(file2, {
+                                 {"changed price annotated in file 2", 5, 6, "7.2 [6.8]", kDiffer},
+                                 {"stock taken over from file 1", 6, 4, "2000", kColorWhite},
+                                 {"item only in file 2: whole row", 4, 30, "支", kNoPartner},
+                                 {"item only in file 1 appended: key 1", 1, 33, "BG-1011", kNoPartner},
+                                 {"item only in file 1 appended: key 2", 3, 33, "29mm", kNoPartner},
+                                 {"item only in file 1 appended: pair column", 6, 34, "35", kNoPartner},
+                             });
 }
 
 TEST_F(CompareCli, RegionComparisonAnnotatesFile1Only) {

@@ -272,7 +272,7 @@ TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothingWhenTheFirstIsDiscar
     EXPECT_EQ(wb->ConfigName, "新增配置信息");
     EXPECT_EQ(wb->FileName1, "");
     EXPECT_EQ(wb->SheetNo1, 0);
-    EXPECT_TRUE(wb->ConfigNameFocusRequested);
+    EXPECT_EQ(ui.ConfigNameFocused, 2);
     EXPECT_EQ(wb->Excel1.Cells(1, 1).AsString(), u"留下");
     EXPECT_EQ(Count("select count(*) from dzwj where id<>?", ""), 0);
     EXPECT_EQ(Count("select csz from sysset where id=?", "pzid"), 3);
@@ -282,6 +282,22 @@ TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothingWhenTheFirstIsDiscar
     wb->Compare();
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_EQ(ui.Messages[0].rfind("文件1未设置", 0), 0u);
+}
+
+TEST_F(ConfigCommands, ANewConfigurationStartsKeyedAndOneWithoutAModeIsNotSaved) {
+    wb->AddConfig();
+    EXPECT_EQ(Set(2, 1).AsString(), u"列式比较");
+    EXPECT_TRUE(wb->Grid_set.Rows(11).Visible()) << "the mode is applied";
+    EXPECT_TRUE(wb->PaneItemEnabled(Pane::File1, PaneItem::SetCompareColumn));
+    wb->SaveConfig();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
+    EXPECT_EQ(Count("select count(*) from dzwj where id=?", wb->ConId), 1);
+
+    ui.Messages.clear();
+    wb->ResetSettings();  // "初始化设置" leaves no mode
+    wb->SaveConfig();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgNoMode});
+    EXPECT_EQ(Count("select count(*) from dzwj where id=?", wb->ConId), 1);
 }
 
 TEST_F(ConfigCommands, SaveAsNewStoresTheSetUpUnderTheNextId) {

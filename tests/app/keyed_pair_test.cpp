@@ -176,6 +176,10 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
     Workbench& wb = *run.wb;
     const TRunRecord* record = wb.LastRun();
     ASSERT_NE(record, nullptr);
+    // The window is told once to show the summary, after it was told of the run's new state.
+    ASSERT_EQ(run.ui.Summaries.size(), 1u);
+    EXPECT_GT(run.ui.Summaries[0], 0);
+    EXPECT_EQ(wb.SummaryText().rfind("比较方式：列式比较\n", 0), 0u);
 
     // (key 1, key 2, column letters) of the changed cells; keys of the rows only in A and only in B.
     std::set<std::tuple<std::string, std::string, std::string>> expectedChanged;

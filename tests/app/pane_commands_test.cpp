@@ -10,6 +10,7 @@
 #include "app/workbench.h"
 #include "app_env.h"
 #include "platform/codepage.h"
+#include "platform/file_error.h"
 #include "scripted_ui.h"
 #include "xlsio/grid_entry.h"
 
@@ -73,7 +74,7 @@ TEST_F(PaneCommands, PaneMenuItemsWriteTheSettingsSheet) {
          5,
          13,
          {{2, 13, u"1-A"}}},
-        {"compare column with the settings row at 12 writes nothing",
+        {"compare column with the settings row at 12 writes nothing and says why",
          Pane::File1,
          PaneItem::SetCompareColumn,
          3,
@@ -96,9 +97,14 @@ TEST_F(PaneCommands, PaneMenuItemsWriteTheSettingsSheet) {
         SheetTexts expected = Texts();
         for (const Write& w : c.writes)
             expected[{w.col, w.row}] = w.text;
+        ui.Messages.clear();
         wb.RunPaneItem(c.pane, c.item);
         EXPECT_EQ(Texts(), expected);
-        EXPECT_TRUE(ui.Messages.empty());
+        // A command that writes nothing says why.
+        if (c.writes.empty())
+            EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgChoosePairRow});
+        else
+            EXPECT_TRUE(ui.Messages.empty());
     }
 }
 
@@ -188,14 +194,22 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
         {"an empty file", write("empty.xls", ""), "文件是空的，不是工作簿。"},
         {"a damaged zip under any name",
          write("book.xlsx", std::string("PK\x03\x04", 4) + std::string(60, '\0')),
-         "文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"" + dir.File("book.xlsx") + "\""},
+         "文件已损坏，无法读取：文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"" + dir.File("book.xlsx") +
+             "\""},
         {"a missing file", dir.File("nowhere.xls"), "文件不存在。"},
         {"a folder", dir.File("folder.xls"), "这是一个文件夹，不是文件。"},
         {"an Excel 5/95 workbook (stream Book)", DataFile("xls/gnm_biff5.xls"),
-         "这是较早的 Excel 5.0/95 工作簿（数据流 Book），只能打开 Excel 97-2003 工作簿，请先用 Excel "
-         "另存为 97-2003 格式。"},
-        {"a sheet number past the last sheet", DataFile("app/stock_end.xls"),
+         std::string(FileErrorText(TFileErrorKind::OldFormat)) +
+             "不支持的文件格式(Excel 5.0/95 工作簿), 只能打开 Excel 97-2003 工作簿: \"" +
+             DataFile("xls/gnm_biff5.xls") + "\""},
+        {"an .xlsb workbook", DataFile("xlsx/hostile/binary.xlsb"),
+         std::string(FileErrorText(TFileErrorKind::OldFormat)) +
+             "不支持 .xlsb (Excel 二进制工作簿) 格式，请在 Excel 中另存为 .xlsx 后再打开"},
+        {"a sheet number past the last sheet of an .xls", DataFile("app/stock_end.xls"),
          "工作簿中没有这个 Sheet 编号的工作表。"},
+        {"a sheet number past the last sheet of an .xlsx", DataFile("xlsx/lo_features.xlsx"),
+         "工作簿中没有这个 Sheet 编号的工作表。"},
+        {"a zip bomb", DataFile("xlsx/hostile/zip_bomb.xlsx"), ""},
     };
     if (geteuid() != 0) {  // root reads any file
         const std::string locked = write("locked.xls", "x");
@@ -211,7 +225,14 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
         wb.SheetNo1 = std::string(c.name).find("sheet number") != std::string::npos ? 9 : 0;
         ui.FileAnswers.push_back(c.file);
         wb.OpenFile(Pane::File1);
-        EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + c.file + "\n" + c.why});
+        const std::string head = "打开文件错误！" + c.file + "\n";
+        if (c.why.empty()) {
+            ASSERT_EQ(ui.Errors.size(), 1u);
+            EXPECT_EQ(ui.Errors[0].rfind(head + FileErrorText(TFileErrorKind::Hostile), 0), 0u)
+                << ui.Errors[0];
+        } else {
+            EXPECT_EQ(ui.Errors, std::vector<std::string>{head + c.why});
+        }
         EXPECT_EQ(ui.Messages, ui.Errors);
         EXPECT_EQ(wb.Label1, "");
         EXPECT_EQ(wb.Excel1.RowCount(), 1) << "no rows of the last file stay";

@@ -45,6 +45,8 @@ class ScriptedUi : public UiPort {
         if (DuringProcessMessages)
             DuringProcessMessages();
     }
+    void ShowSummary() override { Summaries.push_back(StateChanges); }
+    void FocusConfigName() override { ++ConfigNameFocused; }
 
     std::vector<std::string> Messages;  // information and errors, in order
     std::vector<std::string> Errors;    // those shown as errors
@@ -56,6 +58,8 @@ class ScriptedUi : public UiPort {
     std::deque<std::optional<std::string>> FileAnswers;
     int StateChanges = 0;
     int Processed = 0;
+    std::vector<int> Summaries;  // each summary shown, as the number of state changes before it
+    int ConfigNameFocused = 0;
     std::function<void()> DuringProcessMessages;
 
   private:

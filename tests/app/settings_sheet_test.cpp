@@ -134,6 +134,17 @@ TEST_F(SettingsSheet, AddPreparesThePairRowAndDeleteActsOnlyOnPairRows) {
     EXPECT_EQ(Cell(1, 13).AsString(), u"second");
 }
 
+TEST_F(SettingsSheet, AddedPairRowsColourFile1AndRegionComparisonSaysItHasNone) {
+    ChooseMode(u"列式比较");
+    wb.AddPairRow();
+    EXPECT_EQ(Cell(3, 13).AsString(), u"文件1设置颜色");
+    EXPECT_TRUE(ui.Messages.empty());
+    ChooseMode(u"区域比较");
+    wb.AddPairRow();
+    EXPECT_EQ(wb.Grid_set.RowCount(), 13) << "no hidden row is added";
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgPairRowsKeyedOnly});
+}
+
 TEST_F(SettingsSheet, SelectionWithinRows4To10EnablesClear) {
     struct Case {
         TZcRange range;

@@ -9,6 +9,7 @@
 #include "app_env.h"
 #include "config/config_db.h"
 #include "scripted_ui.h"
+#include "support/demo_database.h"
 #include "xlsio/grid_entry.h"
 
 using namespace pelsora;
@@ -34,10 +35,7 @@ class UnsavedWork : public ::testing::Test {
   protected:
     void SetUp() override {
         WriteTemplate(dir.Path());
-        const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" +
-                                    dir.File("Pelsora.con") + "\" \"" + DataFile("app/stock_begin.xls") +
-                                    "\" \"" + DataFile("app/stock_end.xls") + "\" > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_TRUE(test::MakeStockDemoDatabase(PELSORA_MAKE_DEMO_DB, dir.File("Pelsora.con")));
         ASSERT_TRUE(wb.StartUp());
         wb.LoadConfig("000001");
         ASSERT_TRUE(ui.Messages.empty());
@@ -142,6 +140,7 @@ TEST_F(UnsavedWork, AChecksMessageLeavesNothingToUndo) {
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_FALSE(wb.CanUndo());
     EXPECT_FALSE(wb.PaneModified(Pane::File1));
+    EXPECT_TRUE(ui.Summaries.empty()) << "no run, no summary";
 }
 
 TEST_F(UnsavedWork, SwitchingConfigurationAsksAboutEveryPieceOfUnsavedWork) {

@@ -29,6 +29,7 @@
 #include "compare/settings_cells.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
+#include "support/demo_database.h"
 
 using namespace pelsora;
 
@@ -87,10 +88,7 @@ class ResultsWindow : public ::testing::Test {
         TDezeDataGrid set;
         BuildSettingsTemplate(set);
         SaveToFile(set, File("baseset.con"), 1);
-        const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + File("Pelsora.con") +
-                                    "\" \"" + DataFile("app/stock_begin.xls") + "\" \"" +
-                                    DataFile("app/stock_end.xls") + "\" > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_TRUE(test::MakeStockDemoDatabase(PELSORA_MAKE_DEMO_DB, File("Pelsora.con")));
         form = std::make_unique<TForm1>(dir.path().toStdString());
         ASSERT_TRUE(form->FormCreate());
         results = form->RunResults;

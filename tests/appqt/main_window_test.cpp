@@ -39,15 +39,12 @@
 #include "config/config_db.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
+#include "window_fixtures.h"
 #include "xlsio/grid_entry.h"
 
 using namespace pelsora;
 
 namespace {
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // The captions of a menu in order, "-" for a separator.
 std::vector<QString> Captions(const QMenu* menu) {
@@ -62,81 +59,6 @@ std::vector<QString> List(std::initializer_list<const char*> items) {
     for (const char* s : items)
         out.push_back(U(s));
     return out;
-}
-
-// Answers the modal dialogs that open while it lives: message boxes are accepted and their texts
-// kept; a question takes the next scripted answer (the caption of the button to click, nothing left:
-// Escape); file dialogs take the next scripted answer (a path, or nullopt to cancel).
-class DialogScript {
-  public:
-    explicit DialogScript(std::vector<std::optional<QString>> fileAnswers = {})
-        : files_(std::move(fileAnswers)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
-        timer_.start();
-    }
-    std::vector<QString> messages;
-    std::vector<QMessageBox::Icon> icons;
-    std::vector<QString> questions;
-    std::vector<QString> clicks;
-    int fileDialogs = 0;
-
-  private:
-    void Answer() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->icon() == QMessageBox::Question) {
-            questions.push_back(box->text());
-            QString answer = clicks.empty() ? QString() : clicks.front();
-            if (!clicks.empty())
-                clicks.erase(clicks.begin());
-            for (QAbstractButton* b : box->buttons()) {
-                if (b->text() == answer) {
-                    QTest::mouseClick(b, Qt::LeftButton);
-                    return;
-                }
-            }
-            QTest::keyClick(box, Qt::Key_Escape);
-        } else if (auto* message = qobject_cast<QMessageBox*>(modal)) {
-            messages.push_back(message->text());
-            icons.push_back(message->icon());
-            message->accept();
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            std::optional<QString> answer;
-            if (static_cast<size_t>(fileDialogs) < files_.size())
-                answer = files_[static_cast<size_t>(fileDialogs)];
-            ++fileDialogs;
-            if (!answer) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(*answer);
-            static_cast<QDialog*>(dialog)->accept();  // public in QDialog
-        }
-    }
-    std::vector<std::optional<QString>> files_;
-    QTimer timer_;
-};
-
-// A program directory (with a space and CJK characters in its name) holding the settings template
-// and, unless told otherwise, an empty configuration database.
-class ProgramDir {
-  public:
-    explicit ProgramDir(bool withDatabase = true) : dir_(QDir::tempPath() + U("/程序 目录-XXXXXX")) {
-        TDezeDataGrid set;
-        BuildSettingsTemplate(set);
-        SaveToFile(set, File("baseset.con"), 1);
-        if (withDatabase)
-            ConfigDatabase::Create(File("Pelsora.con"));
-    }
-    std::string Path() const { return dir_.path().toStdString(); }
-    std::string File(const char* name) const { return Path() + "/" + name; }
-
-  private:
-    QTemporaryDir dir_;
-};
-
-std::string DataFile(const char* name) {
-    return std::string(PELSORA_TEST_DATA) + "/" + name;
 }
 
 QAction* PaneAction(TForm1& form, Pane pane, PaneItem item) {
@@ -450,12 +372,13 @@ TEST_F(MainWindowTest, PaneMenuCommandsWriteTheSettingsSheet) {
         int settingsRow;  // the settings sheet's current row
         int col, row;     // the settings cell checked
         const char16_t* text;
+        const char* says = nullptr;  // the message shown
     };
     const Case cases[] = {
         {"compare column of file 1", Pane::File1, PaneItem::SetCompareColumn, 3, 5, 13, 1, 13, u"3-C"},
         {"compare column 28 of file 2", Pane::File2, PaneItem::SetCompareColumn, 28, 2, 13, 2, 13, u"28-AB"},
-        {"compare column with the settings row at 12 writes nothing", Pane::File1, PaneItem::SetCompareColumn,
-         7, 5, 12, 1, 12, u"比较文件字段"},
+        {"compare column with the settings row at 12 writes nothing and says why", Pane::File1,
+         PaneItem::SetCompareColumn, 7, 5, 12, 1, 12, u"比较文件字段", kMsgChoosePairRow},
         {"first row of file 1", Pane::File1, PaneItem::SetFirstRow, 4, 7, 13, 2, 4, u"7"},
         {"last row of file 2", Pane::File2, PaneItem::SetLastRow, 4, 9, 13, 3, 5, u"9"},
         {"key column 1 of file 1", Pane::File1, PaneItem::SetKey1, 6, 2, 13, 2, 6, u"6"},
@@ -468,8 +391,10 @@ TEST_F(MainWindowTest, PaneMenuCommandsWriteTheSettingsSheet) {
         view->ScrollToCell(c.paneCol, c.paneRow);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                           view->CellRect(c.paneCol, c.paneRow).center());
+        DialogScript script;
         PaneAction(*form, c.pane, c.item)->trigger();
         EXPECT_EQ(wb.Grid_set.Cells(c.col, c.row).AsString(), c.text);
+        EXPECT_EQ(script.messages, c.says ? std::vector<QString>{U(c.says)} : std::vector<QString>{});
     }
 }
 
@@ -521,10 +446,7 @@ TEST_F(MainWindowTest, SavePaneAddsTheExtension) {
 #ifdef PELSORA_MAKE_DEMO_DB
 TEST(MainWindowCompare, DemoConfigurationFromTheMenuThenTheCompareButton) {
     ProgramDir dir(false);
-    const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + dir.File("Pelsora.con") +
-                                "\" \"" + DataFile("app/stock_begin.xls") + "\" \"" +
-                                DataFile("app/stock_end.xls") + "\" > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(MakeDemoDatabase(dir.File("Pelsora.con")));
     TForm1 form(dir.Path());
     DialogScript script;
     ASSERT_TRUE(form.FormCreate());
@@ -846,10 +768,7 @@ std::vector<std::tuple<int, int, std::u16string, TColor>> PaneCells(TDezeDataGri
 
 TEST(MainWindowCompare, CompareTwiceWithReopenGivesOneRunsPanesAndCtrlZUndoes) {
     ProgramDir dir(false);
-    const std::string command = std::string("\"") + PELSORA_MAKE_DEMO_DB + "\" \"" + dir.File("Pelsora.con") +
-                                "\" \"" + DataFile("app/stock_begin.xls") + "\" \"" +
-                                DataFile("app/stock_end.xls") + "\" > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(MakeDemoDatabase(dir.File("Pelsora.con")));
     TForm1 form(dir.Path());
     DialogScript script;
     ASSERT_TRUE(form.FormCreate());

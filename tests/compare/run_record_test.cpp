@@ -12,6 +12,7 @@
 #include "compare_fixture.h"
 #include "keyed_literal.h"
 #include "keyed_random_case.h"
+#include "support/test_files.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -104,10 +105,6 @@ struct KeyedRun {
 TEST(RunRecord, KeyedRunRecordsMatchesDifferencesRowsWithoutPartnerAndAppendedRows) {
     KeyedRun run;
     const TRunRecord& r = run.record;
-    ASSERT_EQ(r.Matches().size(), 2u);
-    EXPECT_EQ(r.Matches()[0].Row1, 2);
-    EXPECT_EQ(r.Matches()[0].Row2, 3);
-    EXPECT_EQ(r.Text(r.Matches()[1].Key1), u"k2");
     const TRunSummary& s = r.Summary();
     EXPECT_EQ(s.Rows1, 3);
     EXPECT_EQ(s.Rows2, 3);
@@ -238,3 +235,63 @@ TEST(RunReport, FormatFollowsTheExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+// A keyed record of n changed cells with long texts, rows without partner and appended rows: its
+// reports run to several pieces of their way to the file.
+TRunRecord LongKeyedRecord(int n) {
+    TRunRecord record;
+    TRunSetup setup;
+    setup.Last1 = setup.Last2 = n;
+    setup.File1Key1 = setup.File2Key1 = 1;
+    setup.Columns = {{2, 2}, {3, 4}};
+    setup.Titles1 = {u"甲", u"乙"};
+    setup.Titles2 = {u"甲", u"丙"};
+    setup.Colors = {kRed, kGreen, kColorWhite};
+    record.RunStarted(setup);
+    const std::u16string filler(40, u'字');
+    for (int r = 1; r <= n; ++r) {
+        const std::u16string key = u"k" + Utf8ToUtf16(std::to_string(r));
+        record.RowsMatched(r, r, key, u"");
+        record.CellsDiffer(r % 2, r, r, filler + u"\"<,", key, TDiffAction::Color1, 1);
+        if (r % 7 == 0)
+            record.RowWithoutPartner(2, r, key, u"");
+        if (r % 11 == 0)
+            record.RowAppended(1, n + r, r, key, u"");
+    }
+    record.RunEnded();
+    return record;
+}
+
+}  // namespace
+
+TEST(RunReport, TheFileWrittenInPiecesIsTheWholeReport) {
+    const TRunRecord record = LongKeyedRecord(3000);
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string (*whole)(const TRunRecord&);
+    };
+    const Case cases[] = {{"r.csv", ReportCsv}, {"r.json", ReportJson}, {"r.html", ReportHtml}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string whole = c.whole(record);
+        ASSERT_GT(whole.size(), 256u * 1024) << "the report must span several pieces";
+        WriteReport(record, dir.File(c.name));
+        EXPECT_EQ(test::ReadFile(dir.File(c.name)), whole);
+    }
+    // The JSON written item by item is the object dumped at once.
+    const std::string json = ReportJson(record);
+    const auto parsed = nlohmann::ordered_json::parse(json);
+    EXPECT_EQ(parsed.dump() + "\n", json);
+    EXPECT_EQ(parsed["differences"].size(), record.Differences().size());
+    // Each paged table's data is one JSON array holding every row of the table.
+    const std::string html = ReportHtml(record);
+    const std::string open = "<script type=\"application/json\" id=\"d0\">";
+    const size_t from = html.find(open) + open.size();
+    ASSERT_NE(from, std::string::npos + open.size());
+    const auto rows = nlohmann::json::parse(html.substr(from, html.find("</script>", from) - from));
+    EXPECT_EQ(rows.size(), 1500u);
+    EXPECT_EQ(rows[0].back(), "....d.");
+}

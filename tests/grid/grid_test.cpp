@@ -5,6 +5,7 @@
 
 #include "grid/grid.h"
 #include "support/comma_locale.h"
+#include "support/required.h"
 
 using namespace pelsora;
 
@@ -326,8 +327,7 @@ TEST(Grid, LargeFontIdsAndExtraDataKeepTheirCells) {
 // The window system sets the desktop's locale; a comma-decimal one changes no cell text or number.
 TEST(GridLocale, NumberTextsAndTextNumbersIgnoreACommaDecimalLocale) {
     pelsora::test::TCommaLocale comma;
-    if (!comma.Active())
-        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    PELSORA_REQUIRE(comma.Active(), "the de_DE.UTF-8 locale");
     pelsora::TDezeDataGrid grid;
     grid.Cells(1, 1).SetAsFloat(1234.5);
     EXPECT_EQ(grid.Cells(1, 1).AsString(), u"1234.5");

@@ -12,10 +12,13 @@
 #include "doc_bytes.h"
 #include "griddoc/grid_file.h"
 #include "platform/file_error.h"
+#include "support/test_files.h"
 
 using namespace pelsora;
 using pelsora::test::Bytes;
 using pelsora::test::DocBytes;
+using pelsora::test::ReadFile;
+using pelsora::test::TempDir;
 
 namespace {
 
@@ -36,28 +39,6 @@ void Load(TDezeDataGrid& grid, const std::string& bytes) {
     std::istringstream in(bytes);
     LoadFromStream(grid, in);
 }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// A fresh directory under the system's temporary directory, removed at the end of the test.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelsora_griddoc_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string operator/(const char* name) const { return path_ + "/" + name; }
-    size_t Entries() const {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(path_), {}));
-    }
-
-  private:
-    std::string path_;
-};
 
 // A grid with one fixed row and column: headers in the fixed cells, data from (1,1).
 void FillSmallGrid(TDezeDataGrid& g) {
@@ -405,7 +386,7 @@ TEST(GridDocLoad, FromFileClearsValuesAndAddsMergedRanges) {
     doc.SetColCount(4);
     doc.Cells(1, 1).SetAsString(u"new");
     doc.MergeCells(1, 2, 2, 2);
-    const std::string path = dir / "doc.cong";
+    const std::string path = dir.File("doc.cong");
     SaveToFile(doc, path, 1);
 
     TDezeDataGrid g;
@@ -460,8 +441,8 @@ TEST(GridDocLoad, LoadingStateHoldsDuringTheLoadAndIsRestoredOnEveryExit) {
 
     // A file that cannot be opened: the error reaches the caller, the values are already cleared.
     g.Cells(1, 1).SetAsString(u"cleared");
-    EXPECT_THROW(LoadFromFile(g, dir / "missing.cong"), EFileError);
-    EXPECT_THROW(LoadFromFile(g, dir / "."), EFileError);
+    EXPECT_THROW(LoadFromFile(g, dir.File("missing.cong")), EFileError);
+    EXPECT_THROW(LoadFromFile(g, dir.File(".")), EFileError);
     EXPECT_EQ(g.Cells(1, 1).AsString(), u"");
     EXPECT_EQ(g.UpdateCount(), 0);
     EXPECT_TRUE(g.AutoRowHeight());
@@ -518,7 +499,7 @@ TEST(GridDocLoad, DataRecordsNeedTheirCellKind) {
 
 TEST(GridDocFile, SaveReplacesTheTargetOnlyWhenComplete) {
     TempDir dir;
-    const std::string path = dir / "settings.cong";
+    const std::string path = dir.File("settings.cong");
     TDezeDataGrid g;
     FillSmallGrid(g);
     SaveToFile(g, path, 1);
@@ -528,9 +509,9 @@ TEST(GridDocFile, SaveReplacesTheTargetOnlyWhenComplete) {
     g.Cells(2, 2).SetAsString(u"second");
     SaveToFile(g, path, 1);
     EXPECT_EQ(ReadFile(path), Save(g, 1));
-    EXPECT_EQ(dir.Entries(), 1u);
+    EXPECT_EQ(dir.Files().size(), 1u);
 
-    EXPECT_THROW(SaveToFile(g, dir / "no/such/dir/x.cong", 1), EFileError);
+    EXPECT_THROW(SaveToFile(g, dir.File("no/such/dir/x.cong"), 1), EFileError);
 
     // A save that fails half-way (the file size limit stops the write) keeps the old file and leaves
     // nothing else behind. Run in a child so the limit does not touch this process.
@@ -556,5 +537,5 @@ TEST(GridDocFile, SaveReplacesTheTargetOnlyWhenComplete) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(dir.Entries(), 1u);
+    EXPECT_EQ(dir.Files().size(), 1u);
 }

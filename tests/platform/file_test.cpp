@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/file_error.h"
@@ -79,4 +82,63 @@ TEST_F(AtomicFileTest, TellsWorkbookFilesByTheirFirstBytes) {
     EXPECT_EQ(DetectWorkbookFileKind(Path("e.xls")), TWorkbookFileKind::Other);
     EXPECT_EQ(DetectWorkbookFileKind(Path("none.xls")), TWorkbookFileKind::Unreadable);
     EXPECT_EQ(DetectWorkbookFileKind(dir_.Path()), TWorkbookFileKind::Unreadable);
+}
+
+// Every kind has words of its own, and a kind added without a line in the table is caught here: the
+// table is indexed by kind, so its lines must stay in the kinds' order.
+TEST(FileErrorKinds, EveryKindHasItsOwnWords) {
+    std::set<std::string> texts;
+    for (int k = 0; k < static_cast<int>(TFileErrorKind::Count); ++k) {
+        const char* text = FileErrorText(static_cast<TFileErrorKind>(k));
+        ASSERT_NE(text, nullptr) << "kind " << k;
+        EXPECT_NE(std::string(text), "") << "kind " << k;
+        EXPECT_TRUE(texts.insert(text).second) << "kind " << k << " repeats " << text;
+    }
+    EXPECT_EQ(FileErrorText(TFileErrorKind::Count), nullptr);
+    EXPECT_EQ(FileErrorText(static_cast<TFileErrorKind>(-1)), nullptr);
+}
+
+TEST(FileErrorKinds, TheReasonAddsTheReadersMessageOnlyWhereTheKindNeedsIt) {
+    struct Case {
+        const char* name;
+        TFileErrorKind kind;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a damaged file says where", TFileErrorKind::Damaged, "文件已损坏，无法读取：第 3 行"},
+        {"a hostile file says what was refused", TFileErrorKind::Hostile,
+         std::string(FileErrorText(TFileErrorKind::Hostile)) + "第 3 行"},
+        {"a missing sheet needs no file format words", TFileErrorKind::NoSuchSheet,
+         "工作簿中没有这个 Sheet 编号的工作表。"},
+        {"an encrypted file is told in the table's words", TFileErrorKind::Encrypted,
+         FileErrorText(TFileErrorKind::Encrypted)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileErrorReason(EFileError("第 3 行", c.kind)), c.reason) << c.name;
+    EXPECT_EQ(EFileError("x").Kind(), TFileErrorKind::Damaged) << "what a reader throws unless it says";
+}
+
+TEST(FileErrorKinds, AnUnrecognisedFileIsToldByWhatIsAtItsPath) {
+    test::TempDir dir;
+    Put(dir.File("empty"), "");
+    Put(dir.File("text"), "a,b\n");
+    std::filesystem::create_directory(dir.File("folder"));
+    struct Case {
+        const char* name;
+        std::string path;
+        TFileErrorKind kind;
+    };
+    std::vector<Case> cases = {
+        {"nothing there", dir.File("nowhere"), TFileErrorKind::Missing},
+        {"a folder", dir.File("folder"), TFileErrorKind::NotAFile},
+        {"zero bytes", dir.File("empty"), TFileErrorKind::Empty},
+        {"some other file", dir.File("text"), TFileErrorKind::NotAWorkbook},
+    };
+    if (geteuid() != 0) {  // root reads any file
+        Put(dir.File("locked"), "x");
+        chmod(dir.File("locked").c_str(), 0);
+        cases.push_back({"no read permission", dir.File("locked"), TFileErrorKind::NoPermission});
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(KindOfUnrecognisedFile(c.path), c.kind) << c.name;
 }

@@ -8,12 +8,14 @@
 
 #include "platform/number_text.h"
 #include "support/comma_locale.h"
+#include "support/required.h"
 
 using namespace pelsora;
 
 namespace {
 
-// The description's form, printf "%.15G", taken in the C locale.
+// The General form of a number as the C library prints it, "%.15G" in the C locale: the slow, plain
+// reference that the fast text must match.
 std::string PrintfGeneral(double v) {
     if (v == 0)
         return "0";
@@ -36,8 +38,7 @@ TEST(NumberTextLocale, TextsEqualPrintfInTheCLocaleForRandomNumbers) {
 
 TEST(NumberTextLocale, TextsAndParsingIgnoreACommaDecimalLocale) {
     test::TCommaLocale comma;
-    if (!comma.Active())
-        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    PELSORA_REQUIRE(comma.Active(), "the de_DE.UTF-8 locale");
     char check[16];
     std::snprintf(check, sizeof check, "%.1f", 1.5);
     ASSERT_STREQ(check, "1,5") << "the locale is in force";

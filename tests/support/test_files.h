@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,6 +20,11 @@ inline std::string ReadFile(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
 }
 
 // A CSV text as rows of fields ('"' quoting; quoted fields may hold commas and line feeds).
@@ -57,14 +63,15 @@ inline std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
     return rows;
 }
 
-// A folder of its own below the system's temporary folder, removed with the object.
+// A folder of its own below the system's temporary folder, removed with the object. nameHint goes into
+// the folder's name (spaces and CJK characters included, as program folders may have them).
 class TempDir {
   public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelsora_test_XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        path_ = mkdtemp(buffer.data());
+    explicit TempDir(const std::string& nameHint = "pelsora_test") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (nameHint + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed for " + pattern);
+        path_ = pattern;
     }
     ~TempDir() {
         std::error_code ignored;
@@ -72,8 +79,8 @@ class TempDir {
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::string Path() const { return path_.string(); }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& Path() const { return path_; }
     // The names of the entries in the folder, sorted.
     std::vector<std::string> Files() const {
         std::vector<std::string> out;
@@ -84,7 +91,7 @@ class TempDir {
     }
 
   private:
-    std::filesystem::path path_;
+    std::string path_;
 };
 
 // What the call writes to standard error (file descriptor 2, where GLib and libxml2 write).

@@ -5,6 +5,7 @@
 
 #include "platform/builtin_formats.h"
 #include "platform/file_error.h"
+#include "support/file_errors.h"
 #include "test_support.h"
 #include "xls/globals.h"
 #include "xls/record_ids.h"
@@ -15,25 +16,17 @@ namespace {
 
 using test::Bytes;
 using test::Cat;
+using test::ErrorOf;
 using test::Le16;
 using test::Le32;
 using test::SplitRecords;
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EFileError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST(Formats, BuiltInTextsGiveWayToTheWorkbooksFormatRecords) {
     TFormatList list;
     EXPECT_EQ(list.GetFormatText(14), u"M/D/YY");
     EXPECT_EQ(list.GetFormatText(31), u"yyyy\"年\"m\"月\"d\"日\"");
-    EXPECT_EQ(list.GetFormatText(12), u"#?/?");
-    EXPECT_EQ(list.GetFormatText(13), u"#?\?/?\?");
+    EXPECT_EQ(list.GetFormatText(12), u"# ?/?");
+    EXPECT_EQ(list.GetFormatText(13), u"# ?\?/?\?");
     EXPECT_EQ(list.GetFormatText(44), u"_(*#,##0.00_);_(*(#,##0.00);_(*\"-\"??_);_(@_)");
     EXPECT_EQ(list.GetFormatText(25), u"");
     EXPECT_EQ(list.GetFormatText(59), u"");
@@ -57,7 +50,7 @@ TEST(Formats, AddFormatReusesTextsMapsBuiltInsAndNumbersCustomOnesFrom164) {
     EXPECT_EQ(list.Count(), 13u);
     EXPECT_EQ(list.AddFormat(u"0.000"), 164);
     EXPECT_EQ(list.GetFormatText(164), u"0.000");
-    EXPECT_EQ(list.GetFormatText(12), u"#?/?");
+    EXPECT_EQ(list.GetFormatText(12), u"# ?/?");
 }
 
 TEST(Formats, ANewFormatPassesOverNumbersThatAreTaken) {

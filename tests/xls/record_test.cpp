@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_error.h"
+#include "support/file_errors.h"
 #include "test_support.h"
 #include "xls/reader.h"
 #include "xls/record_ids.h"
@@ -13,17 +14,9 @@ namespace {
 
 using test::Bytes;
 using test::Cat;
+using test::ErrorOf;
 using test::Le16;
 using test::Le32;
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EFileError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST(Record, BodyAccessNeverLeavesTheBody) {
     struct Case {

@@ -10,6 +10,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file_error.h"
+#include "support/required.h"
 #include "test_support.h"
 #include "xls/container.h"
 #include "xls/record_ids.h"
@@ -221,8 +222,7 @@ std::string ReadWithXlrd(const std::string& file) {
 }
 
 TEST(Container, AnIndependentReaderReadsOurFile) {
-    if (std::system("/usr/bin/python3 -c 'import xlrd' 2>/dev/null") != 0)
-        GTEST_SKIP() << "python3-xlrd is not installed";
+    PELSORA_REQUIRE(std::system("/usr/bin/python3 -c 'import xlrd' 2>/dev/null") == 0, "python3-xlrd");
     TempDir dir;
     std::string file = dir.Path() + "/ours.xls";
     TDuvoRaroExcelHelper helper;
@@ -245,8 +245,7 @@ TEST(Container, AnIndependentReaderReadsOurFile) {
 // Real files read into the model and written again by our writer: xlrd must find every text of the
 // expected CSV. Booleans and error constants are left out: xlrd gives them as numbers.
 TEST(Container, RealFilesWrittenAgainReadTheSameInAnIndependentReader) {
-    if (std::system("/usr/bin/python3 -c 'import xlrd' 2>/dev/null") != 0)
-        GTEST_SKIP() << "python3-xlrd is not installed";
+    PELSORA_REQUIRE(std::system("/usr/bin/python3 -c 'import xlrd' 2>/dev/null") == 0, "python3-xlrd");
     const char* script =
         "import csv, sys, xlrd\n"
         "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"

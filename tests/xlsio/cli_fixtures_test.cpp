@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "support/cli_fixtures.h"
+#include "support/required.h"
 #include "support/same_grid.h"
 #include "xlsio/grid_entry.h"
 #include "xlsio_support.h"
@@ -84,8 +85,7 @@ TEST_P(CliFixtureTest, RoundTripKeepsTextsFormatsAndLayout) {
         ExpectSameGrid(original, copy, f.file + " sheet " + std::to_string(sheet));
     }
     auto xlrd = RunProgram(check);
-    if (xlrd.exitCode == 77)
-        GTEST_SKIP() << "python3-xlrd is not installed";
+    PELSORA_REQUIRE(xlrd.exitCode != 77, "python3-xlrd");
     EXPECT_EQ(xlrd.exitCode, 0) << xlrd.out << xlrd.err;
 }
 

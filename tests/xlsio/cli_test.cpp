@@ -61,6 +61,34 @@ TEST(Cli, InfoNamesTheSheetsAndCountsTheOpenedOne) {
               "cells with a value: 3\n");
 }
 
+// Two cells in opposite corners of a full sheet: a 1.5 KB file whose CSV is 17 GB. The dump streams it
+// under a memory limit far below that; what head keeps is the start of the text.
+TEST(Cli, DumpStreamsAnOutputLargerThanMemory) {
+    const std::string corners = std::string(PELSORA_TEST_DATA) + "/cli/far_corner.xlsx";
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;  // the sanitizer's shadow memory needs more address space than any limit
+#else
+    const std::string limit = "ulimit -v 2000000; ";
+#endif
+    const std::string start = test::CommandOutput(limit + test::Quote(PELSORA_CLI) + " dump " +
+                                                  test::Quote(corners) + " | head -c 40000");
+    ASSERT_EQ(start.size(), 40000u);
+    EXPECT_EQ(start.substr(0, 16390), "first" + std::string(16383, ',') + "\n" + std::string(1, ','));
+    EXPECT_EQ(start.find_first_not_of(",\n", 5), std::string::npos);
+
+    auto json = RunProgram({PELSORA_CLI, "dump", corners, "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_NE(json.out.find("{\"col\":16384,\"row\":1048576,\"text\":\"last\""), std::string::npos);
+}
+
+TEST(Cli, ADumpThatCannotBeWrittenFails) {
+    int status = std::system((test::Quote(PELSORA_CLI) + " dump " + test::Quote(DataPath("xlwt_values.xls")) +
+                              " >/dev/full 2>/dev/null")
+                                 .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 // The first `bytes` bytes of a file, as a download cut short leaves it.
 std::string CutShort(const TempDir& dir, const std::string& from, size_t bytes, const std::string& name) {
     std::string path = dir.File(name);

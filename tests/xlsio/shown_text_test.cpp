@@ -73,5 +73,30 @@ TEST(ShownText, CliDumpsShownTexts) {
     EXPECT_NE(wrong.exitCode, 0) << "--shown belongs to dump";
 }
 
+TEST(ShownText, CliShowsBuiltInDatesAsTheGivenLocale) {
+    // 2024-02-29 under built-in format 14, and 18:00 that day under 22.
+    const std::string dates = std::string(PELSORA_TEST_DATA) + "/cli/builtin_dates.xlsx";
+    struct Case {
+        const char* Locale;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {nullptr, "2/29/24,2/29/24 18:00\n"},
+        {"C", "2/29/24,2/29/24 18:00\n"},
+        {"zh_CN.UTF-8", "2024/2/29,2024/2/29 18:00\n"},
+        {"en_US.UTF-8", "2/29/2024,2/29/2024 18:00\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {PELSORA_CLI, "dump", dates, "--shown"};
+        if (c.Locale)
+            argv.insert(argv.end(), {"--locale", c.Locale});
+        auto r = RunProgram(argv);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, c.Shown) << (c.Locale ? c.Locale : "no --locale");
+    }
+    auto stored = RunProgram({PELSORA_CLI, "dump", dates, "--locale", "zh_CN.UTF-8"});
+    EXPECT_NE(stored.exitCode, 0) << "--locale belongs to --shown";
+}
+
 }  // namespace
 }  // namespace pelsora

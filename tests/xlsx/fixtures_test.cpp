@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "support/cli_fixtures.h"
+#include "support/required.h"
 #include "support/same_grid.h"
 #include "support/test_files.h"
 #include "xlsx_support.h"
@@ -76,8 +77,7 @@ TEST_P(XlsxFixtureTest, RoundTripToXlsxKeepsTextsFormatsAndLayout) {
     if (f.file.rfind("hand_", 0) == 0)
         return;
     auto openpyxl = RunProgram(check);
-    if (openpyxl.exitCode == 77)
-        GTEST_SKIP() << "python3-openpyxl is not installed";
+    PELSORA_REQUIRE(openpyxl.exitCode != 77, "python3-openpyxl");
     EXPECT_EQ(openpyxl.exitCode, 0) << openpyxl.out << openpyxl.err;
 }
 

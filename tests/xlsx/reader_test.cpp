@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codepage.h"
+#include "xlsx/attr_values.h"
 #include "xlsx/package.h"
 #include "xlsx/reader.h"
 #include "xlsx/styles.h"
@@ -39,6 +40,37 @@ TEST(ParseCellRef, ReadsLettersAndDigitsWithinTheSheetLimits) {
         EXPECT_EQ(col, c.col) << c.ref;
         EXPECT_EQ(row, c.row) << c.ref;
     }
+}
+
+// Sheet, styles and workbook read their numbers through these, alike.
+TEST(AttrValues, TheWholeTextMustBeTheNumber) {
+    struct Case {
+        const char* name;
+        const char* text;
+        double asDouble;  // with fallback -1
+        int64_t asInt;    // with fallback -1
+        uint32_t asUInt;  // with fallback 7
+    };
+    const Case cases[] = {
+        {"a whole number", "12", 12, 12, 12},
+        {"whitespace around it", " \t12\r\n", 12, 12, 12},
+        {"a leading plus", "+12", 12, 12, 12},
+        {"trailing letters", "12abc", -1, -1, 7},
+        {"a fraction", "12.5", 12.5, -1, 7},
+        {"an exponent", "1.5E3", 1500, -1, 7},
+        {"beyond the double range", "1e999", -1, -1, 7},
+        {"infinity", "INF", -1, -1, 7},
+        {"negative", "-3", -3, -3, 7},
+        {"beyond 32 bits", "4294967296", 4294967296.0, 4294967296, 7},
+        {"empty", "", -1, -1, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AttrDouble(c.text, -1), c.asDouble) << c.name;
+        EXPECT_EQ(AttrInt(c.text, -1), c.asInt) << c.name;
+        EXPECT_EQ(AttrUInt(c.text, 7), c.asUInt) << c.name;
+    }
+    EXPECT_EQ(AttrDouble(nullptr, -1), -1);
+    EXPECT_EQ(AttrUInt(nullptr, 7), 7u);
 }
 
 TEST(UnescapeXlsxText, TurnsEscapesIntoCharacters) {

@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "support/comma_locale.h"
+#include "support/required.h"
 #include "support/same_grid.h"
 #include "support/test_files.h"
 #include "xlsx/package.h"
@@ -137,6 +138,19 @@ std::string Rows(int n, const char* prefix = "") {
 
 const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
+// UTF-8 text as UTF-16, either byte order, with or without a byte-order mark.
+std::string Utf16(const std::string& utf8, bool bigEndian, bool mark) {
+    std::u16string units = (mark ? u"\uFEFF" : u"") + Utf8ToUtf16(utf8);
+    std::string out;
+    for (char16_t u : units) {
+        char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+}
+
+const std::string kDecl16 = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n";
+
 class SplitEventsTest : public testing::TestWithParam<EventCase> {};
 
 TEST_P(SplitEventsTest, AreThoseOfParsingInOneGo) {
@@ -200,7 +214,16 @@ INSTANTIATE_TEST_SUITE_P(
                                                        "</sheetData></worksheet>"},
         EventCase{"an undefined entity", kDecl + "<worksheet><sheetData>" + Rows(10) + "<row>&bad;</row>" +
                                              Rows(10) + "</sheetData></worksheet>"},
-        EventCase{"no container at all", kDecl + "<worksheet><rows>" + Rows(10) + "</rows></worksheet>"}),
+        EventCase{"no container at all", kDecl + "<worksheet><rows>" + Rows(10) + "</rows></worksheet>"},
+        EventCase{"UTF-16 with a byte-order mark",
+                  Utf16(kDecl16 + "<worksheet><sheetData>" + Rows(10) +
+                            "<row><c t=\"str\"><v>\xE4\xB8\xAD\xF0\x9F\x98\x80</v></c></row>" + Rows(5) +
+                            "</sheetData></worksheet>",
+                        false, true)},
+        EventCase{
+            "UTF-16 big-endian without a mark",
+            Utf16(kDecl16 + "<worksheet><sheetData>" + Rows(10) + "</sheetData></worksheet>", true, false)},
+        EventCase{"a document cut short", kDecl + "<worksheet><sheetData>" + Rows(10)}),
     [](const auto& instance) { return std::to_string(instance.index); });
 
 TEST(XmlStream, BytesTheDeclaredEncodingCannotConvertFailWithAMessageAndPrintNothing) {
@@ -227,40 +250,48 @@ TEST(XmlStream, BytesTheDeclaredEncodingCannotConvertFailWithAMessageAndPrintNot
     }
 }
 
-// A workbook of one sheet from its XML, with shared strings.
-std::vector<uint8_t> Workbook(const std::string& sheetData, const std::string& strings) {
-    const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const std::string kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+// A workbook of one sheet from its part's bytes, with shared strings.
+std::vector<uint8_t> WorkbookOfSheetPart(const std::string& sheetPart, const std::string& strings) {
+    const std::string& ns = kMainNs;
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    return Zip(
-        {{"[Content_Types].xml",
-          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-         {"_rels/.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"r1\" Type=\"" +
-              rel +
-              "/officeDocument\" Target=\"xl/workbook.xml\"/>"
-              "</Relationships>"},
-         {"xl/workbook.xml",
-          "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel +
-              "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
-         {"xl/_rels/workbook.xml.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"r1\" Type=\"" +
-              rel +
-              "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-              "<Relationship Id=\"r2\" Type=\"" +
-              rel +
-              "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-              "</Relationships>"},
-         {"xl/sharedStrings.xml", kDecl + "<sst xmlns=\"" + ns + "\">" + strings + "</sst>"},
-         {"xl/worksheets/sheet1.xml", kDecl + "<worksheet xmlns=\"" + ns + "\"><sheetData>" + sheetData +
-                                          "</sheetData><mergeCells><mergeCell ref=\"B1:C2\"/></mergeCells>"
-                                          "</worksheet>"}});
+    return Zip({{"[Content_Types].xml",
+                 "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+                {"_rels/.rels",
+                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                 "<Relationship Id=\"r1\" Type=\"" +
+                     rel +
+                     "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                     "</Relationships>"},
+                {"xl/workbook.xml",
+                 "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel +
+                     "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
+                {"xl/_rels/workbook.xml.rels",
+                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                 "<Relationship Id=\"r1\" Type=\"" +
+                     rel +
+                     "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                     "<Relationship Id=\"r2\" Type=\"" +
+                     rel +
+                     "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                     "</Relationships>"},
+                {"xl/sharedStrings.xml", kDecl + "<sst xmlns=\"" + ns + "\">" + strings + "</sst>"},
+                {"xl/worksheets/sheet1.xml", sheetPart}});
+}
+
+// A workbook of one sheet from its sheetData's content, with shared strings.
+std::vector<uint8_t> Workbook(const std::string& sheetData, const std::string& strings) {
+    return WorkbookOfSheetPart(
+        kDecl + "<worksheet xmlns=\"" + kMainNs + "\"><sheetData>" + sheetData +
+            "</sheetData><mergeCells><mergeCell ref=\"B1:C2\"/></mergeCells></worksheet>",
+        strings);
 }
 
 // The sheet imported by one thread and by three with fragments of the given size: the same grid, or
-// the same message with the same cells imported before it.
-void ExpectSameImport(const std::vector<uint8_t>& bytes, size_t fragmentBytes, const std::string& where) {
+// the same message with the same cells imported before it. Returns the message, empty when none.
+std::string ExpectSameImport(const std::vector<uint8_t>& bytes, size_t fragmentBytes,
+                             const std::string& where) {
     TDezeDataGrid whole, split;
     std::string wholeError, splitError;
     try {
@@ -278,6 +309,7 @@ void ExpectSameImport(const std::vector<uint8_t>& bytes, size_t fragmentBytes, c
     EXPECT_EQ(splitError, wholeError) << where;
     ExpectSameGrid(whole, split, where);
     EXPECT_EQ(whole.MergedAreas().size(), split.MergedAreas().size()) << where;
+    return wholeError;
 }
 
 TEST(SplitImport, RowsAndCellsWithoutReferencesFollowThoseBeforeThemAcrossFragments) {
@@ -301,12 +333,88 @@ TEST(SplitImport, RowsAndCellsWithoutReferencesFollowThoseBeforeThemAcrossFragme
                          "fragments of " + std::to_string(fragmentBytes));
 }
 
+// The message of importing the sheet, whole on one thread and in fragments of these sizes on three: one
+// message for all, with the same cells imported before it.
+std::string ImportError(const std::vector<uint8_t>& bytes) {
+    std::vector<std::string> messages;
+    std::vector<std::unique_ptr<TDezeDataGrid>> grids;
+    for (TXlsxParallelism p : {TXlsxParallelism{1, 0}, TXlsxParallelism{3, 1}, TXlsxParallelism{3, 700},
+                               TXlsxParallelism{3, 64 * 1024}}) {
+        grids.push_back(std::make_unique<TDezeDataGrid>());
+        messages.emplace_back();
+        try {
+            TXlsxReader reader(bytes, p);
+            reader.ImportSheet(*grids.back(), 0);
+        } catch (const EFileError& e) {
+            messages.back() = e.what();
+        }
+        std::string where =
+            std::to_string(p.Threads) + " threads, fragments of " + std::to_string(p.FragmentBytes);
+        EXPECT_EQ(messages.back(), messages.front()) << where;
+        ExpectSameGrid(*grids.front(), *grids.back(), where);
+    }
+    return messages.front();
+}
+
+// A sheet part of `rows` rows, one per line after two lines of head, in the given encoding; row
+// `faulty` (from 1) gets `fault` as its cell's text.
+std::string SheetLines(int rows, const char* encoding, int faulty, const std::string& fault) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) +
+                      "\"?>\n<worksheet xmlns=\"" + kMainNs + "\"><sheetData>\n";
+    for (int r = 1; r <= rows; ++r)
+        xml += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
+               "\" t=\"inlineStr\"><is><t>" + (r == faulty ? fault : "r" + std::to_string(r)) +
+               "</t></is></c></row>\n";
+    return xml + "</sheetData></worksheet>\n";
+}
+
+TEST(XmlFaults, AreReportedAtTheirLineInThePartWhereverTheFragmentsAreCut) {
+    struct Case {
+        const char* name;
+        int rows;
+        const char* encoding;
+        std::string fault;  // in row 100, line 102
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a byte pair GBK cannot convert, large", 10000, "GBK", "\xC4\xEA\xFF\xFF", "GBK cannot convert"},
+        {"a byte pair GBK cannot convert, small", 150, "GBK", "\xC4\xEA\xFF\xFF", "GBK cannot convert"},
+        {"malformed XML in UTF-8, large", 10000, "UTF-8", "<b>", "mismatch"},
+        {"malformed XML in GBK, small", 150, "GBK", "\xC4\xEA<b>", "mismatch"},
+    };
+    for (const Case& c : cases) {
+        std::string message =
+            ImportError(WorkbookOfSheetPart(SheetLines(c.rows, c.encoding, 100, c.fault), ""));
+        EXPECT_NE(message.find("xl/worksheets/sheet1.xml 的 XML 无效 (第 102 行"), std::string::npos)
+            << c.name << ": " << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << c.name << ": " << message;
+    }
+}
+
+TEST(XmlFaults, APartInAnotherEncodingIsReadWhole) {
+    std::vector<uint8_t> bytes = WorkbookOfSheetPart(SheetLines(3000, "GBK", 2999, "\xC4\xEA"), "");
+    EXPECT_EQ(ImportError(bytes), "");
+    TDezeDataGrid grid;
+    TXlsxReader reader(bytes, {3, 700});
+    reader.ImportSheet(grid, 0);
+    EXPECT_EQ(grid.Cells(1, 2999).AsString(), u"年");
+    EXPECT_EQ(grid.Cells(1, 3000).AsString(), u"r3000");
+}
+
 TEST(SplitImport, ARowBeyondTheSheetStopsAtTheSamePlace) {
     std::string rows;
     for (int r = 1; r <= 30; ++r)
         rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>1</v></c></row>";
     rows += "<row r=\"1048577\"><c><v>2</v></c></row><row r=\"40\"><c r=\"A40\"><v>3</v></c></row>";
-    ExpectSameImport(Workbook(rows, ""), 1, "one row per fragment");
+    const std::string error = ExpectSameImport(Workbook(rows, ""), 1, "one row per fragment");
+    EXPECT_NE(error, "") << "a row past 1 048 576 must stop the import";
+    TDezeDataGrid whole;
+    try {
+        TXlsxReader(Workbook(rows, ""), {1, 1}).ImportSheet(whole, 0);
+    } catch (const EFileError&) {
+    }
+    EXPECT_EQ(whole.Cells(1, 30).AsString(), u"1") << "the rows before it are kept";
+    EXPECT_EQ(whole.CellAt(1, 40), nullptr) << "nothing after it is read";
 }
 
 TEST(XlsxDates, DateCellsAreReadAlikeUnderADecimalCommaLocale) {
@@ -316,12 +424,27 @@ TEST(XlsxDates, DateCellsAreReadAlikeUnderADecimalCommaLocale) {
         "<c r=\"C1\" t=\"d\"><v>not a date</v></c></row>",
         "");
     test::TCommaLocale comma;
+    PELSORA_REQUIRE(comma.Active(), "the de_DE.UTF-8 locale");
     TDezeDataGrid grid;
     TXlsxReader reader(bytes);
     reader.ImportSheet(grid, 0);
-    EXPECT_DOUBLE_EQ(grid.Cells(1, 1).AsFloat(), 45351 + (18 * 3600 + 30.5) / 86400.0) << comma.Active();
+    EXPECT_DOUBLE_EQ(grid.Cells(1, 1).AsFloat(), 45351 + (18 * 3600 + 30.5) / 86400.0);
     EXPECT_DOUBLE_EQ(grid.Cells(2, 1).AsFloat(), 45351);
     EXPECT_EQ(grid.Cells(3, 1).AsString(), u"not a date");
+}
+
+TEST(XlsxDates, DaysBeforeTheLeapDayOf1900KeepTheirSerials) {
+    std::vector<uint8_t> bytes = Workbook(
+        "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>1900-01-15</v></c>"
+        "<c r=\"B1\" t=\"d\"><v>1900-02-28T12:00:00</v></c>"
+        "<c r=\"C1\" t=\"d\"><v>1900-03-01</v></c></row>",
+        "");
+    TDezeDataGrid grid;
+    TXlsxReader reader(bytes);
+    reader.ImportSheet(grid, 0);
+    EXPECT_DOUBLE_EQ(grid.Cells(1, 1).AsFloat(), 15);
+    EXPECT_DOUBLE_EQ(grid.Cells(2, 1).AsFloat(), 59.5);
+    EXPECT_DOUBLE_EQ(grid.Cells(3, 1).AsFloat(), 61);
 }
 
 // Every worksheet of the fixtures written by other programs.

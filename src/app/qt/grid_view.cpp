@@ -1,5 +1,6 @@
 #include "app/qt/grid_view.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -557,16 +558,22 @@ void TZcGridView::CloseEditor(bool commit) {
     QString text = lineEditor_                        ? lineEditor_->text()
                    : listEditor_->currentIndex() >= 0 ? listEditor_->currentText()
                                                       : editOriginal_;
+    // The focus in the editor or in its list's popup (a window of its own) comes back to the grid;
+    // a focus that has gone elsewhere stays there.
+    bool focusInEditor = false;
+    for (QWidget* w = QApplication::focusWidget(); w && !focusInEditor; w = w->parentWidget())
+        focusInEditor = w == editor;
     if (listEditor_)
         listEditor_->hidePopup();
     int col = editCol_, row = editRow_;
     lineEditor_ = nullptr;
     listEditor_ = nullptr;
     editor->removeEventFilter(this);
+    if (focusInEditor || hasFocus() || isAncestorOf(QApplication::focusWidget()) ||
+        !QApplication::focusWidget())
+        setFocus(Qt::OtherFocusReason);
     editor->hide();
     editor->deleteLater();
-    if (hasFocus() || isAncestorOf(QApplication::focusWidget()) || !QApplication::focusWidget())
-        setFocus(Qt::OtherFocusReason);
     closingEditor_ = false;
     // The grid may have shrunk while the editor was open; writing outside would grow it again.
     if (commit && grid_ && text != editOriginal_ && col < grid_->ColCount() && row < grid_->RowCount())
@@ -609,7 +616,9 @@ bool TZcGridView::eventFilter(QObject* watched, QEvent* event) {
             }
         } else if (event->type() == QEvent::FocusOut && listEditor_) {
             auto* focus = static_cast<QFocusEvent*>(event);
-            if (focus->reason() != Qt::PopupFocusReason)
+            // Opening the list moves the focus into its popup (on X11 twice: first for the popup, then
+            // to the popup's item view); only a focus that leaves both ends the edit.
+            if (focus->reason() != Qt::PopupFocusReason && !listEditor_->view()->isVisible())
                 CommitEdit();
         }
     }

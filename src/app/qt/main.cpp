@@ -5,6 +5,8 @@
 
 #include "app/qt/main_window.h"
 #include "app/qt/translations.h"
+#include "grid/number_format.h"
+#include "platform/format_locale.h"
 #include "platform/program_dir.h"
 
 namespace {
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    // QApplication has taken the desktop's locale into the C library; dates of the built-in formats
+    // follow it, as they do in spreadsheets.
+    pelsora::SetNumberFormatLocale(pelsora::CurrentDateLocale());
     QCoreApplication::setOrganizationName(QStringLiteral("Pelsora"));
     QCoreApplication::setApplicationName(QStringLiteral("Pelsora"));
     pelsora::InstallChineseTranslations();

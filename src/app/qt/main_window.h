@@ -54,6 +54,8 @@ class TForm1 : public QMainWindow, public UiPort {
     std::optional<TColor> PickColor(TColor initial) override;
     void StateChanged() override;
     void ProcessMessages() override;
+    void ShowSummary() override;
+    void FocusConfigName() override;
 
     // ---- the controls, named as in the window ----
     QFrame* Panel_Top = nullptr;

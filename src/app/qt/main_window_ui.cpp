@@ -189,10 +189,15 @@ void TForm1::StateChanged() {
     if (RunResults)
         RunResults->StateChanged();
     fillConfigMenu();
-    if (wb.ConfigNameFocusRequested) {
-        workbench_->ConfigNameFocusRequested = false;
-        Edit_CON_NAME->setFocus(Qt::OtherFocusReason);
-    }
+}
+
+void TForm1::ShowSummary() {
+    if (RunResults)
+        RunResults->OpenSummary(false);
+}
+
+void TForm1::FocusConfigName() {
+    Edit_CON_NAME->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::fillSheetList(QComboBox* list, const std::vector<std::string>& names, int current) {

@@ -88,10 +88,7 @@ void TRunResultsUi::StateChanged() {
     const bool run = wb_.LastRun() != nullptr;
     for (QAction* a : {NextDifference, PreviousDifference, ExportReport, ShowSummary})
         a->setEnabled(run);
-    if (wb_.SummaryShowRequested) {
-        wb_.SummaryShowRequested = false;
-        OpenSummary(false);
-    } else if (SummaryDialog->isVisible()) {
+    if (SummaryDialog->isVisible()) {
         SummaryLabel->setText(Utf8ToQString(wb_.SummaryText()));
     }
 }

@@ -39,8 +39,10 @@ class TRunResultsUi : public QObject {
     void PlaceButtons(QBoxLayout* row, QWidget* after);
     // Adds the navigation and the export to a pane's context menu, after a separator.
     void AddToPaneMenu(QMenu* menu);
-    // Follows the workbench: the actions work once a run is recorded; a new run opens the summary.
+    // Follows the workbench: the actions work once a run is recorded.
     void StateChanged();
+    // Shows the summary dialog with the last run's summary; activate gives it the focus.
+    void OpenSummary(bool activate);
     // The pane that navigation moves in: the one last focused, clicked or opened a menu on.
     Pane CurrentPane() const { return pane_; }
 
@@ -49,7 +51,6 @@ class TRunResultsUi : public QObject {
 
   private:
     void Navigate(bool forward);
-    void OpenSummary(bool activate);
 
     QWidget* window_;
     Workbench& wb_;

@@ -1,5 +1,6 @@
 // libFuzzer target over the grid document reader: bytes -> LoadFromStream into a grid, then the grid
-// is saved again so the writer meets whatever the reader let through.
+// is saved again so the writer meets whatever the reader let through. No input may leave a descriptor
+// open.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -8,8 +9,10 @@
 #include "grid/grid.h"
 #include "griddoc/grid_file.h"
 #include "platform/file_error.h"
+#include "xlsx/fuzz/fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    pelsora::fuzz::TDescriptorCheck descriptors;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     pelsora::TDezeDataGrid grid;
     grid.OnMessage = [](const std::string&) {};

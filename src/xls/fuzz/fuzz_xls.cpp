@@ -1,11 +1,13 @@
 // libFuzzer target: any bytes as a "Workbook" stream. Reading may fail only with EFileError; whatever
-// was read must then be safe to look at and to write out again.
+// was read must then be safe to look at and to write out again, and no input may leave a descriptor
+// open.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/file_error.h"
 #include "xls/stream.h"
 #include "xls/workbook.h"
+#include "xlsx/fuzz/fuzz_checks.h"
 
 using namespace pelsora;
 
@@ -44,6 +46,7 @@ void Touch(TWorkbook& wb) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::TDescriptorCheck descriptors;
     TBytesStream input({data, size});
     TWorkbook wb;
     try {

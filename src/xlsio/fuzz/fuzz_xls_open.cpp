@@ -1,7 +1,7 @@
 // libFuzzer target over the whole open of a pane and its save: any bytes as a compound file (when they
 // start with its signature) or as a bare "Workbook" stream, read into the model, every worksheet
-// imported into a pane grid, the grid exported into a new workbook, written and read back. Failures
-// may only be EFileError.
+// imported into a pane grid, the pane saved as .xls and as .xlsx and read back. Failures may only be
+// EFileError, and no input may leave a descriptor open.
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-utils.h>
@@ -17,6 +17,8 @@
 #include "xls/stream.h"
 #include "xlsio/excel_helper.h"
 #include "xlsio/import.h"
+#include "xlsx/fuzz/fuzz_checks.h"
+#include "xlsx/fuzz/pane_save.h"
 
 using namespace pelsora;
 
@@ -50,19 +52,10 @@ bool LoadCompound(TDuvoRaroExcelHelper& helper, const uint8_t* data, size_t size
     return true;
 }
 
-void SaveAndReadBack(const TDezeDataGrid& grid) {
-    TDuvoRaroExcelHelper out;
-    out.ExportGrid(u"Sheet1", grid, false);
-    TMemoryStream stream;
-    out.SaveWorkbookToStream(stream);
-    stream.SetPosition(0);
-    TDuvoRaroExcelHelper again;
-    again.LoadWorkbookFromStream(stream);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::TDescriptorCheck descriptors;
     TDuvoRaroExcelHelper helper;
     bool compound = size >= sizeof kCompoundSignature && std::memcmp(data, kCompoundSignature, 8) == 0;
     try {
@@ -83,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             helper.ImportSheet(grid, s, -1, -1);
             grid.SetColor(kColorWhite);
-            SaveAndReadBack(grid);
+            fuzz::SaveBothWaysAndReadBack(grid);
         } catch (const EFileError&) {
         }
     }

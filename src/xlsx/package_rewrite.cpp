@@ -1,22 +1,19 @@
-#include "xlsx/workbook_epoch.h"
+#include "xlsx/package_rewrite.h"
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
 #include <vector>
 
-#include "platform/file_error.h"
-
 namespace pelsora {
 
 namespace {
 
-constexpr const char* kWorkbookPart = "xl/workbook.xml";  // where libxlsxwriter puts it
 constexpr size_t kChunk = 1 << 16;
 constexpr uint64_t kZip64Size = 0xFFFFFFFF;  // sizes from here on need the zip64 fields
 
 [[noreturn]] void Fail(const std::string& what) {
-    throw EFileError("写入 .xlsx 文件失败: " + what);
+    throw TXlsxWriteFailure("the package cannot be copied: " + what);
 }
 
 class TUnzip {
@@ -55,19 +52,6 @@ class TZip {
     zipFile f_;
 };
 
-std::string ReadEntry(unzFile in, const std::string& name) {
-    if (unzOpenCurrentFile(in) != UNZ_OK)
-        Fail(name);
-    std::string text;
-    std::vector<char> buffer(kChunk);
-    int n;
-    while ((n = unzReadCurrentFile(in, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
-        text.append(buffer.data(), static_cast<size_t>(n));
-    if (unzCloseCurrentFile(in) != UNZ_OK || n < 0)  // a wrong CRC shows at the close
-        Fail(name);
-    return text;
-}
-
 }  // namespace
 
 std::string WorkbookXmlWithDate1904(const std::string& xml) {
@@ -77,18 +61,26 @@ std::string WorkbookXmlWithDate1904(const std::string& xml) {
         if (next == ' ' || next == '/' || next == '>' || next == '\t' || next == '\r' || next == '\n')
             return xml.substr(0, at + kTag.size()) + " date1904=\"1\"" + xml.substr(at + kTag.size());
     }
-    Fail(std::string(kWorkbookPart) + " 没有 workbookPr");
+    throw TXlsxWriteFailure("xl/workbook.xml has no workbookPr");
 }
 
-void CopyPackageWithDate1904(const std::string& source, const std::string& target) {
+void TDate1904Rewriter::Rewrite(std::string_view piece, bool last, std::string& out) {
+    xml_.append(piece);
+    if (last)
+        out += WorkbookXmlWithDate1904(xml_);
+}
+
+void CopyPackage(const std::string& source, const std::string& target,
+                 const std::map<std::string, TEntryRewriter*, std::less<>>& rewriters) {
     TUnzip in(source);
     if (!in.get())
         Fail(source);
     TZip out(target);
     if (!out.get())
         Fail(target);
-    bool workbookSeen = false;
+    size_t rewritten = 0;
     std::vector<char> buffer(kChunk);
+    std::string piece;
     int rc = unzGoToFirstFile(in.get());
     for (; rc == UNZ_OK; rc = unzGoToNextFile(in.get())) {
         unz_file_info64 info{};
@@ -99,21 +91,35 @@ void CopyPackageWithDate1904(const std::string& source, const std::string& targe
         zi.dosDate = info.dosDate;
         zi.internal_fa = info.internal_fa;
         zi.external_fa = info.external_fa;
-        if (std::string(name) == kWorkbookPart) {
-            std::string xml = WorkbookXmlWithDate1904(ReadEntry(in.get(), name));
-            if (zipOpenNewFileInZip64(out.get(), name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                      Z_DEFAULT_COMPRESSION, 0) != ZIP_OK ||
-                zipWriteInFileInZip(out.get(), xml.data(), static_cast<unsigned>(xml.size())) != ZIP_OK ||
-                zipCloseFileInZip(out.get()) != ZIP_OK)
-                Fail(target);
-            workbookSeen = true;
+        bool zip64 = info.uncompressed_size >= kZip64Size || info.compressed_size >= kZip64Size;
+        auto rewriter = rewriters.find(std::string_view(name));
+        if (rewriter != rewriters.end()) {
+            if (unzOpenCurrentFile(in.get()) != UNZ_OK ||
+                zipOpenNewFileInZip64(out.get(), name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION, zip64 ? 1 : 0) != ZIP_OK)
+                Fail(name);
+            int n;
+            do {
+                n = unzReadCurrentFile(in.get(), buffer.data(), static_cast<unsigned>(buffer.size()));
+                if (n < 0)
+                    Fail(name);
+                piece.clear();
+                rewriter->second->Rewrite(std::string_view(buffer.data(), static_cast<size_t>(n)), n == 0,
+                                          piece);
+                if (!piece.empty() && zipWriteInFileInZip(out.get(), piece.data(),
+                                                          static_cast<unsigned>(piece.size())) != ZIP_OK)
+                    Fail(target);
+            } while (n > 0);
+            // A wrong CRC shows at the close.
+            if (unzCloseCurrentFile(in.get()) != UNZ_OK || zipCloseFileInZip(out.get()) != ZIP_OK)
+                Fail(name);
+            ++rewritten;
             continue;
         }
         // Raw on both sides: the compressed bytes, the CRC and both sizes go over unchanged.
         int method = 0, level = 0;
         if (unzOpenCurrentFile2(in.get(), &method, &level, 1) != UNZ_OK)
             Fail(std::string(name));
-        bool zip64 = info.uncompressed_size >= kZip64Size || info.compressed_size >= kZip64Size;
         if (zipOpenNewFileInZip2_64(out.get(), name, &zi, nullptr, 0, nullptr, 0, nullptr, method, level, 1,
                                     zip64 ? 1 : 0) != ZIP_OK)
             Fail(target);
@@ -128,8 +134,8 @@ void CopyPackageWithDate1904(const std::string& source, const std::string& targe
     }
     if (rc != UNZ_END_OF_LIST_OF_FILE)
         Fail(source);
-    if (!workbookSeen)
-        Fail(kWorkbookPart);
+    if (rewritten != rewriters.size())
+        Fail("a part to rewrite is missing");
     if (!out.Close())
         Fail(target);
 }

@@ -1,0 +1,23 @@
+#include "xls/deferred_cells.h"
+
+namespace pelsora {
+
+int TDeferredCells::CellsOfRow(int row) const {
+    return row >= 0 && static_cast<size_t>(row) < rowCells_.size() ? rowCells_[static_cast<size_t>(row)] : 0;
+}
+
+void TDeferredCells::NoteFormula(std::unique_ptr<TFormulaRecord> formula) {
+    NoteCells(formula->GetRowIndex(), formula->GetColIndex(), formula->GetColIndex());
+    Entries.push_back(kFormulaEntry | static_cast<uint32_t>(Formulas.size()));
+    Formulas.push_back(std::move(formula));
+}
+
+void TDeferredCells::Clear() {
+    std::vector<uint32_t>().swap(Entries);
+    std::vector<std::unique_ptr<TFormulaRecord>>().swap(Formulas);
+    std::vector<uint16_t>().swap(rowCells_);
+    lastKey_ = 0;
+    inOrder_ = true;
+}
+
+}  // namespace pelsora

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace pelsora {
+
+// Numbers in the attributes and values of the workbook's parts, read alike wherever they stand (sheet,
+// styles, workbook): the whole text must be the number, with XML whitespace around it allowed;
+// anything else ("12abc", "1e999", "") is no number.
+
+// A finite double (xsd:double without INF and NaN; a leading "+" allowed).
+bool ParseXmlDouble(std::string_view text, double& out);
+// A whole number within int64_t.
+bool ParseXmlInt(std::string_view text, int64_t& out);
+
+// The attribute's number, or fallback when it is absent (nullptr) or no number.
+double AttrDouble(const char* v, double fallback);
+int64_t AttrInt(std::string_view v, int64_t fallback);
+int64_t AttrInt(const char* v, int64_t fallback);
+// A number from 0 to 2^32 - 1, else fallback.
+uint32_t AttrUInt(const char* v, uint32_t fallback);
+
+}  // namespace pelsora

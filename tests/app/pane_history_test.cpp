@@ -1,0 +1,117 @@
+#include "app/pane_history.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace pelsora {
+namespace {
+
+struct Panes {
+    TDezeDataGrid excel1, excel2;
+    TPaneHistory history{excel1, excel2};
+
+    Panes() {
+        excel1.Cells(1, 1).SetAsString(u"一");
+        excel2.Cells(1, 1).SetAsString(u"二");
+    }
+};
+
+// A run that writes a cell of each pane it touches and then ends as `ending` says.
+enum class Ending { Ran, StoppedByChecks, Threw };
+
+std::string Write(TDezeDataGrid& grid, Ending ending) {
+    grid.Cells(1, 1).SetAsString(u"改");
+    if (ending == Ending::Threw)
+        throw std::runtime_error("half way");
+    return ending == Ending::StoppedByChecks ? "checks" : "";
+}
+
+TEST(PaneHistory, ARunSetsTheFlagsAndKeepsOneUndoStepByHowItEnded) {
+    struct Case {
+        const char* name;
+        Ending ending;
+        bool changed;  // flags set and an undo step kept
+    };
+    const Case cases[] = {
+        {"a run that ran changed its pane", Ending::Ran, true},
+        {"a run stopped by its checks changed nothing", Ending::StoppedByChecks, false},
+        {"a run that threw half way may have changed its pane", Ending::Threw, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panes p;
+        const uint64_t before = p.history.Revision(Pane::File2);
+        std::string message;
+        try {
+            message = p.history.Run({Pane::File2}, "撤销", [&] { return Write(p.excel2, c.ending); });
+        } catch (const std::runtime_error&) {
+            EXPECT_EQ(c.ending, Ending::Threw);
+        }
+        EXPECT_EQ(message.empty(), c.ending != Ending::StoppedByChecks);
+        EXPECT_EQ(p.history.ChangedByRun(Pane::File2), c.changed);
+        EXPECT_EQ(p.history.Modified(Pane::File2), c.changed);
+        EXPECT_FALSE(p.history.ChangedByRun(Pane::File1)) << "a pane the run did not take stays as it was";
+        EXPECT_EQ(p.history.CanUndo(), c.changed);
+        EXPECT_NE(p.history.Revision(Pane::File2), before);
+        if (c.changed) {
+            EXPECT_EQ(p.history.UndoCaption(), "撤销");
+            ASSERT_TRUE(p.history.Undo());
+            EXPECT_EQ(p.excel2.Cells(1, 1).AsString(), u"二");
+            EXPECT_FALSE(p.history.Modified(Pane::File2));
+            EXPECT_FALSE(p.history.CanUndo());
+        }
+    }
+}
+
+TEST(PaneHistory, UndoLeavesAPaneThatTheRunDidNotTakeAndRestoresTheFlagsOfBefore) {
+    Panes p;
+    p.excel1.CellTextEdited(1, 1, u"手改");
+    p.history.Edited(Pane::File1);
+    p.history.Run({Pane::File2}, "撤销", [&] { return Write(p.excel2, Ending::Ran); });
+    p.excel1.Cells(2, 2).SetAsString(u"之后");  // not through the history: undo must not touch it
+    ASSERT_TRUE(p.history.Undo());
+    EXPECT_EQ(p.excel1.Cells(2, 2).AsString(), u"之后");
+    EXPECT_EQ(p.excel2.Cells(1, 1).AsString(), u"二");
+    EXPECT_TRUE(p.history.Modified(Pane::File1)) << "the edit before the run is still unsaved";
+    EXPECT_FALSE(p.history.Undo()) << "one step only";
+}
+
+TEST(PaneHistory, OpeningEditingAndSavingEndWhatUndoCanTakeBack) {
+    struct Case {
+        const char* name;
+        void (*after)(TPaneHistory&);
+        bool modified1, undo;
+    };
+    const Case cases[] = {
+        {"an edit keeps the pane modified and drops the copy", [](TPaneHistory& h) { h.Edited(Pane::File1); },
+         true, false},
+        {"an open forgets everything of the last file", [](TPaneHistory& h) { h.Opened(Pane::File1); }, false,
+         false},
+        {"a save leaves the undo step", [](TPaneHistory& h) { h.Saved(Pane::File1); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panes p;
+        p.history.Run({Pane::File1}, "撤销", [&] { return Write(p.excel1, Ending::Ran); });
+        const uint64_t before = p.history.Revision(Pane::File1);
+        c.after(p.history);
+        EXPECT_EQ(p.history.Modified(Pane::File1), c.modified1);
+        EXPECT_EQ(p.history.CanUndo(), c.undo);
+        EXPECT_EQ(p.history.Revision(Pane::File1) != before, !c.undo) << "a save changes no cell";
+    }
+}
+
+TEST(PaneHistory, WithoutUndoARunKeepsNoCopyButSetsTheFlags) {
+    Panes p;
+    p.history.Run({Pane::File1}, "撤销", [&] { return Write(p.excel1, Ending::Ran); });
+    p.history.SetUndoKept(false);
+    p.history.Run({Pane::File1}, "撤销", [&] { return Write(p.excel1, Ending::Ran); });
+    EXPECT_FALSE(p.history.CanUndo()) << "the copy of an earlier run no longer matches the pane";
+    EXPECT_TRUE(p.history.ChangedByRun(Pane::File1));
+    EXPECT_TRUE(p.history.AnyChangedByRun());
+}
+
+}  // namespace
+}  // namespace pelsora

@@ -1,0 +1,202 @@
+// The window as people use it: on a real X server with a window manager (ctest runs these through
+// scripts/desktop), where popups take the focus, windows are activated by the manager and keys reach
+// the focused widget. Offscreen, none of that happens, and faults of it stay hidden.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/qt/grid_view.h"
+#include "app/qt/main_window.h"
+#include "app/qt/qt_convert.h"
+#include "grid/settings_layout.h"
+#include "window_fixtures.h"
+
+using namespace pelsora;
+
+namespace {
+
+// Long enough for the window manager and the X server to answer a map or a focus change.
+constexpr int kSettleMs = 3000;
+
+class DesktopWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_STREQ(QApplication::platformName().toUtf8().constData(), "xcb")
+            << "run through scripts/desktop";
+#ifdef PELSORA_MAKE_DEMO_DB
+        ASSERT_TRUE(MakeDemoDatabase(dir.File("Pelsora.con")));
+#endif
+        form = std::make_unique<TForm1>(dir.Path());
+        DialogScript script;
+        ASSERT_TRUE(form->FormCreate());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kSettleMs));
+    }
+    void TearDown() override {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TDezeDataGrid& Set() {
+        return form->Bench().Grid_set;
+    }
+    // The centre of a settings cell, away from its drop-down arrow.
+    QPoint TextPart(int col, int row) {
+        QRect r = form->Grid_set->CellRect(col, row);
+        return QPoint(r.left() + 8, r.center().y());
+    }
+    void Click(TZcGridView* view, QPoint at) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // The list editor once its popup shows, or nullptr when none opens.
+    QComboBox* OpenedList(TZcGridView* view) {
+        auto shown = [view] {
+            auto* list = qobject_cast<QComboBox*>(view->Editor());
+            return list && list->view()->isVisible() ? list : nullptr;
+        };
+        if (!QTest::qWaitFor([&] { return shown() && QApplication::activePopupWidget(); }, kSettleMs))
+            return nullptr;
+        // A popup that closes again right after it opened is no open list either.
+        QTest::qWait(150);
+        return shown();
+    }
+    // Picks the item with the keys of the open list: arrows to it, then Enter.
+    void Pick(QComboBox* list, const QString& item) {
+        const int target = list->findText(item);
+        ASSERT_GE(target, 0) << item.toStdString();
+        QAbstractItemView* items = list->view();
+        int at = items->currentIndex().isValid() ? items->currentIndex().row() : -1;
+        if (at < 0) {
+            QTest::keyClick(items, Qt::Key_Home);
+            at = 0;
+        }
+        for (; at < target; ++at)
+            QTest::keyClick(items, Qt::Key_Down);
+        for (; at > target; --at)
+            QTest::keyClick(items, Qt::Key_Up);
+        QTest::keyClick(items, Qt::Key_Return);
+    }
+    void LoadDemoConfiguration() {
+        for (QAction* a : form->PopupMenu_dzwjcon->actions()) {
+            if (a->text().contains("000001")) {
+                a->trigger();
+                return;
+            }
+        }
+        FAIL() << "no demo configuration in the menu";
+    }
+
+    ProgramDir dir{false};
+    std::unique_ptr<TForm1> form;
+};
+
+// Every way of opening the settings sheet's lists shows the list, and the item picked from it is
+// what the cell then says; alike in a fresh window and after a configuration was loaded.
+TEST_F(DesktopWindow, SettingsListsOpenByMouseAndKeysAndTakeTheChoice) {
+    TZcGridView* view = form->Grid_set;
+    struct Case {
+        const char* name;
+        int col, row;
+        std::function<void()> open;
+    };
+    auto arrow = [&](int col, int row) {
+        return [=, this] { Click(form->Grid_set, form->Grid_set->DropDownButton(col, row).center()); };
+    };
+    auto doubleClick = [&](int col, int row) {
+        return [=, this] {
+            QTest::mouseDClick(form->Grid_set->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               TextPart(col, row));
+        };
+    };
+    // The pair rows come first: in the region mode that a mode choice may give they are hidden.
+    const Case cases[] = {
+        {"a click on a pair action's arrow", kPairColAction, kSetFirstPairRow,
+         arrow(kPairColAction, kSetFirstPairRow)},
+        {"a double click on a pair action", kPairColAction, kSetFirstPairRow,
+         doubleClick(kPairColAction, kSetFirstPairRow)},
+        {"F2 on a pair action", kPairColAction, kSetFirstPairRow, [&] { QTest::keyClick(view, Qt::Key_F2); }},
+        {"a click on the mode's arrow", kSetColFirst, kSetRowMode, arrow(kSetColFirst, kSetRowMode)},
+        {"a double click on the mode", kSetColFirst, kSetRowMode, doubleClick(kSetColFirst, kSetRowMode)},
+        {"F2 on the mode", kSetColFirst, kSetRowMode, [&] { QTest::keyClick(view, Qt::Key_F2); }},
+        {"Enter on the mode", kSetColFirst, kSetRowMode, [&] { QTest::keyClick(view, Qt::Key_Return); }},
+        {"Alt+Down on the mode", kSetColFirst, kSetRowMode,
+         [&] { QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier); }},
+    };
+    for (const char* when : {"in a fresh window", "after a configuration was loaded"}) {
+        SCOPED_TRACE(when);
+        if (std::string(when) == "after a configuration was loaded")
+            LoadDemoConfiguration();
+        else
+            form->N_AddPairRow->trigger();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Click(view, TextPart(c.col, c.row));
+            ASSERT_EQ(view->Editor(), nullptr);
+            c.open();
+            QComboBox* list = OpenedList(view);
+            ASSERT_NE(list, nullptr) << "the list shows";
+            // Another item than the cell's text, so the choice shows in the cell.
+            const QString now = ToQString(Set().Cells(c.col, c.row).AsString());
+            QString other;
+            for (int i = 0; i < list->count() && other.isEmpty(); ++i) {
+                if (list->itemText(i) != now)
+                    other = list->itemText(i);
+            }
+            Pick(list, other);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->Editor() == nullptr; }, kSettleMs));
+            EXPECT_EQ(ToQString(Set().Cells(c.col, c.row).AsString()), other);
+            EXPECT_TRUE(view->hasFocus()) << "the focus stays on the sheet, not on a toolbar button";
+        }
+    }
+}
+
+// Keys go to whatever has the focus, as the X server sends them: typing opens the cell's editor and
+// the keys after that reach the editor.
+TEST_F(DesktopWindow, PaneKeysAsInASpreadsheet) {
+    TDezeDataGrid& pane = form->Bench().Excel1;
+    pane.SetColCount(4);
+    pane.SetRowCount(6);
+    TZcGridView* view = form->Excel1;
+    auto type = [](const char* text) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+    };
+    auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    struct Case {
+        const char* name;
+        int col, row;  // the cell clicked first
+        const char* typed;
+        Qt::Key key;
+        const char16_t* text;  // what the clicked cell then holds
+        int toCol, toRow;      // the current cell after the key
+        bool gridFocused;
+    };
+    const Case cases[] = {
+        {"Enter after an edit moves down only", 2, 2, "ab", Qt::Key_Return, u"ab", 2, 3, true},
+        {"Escape cancels the edit and stays", 2, 3, "x", Qt::Key_Escape, u"", 2, 3, true},
+        {"Tab after an edit moves right", 2, 4, "c", Qt::Key_Tab, u"c", 3, 4, true},
+        {"Enter without an edit opens the editor in place", 1, 5, "", Qt::Key_Return, u"", 1, 5, false},
+        {"Tab on the last column leaves the grid", 3, 1, "", Qt::Key_Tab, u"", 3, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->CancelEdit();
+        Click(view, view->CellRect(c.col, c.row).center());
+        ASSERT_TRUE(view->hasFocus());
+        type(c.typed);
+        key(c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pane.Cells(c.col, c.row).AsString(), c.text);
+        EXPECT_EQ(pane.Selection().CurCol, c.toCol);
+        EXPECT_EQ(pane.Selection().CurRow, c.toRow);
+        EXPECT_EQ(view->hasFocus(), c.gridFocused);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#pragma once
+// What the window tests share: UTF-8 texts, the fixture files, a program directory and a script
+// that answers the dialogs a command opens.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/config_db.h"
+#include "grid/grid.h"
+#include "griddoc/grid_file.h"
+#include "griddoc/settings_template.h"
+#include "support/demo_database.h"
+
+namespace pelsora {
+
+inline QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// Answers the modal dialogs that open while it lives: message boxes are accepted and their texts
+// kept; a question takes the next scripted answer (the caption of the button to click, nothing left:
+// Escape); file dialogs take the next scripted answer (a path, or nullopt to cancel).
+class DialogScript {
+  public:
+    explicit DialogScript(std::vector<std::optional<QString>> fileAnswers = {})
+        : files_(std::move(fileAnswers)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+        timer_.start();
+    }
+    std::vector<QString> messages;
+    std::vector<QMessageBox::Icon> icons;
+    std::vector<QString> questions;
+    std::vector<QString> clicks;
+    int fileDialogs = 0;
+
+  private:
+    void Answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->icon() == QMessageBox::Question) {
+            questions.push_back(box->text());
+            QString answer = clicks.empty() ? QString() : clicks.front();
+            if (!clicks.empty())
+                clicks.erase(clicks.begin());
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == answer) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            }
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+            messages.push_back(message->text());
+            icons.push_back(message->icon());
+            message->accept();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            std::optional<QString> answer;
+            if (static_cast<size_t>(fileDialogs) < files_.size())
+                answer = files_[static_cast<size_t>(fileDialogs)];
+            ++fileDialogs;
+            if (!answer) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(*answer);
+            static_cast<QDialog*>(dialog)->accept();  // public in QDialog
+        }
+    }
+    std::vector<std::optional<QString>> files_;
+    QTimer timer_;
+};
+
+// A program directory (with a space and CJK characters in its name) holding the settings template
+// and, unless told otherwise, an empty configuration database.
+class ProgramDir {
+  public:
+    explicit ProgramDir(bool withDatabase = true) : dir_(QDir::tempPath() + U("/程序 目录-XXXXXX")) {
+        TDezeDataGrid set;
+        BuildSettingsTemplate(set);
+        SaveToFile(set, File("baseset.con"), 1);
+        if (withDatabase)
+            ConfigDatabase::Create(File("Pelsora.con"));
+    }
+    std::string Path() const { return dir_.path().toStdString(); }
+    std::string File(const char* name) const { return Path() + "/" + name; }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+inline std::string DataFile(const char* name) {
+    return std::string(PELSORA_TEST_DATA) + "/" + name;
+}
+
+#ifdef PELSORA_MAKE_DEMO_DB
+// Writes the demo configuration database (configuration 000001 on the two stock workbooks) to path.
+inline bool MakeDemoDatabase(const std::string& path) {
+    return test::MakeStockDemoDatabase(PELSORA_MAKE_DEMO_DB, path);
+}
+#endif
+
+}  // namespace pelsora

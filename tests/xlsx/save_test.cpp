@@ -1,0 +1,278 @@
+// Saving a pane as .xlsx and as .xls: nothing leaks or is left behind, nothing is printed, a save that
+// cannot be made fails with the save message and keeps the old file, and every number reads back as
+// the same double.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/file_error.h"
+#include "support/run_program.h"
+#include "support/test_files.h"
+#include "xlsx_support.h"
+
+namespace pelsora {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+int OpenDescriptors() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+void Save(const TDezeDataGrid& grid, const std::string& path) {
+    if (path.ends_with(".xlsx"))
+        SaveToXlsx(grid, path, u"Sheet1");
+    else
+        SaveToXls(grid, path, u"Sheet1");
+}
+
+// The grid a pane shows of a saved file.
+void Load(TDezeDataGrid& grid, const std::string& path) {
+    if (path.ends_with(".xlsx"))
+        test::OpenXlsxAsPane(grid, path, 0);
+    else
+        OpenSheetAsPane(grid, path, 0);
+}
+
+// TMPDIR pointing at a folder of its own for the object's life.
+class TOwnTmpDir {
+  public:
+    TOwnTmpDir() : old_(getenv("TMPDIR") ? getenv("TMPDIR") : "") {
+        setenv("TMPDIR", dir_.Path().c_str(), 1);
+    }
+    ~TOwnTmpDir() {
+        if (old_.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", old_.c_str(), 1);
+    }
+    TOwnTmpDir(const TOwnTmpDir&) = delete;
+    TOwnTmpDir& operator=(const TOwnTmpDir&) = delete;
+    std::vector<std::string> Files() const { return dir_.Files(); }
+
+  private:
+    TempDir dir_;
+    std::string old_;
+};
+
+struct PaneCase {
+    const char* name;
+    void (*make)(TDezeDataGrid&);
+};
+
+const PaneCase kPanes[] = {
+    {"an empty pane", [](TDezeDataGrid&) {}},
+    {"one row without cells",
+     [](TDezeDataGrid& g) {
+         g.SetRowCount(2);
+         g.SetRowHeight(1, 40);
+     }},
+    {"one cell", [](TDezeDataGrid& g) { g.Cells(1, 1).SetAsString(u"one"); }},
+    {"a 65536-row pane with a number needing 17 digits",
+     [](TDezeDataGrid& g) {
+         g.SetRowCount(65537);
+         g.Cells(1, 1).SetAsFloat(0.1 + 0.2);
+         g.Cells(2, 65536).SetAsString(u"last");
+     }},
+    {"a pane in the 1904 date system",
+     [](TDezeDataGrid& g) {
+         g.SetDate1904(true);
+         g.Cells(1, 1).SetAsFloat(1);
+     }},
+};
+
+TEST(Save, LeavesNoDescriptorNoTemporaryFileAndPrintsNothing) {
+    for (const PaneCase& c : kPanes) {
+        for (const char* extension : {".xlsx", ".xls"}) {
+            SCOPED_TRACE(std::string(c.name) + " as " + extension);
+            TDezeDataGrid grid;
+            c.make(grid);
+            TempDir dir;
+            TOwnTmpDir tmp;
+            std::string path = dir.File(std::string("saved") + extension);
+            int before = OpenDescriptors();
+            std::string err = test::StandardErrorOf([&] {
+                Save(grid, path);
+                Save(grid, path);  // replacing a file leaves nothing either
+            });
+            EXPECT_EQ(OpenDescriptors(), before);
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(dir.Files(), std::vector<std::string>{std::string("saved") + extension});
+            EXPECT_EQ(tmp.Files(), std::vector<std::string>{});
+            TDezeDataGrid back;
+            Load(back, path);
+            EXPECT_EQ(back.Cells(1, 1).AsString(), grid.Cells(1, 1).AsString());
+        }
+    }
+}
+
+TEST(Save, ASheetNameTheWriterRefusesFailsWithTheSaveMessageAndPrintsNothing) {
+    TDezeDataGrid grid;
+    grid.Cells(1, 1).SetAsFloat(1);
+    TempDir dir;
+    std::string path = dir.File("old.xlsx");
+    test::WriteFile(path, "old");
+    int before = OpenDescriptors();
+    std::string message;
+    std::string err = test::StandardErrorOf([&] {
+        try {
+            SaveToXlsx(grid, path, u"a[b]:c");
+        } catch (const EFileError& e) {
+            message = e.what();
+        }
+    });
+    EXPECT_EQ(message.rfind("保存文件失败: \"" + path + "\" (", 0), 0u) << message;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"old.xlsx"});
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+#ifdef PELSORA_CLI
+// pelsora-cli roundtrip under every descriptor limit from too few to open the input up to enough to
+// save: each run either saves or fails with a message (the save's keeping the old file), never crashes
+// and never lets a library print. An .xls save needs one descriptor, no more than opening the input; an
+// .xlsx save needs several, and some limit lets the input open and the save fail.
+TEST(Save, UnderAnyDescriptorLimitSavesOrFailsCleanlyKeepingTheOldFile) {
+    TempDir inDir;
+    TDezeDataGrid grid;
+    grid.SetDate1904(true);
+    grid.Cells(1, 1).SetAsFloat(0.1 + 0.2);
+    grid.Cells(2, 3).SetAsString(u"text");
+    std::string in = inDir.File("in.xlsx");
+    SaveToXlsx(grid, in, u"S");
+    for (const char* extension : {".xlsx", ".xls"}) {
+        TempDir dir;
+        std::string name = std::string("out") + extension;
+        std::string out = dir.File(name);
+        bool failedSaving = false, saved = false;
+        for (int limit = 4; limit <= 40 && !saved; ++limit) {
+            SCOPED_TRACE(name + " with at most " + std::to_string(limit) + " descriptors");
+            test::WriteFile(out, "old");
+            auto r =
+                test::RunProgram({"/bin/sh", "-c", "ulimit -n " + std::to_string(limit) + " && exec \"$@\"",
+                                  "sh", PELSORA_CLI, "roundtrip", in, out});
+            ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << r.err;
+            EXPECT_EQ(r.err.find("[ERROR]"), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("[WARNING]"), std::string::npos) << r.err;
+            if (r.exitCode == 0) {
+                saved = true;
+                TDezeDataGrid back;
+                Load(back, out);
+                EXPECT_EQ(back.Cells(1, 1).AsFloat(), 0.1 + 0.2);
+            } else {
+                EXPECT_EQ(ReadFile(out), "old");
+                failedSaving = failedSaving || r.err.find("保存文件失败") != std::string::npos;
+            }
+            EXPECT_EQ(dir.Files(), std::vector<std::string>{name});
+        }
+        EXPECT_TRUE(saved);
+        if (std::string(extension) == ".xlsx") {
+            EXPECT_TRUE(failedSaving) << "no limit let the input open and the save fail";
+        }
+    }
+}
+
+// TMPDIR pointing at a file: no temporary file can be made there, and none needs to be.
+TEST(Save, NeedsNoTemporaryFolderButTheTargetsOwn) {
+    TempDir dir;
+    std::string notAFolder = dir.File("file");
+    test::WriteFile(notAFolder, "x");
+    std::string out = dir.File("out.xlsx");
+    auto r = test::RunProgram({"/usr/bin/env", "TMPDIR=" + notAFolder, PELSORA_CLI, "roundtrip",
+                               test::XlsxPath("op_features.xlsx"), out});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"file", "out.xlsx"}));
+}
+#endif
+
+uint64_t Bits(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Numbers whose 15 or 16 significant digits read back as another double, the ends of the range, and
+// random doubles of every exponent: enough for a sheet part of several pieces of the package copy.
+std::vector<double> NumbersToKeep() {
+    std::vector<double> v = {0.1 + 0.2,
+                             DBL_MAX,
+                             -DBL_MAX,
+                             DBL_MIN,
+                             std::numeric_limits<double>::denorm_min(),
+                             -std::numeric_limits<double>::denorm_min(),
+                             DBL_MIN / 3,
+                             -0.0,
+                             0.0,
+                             1 / 3.0,
+                             std::ldexp(1.0, -100),
+                             std::ldexp(1.0, 60),
+                             123456789012345678.0,
+                             std::nextafter(1.0, 2.0),
+                             std::nextafter(0.1, 1.0),
+                             3.141592653589793,
+                             1e21,
+                             -2.5,
+                             42};
+    std::mt19937_64 random(26);
+    while (v.size() < 4000) {
+        uint64_t bits = random();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d))
+            v.push_back(d);
+    }
+    return v;
+}
+
+TEST(Save, EveryNumberReadsBackAsTheSameDouble) {
+    std::vector<double> numbers = NumbersToKeep();
+    TDezeDataGrid grid;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        grid.Cells(1, static_cast<int>(i) + 1).SetAsFloat(numbers[i]);
+    TempDir dir;
+    for (const char* extension : {".xlsx", ".xls"}) {
+        std::string path = dir.File(std::string("numbers") + extension);
+        Save(grid, path);
+        TDezeDataGrid back;
+        Load(back, path);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            EXPECT_EQ(Bits(back.Cells(1, static_cast<int>(i) + 1).AsFloat()), Bits(numbers[i]))
+                << extension << ": " << numbers[i];
+    }
+    // openpyxl reads the same doubles; it makes "-0" the integer 0.
+    auto r = test::RunProgram({"/usr/bin/python3", std::string(PELSORA_XLSX_TESTS) + "/openpyxl_numbers.py",
+                               dir.File("numbers.xlsx")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(r.out.substr(at, end - at));
+    ASSERT_EQ(lines.size(), numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        char hex[17];
+        uint64_t bits = Bits(numbers[i] == 0 ? 0.0 : numbers[i]);
+        for (int k = 0; k < 8; ++k)
+            std::snprintf(hex + 2 * k, 3, "%02x", static_cast<unsigned>((bits >> (8 * k)) & 0xFF));
+        EXPECT_EQ(lines[i], hex) << numbers[i];
+    }
+}
+
+}  // namespace
+}  // namespace pelsora
