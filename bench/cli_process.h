@@ -7,7 +7,9 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,10 +45,20 @@ inline void StoreKeyedConfig(const std::string& db, const std::string& file1, co
     ConfigDatabase::Create(db).SaveConfig("000001", r);
 }
 
-// Runs program with args (argv[0] is the program), its output to /dev/null; true when it succeeds.
-// The child's peak memory and CPU seconds become the counters peak_MB and cpu_s.
+// Runs program with args, its output to /dev/null; true when it succeeds. The child's peak memory and
+// CPU seconds become the counters peak_MB and cpu_s.
+//
+// The peak comes from GNU time run between the benchmark and the program: the kernel gives a child
+// started straight from this process the peak of this process (often larger, as the benchmark built
+// its workbooks in memory) as its own, since the child starts in this process's memory before exec.
 inline bool RunProgram(const std::string& program, std::vector<std::string> args, benchmark::State& state) {
-    args.insert(args.begin(), program);
+    char peakFile[] = "/tmp/pelsora-bench-peak-XXXXXX";
+    int fd = mkstemp(peakFile);
+    if (fd < 0)
+        return false;
+    close(fd);
+    const std::string time = "/usr/bin/time";
+    args.insert(args.begin(), {time, "-f", "%M", "-o", peakFile, program});
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -55,14 +67,21 @@ inline bool RunProgram(const std::string& program, std::vector<std::string> args
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    bool started = posix_spawn(&pid, time.c_str(), &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    if (!started)
-        return false;
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (started)
+        wait4(pid, &status, 0, &usage);
+    std::ifstream peak(peakFile);
+    double kilobytes = 0;
+    peak >> kilobytes;
+    peak.close();
+    unlink(peakFile);
+    if (!started)
+        return false;
+    state.counters["peak_MB"] = kilobytes / 1024.0;
+    // GNU time's own CPU seconds are a few milliseconds beside the program's, which it waited for.
     state.counters["cpu_s"] = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;

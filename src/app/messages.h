@@ -13,13 +13,15 @@ inline constexpr const char* kMsgOpenFileFailed = "打开文件错误！";  // f
 inline constexpr const char* kMsgFile1NotSet = "比较文件没有设置，请先设置比较文件！";
 inline constexpr const char* kDatabaseFileName = "Pelsora.con";
 inline constexpr const char* kTemplateFileName = "baseset.con";
-inline constexpr const char* kWorkbookFilter = "Excle文件|*.xls;*.xlsx";
+inline constexpr const char* kWorkbookFilter = "Excle文件|*.xls;*.xlsx;*.csv;*.tsv;*.txt";
 inline constexpr const char* kSettingsFileFilter = "比较配置文件|*.cong";
 inline constexpr const char* kOpenDialogTitle = "打开文件";  // the open file dialog
 inline constexpr const char* kSaveDialogTitle = "保存文件";  // the save file dialog
 inline constexpr const char* kReportDialogTitle = "导出差异报告";
 inline constexpr const char* kReportFilter = "网页文件|*.html|CSV文件|*.csv|JSON文件|*.json";
 inline constexpr const char* kMsgNoRun = "还没有比较结果，请先进行比较！";
+// "另存为新配置" asks for the new configuration's name.
+inline constexpr const char* kAskConfigName = "新配置的名称：";
 // Settings commands that cannot act say why.
 inline constexpr const char* kMsgPairRowsKeyedOnly =
     "比较行只用于列式比较：请先在“处理方式”右边选择“列式比较”，再增加比较行。";
@@ -38,6 +40,15 @@ inline constexpr const char* kAnswerSave = "保存";
 inline constexpr const char* kAnswerDiscard = "不保存";
 inline constexpr const char* kAskSavePane1 = "比较文件（文件1）窗格的内容已改变，尚未另存。是否另存文件？";
 inline constexpr const char* kAskSavePane2 = "对照数据（文件2）窗格的内容已改变，尚未另存。是否另存文件？";
+// "另存文件" of a pane opened from delimited text to a name of the same kind, whose format is not what we
+// write by default: its own format, or UTF-8 with a BOM.
+inline std::string AskCsvFormatMessage(const std::string& encoding, const std::string& delimiter,
+                                       const std::string& defaultDelimiter) {
+    return "原文件为 " + encoding + " 编码、" + delimiter +
+           "分隔。\n按原文件的格式保存，还是存为 UTF-8 (带 BOM)、" + defaultDelimiter + "分隔？";
+}
+inline constexpr const char* kAnswerKeepCsvFormat = "按原格式";
+inline constexpr const char* kAnswerUtf8Csv = "UTF-8 (带 BOM)";
 inline constexpr const char* kAskSaveConfig = "当前配置已改变，尚未保存。是否保存配置？";
 // The undo menu item's caption after a comparison or a pruning.
 inline constexpr const char* kUndoCompare = "撤销比较";

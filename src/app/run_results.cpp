@@ -16,7 +16,7 @@ std::string TRunResults::StatusSummary() const {
         return {};
     const TRunSummary& s = last_->Summary();
     std::string text = "差异单元格 " + std::to_string(s.DifferentCells);
-    if (s.Mode == TRunMode::Keyed)
+    if (s.Mode == TRunMode::Keyed || last_->Setup().AlignedRows)
         text += "，无对应 " + std::to_string(s.OnlyIn1) + " / " + std::to_string(s.OnlyIn2);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "，用时 %.2f 秒", s.Seconds);

@@ -31,6 +31,12 @@ class UiPort {
                                                       const std::string& presetName) = 0;
     virtual std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
                                                       const std::string& presetName) = 0;
+    // A line of text asked for (a name), the box preset to preset. nullopt on cancel. Where nobody can
+    // answer (the command-line tool) the preset is taken.
+    virtual std::optional<std::string> AskText(const std::string& prompt, const std::string& preset) {
+        (void)prompt;
+        return preset;
+    }
     // The colour dialog preset to a colour (0x00BBGGRR). nullopt on cancel.
     virtual std::optional<TColor> PickColor(TColor initial) = 0;
     // The state of the window changed (labels, boxes, menus, status panels, progress): show it.

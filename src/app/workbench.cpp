@@ -297,7 +297,7 @@ void Workbench::Compare() {
                     return;
             }
         }
-        TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
+        TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2), AlignRows};
         TWorkbenchProgress progress(*this);
         auto record = std::make_unique<TRunRecord>();
         const std::string message = history_.Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {

@@ -13,6 +13,7 @@
 #include "app/pane_history.h"
 #include "app/run_results.h"
 #include "app/ui_port.h"
+#include "app/workbook_files.h"
 #include "config/config_menu.h"
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
@@ -72,6 +73,7 @@ class Workbench {
     std::string ConId;                  // the current configuration ID
     std::string ConIdLabel;             // the text of Label_Conid
     PaneRegion Region1, Region2;
+    bool AlignRows = false;  // "行对齐": region comparison aligns the rows of both regions
     TZcRange SettingsSelection{0, 0, 0, 0};
     std::array<std::array<bool, static_cast<size_t>(PaneItem::Count)>, 2> PaneMenuEnabled{};
     bool ClearSettingsEnabled = false;      // "清除设置内容"
@@ -218,6 +220,9 @@ class Workbench {
     // window process its messages (RepaintStatus) is ignored.
     template <typename F>
     void Guard(F&& f);
+    // SavePane with the source whose delimited-text format a save to the same kind of name keeps
+    // (none: UTF-8 with a BOM).
+    void SavePaneFrom(Pane p, const std::string& file, const TPaneSource* source);
 
     // True while RepaintStatus runs the window's pending messages.
     bool ProcessingMessages() const { return processingMessages_; }
@@ -251,6 +256,7 @@ class Workbench {
     std::chrono::steady_clock::time_point lastRepaint_{};
     std::array<int, 2> loadedSheet_{-1, -1};
     std::array<std::string, 2> loadedFile_;
+    std::array<TPaneSource, 2> paneSource_;
     bool settingsModified_ = false;
     bool configIsNew_ = false;
     TSavedConfig savedConfig_;

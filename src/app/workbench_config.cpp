@@ -122,10 +122,14 @@ void Workbench::AddConfig() {
 
 void Workbench::SaveAsNewConfig() {
     Guard([&] {
+        // Asked first: a cancelled name takes no id from the counter.
+        std::optional<std::string> name = ui_.AskText(kAskConfigName, kNameSaveAsNewConfig);
+        if (!name)
+            return;
         const std::string id = NextId(Db(), kConfigIdCounter, *clock_);
         ConId = id;
         ConIdLabel = kLabelConidNew + id;
-        ConfigName = kNameSaveAsNewConfig;
+        ConfigName = name->empty() ? std::string(kNameSaveAsNewConfig) : *name;
         ui_.StateChanged();
         SaveConfig();
     });

@@ -60,12 +60,14 @@ bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
         history_.Opened(p);
         loadedSheet_[i] = -1;
         loadedFile_[i].clear();
+        paneSource_[i] = {};
         const std::string path = ResolvePath(file);
         std::vector<std::u16string> names;
         try {
-            OpenWorkbookAsPane(PaneGrid(p), path, sheet, &names);
+            OpenWorkbookAsPane(PaneGrid(p), path, sheet, &names, &paneSource_[i]);
             ok = true;
         } catch (const std::exception& e) {
+            paneSource_[i] = {};
             SheetNames[i].clear();
             for (const std::u16string& name : names)
                 SheetNames[i].push_back(Utf16ToUtf8(name));
@@ -152,8 +154,12 @@ void Workbench::OpenBoth() {
 }
 
 void Workbench::SavePane(Pane p, const std::string& file) {
+    SavePaneFrom(p, file, &paneSource_[Index(p)]);
+}
+
+void Workbench::SavePaneFrom(Pane p, const std::string& file, const TPaneSource* source) {
     Guard([&] {
-        SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)));
+        SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)), source);
         history_.Saved(p);
     });
 }
@@ -163,7 +169,24 @@ bool Workbench::SavePaneAs(Pane p) {
     std::optional<std::string> chosen = ui_.SaveFileDialog(kSaveDialogTitle, kWorkbookFilter, "");
     if (!chosen || chosen->empty())
         return false;
-    SavePane(p, WithExtension(*chosen, ".xls"));
+    const std::string file = WithExtension(*chosen, ".xls");
+    const TPaneSource& source = paneSource_[Index(p)];
+    if (IsDelimitedTextFileName(file) && source.Csv) {
+        // Delimited text saved back to its kind of name keeps its format unless the person wants ours.
+        const TCsvFormat own = CsvFormatForSave(file, &source);
+        const TCsvFormat ours = CsvFormatForSave(file, nullptr);
+        if (own != ours) {
+            const int answer =
+                ui_.Ask(AskCsvFormatMessage(CsvEncodingName(own.Encoding), CsvDelimiterName(own.Delimiter),
+                                            CsvDelimiterName(ours.Delimiter)),
+                        {kAnswerKeepCsvFormat, kAnswerUtf8Csv, kAnswerCancel}, 0, 2);
+            if (answer == 2)
+                return false;
+            SavePaneFrom(p, file, answer == 0 ? &source : nullptr);
+            return !history_.Modified(p);
+        }
+    }
+    SavePane(p, file);
     return !history_.Modified(p);
 }
 
@@ -187,7 +210,7 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
                 if (sel.RowCount() <= 0 || sel.ColCount() <= 0)
                     return;
                 settingsModified_ = true;
-                SetRegionCells(p, sel.OldCurRow, sel.CurRow, sel.OldCurCol, sel.CurCol);
+                SetRegionCells(p, sel.Top, sel.Bottom, sel.Left, sel.Right);
                 break;
             case PaneItem::SetFirstRow:
                 settingsModified_ = true;

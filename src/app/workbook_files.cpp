@@ -2,6 +2,10 @@
 
 #include <strings.h>
 
+#include <cstring>
+
+#include "csv/grid_entry.h"
+#include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "platform/file_signature.h"
 #include "xlsio/grid_entry.h"
@@ -14,15 +18,77 @@ namespace {
 constexpr int kXlsMaxRows = 65536;
 constexpr int kXlsMaxCols = 256;
 
+std::string NotAWorkbookMessage(const std::string& fileNameUtf8) {
+    return "文件不是 .xls 或 .xlsx 工作簿: \"" + fileNameUtf8 + "\"";
+}
+
+bool HasExtension(const std::string& fileNameUtf8, const char* ext) {
+    const size_t n = fileNameUtf8.size(), k = std::strlen(ext);
+    return n >= k && strcasecmp(fileNameUtf8.c_str() + n - k, ext) == 0;
+}
+
+// ".CSV" for "/a/b.CSV"; empty for a name without one.
+std::string Extension(const std::string& fileNameUtf8) {
+    const size_t slash = fileNameUtf8.find_last_of('/');
+    const size_t dot = fileNameUtf8.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return fileNameUtf8.substr(dot);
+}
+
+std::u16string BaseName(const std::string& fileNameUtf8) {
+    const size_t slash = fileNameUtf8.find_last_of('/');
+    return Utf8ToUtf16(slash == std::string::npos ? fileNameUtf8 : fileNameUtf8.substr(slash + 1));
+}
+
+void OpenDelimitedText(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
+                       std::vector<std::u16string>* sheetNames, TPaneSource* source) {
+    if (sheetNames)
+        *sheetNames = {BaseName(fileNameUtf8)};
+    if (sheetIndex != 0)
+        throw EFileError("文本文件只有一个工作表 (Sheet 编号 0)，没有编号 " + std::to_string(sheetIndex) +
+                             " 的工作表: \"" + fileNameUtf8 + "\"",
+                         TFileErrorKind::NoSuchSheet);
+    ClearPane(grid);
+    TCsvFormat format;
+    try {
+        format = LoadFromCsv(grid, fileNameUtf8);
+    } catch (const EFileError& e) {
+        // Under a workbook's name (or none) a file that is no text is simply no workbook.
+        if (e.Kind() == TFileErrorKind::NotText && !IsDelimitedTextFileName(fileNameUtf8))
+            throw EFileError(NotAWorkbookMessage(fileNameUtf8), TFileErrorKind::NotAWorkbook);
+        throw;
+    }
+    ApplyPaneLook(grid);
+    if (source)
+        source->Csv = format;
+}
+
 }  // namespace
 
 bool IsXlsxFileName(const std::string& fileNameUtf8) {
-    const size_t n = fileNameUtf8.size();
-    return n >= 5 && strcasecmp(fileNameUtf8.c_str() + n - 5, ".xlsx") == 0;
+    return HasExtension(fileNameUtf8, ".xlsx");
+}
+
+bool IsDelimitedTextFileName(const std::string& fileNameUtf8) {
+    return HasExtension(fileNameUtf8, ".csv") || HasExtension(fileNameUtf8, ".tsv") ||
+           HasExtension(fileNameUtf8, ".txt");
+}
+
+TCsvFormat CsvFormatForSave(const std::string& fileNameUtf8, const TPaneSource* source) {
+    if (source && source->Csv && !Extension(fileNameUtf8).empty() &&
+        strcasecmp(Extension(fileNameUtf8).c_str(), Extension(source->FileName).c_str()) == 0)
+        return *source->Csv;
+    TCsvFormat format;
+    if (HasExtension(fileNameUtf8, ".tsv") || HasExtension(fileNameUtf8, ".txt"))
+        format.Delimiter = u'\t';
+    return format;
 }
 
 void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
-                        std::vector<std::u16string>* sheetNames) {
+                        std::vector<std::u16string>* sheetNames, TPaneSource* source) {
+    if (source)
+        *source = {fileNameUtf8, std::nullopt};
     // The pane is emptied first, also when the file then turns out not to be a workbook.
     grid.SetRowCount(1);
     switch (DetectWorkbookFileKind(fileNameUtf8)) {
@@ -39,8 +105,10 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
             ApplyPaneLook(grid);
             return;
         case TWorkbookFileKind::Other:
-            throw EFileError("文件不是 .xls 或 .xlsx 工作簿: \"" + fileNameUtf8 + "\"",
-                             KindOfUnrecognisedFile(fileNameUtf8));
+            if (KindOfUnrecognisedFile(fileNameUtf8) == TFileErrorKind::Empty)
+                throw EFileError(NotAWorkbookMessage(fileNameUtf8), TFileErrorKind::Empty);
+            OpenDelimitedText(grid, fileNameUtf8, sheetIndex, sheetNames, source);
+            return;
         case TWorkbookFileKind::Unreadable:
             break;
     }
@@ -48,7 +116,11 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
 }
 
 void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                          const std::u16string& sheetName) {
+                          const std::u16string& sheetName, const TPaneSource* source) {
+    if (IsDelimitedTextFileName(fileNameUtf8)) {
+        SaveToCsv(grid, fileNameUtf8, CsvFormatForSave(fileNameUtf8, source));
+        return;
+    }
     if (IsXlsxFileName(fileNameUtf8)) {
         SaveToXlsx(grid, fileNameUtf8, sheetName);
         return;

@@ -1,27 +1,47 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "csv/csv_format.h"
 #include "grid/grid.h"
 #include "platform/file_error.h"
 
 namespace pelsora {
 
 // The one door through which panes and the command-line tool open and save workbooks. Opening tells
-// the format by the file's first bytes (a compound file is .xls, a zip archive .xlsx/.xlsm), whatever
-// its name; saving by the name's extension (".xlsx" writes .xlsx, anything else .xls). Failures raise
-// EFileError with a message for the user.
+// the format by the file's first bytes (a compound file is .xls, a zip archive .xlsx/.xlsm, any other
+// file that is not empty delimited text when it decodes), whatever its name; saving by the name's
+// extension (".xlsx" writes .xlsx, ".csv", ".tsv" and ".txt" delimited text, anything else .xls).
+// Failures raise EFileError with a message for the user.
+
+// What a pane was opened from, so that saving it back to the same kind of name writes delimited text
+// as it came.
+struct TPaneSource {
+    std::string FileName;           // UTF-8; empty when the pane shows no file
+    std::optional<TCsvFormat> Csv;  // set when the file was delimited text
+};
 
 // Opens worksheet sheetIndex (0-based, chart sheets not counted) as a workbook pane shows it:
 // RowCount 1 (whatever follows), the sheet loaded, then the pane's look. sheetNames, when given,
-// receives the names of the workbook's worksheets.
+// receives the names of the workbook's worksheets; delimited text has one sheet, named after the file.
+// source, when given, receives what the pane was opened from.
 void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
-                        std::vector<std::u16string>* sheetNames = nullptr);
+                        std::vector<std::u16string>* sheetNames = nullptr, TPaneSource* source = nullptr);
 
 // Saves the grid's non-fixed area as a one-sheet workbook. A grid larger than an .xls sheet (65 536
 // rows, 256 columns) saved under a name that is not .xlsx fails with a message that suggests .xlsx.
+// Delimited text is written in CsvFormatForSave's format.
 void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                          const std::u16string& sheetName);
+                          const std::u16string& sheetName, const TPaneSource* source = nullptr);
+
+// True when the name ends in ".csv", ".tsv" or ".txt" (any letter case).
+bool IsDelimitedTextFileName(const std::string& fileNameUtf8);
+
+// The format delimited text is saved in: the source's own when the pane was opened from delimited text
+// and the name has the same extension as the source's (any letter case); otherwise UTF-8 with a BOM,
+// with TAB between fields for ".tsv" and ".txt" and a comma for every other name.
+TCsvFormat CsvFormatForSave(const std::string& fileNameUtf8, const TPaneSource* source);
 
 // True when the name ends in ".xlsx" (any letter case).
 bool IsXlsxFileName(const std::string& fileNameUtf8);

@@ -20,16 +20,18 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  pelsora-cli dump FILE.xls|FILE.xlsx [--sheet N] [--json] [--shown [--locale NAME]]\n"
-    "  pelsora-cli info FILE.xls|FILE.xlsx [--sheet N]\n"
-    "  pelsora-cli roundtrip IN OUT.xls|OUT.xlsx [--sheet N]\n"
+    "  pelsora-cli dump FILE.xls|FILE.xlsx|FILE.csv [--sheet N] [--json] [--shown [--locale NAME]]\n"
+    "  pelsora-cli info FILE.xls|FILE.xlsx|FILE.csv [--sheet N]\n"
+    "  pelsora-cli roundtrip IN OUT.xls|OUT.xlsx|OUT.csv [--sheet N]\n"
     "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
     "[--dump2 F.json]\n"
     "                      [--report F.html|F.csv|F.json] [--fail-on-diff]\n"
-    "N is the 0-based worksheet number (default 0). A workbook is opened by its content (.xls or\n"
-    ".xlsx); the output format follows the name: .xlsx, else .xls. --shown prints the texts the panes\n"
-    "show (numbers and dates under their cells' number formats) instead of the stored values; --locale\n"
-    "shows the built-in date formats as a desktop in that locale does (zh_CN.UTF-8: 2024/2/29; default C).\n";
+    "N is the 0-based worksheet number (default 0). A workbook is opened by its content (.xls,\n"
+    ".xlsx, or delimited text); the output format follows the name: .xlsx; .csv, .tsv or .txt (as the\n"
+    "input was written when it has the same extension, else UTF-8 with a BOM); else .xls.\n"
+    "--shown prints the texts the panes show (numbers and dates under their cells' number formats)\n"
+    "instead of the stored values; --locale shows the built-in date formats as a desktop in that\n"
+    "locale does (zh_CN.UTF-8: 2024/2/29; default C).\n";
 
 // A dump cut short (a full disk, a closed pipe) must not end as a success.
 constexpr const char* kDumpNotWritten = "输出未能全部写出";
@@ -92,9 +94,9 @@ int Fail(const std::string& message) {
 
 // Opens the sheet as a pane does; the message of a failure is the pane's, with the cause.
 bool Open(TDezeDataGrid& grid, const Arguments& a, std::vector<std::u16string>* sheetNames,
-          std::string& error) {
+          TPaneSource& source, std::string& error) {
     try {
-        OpenWorkbookAsPane(grid, a.files[0], a.sheet, sheetNames);
+        OpenWorkbookAsPane(grid, a.files[0], a.sheet, sheetNames, &source);
         return true;
     } catch (const std::exception& e) {
         error = OpenFileFailedMessage(a.files[0]) + "\n" + e.what();
@@ -104,8 +106,9 @@ bool Open(TDezeDataGrid& grid, const Arguments& a, std::vector<std::u16string>* 
 
 int Run(const Arguments& a, TDezeDataGrid& grid) {
     std::vector<std::u16string> names;
+    TPaneSource source;
     std::string error;
-    if (!Open(grid, a, a.command == "info" ? &names : nullptr, error))
+    if (!Open(grid, a, a.command == "info" ? &names : nullptr, source, error))
         return Fail(error);
 
     if (a.command == "dump") {
@@ -128,7 +131,7 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
     }
     // roundtrip: saved as the pane's "另存文件" saves, under the sheet name it gives.
     try {
-        SaveWorkbookFromPane(grid, a.files[1], SavedSheetName(a.sheet));
+        SaveWorkbookFromPane(grid, a.files[1], SavedSheetName(a.sheet), &source);
     } catch (const std::exception& e) {
         return Fail(e.what());
     }

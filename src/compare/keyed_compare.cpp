@@ -327,8 +327,9 @@ TRunSetup KeyedSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TKe
 }
 
 // Appends the untagged rows first..last of `from` below the last row of `to`: their keys and pair
-// values in the no-partner colour. A number stays a number (its General text is the text shown
-// before), so the appended cells can be summed; everything else is copied as its text.
+// values in the no-partner colour. A number stays a number with its number format (a date stays a
+// date, 88.00 keeps its decimals), so the appended cells look like their source and can be summed;
+// everything else is copied as its text.
 void AppendUnmatched(TRun& run, bool toFile1) {
     TDezeDataGrid& from = toFile1 ? run.g2 : run.g1;
     TDezeDataGrid& to = toFile1 ? run.g1 : run.g2;
@@ -343,12 +344,22 @@ void AppendUnmatched(TRun& run, bool toFile1) {
         if (!IsDataCell(toCol, n))
             return;
         const TZcCell* source = from.CellAt(fromCol, r);
+        const bool number = source && (source->ValueType() == zvtNumber || source->ValueType() == zvtInteger);
+        TZcCellRef cell = to.Cells(toCol, n);
         if (source && source->ValueType() == zvtNumber)
-            to.Cells(toCol, n).SetAsFloat(source->AsFloat());
-        else if (source && source->ValueType() == zvtInteger)
-            to.Cells(toCol, n).SetAsInteger(source->AsInteger());
+            cell.SetAsFloat(source->AsFloat());
+        else if (number)
+            cell.SetAsInteger(source->AsInteger());
         else
-            to.Cells(toCol, n).SetAsString(CellText(from, fromCol, r, run.scratchA));
+            cell.SetAsString(CellText(from, fromCol, r, run.scratchA));
+        if (number) {
+            const std::u16string& format = from.CellStyle(fromCol, r).FormatString;
+            if (!format.empty()) {
+                TZcStyle style = cell.Style();
+                style.FormatString = format;
+                cell.SetStyle(style);
+            }
+        }
         paint.Paint(toCol, n, s.Colors.NoPartner);
     };
     for (int r = first; r <= last; ++r) {

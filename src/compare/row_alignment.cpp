@@ -14,6 +14,10 @@ bool TCellEquality::Equal(std::u16string_view a, std::u16string_view b) const {
     return a == b;
 }
 
+bool TCellEquality::KeysDecide() const {
+    return true;
+}
+
 namespace {
 
 using TMatches = std::vector<std::pair<int32_t, int32_t>>;
@@ -184,32 +188,53 @@ uint64_t Mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-// Each row's id: rows with equal fingerprints (of their cells' keys) share one, whichever side they
-// are on. Ids count from 0 in order of first appearance.
-void RowIds(const TRowSource& side1, const TRowSource& side2, const TCellEquality& eq,
-            std::vector<uint32_t>& ids1, std::vector<uint32_t>& ids2) {
+// What fingerprinting keeps of a side: each row's id (rows with equal fingerprints of their cells'
+// keys share one, whichever side they are on; ids count from 0 in order of first appearance) and,
+// when the keys decide equality, a 32-bit hash of each cell's key (0 for an empty cell), 4 bytes a
+// cell against the grid's own far larger cells.
+struct TSideKeys {
+    std::vector<uint32_t> Ids;
+    std::vector<uint32_t> CellHashes;  // row-major, Cols a row
+};
+
+void Fingerprint(const TRowSource& side1, const TRowSource& side2, int cols, const TCellEquality& eq,
+                 TSideKeys& keys1, TSideKeys& keys2) {
     std::unordered_map<uint64_t, uint32_t> ids;
     ids.reserve(size_t(side1.Rows()) + size_t(side2.Rows()));
     std::u16string scratch, keyScratch;
-    auto fill = [&](const TRowSource& side, std::vector<uint32_t>& out) {
-        out.resize(size_t(side.Rows()));
+    const bool hashes = eq.KeysDecide();
+    auto fill = [&](const TRowSource& side, TSideKeys& out) {
+        out.Ids.resize(size_t(side.Rows()));
+        if (hashes)
+            out.CellHashes.resize(size_t(side.Rows()) * size_t(cols));
         for (int row = 0; row < side.Rows(); ++row) {
             uint64_t h = 0x9e3779b97f4a7c15ULL;
-            for (int col = 0; col < side.Cols(); ++col) {
+            for (int col = 0; col < cols; ++col) {
                 std::u16string_view key = eq.Key(side.Cell(row, col, scratch), keyScratch);
-                h = Mix(h ^ std::hash<std::u16string_view>{}(key)) + key.size();
+                const uint64_t cell = std::hash<std::u16string_view>{}(key);
+                h = Mix(h ^ cell) + key.size();
+                if (hashes)
+                    out.CellHashes[size_t(row) * size_t(cols) + size_t(col)] =
+                        key.empty() ? 0 : std::max<uint32_t>(uint32_t(Mix(cell)), 1);
             }
-            out[size_t(row)] = ids.try_emplace(h, uint32_t(ids.size())).first->second;
+            out.Ids[size_t(row)] = ids.try_emplace(h, uint32_t(ids.size())).first->second;
         }
     };
-    fill(side1, ids1);
-    fill(side2, ids2);
+    fill(side1, keys1);
+    fill(side2, keys2);
 }
 
 class TRowCompare {
   public:
-    TRowCompare(const TRowSource& side1, const TRowSource& side2, const TCellEquality& eq)
-        : s1_(side1), s2_(side2), eq_(eq), cols_(std::min(side1.Cols(), side2.Cols())) {}
+    TRowCompare(const TRowSource& side1, const TRowSource& side2, int cols, const TCellEquality& eq,
+                const TSideKeys& keys1, const TSideKeys& keys2)
+        : s1_(side1),
+          s2_(side2),
+          eq_(eq),
+          cols_(cols),
+          keys1_(keys1),
+          keys2_(keys2),
+          hashes_(!keys1.CellHashes.empty() || !keys2.CellHashes.empty()) {}
 
     // Every cell has the same key on both sides (the fingerprints of the rows may collide).
     bool SameKeys(int row1, int row2) {
@@ -220,10 +245,19 @@ class TRowCompare {
         return true;
     }
 
-    // More than half of the cells that are non-empty on either side are equal.
+    // More than half of the cells that are non-empty on either side are equal. Once half of all the
+    // columns differ that cannot hold any more, so unrelated rows cost a few cells each. (Two different
+    // keys with one hash, one in 2^32, only make a row look a little more similar.)
     bool Similar(int row1, int row2) {
         int used = 0, equal = 0;
-        for (int col = 0; col < cols_; ++col) {
+        for (int col = 0; col < cols_ && 2 * (used - equal) < cols_; ++col) {
+            if (hashes_) {
+                const uint32_t x = keys1_.CellHashes[size_t(row1) * size_t(cols_) + size_t(col)];
+                const uint32_t y = keys2_.CellHashes[size_t(row2) * size_t(cols_) + size_t(col)];
+                used += (x | y) != 0;
+                equal += x != 0 && x == y;
+                continue;
+            }
             std::u16string_view x = s1_.Cell(row1, col, a_), y = s2_.Cell(row2, col, b_);
             if (x.empty() && y.empty())
                 continue;
@@ -237,6 +271,8 @@ class TRowCompare {
     const TRowSource &s1_, &s2_;
     const TCellEquality& eq_;
     int cols_;
+    const TSideKeys &keys1_, &keys2_;
+    bool hashes_;
     std::u16string a_, b_, ka_, kb_;
 };
 
@@ -290,14 +326,15 @@ TMatches MatchEqualRows(std::span<const uint32_t> ids1, std::span<const uint32_t
 
 std::vector<TAlignedRow> AlignRows(const TRowSource& side1, const TRowSource& side2,
                                    const TCellEquality& eq) {
-    std::vector<uint32_t> ids1, ids2;
-    RowIds(side1, side2, eq, ids1, ids2);
-    TRowCompare rows(side1, side2, eq);
+    const int cols = std::min(side1.Cols(), side2.Cols());
+    TSideKeys keys1, keys2;
+    Fingerprint(side1, side2, cols, eq, keys1, keys2);
+    TRowCompare rows(side1, side2, cols, eq, keys1, keys2);
     std::vector<TAlignedRow> out;
-    out.reserve(ids1.size() + ids2.size());
-    int64_t budget = 32 * (int64_t(ids1.size()) + int64_t(ids2.size())) + kExactCells;
+    out.reserve(keys1.Ids.size() + keys2.Ids.size());
+    int64_t budget = 32 * (int64_t(keys1.Ids.size()) + int64_t(keys2.Ids.size())) + kExactCells;
     int a = 0, b = 0;
-    for (const auto& [i, j] : MatchEqualRows(ids1, ids2)) {
+    for (const auto& [i, j] : MatchEqualRows(keys1.Ids, keys2.Ids)) {
         if (!rows.SameKeys(i, j))
             continue;
         PairStretch(a, i, b, j, rows, budget, out);

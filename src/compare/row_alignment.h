@@ -17,6 +17,9 @@ class TCellEquality {
     virtual ~TCellEquality() = default;
     virtual std::u16string_view Key(std::u16string_view text, std::u16string& scratch) const;
     virtual bool Equal(std::u16string_view a, std::u16string_view b) const;
+    // Equal holds exactly when the keys are equal (the rule is an equivalence). Similar rows are then
+    // told from hashes of the keys taken while fingerprinting, without reading the cells again.
+    virtual bool KeysDecide() const;
 };
 
 // One side of an alignment: rows of cell texts, both counted from 0. A row is compared over all its

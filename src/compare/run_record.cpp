@@ -104,7 +104,10 @@ void TRunRecord::CellsDiffer(int pair, int row1, int row2, std::u16string_view t
     ++summary_.DifferentCells;
     if (pair >= 0 && static_cast<size_t>(pair) < summary_.CellsPerColumn.size())
         ++summary_.CellsPerColumn[static_cast<size_t>(pair)];
-    if (markedPane != 0 && static_cast<size_t>(pair) < setup_.Columns.size()) {
+    // Only keyed runs paint the same colour over a differ mark; a region run needs no list of its marks
+    // (which would grow with every marked cell, as no match ever clears it).
+    if (setup_.Mode == TRunMode::Keyed && markedPane != 0 &&
+        static_cast<size_t>(pair) < setup_.Columns.size()) {
         const auto& [col1, col2] = setup_.Columns[static_cast<size_t>(pair)];
         const bool one = markedPane == 1;
         const uint64_t key = CellKey(markedPane, one ? col1 : col2, one ? row1 : row2);

@@ -23,9 +23,6 @@ class TNumberFormat {
     TNumberFormat(const TNumberFormat&) = delete;
     TNumberFormat& operator=(const TNumberFormat&) = delete;
 
-    // The text it was compiled from.
-    const std::u16string& Text() const { return text_; }
-
     // Appends the shown text of a number to out and sets color to the colour of the section used
     // (kColorNone when it names none). date1904: serial 0 is 1 January 1904 instead of 0 January
     // 1900. Returns false when the format cannot show the number (a negative date or time, or a
@@ -44,7 +41,6 @@ class TNumberFormat {
   private:
     void Compile(std::u16string_view text);
 
-    std::u16string text_;
     std::vector<std::unique_ptr<Section>> sections_;
     int textSection_ = -1;
     bool general_ = false;
@@ -66,11 +62,21 @@ inline constexpr size_t kMaxCachedNumberFormats = 4096;
 // from any thread.
 std::shared_ptr<const TNumberFormat> CompiledNumberFormat(std::u16string_view text);
 
+// The compiled form of a format text from the calling thread's own table: painting asks for the
+// texts of a few styles over and over, and finds them here without a lock or a hash. The reference
+// is valid until the thread's next call.
+const TNumberFormat& ThreadNumberFormat(std::u16string_view text);
+
 // Appends the shown text of a number (or of a text) under a format text, as
-// TNumberFormat::FormatNumber (FormatText) does; painting calls these for every cell, so the last
-// formats each thread used are found without a lock or a hash.
-bool ShowNumber(std::u16string_view format, double value, bool date1904, std::u16string& out, TColor& color);
-void ShowText(std::u16string_view format, std::u16string_view text, std::u16string& out, TColor& color);
+// TNumberFormat::FormatNumber (FormatText) does.
+inline bool ShowNumber(std::u16string_view format, double value, bool date1904, std::u16string& out,
+                       TColor& color) {
+    return ThreadNumberFormat(format).FormatNumber(value, date1904, out, color);
+}
+inline void ShowText(std::u16string_view format, std::u16string_view text, std::u16string& out,
+                     TColor& color) {
+    ThreadNumberFormat(format).FormatText(text, out, color);
+}
 
 // The shown text of a number under a format text ("General" when it cannot be read).
 std::u16string FormatNumber(std::u16string_view format, double value, bool date1904 = false,

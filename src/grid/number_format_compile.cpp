@@ -444,8 +444,8 @@ void Analyse(Section& s) {
 // The text a format shows with under a locale: a built-in format's text that the locale decides is
 // replaced by the locale's; every other text is itself.
 std::u16string_view LocaleText(std::u16string_view text, std::string_view locale) {
-    for (uint32_t index = 1; index < 59; ++index) {
-        if (IsLocaleDependentFormat(index) && text == BuiltInNumberFormat(index))
+    for (uint32_t index : kLocaleDependentFormats) {
+        if (text == BuiltInNumberFormat(index))
             return LocaleBuiltInNumberFormat(index, locale);
     }
     return text;
@@ -453,7 +453,7 @@ std::u16string_view LocaleText(std::u16string_view text, std::string_view locale
 
 }  // namespace
 
-TNumberFormat::TNumberFormat(std::u16string_view text, std::string_view locale) : text_(text) {
+TNumberFormat::TNumberFormat(std::u16string_view text, std::string_view locale) {
     Compile(LocaleText(text, locale));
 }
 

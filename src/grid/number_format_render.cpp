@@ -392,7 +392,7 @@ bool RenderDate(const Section& s, double v, bool date1904, std::u16string& out) 
     int hour = static_cast<int>(secs / 3600), minute = static_cast<int>(secs / 60 % 60),
         second = static_cast<int>(secs % 60);
     TCivilDate date = DateFromSerial(days, date1904);
-    int64_t y = date.Year;
+    int y = static_cast<int>(date.Year);  // serials up to 2958465 end in 9999
     int m = date.Month, d = date.Day;
     int weekday = WeekdayOfSerial(days, date1904);
     for (const Token& t : s.Tokens) {

@@ -30,6 +30,8 @@ constexpr TKindText kKindTexts[] = {
     {TFileErrorKind::NoSuchSheet, "工作簿中没有这个 Sheet 编号的工作表。", false},
     {TFileErrorKind::Encrypted, "文件已加密（设有打开密码），请先在 Excel 中取消密码后再打开。", false},
     {TFileErrorKind::Hostile, "文件超出了程序的安全限制，拒绝读取：", true},
+    {TFileErrorKind::NotText, "这个文件不是能读取的文本文件：", true},
+    {TFileErrorKind::TooLarge, "文件超出了表格的范围：", true},
 };
 static_assert(std::size(kKindTexts) == static_cast<size_t>(TFileErrorKind::Count));
 

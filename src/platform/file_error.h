@@ -17,6 +17,8 @@ enum class TFileErrorKind {
     NoSuchSheet,   // the workbook has no worksheet of the number asked for
     Encrypted,     // protected by an open password
     Hostile,       // refused to protect the program (a zip bomb, entity declarations)
+    NotText,       // opened as delimited text, but binary or in no encoding that is read
+    TooLarge,      // more rows, columns or characters in a field than the grid holds
     Count
 };
 

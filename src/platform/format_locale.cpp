@@ -25,12 +25,8 @@ constexpr uint32_t kShortDateTime = 22;
 
 }  // namespace
 
-bool IsLocaleDependentFormat(uint32_t index) {
-    return index == kShortDate || index == kShortDateTime;
-}
-
 std::u16string_view LocaleBuiltInNumberFormat(uint32_t index, std::string_view locale) {
-    if (IsLocaleDependentFormat(index)) {
+    if (index == kShortDate || index == kShortDateTime) {
         std::string_view name = locale.substr(0, locale.find_first_of(".@"));
         for (const LocaleDates& l : kLocaleDates) {
             if (l.Name == name)

@@ -14,8 +14,8 @@ namespace pelsora {
 // "en_US"); the text of BuiltInNumberFormat for the C locale, an unknown locale and every other index.
 std::u16string_view LocaleBuiltInNumberFormat(uint32_t index, std::string_view locale);
 
-// Whether a locale shows some built-in format with a text of its own.
-bool IsLocaleDependentFormat(uint32_t index);
+// The built-in formats a locale may show with a text of its own.
+inline constexpr uint32_t kLocaleDependentFormats[] = {14, 22};
 
 // The locale of the dates the C library uses now (LC_TIME): what the desktop set once the program
 // called setlocale(LC_ALL, ""), as the window system does at start-up; "C" before.

@@ -17,8 +17,6 @@ std::unique_ptr<T> As(std::unique_ptr<TXlsRecord>& record) {
     return std::unique_ptr<T>(static_cast<T*>(record.release()));
 }
 
-// Skips a substream nested in a worksheet (an embedded chart: LibreOffice and Excel write one after
-// the chart's OBJ record) up to and including its EOF, inner substreams included.
 // The records a workbook that keeps its cells in the stream leaves there.
 bool IsDeferrable(uint32_t id) {
     switch (id) {
@@ -37,6 +35,8 @@ bool IsDeferrable(uint32_t id) {
     }
 }
 
+// Skips a substream nested in a worksheet (an embedded chart: LibreOffice and Excel write one after
+// the chart's OBJ record) up to and including its EOF, inner substreams included.
 void SkipSubstream(TXlsReader& reader) {
     int depth = 1;
     while (depth > 0) {

@@ -30,7 +30,8 @@ std::string SharedFormulaText(const TWorkSheet& sheet, int col, int row);
 
 // ImportSheet with both offsets -1 for a helper that is dropped right after it, as LoadFromXls drops
 // it: each row's cell records are freed once imported, so the grid's cells reuse their memory and
-// the peak stays near the size of the larger of the two. The sheet's other records stay.
+// the peak stays near the size of the larger of the two. The sheet's other records stay. A workbook
+// read with LoadWorkbookToImportOnce has no cell records to free: its cells come from its stream.
 void ImportSheetOnce(TDuvoRaroExcelHelper& helper, TDezeDataGrid& grid, int sheetIndex);
 
 // The text a grid shows for a FORMULA's cached result: the number in General form, the text of the

@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+
+#include "xlsx/package.h"
 
 namespace pelsora {
 
@@ -61,6 +64,72 @@ int64_t AttrInt(const char* v, int64_t fallback) {
 uint32_t AttrUInt(const char* v, uint32_t fallback) {
     int64_t out = AttrInt(v, -1);
     return out >= 0 && out <= std::numeric_limits<uint32_t>::max() ? static_cast<uint32_t>(out) : fallback;
+}
+
+void UnescapeXlsxText(std::u16string& text) {
+    size_t at = text.find(u"_x");
+    if (at == std::u16string::npos)
+        return;
+    auto hex = [](char16_t c) -> int {
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        if (c >= u'A' && c <= u'F')
+            return c - u'A' + 10;
+        if (c >= u'a' && c <= u'f')
+            return c - u'a' + 10;
+        return -1;
+    };
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == u'_' && i + 6 < text.size() + 0 && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            int v = 0;
+            bool ok = true;
+            for (size_t k = 2; k < 6 && ok; ++k) {
+                int h = hex(text[i + k]);
+                ok = h >= 0;
+                v = v * 16 + h;
+            }
+            if (ok) {
+                out.push_back(static_cast<char16_t>(v));
+                i += 7;
+                continue;
+            }
+        }
+        out.push_back(text[i++]);
+    }
+    text = std::move(out);
+}
+
+bool ParseCellRef(std::string_view ref, int& col, int& row) {
+    size_t i = 0;
+    int64_t c = 0;
+    while (i < ref.size() && i < 8) {
+        char ch = ref[i];
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+        if (ch < 'A' || ch > 'Z')
+            break;
+        c = c * 26 + (ch - 'A' + 1);
+        ++i;
+    }
+    if (ref.size() > i && ref[i] == '$')
+        ++i;
+    int64_t r = 0;
+    size_t digits = 0;
+    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && digits < 12) {
+        r = r * 10 + (ref[i] - '0');
+        ++i;
+        ++digits;
+    }
+    if (c == 0 || digits == 0 || i != ref.size() || r == 0) {
+        col = row = -1;
+        return false;
+    }
+    col = static_cast<int>(std::min<int64_t>(c - 1, INT32_MAX));
+    row = static_cast<int>(std::min<int64_t>(r - 1, INT32_MAX));
+    return col < kXlsxMaxCols && row < kXlsxMaxRows;
 }
 
 }  // namespace pelsora

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace pelsora {
@@ -19,5 +20,12 @@ int64_t AttrInt(std::string_view v, int64_t fallback);
 int64_t AttrInt(const char* v, int64_t fallback);
 // A number from 0 to 2^32 - 1, else fallback.
 uint32_t AttrUInt(const char* v, uint32_t fallback);
+
+// Text with the format's escapes _xHHHH_ turned into the UTF-16 unit HHHH (_x005F_ escapes "_").
+void UnescapeXlsxText(std::u16string& text);
+
+// "AB12" -> column 27, row 11 (0-based); false when the text is no cell reference or lies beyond the
+// sheet's limits (then col and row tell how far: -1 when unreadable).
+bool ParseCellRef(std::string_view ref, int& col, int& row);
 
 }  // namespace pelsora

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "xlsx/attr_values.h"
 #include "xlsx/package.h"
 #include "xlsx/styles.h"
 
@@ -46,12 +47,5 @@ class TXlsxReader {
     std::vector<std::u16string> strings_;
     bool date1904_ = false;
 };
-
-// Text with the format's escapes _xHHHH_ turned into the UTF-16 unit HHHH (_x005F_ escapes "_").
-void UnescapeXlsxText(std::u16string& text);
-
-// "AB12" -> column 27, row 11 (0-based); false when the text is no cell reference or lies beyond the
-// sheet's limits (then col and row tell how far: -1 when unreadable).
-bool ParseCellRef(std::string_view ref, int& col, int& row);
 
 }  // namespace pelsora

@@ -142,18 +142,36 @@ class TFormatCache {
 };
 
 // Texts that look like the format's escapes (_x0041_) keep their letters: their "_" is escaped as
-// _x005F_. libxlsxwriter escapes control characters itself but not this.
+// _x005F_. libxlsxwriter escapes control characters itself but not this, nor the units XML has no
+// character for (U+FFFE, U+FFFF, a surrogate without its pair, as .xls texts may hold): those become
+// their escape, which the reader turns back into the same unit.
 std::u16string EscapeXlsxText(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
     auto isHex = [](char16_t c) {
         return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
     };
+    auto high = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    auto low = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && isHex(text[i + 2]) &&
+        char16_t c = text[i];
+        if (c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && isHex(text[i + 2]) &&
             isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) && text[i + 6] == u'_')
             out += u"_x005F";
-        out += text[i];
+        if (high(c) && i + 1 < text.size() && low(text[i + 1])) {
+            out += c;
+            out += text[++i];
+            continue;
+        }
+        if (c == 0xFFFE || c == 0xFFFF || high(c) || low(c)) {
+            static const char16_t kHex[] = u"0123456789ABCDEF";
+            out += u"_x";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += kHex[(c >> shift) & 0xF];
+            out += u'_';
+            continue;
+        }
+        out += c;
     }
     return out;
 }

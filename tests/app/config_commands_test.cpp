@@ -315,6 +315,26 @@ TEST_F(ConfigCommands, SaveAsNewStoresTheSetUpUnderTheNextId) {
     EXPECT_FALSE(wb->ConfigMenu[0].Checked);
 }
 
+TEST_F(ConfigCommands, SaveAsNewAsksForTheNameAndACancelSavesNothing) {
+    KeyedSetup("000012");
+    wb->SaveConfig();
+    ui.Messages.clear();
+    ui.TextAnswers = {std::nullopt};
+    wb->SaveAsNewConfig();
+    EXPECT_EQ(ui.TextPrompts, std::vector<std::string>{kAskConfigName});
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(wb->ConId, "000012");
+    EXPECT_EQ(PairRows("000002"), 0);
+
+    ui.TextAnswers = {std::string("月末库存")};
+    wb->SaveAsNewConfig();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
+    EXPECT_EQ(wb->ConId, "000002") << "the cancelled one took no id";
+    EXPECT_EQ(wb->ConfigName, "月末库存");
+    ASSERT_EQ(wb->ConfigMenu.size(), 2u);
+    EXPECT_EQ(wb->ConfigMenu[1].Caption, "月末库存[000002]");
+}
+
 TEST_F(ConfigCommands, DatedIdsUseTheInjectedClock) {
     wb->Database()->PutCounter("pzid", "5", "PZ", 3, "%Y%m%d", "20240101");
     std::tm day{};

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -108,17 +109,36 @@ TEST_F(PaneCommands, PaneMenuItemsWriteTheSettingsSheet) {
     }
 }
 
-TEST_F(PaneCommands, SelectRegionWritesTheLastTwoCurrentCellsButNotThePaneRegion) {
-    ChooseMode(u"区域比较");
-    wb.Excel2.SetCurCell(2, 3);
-    wb.Excel2.SetCurCell(5, 9);
-    wb.RunPaneItem(Pane::File2, PaneItem::SelectRegion);
-    EXPECT_EQ(Set(2, 5).AsInteger(), 3);
-    EXPECT_EQ(Set(3, 5).AsInteger(), 9);
-    EXPECT_EQ(Set(2, 7).AsInteger(), 2);
-    EXPECT_EQ(Set(3, 7).AsInteger(), 5);
-    EXPECT_EQ(Set(2, 4).AsInteger(), 1);  // file 1's cells keep the template's values
-    EXPECT_EQ(wb.Region2, PaneRegion{});
+TEST_F(PaneCommands, SelectRegionWritesTheSelectedRange) {
+    struct Case {
+        const char* name;
+        std::function<void(TDezeDataGrid&)> select;
+        int firstRow, lastRow, firstCol, lastCol;
+    };
+    const Case cases[] = {
+        {"a range dragged from its top left", [](TDezeDataGrid& g) { g.SelectRange(2, 3, 5, 9); }, 3, 9, 2,
+         5},
+        {"a range dragged from its bottom right", [](TDezeDataGrid& g) { g.SelectRange(5, 9, 2, 3); }, 3, 9,
+         2, 5},
+        {"one cell clicked after another is that cell alone",
+         [](TDezeDataGrid& g) {
+             g.SetCurCell(2, 3);
+             g.SetCurCell(5, 9);
+         },
+         9, 9, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wb.ResetSettings();
+        ChooseMode(u"区域比较");
+        c.select(wb.Excel2);
+        wb.RunPaneItem(Pane::File2, PaneItem::SelectRegion);
+        EXPECT_EQ(Set(2, 5).AsInteger(), c.firstRow);
+        EXPECT_EQ(Set(3, 5).AsInteger(), c.lastRow);
+        EXPECT_EQ(Set(2, 7).AsInteger(), c.firstCol);
+        EXPECT_EQ(Set(3, 7).AsInteger(), c.lastCol);
+        EXPECT_EQ(Set(2, 4).AsInteger(), 1);  // file 1's cells keep the template's values
+    }
 }
 
 TEST_F(PaneCommands, RegionCaptureFollowsTheSelectedPaneOnlyInRegionComparison) {
@@ -190,7 +210,8 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
         std::string why;
     };
     std::vector<Case> cases = {
-        {"a text file", write("notes.xls", "编号,名称\n1,甲\n"), "这个文件不是 Excel 工作簿。"},
+        {"a file that is no text", write("notes.xls", std::string("编号") + '\0' + "名称\n1,甲\n"),
+         "这个文件不是 Excel 工作簿。"},
         {"an empty file", write("empty.xls", ""), "文件是空的，不是工作簿。"},
         {"a damaged zip under any name",
          write("book.xlsx", std::string("PK\x03\x04", 4) + std::string(60, '\0')),

@@ -39,6 +39,13 @@ class ScriptedUi : public UiPort {
         ColorPresets.push_back(initial);
         return Next(ColorAnswers);
     }
+    // Takes the next scripted name; none left: the preset, as if OK were pressed at once.
+    std::optional<std::string> AskText(const std::string& prompt, const std::string& preset) override {
+        TextPrompts.push_back(prompt);
+        if (TextAnswers.empty())
+            return preset;
+        return Next(TextAnswers);
+    }
     void StateChanged() override { ++StateChanges; }
     void ProcessMessages() override {
         ++Processed;
@@ -56,6 +63,8 @@ class ScriptedUi : public UiPort {
     std::vector<TColor> ColorPresets;
     std::deque<std::optional<TColor>> ColorAnswers;  // nullopt: the dialog is cancelled
     std::deque<std::optional<std::string>> FileAnswers;
+    std::vector<std::string> TextPrompts;
+    std::deque<std::optional<std::string>> TextAnswers;  // nullopt: the box is cancelled
     int StateChanges = 0;
     int Processed = 0;
     std::vector<int> Summaries;  // each summary shown, as the number of state changes before it

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -348,6 +350,40 @@ TEST_F(GridViewTest, PaintsBackgroundsMergedAreasAndFrozenRows) {
     EXPECT_EQ(view.CellRect(1, 1).center(), frozen);
     EXPECT_EQ(PixelAt(frozen), QColor(255, 255, 0)) << "the frozen row stays in place";
     EXPECT_EQ(view.CellRect(1, 40000).top(), view.Layout().FrozenHeight());
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+C copies what the selected cells show, as spreadsheet programs do, and only as far as the
+// values reach: selecting whole columns of a full sheet copies a few lines.
+TEST_F(GridViewTest, CtrlCCopiesTheSelectionAsTabSeparatedText) {
+    grid.Cells(1, 1).SetAsString(u"a");
+    grid.Cells(2, 1).SetAsFloat(88);
+    TZcStyle twoDecimals;
+    twoDecimals.FormatString = u"0.00";
+    grid.Cells(2, 1).SetStyle(twoDecimals);
+    grid.Cells(1, 2).SetAsString(u"tab\there");
+    grid.Cells(3, 4).SetAsString(u"c");
+    struct Case {
+        const char* name;
+        TZcRange range;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"whole columns end at the last value", {1, 1, 2, kRows - 1}, u"a\t88.00\n\"tab\there\"\t\n"},
+        {"an empty cell between values stays a place", {1, 2, 3, 4}, u"\"tab\there\"\t\t\n\t\t\n\t\tc\n"},
+        {"one cell", {2, 1, 2, 1}, u"88.00\n"},
+        {"nothing but empty cells", {5, 5, 6, 6}, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.SelectRange(c.range.Left, c.range.Top, c.range.Right, c.range.Bottom);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdU16String(c.text));
+    }
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrder) {
     const Case cases[] = {
         {"settings menu", form->Menu_set,
          List({"初始化设置", "-", "增加比较行", "删除比较行", "-", "加载设置", "保存设置", "-",
-               "设置不同标示颜色", "设置无对应记录颜色", "-", "清除设置内容"})},
+               "设置不同标示颜色", "设置无对应记录颜色", "-", "清除设置内容", "-", "行对齐"})},
         {"file 1 pane menu", form->Menu_Excel1, pane},
         {"file 2 pane menu", form->Menu_Excel2, pane},
         {"configuration menu before any configuration", form->PopupMenu_dzwjcon,
@@ -171,6 +171,16 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrder) {
     EXPECT_EQ(form->AdvRepeatButton1->menu(), form->PopupMenu_dzwjcon);
 }
 
+TEST_F(MainWindowTest, RowAlignmentIsACheckedSettingsMenuItem) {
+    EXPECT_FALSE(form->N_AlignRows->isChecked());
+    form->N_AlignRows->trigger();
+    EXPECT_TRUE(form->Bench().AlignRows);
+    EXPECT_TRUE(form->N_AlignRows->isChecked());
+    form->Bench().AlignRows = false;
+    form->StateChanged();
+    EXPECT_FALSE(form->N_AlignRows->isChecked());
+}
+
 TEST_F(MainWindowTest, ConfigurationMenuFollowsTheWorkbench) {
     form->Bench().ConfigMenu = {{"甲", "0001", false}, {"乙", "0002", true}};
     form->StateChanged();
@@ -179,6 +189,18 @@ TEST_F(MainWindowTest, ConfigurationMenuFollowsTheWorkbench) {
     const QAction* second = form->PopupMenu_dzwjcon->actions().back();
     EXPECT_TRUE(second->isChecked());
     EXPECT_EQ(second->data().toString(), "0002");
+}
+
+TEST_F(MainWindowTest, SaveAsNewConfigurationAsksForTheName) {
+    form->N_AddConfig->trigger();
+    DialogScript script;
+    script.textAnswers = {U("月末库存")};
+    form->N_SaveConfigAs->trigger();
+    EXPECT_EQ(script.textPrompts, std::vector<QString>{U(kAskConfigName)});
+    EXPECT_EQ(script.messages, std::vector<QString>{U("配置信息顺利保存")});
+    EXPECT_EQ(Captions(form->PopupMenu_dzwjcon).back(),
+              U("月末库存[") + QString::fromStdString(form->Bench().ConId) + "]");
+    EXPECT_EQ(form->Edit_CON_NAME->text(), U("月末库存"));
 }
 
 TEST_F(MainWindowTest, ChoosingTheModeInTheSheetAppliesIt) {
@@ -284,6 +306,8 @@ TEST(FileFilter, WindowsFiltersBecomeQtFilters) {
         EXPECT_EQ(ToQtFilter(c.filter), U(c.qt));
         EXPECT_EQ(DefaultSuffix(c.filter), U(c.suffix));
     }
+    EXPECT_EQ(DialogNameFilters("Excle文件|*.xls"), (QStringList{U("Excle文件 (*.xls)"), U("所有文件 (*)")}));
+    EXPECT_EQ(DialogNameFilters("所有文件|*.*"), QStringList{U("所有文件 (*.*)")}) << "offered once";
 }
 
 }  // namespace
@@ -340,6 +364,8 @@ TEST_F(MainWindowTest, DoubleClickOnANameBoxOpensTheWorkbook) {
         DialogScript cancel({std::nullopt});
         QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
         EXPECT_EQ(cancel.fileDialogs, 1);
+        EXPECT_EQ(cancel.nameFilters,
+                  (std::vector<QStringList>{{U("Excle文件 (*.xls *.xlsx)"), U("所有文件 (*)")}}));
     }
     EXPECT_TRUE(form->Edit_File_name1->text().isEmpty()) << "a cancelled dialog changes nothing";
     EXPECT_TRUE(form->filename1->text().isEmpty());

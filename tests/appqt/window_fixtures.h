@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
@@ -44,6 +45,9 @@ class DialogScript {
     std::vector<QString> questions;
     std::vector<QString> clicks;
     int fileDialogs = 0;
+    std::vector<QStringList> nameFilters;  // of each file dialog
+    std::vector<QString> textPrompts;      // of each text box; it takes the next of textAnswers
+    std::vector<QString> textAnswers;
 
   private:
     void Answer() {
@@ -64,11 +68,21 @@ class DialogScript {
             messages.push_back(message->text());
             icons.push_back(message->icon());
             message->accept();
+        } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+            textPrompts.push_back(input->labelText());
+            if (textAnswers.empty()) {
+                input->reject();
+                return;
+            }
+            input->setTextValue(textAnswers.front());
+            textAnswers.erase(textAnswers.begin());
+            input->accept();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             std::optional<QString> answer;
             if (static_cast<size_t>(fileDialogs) < files_.size())
                 answer = files_[static_cast<size_t>(fileDialogs)];
             ++fileDialogs;
+            nameFilters.push_back(dialog->nameFilters());
             if (!answer) {
                 dialog->reject();
                 return;

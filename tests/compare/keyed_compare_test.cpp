@@ -2,6 +2,7 @@
 
 #include "compare/keyed_compare.h"
 #include "compare_fixture.h"
+#include "grid/shown_text.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -227,6 +228,43 @@ TEST(KeyedComparison, UnmatchedRowsAppendedToFile1) {
     EXPECT_EQ(e1.Cells(2, 1).Color(), kColorWindow);
     EXPECT_EQ(e2.RowCount(), 3);
     EXPECT_EQ(e2.Cells(2, 1).Color(), kColorWindow);
+}
+
+// The appended row shows what its source row shows: a date stays a date, 88.00 keeps its decimals
+// (alike in a saved file, which writes the cell's format).
+TEST(KeyedComparison, AppendedNumbersKeepTheirNumberFormat) {
+    TDezeDataGrid e1, e2;
+    FillPane(e1, {{u"k1", u"a", u"b", u"c"}});
+    FillPane(e2, {{u"u2", u"", u"", u"text"}, {u"k1", u"a", u"b", u"c"}});
+    auto formatted = [&](int col, double value, const char16_t* format) {
+        e2.Cells(col, 1).SetAsFloat(value);
+        TZcStyle style;
+        style.FormatString = format;
+        e2.Cells(col, 1).SetStyle(style);
+    };
+    formatted(2, 45444, u"yyyy-mm-dd");
+    formatted(3, 88, u"0.00");
+    Compare(
+        e1, e2,
+        Settings(
+            e1, e2,
+            {{2, 2, u"文件1比对并设置颜色"}, {3, 3, u"文件1比对并设置颜色"}, {4, 4, u"文件1比对并设置颜色"}},
+            kColorWhite));
+    ASSERT_EQ(e1.RowCount(), 3);
+    struct Case {
+        int col;
+        const char16_t* shown;
+    };
+    for (const Case c : {Case{2, u"2024-06-01"}, Case{3, u"88.00"}, Case{4, u"text"}}) {
+        SCOPED_TRACE(c.col);
+        std::u16string shown;
+        TColor color = kColorNone;
+        ASSERT_NE(e1.CellAt(c.col, 2), nullptr);
+        CellShownText(*e1.CellAt(c.col, 2), e1.CellStyle(c.col, 2), false, shown, color);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(e1.Cells(c.col, 2).Color(), kNoPartner);
+    }
+    EXPECT_EQ(e1.Cells(2, 2).ValueType(), zvtNumber) << "the date can still be computed with";
 }
 
 TEST(KeyedComparison, NoUnmatchedPassForWhiteBlackOrUngroupedAction) {

@@ -100,9 +100,15 @@ inline void KeyedComparison(TDezeDataGrid& e1, TDezeDataGrid& e2, const TKeyedSe
             if (col < 1)
                 return;
             TZcCellRef source = from.Cells(fromCol, r);
-            if (source.ValueType() == zvtNumber || source.ValueType() == zvtInteger)
+            if (source.ValueType() == zvtNumber || source.ValueType() == zvtInteger) {
                 to.Cells(col, n).SetValue(source.Value());
-            else
+                const std::u16string format = from.CellStyle(fromCol, r).FormatString;
+                if (!format.empty()) {
+                    TZcStyle style = to.Cells(col, n).Style();
+                    style.FormatString = format;
+                    to.Cells(col, n).SetStyle(style);
+                }
+            } else
                 to.Cells(col, n).SetAsString(source.AsString());
             to.Cells(col, n).SetColor(noPartner);
         };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -77,6 +78,16 @@ class TIgnoreCase : public TCellEquality {
     }
 };
 
+// Numbers within 0.5 of each other are equal: not an equivalence, so the keys do not decide.
+class TWithinHalf : public TCellEquality {
+  public:
+    bool Equal(std::u16string_view a, std::u16string_view b) const override {
+        return std::abs(std::stod(std::string(a.begin(), a.end())) -
+                        std::stod(std::string(b.begin(), b.end()))) <= 0.5;
+    }
+    bool KeysDecide() const override { return false; }
+};
+
 struct HandCase {
     const char* name;
     TRows file1, file2;
@@ -148,6 +159,10 @@ TEST(RowAlignment, CellsCompareThroughTheEqualityRule) {
     const TRows a = Table({u"ABC,1", u"x,y,z"}), b = Table({u"abc,1", u"X,Y,q"});
     EXPECT_EQ(Show(Align(a, b)), Show({{O1, 0, -1}, {O1, 1, -1}, {O2, -1, 0}, {O2, -1, 1}}));
     EXPECT_EQ(Show(Align(a, b, TIgnoreCase())), Show({{E, 0, 0}, {P, 1, 1}}));
+    // Rows whose keys differ are never equal rows, but a looser rule can make them similar.
+    const TRows x = Table({u"1.0,2.0"}), y = Table({u"1.2,2.1"});
+    EXPECT_EQ(Show(Align(x, y)), Show({{O1, 0, -1}, {O2, -1, 0}}));
+    EXPECT_EQ(Show(Align(x, y, TWithinHalf())), Show({{P, 0, 0}}));
 }
 
 TEST(RowAlignment, FindsExactlyThePlantedChanges) {

@@ -194,7 +194,6 @@ TEST(NumberFormatLocale, ALocaleGivesItsOwnCompiledFormats) {
     after->FormatNumber(1, false, b, color);
     EXPECT_EQ(a, u"1/1/00");
     EXPECT_EQ(b, u"1900/1/1");
-    EXPECT_EQ(after->Text(), BuiltInNumberFormat(14));
 }
 
 // The cache and the per-thread tables against a format compiled afresh for every number: random

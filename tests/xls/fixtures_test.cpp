@@ -110,7 +110,7 @@ TEST(FixtureFailures, FilesThatCannotBeOpenedFailWithAMessage) {
         const char* expectedPart;
     };
     const Case cases[] = {
-        {"bad.xls", "不是有效的 Excel 文件"},    // plain text named .xls
+        {"bad.xls", "不是有效的 Excel 文件"},    // an image named .xls
         {"empty.xls", "不是有效的 Excel 文件"},  // 0 bytes
         {"gnm_biff5.xls", "Excel 5.0/95"},       // stream "Book", not "Workbook"
         {"no_such_file.xls", "文件不存在"},

@@ -119,7 +119,7 @@ TEST(Cli, FailuresSayWhyOnStandardErrorAndWriteNothing) {
         const char* message;  // part of standard error
     } const cases[] = {
         {"missing file", {"dump", DataPath("no_such_file.xls")}, "打开文件错误！"},
-        {"text file named .xls", {"dump", DataPath("bad.xls")}, "打开文件错误！"},
+        {"image named .xls", {"dump", DataPath("bad.xls")}, "打开文件错误！"},
         {"BIFF5 workbook", {"info", DataPath("gnm_biff5.xls")}, "Excel 5.0/95"},
         {"sheet beyond the workbook", {"dump", good, "--sheet", "2"}, "工作表索引越界 (2)"},
         {"round trip of a bad file", {"roundtrip", DataPath("bad.xls"), out}, "打开文件错误！"},

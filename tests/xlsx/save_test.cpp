@@ -168,6 +168,13 @@ TEST(Save, UnderAnyDescriptorLimitSavesOrFailsCleanlyKeepingTheOldFile) {
             auto r =
                 test::RunProgram({"/bin/sh", "-c", "ulimit -n " + std::to_string(limit) + " && exec \"$@\"",
                                   "sh", PELSORA_CLI, "roundtrip", in, out});
+            if (r.exitCode == 127) {
+                // Too few for the loader to open the program's libraries (descriptors the test runner
+                // passes on count too): the program never started.
+                EXPECT_NE(r.err.find("error while loading shared libraries"), std::string::npos) << r.err;
+                EXPECT_EQ(ReadFile(out), "old");
+                continue;
+            }
             ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << r.err;
             EXPECT_EQ(r.err.find("[ERROR]"), std::string::npos) << r.err;
             EXPECT_EQ(r.err.find("[WARNING]"), std::string::npos) << r.err;
@@ -202,6 +209,32 @@ TEST(Save, NeedsNoTemporaryFolderButTheTargetsOwn) {
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"file", "out.xlsx"}));
 }
 #endif
+
+// Units XML has no character for, as .xls texts may hold them, and texts that look like escapes.
+TEST(Save, TextsKeepEveryUtf16UnitInBothFormats) {
+    const std::u16string texts[] = {
+        u"a\uFFFFb",
+        u"\uFFFE",
+        std::u16string(1, char16_t(0xD800)) + u"x",
+        u"x" + std::u16string(1, char16_t(0xDC00)),
+        u"pair \U0001F600",
+        u"_x0041_ stays",
+        u"tab\tline\nend",
+    };
+    TDezeDataGrid grid;
+    for (size_t i = 0; i < std::size(texts); ++i)
+        grid.Cells(1, static_cast<int>(i) + 1).SetAsString(texts[i]);
+    TempDir dir;
+    for (const char* extension : {".xlsx", ".xls"}) {
+        std::string path = dir.File(std::string("texts") + extension);
+        Save(grid, path);
+        TDezeDataGrid back;
+        Load(back, path);
+        for (size_t i = 0; i < std::size(texts); ++i)
+            EXPECT_EQ(back.Cells(1, static_cast<int>(i) + 1).AsString(), texts[i])
+                << extension << " text " << i;
+    }
+}
 
 uint64_t Bits(double v) {
     uint64_t b;

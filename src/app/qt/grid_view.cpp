@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <algorithm>
 
 #include "grid/grid.h"
+#include "grid/shown_text.h"
 
 namespace pelsora {
 TZcGridView::TZcGridView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -365,6 +367,10 @@ void TZcGridView::keyPressEvent(QKeyEvent* event) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    if (event->matches(QKeySequence::Copy)) {
+        QGuiApplication::clipboard()->setText(SelectionText());
+        return;
+    }
     bool shift = event->modifiers() & Qt::ShiftModifier;
     bool ctrl = event->modifiers() & Qt::ControlModifier;
     EnsureLayout();
@@ -422,6 +428,44 @@ void TZcGridView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+QString TZcGridView::SelectionText() const {
+    if (!grid_)
+        return {};
+    const TZcRange range = grid_->Selection().Range();
+    const int bottom = std::min(range.Bottom, grid_->RowCount() - 1);
+    int lastRow = range.Top - 1, lastCol = range.Left - 1;
+    for (int r = range.Top; r <= bottom; ++r) {
+        for (const TZcCell& cell : grid_->RowCells(r)) {
+            const int c = TZcRowCells::Column(cell);
+            if (c >= range.Left && c <= range.Right && cell.ValueType() != zvtNull) {
+                lastRow = r;
+                lastCol = std::max(lastCol, c);
+            }
+        }
+    }
+    QString out;
+    std::u16string shown;
+    for (int r = range.Top; r <= lastRow; ++r) {
+        for (int c = range.Left; c <= lastCol; ++c) {
+            if (c > range.Left)
+                out += '\t';
+            const TZcCell* cell = grid_->CellAt(c, r);
+            if (!cell || cell->ValueType() == zvtNull)
+                continue;
+            shown.clear();
+            TColor color = kColorNone;
+            CellShownText(*cell, grid_->CellStyle(c, r), grid_->Date1904(), shown, color);
+            QString text = ToQString(shown);
+            // A tab, line break or quote inside a cell is quoted, as spreadsheets paste it back.
+            if (text.contains('\t') || text.contains('\n') || text.contains('"'))
+                text = '"' + text.replace('"', "\"\"") + '"';
+            out += text;
+        }
+        out += '\n';
+    }
+    return out;
 }
 
 // Tab and Shift+Tab move right and left; from the last (or first) column they leave the grid for the

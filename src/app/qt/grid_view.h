@@ -57,6 +57,11 @@ class TZcGridView : public QAbstractScrollArea {
     // The arrow button of a list cell in viewport coordinates (empty when not shown).
     QRect DropDownButton(int col, int row);
 
+    // The selected cells as the pane shows them, tab-separated, a line per row, as spreadsheet
+    // programs copy them (Ctrl+C puts this on the clipboard). Empty cells right of and below the
+    // last value are left out, so a whole selected column of a full sheet stays small.
+    QString SelectionText() const;
+
   signals:
     // A key was typed into a cell that the grid's protection locks: nothing is edited.
     void lockedCellTyped(int col, int row);

@@ -318,6 +318,9 @@ void TForm1::createMenus() {
     N_NoPartnerColor = Menu_set->addAction(Tr("设置无对应记录颜色"));
     Menu_set->addSeparator();
     N_ClearSettings = Menu_set->addAction(Tr("清除设置内容"));
+    Menu_set->addSeparator();
+    N_AlignRows = Menu_set->addAction(Tr("行对齐"));
+    N_AlignRows->setCheckable(true);
 
     N_Undo = new QAction(Tr("撤销"), this);
     N_Undo->setShortcut(QKeySequence::Undo);
@@ -391,6 +394,7 @@ void TForm1::createConnections() {
             [this, &wb] { Run([&] { wb.PickColor(kSetRowNoPartnerColor); }); });
     connect(N_ClearSettings, &QAction::triggered, this,
             [this, &wb] { Run([&] { wb.ClearSelectedSettings(); }); });
+    connect(N_AlignRows, &QAction::toggled, this, [this, &wb](bool on) { Run([&] { wb.AlignRows = on; }); });
 
     for (Pane pane : {Pane::File1, Pane::File2}) {
         const auto& actions = PaneActions[pane == Pane::File1 ? 0 : 1];

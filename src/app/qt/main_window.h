@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <string>
@@ -52,6 +53,7 @@ class TForm1 : public QMainWindow, public UiPort {
     std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
                                               const std::string& presetName) override;
     std::optional<TColor> PickColor(TColor initial) override;
+    std::optional<std::string> AskText(const std::string& prompt, const std::string& preset) override;
     void StateChanged() override;
     void ProcessMessages() override;
     void ShowSummary() override;
@@ -104,6 +106,7 @@ class TForm1 : public QMainWindow, public UiPort {
     QAction* N_DifferColor = nullptr;     // "设置不同标示颜色"
     QAction* N_NoPartnerColor = nullptr;  // "设置无对应记录颜色"
     QAction* N_ClearSettings = nullptr;   // "清除设置内容"
+    QAction* N_AlignRows = nullptr;       // "行对齐", checkable
     // Menu_Excel1 and Menu_Excel2 items, indexed by pane and PaneItem
     std::array<std::array<QAction*, static_cast<size_t>(PaneItem::Count)>, 2> PaneActions{};
     // Undo of the last comparison or pruning (Ctrl+Z), at the end of both pane menus.
@@ -149,6 +152,8 @@ class TForm1 : public QMainWindow, public UiPort {
 
 // "Excle文件|*.xls" (description|patterns, pairs repeated) as a Qt name filter "Excle文件 (*.xls)".
 QString ToQtFilter(const std::string& filter);
+// The filters a file dialog offers: the given ones, then "所有文件 (*)" unless they have it already.
+QStringList DialogNameFilters(const std::string& filter);
 // The extension a save dialog adds when none is typed: that of the filter's first pattern.
 QString DefaultSuffix(const std::string& filter);
 

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -79,6 +80,19 @@ QString ToQtFilter(const std::string& filter) {
     return filters.join(";;");
 }
 
+QStringList DialogNameFilters(const std::string& filter) {
+    QStringList filters;
+    bool allFiles = false;
+    for (const auto& [description, patterns] : FilterPairs(filter)) {
+        filters << description + " (" + patterns.join(' ') + ")";
+        allFiles = allFiles || patterns.contains("*") || patterns.contains("*.*");
+    }
+    // A workbook saved under another extension (or none) stays within reach.
+    if (!allFiles)
+        filters << QString::fromUtf8("所有文件 (*)");
+    return filters;
+}
+
 QString DefaultSuffix(const std::string& filter) {
     auto pairs = FilterPairs(filter);
     if (pairs.empty() || pairs.front().second.isEmpty())
@@ -129,7 +143,7 @@ std::optional<std::string> TForm1::OpenFileDialog(const std::string& title, cons
     QFileDialog dialog(this, title.empty() ? QString::fromUtf8("打开文件") : Utf8ToQString(title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(ToQtFilter(filter));
+    dialog.setNameFilters(DialogNameFilters(filter));
     if (!presetName.empty())
         dialog.selectFile(Utf8ToQString(presetName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -143,13 +157,22 @@ std::optional<std::string> TForm1::SaveFileDialog(const std::string& title, cons
     QFileDialog dialog(this, title.empty() ? QString::fromUtf8("保存文件") : Utf8ToQString(title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(ToQtFilter(filter));
+    dialog.setNameFilters(DialogNameFilters(filter));
     dialog.setDefaultSuffix(DefaultSuffix(filter));
     if (!presetName.empty())
         dialog.selectFile(Utf8ToQString(presetName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return ToUtf8(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> TForm1::AskText(const std::string& prompt, const std::string& preset) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, QStringLiteral("Pelsora"), Utf8ToQString(prompt),
+                                               QLineEdit::Normal, Utf8ToQString(preset), &ok);
+    if (!ok)
+        return std::nullopt;
+    return ToUtf8(text.trimmed());
 }
 
 std::optional<TColor> TForm1::PickColor(TColor initial) {
@@ -182,6 +205,7 @@ void TForm1::StateChanged() {
             actions[i]->setEnabled(wb.PaneItemEnabled(pane, static_cast<PaneItem>(i)));
     }
     N_ClearSettings->setEnabled(wb.ClearSettingsEnabled);
+    N_AlignRows->setChecked(wb.AlignRows);
     N_Undo->setEnabled(wb.CanUndo());
     N_Undo->setText(wb.CanUndo() ? Utf8ToQString(wb.UndoCaption()) : QString::fromUtf8("撤销"));
     fillSheetList(SheetList1, wb.SheetNames[0], wb.SheetNumber(Pane::File1));

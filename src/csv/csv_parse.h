@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace pelsora {
+
+// One field of delimited text. Text points into the parsed text, or into the parser for a quoted
+// field with doubled quotes; either stays valid until the next call of Next.
+struct TCsvField {
+    int Row = 0;  // 0-based record
+    int Col = 0;  // 0-based field within its record
+    std::u16string_view Text;
+    bool Quoted = false;
+};
+
+// Splits text into records and fields as RFC 4180 has it, and as spreadsheet programs read what real
+// files hold beyond it: line ends CR LF, LF or CR; a quoted field may hold delimiters, line breaks and
+// doubled quotes; text after a closing quote belongs to the same field ("a"b is ab); a quote inside an
+// unquoted field is an ordinary character; a quote left open runs to the end of the text. An empty
+// line is a record of one empty field; the line end after the last record starts none.
+class TCsvParser {
+  public:
+    TCsvParser(std::u16string_view text, char16_t delimiter) : text_(text), delimiter_(delimiter) {}
+
+    // The next field in order, or false at the end of the text.
+    bool Next(TCsvField& field);
+
+  private:
+    std::u16string_view text_;
+    char16_t delimiter_;
+    size_t pos_ = 0;
+    int row_ = 0, col_ = 0;
+    bool done_ = false;
+    std::u16string buffer_;
+};
+
+// The one of , ; TAB | that splits the first records (outside quotes) into the most consistent number
+// of fields: the most records with the commonest count of two or more less the records of other
+// counts, then the larger count, then the order above. A comma when none splits anything.
+char16_t DetectCsvDelimiter(std::u16string_view text);
+
+// The typing rule of every delimited file: a field that reads whole as a C-locale decimal number
+// (optional "-", digits without a leading zero before another digit, optional "." and digits,
+// optional exponent) with at most 15 significant digits is a number; every other field is text as
+// written. So "007", an 18-digit account number, ".5", "5.", "+5", "1,234" and full-width digits stay
+// text, and the shown text of a number is the field again, or the same number in General form.
+bool CsvFieldNumber(std::u16string_view field, double& value);
+
+}  // namespace pelsora

@@ -1,0 +1,38 @@
+// libFuzzer target: any bytes as a delimited text file. Reading may fail only with EFileError; a pane
+// that opened is saved in the format it was read in and read again with that delimiter, and must come
+// back with the same cells.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "csv/grid_entry.h"
+#include "grid/grid.h"
+#include "platform/file_error.h"
+
+using namespace pelsora;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    TDezeDataGrid grid;
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColCount(1);
+    TCsvFormat format;
+    try {
+        format = ReadCsvIntoGrid(grid, bytes, std::nullopt, "fuzz.csv");
+    } catch (const EFileError&) {
+        return 0;
+    }
+    TDezeDataGrid back;
+    back.SetFixedRowCount(1);
+    back.SetFixedColCount(1);
+    ReadCsvIntoGrid(back, CsvBytesFromGrid(grid, format), format.Delimiter, "fuzz.csv");
+    if (back.RowCount() != grid.RowCount() || back.ColCount() != grid.ColCount())
+        std::abort();
+    for (int r = 1; r < grid.RowCount(); ++r)
+        for (int c = 1; c < grid.ColCount(); ++c)
+            if (back.Cells(c, r).AsString() != grid.Cells(c, r).AsString() ||
+                back.Cells(c, r).ValueType() != grid.Cells(c, r).ValueType())
+                std::abort();
+    return 0;
+}

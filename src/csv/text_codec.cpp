@@ -1,0 +1,279 @@
+#include "csv/text_codec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/codepage.h"
+
+namespace pelsora {
+namespace {
+
+// One iconv descriptor per direction for GB18030, opened once; a descriptor is not thread-safe, so a
+// conversion holds its direction's lock.
+class GbConverter {
+  public:
+    GbConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~GbConverter() {
+        if (Usable())
+            iconv_close(cd_);
+    }
+    GbConverter(const GbConverter&) = delete;
+    GbConverter& operator=(const GbConverter&) = delete;
+
+    bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // The whole input or nothing: false at the first sequence the target cannot take or the source
+    // does not allow.
+    bool Convert(std::string_view in, std::string& out) {
+        std::lock_guard guard(lock_);
+        if (!Usable())
+            return false;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        out.clear();
+        out.resize(in.size() * 2 + 16);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        size_t used = 0;
+        for (;;) {
+            char* dst = out.data() + used;
+            size_t dstLeft = out.size() - used;
+            const size_t r = srcLeft == 0 ? iconv(cd_, nullptr, nullptr, &dst, &dstLeft)
+                                          : iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            used = out.size() - dstLeft;
+            if (r != static_cast<size_t>(-1)) {
+                if (srcLeft == 0)
+                    break;
+                continue;
+            }
+            if (errno != E2BIG)
+                return false;
+            out.resize(out.size() * 2);
+        }
+        out.resize(used);
+        return true;
+    }
+
+  private:
+    iconv_t cd_;
+    std::mutex lock_;
+};
+
+GbConverter& FromGb18030() {
+    static GbConverter c("UTF-16LE", "GB18030");
+    return c;
+}
+
+GbConverter& ToGb18030() {
+    static GbConverter c("GB18030", "UTF-16LE");
+    return c;
+}
+
+bool StartsWith(std::string_view bytes, std::string_view prefix) {
+    return bytes.substr(0, prefix.size()) == prefix;
+}
+
+// UTF-16 code units from bytes in either order; false for an odd byte count or a broken surrogate pair.
+bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {
+    if (bytes.size() % 2 != 0)
+        return false;
+    out.resize(bytes.size() / 2);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t i = 0; i < out.size(); ++i) {
+        const unsigned hi = p[2 * i + (bigEndian ? 0 : 1)];
+        const unsigned lo = p[2 * i + (bigEndian ? 1 : 0)];
+        out[i] = static_cast<char16_t>(hi << 8 | lo);
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        const char16_t u = out[i];
+        if (u >= 0xD800 && u < 0xDC00) {
+            if (i + 1 >= out.size() || out[i + 1] < 0xDC00 || out[i + 1] >= 0xE000)
+                return false;
+            ++i;
+        } else if (u >= 0xDC00 && u < 0xE000) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::u16string FromUtf16Le(const std::string& le) {
+    std::u16string out(le.size() / 2, u'\0');
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(le[2 * i]) |
+                                       static_cast<unsigned char>(le[2 * i + 1]) << 8);
+    return out;
+}
+
+void AppendUtf16(std::string& out, std::u16string_view text, bool bigEndian) {
+    const size_t at = out.size();
+    out.resize(at + text.size() * 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto hi = static_cast<char>(text[i] >> 8);
+        const auto lo = static_cast<char>(text[i] & 0xFF);
+        out[at + 2 * i] = bigEndian ? hi : lo;
+        out[at + 2 * i + 1] = bigEndian ? lo : hi;
+    }
+}
+
+// Lone surrogates become "?": iconv refuses them, and the other encodings could not carry them either.
+std::u16string WithoutLoneSurrogates(std::u16string_view text) {
+    std::u16string out(text);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const char16_t u = out[i];
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] < 0xE000)
+            ++i;
+        else if (u >= 0xD800 && u < 0xE000)
+            out[i] = u'?';
+    }
+    return out;
+}
+
+}  // namespace
+
+bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out) {
+    out.clear();
+    out.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned b = p[i];
+        if (b < 0x80) {
+            out += static_cast<char16_t>(b);
+            ++i;
+            continue;
+        }
+        size_t len;
+        char32_t cp, min;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2, cp = b & 0x1F, min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            len = 3, cp = b & 0x0F, min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4, cp = b & 0x07, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (n - i < len)
+            return false;
+        for (size_t k = 1; k < len; ++k) {
+            const unsigned c = p[i + k];
+            if ((c & 0xC0) != 0x80)
+                return false;
+            cp = cp << 6 | (c & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
+            return false;
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return true;
+}
+
+std::optional<TDecodedText> DecodeCsvBytes(std::string_view bytes, TDecodeFailure* failure) {
+    TDecodedText d;
+    bool ok;
+    bool utf16 = false;
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+        d.Encoding = TCsvEncoding::Utf8Bom;
+        ok = DecodeUtf8Strict(bytes.substr(3), d.Text);
+    } else if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+        const bool bigEndian = bytes[0] == '\xFE';
+        d.Encoding = bigEndian ? TCsvEncoding::Utf16Be : TCsvEncoding::Utf16Le;
+        ok = DecodeUtf16(bytes.substr(2), bigEndian, d.Text);
+        utf16 = true;
+    } else {
+        // Outside UTF-16 a NUL byte is no text in any encoding we read.
+        if (bytes.find('\0') != std::string_view::npos) {
+            *failure = TDecodeFailure::Binary;
+            return std::nullopt;
+        }
+        d.Encoding = TCsvEncoding::Utf8;
+        ok = DecodeUtf8Strict(bytes, d.Text);
+        if (!ok) {
+            std::string le;
+            ok = FromGb18030().Convert(bytes, le);
+            if (ok) {
+                d.Encoding = TCsvEncoding::Gb18030;
+                d.Text = FromUtf16Le(le);
+            }
+        }
+    }
+    if (!ok) {
+        *failure = TDecodeFailure::Invalid;
+        return std::nullopt;
+    }
+    if (utf16 && d.Text.find(u'\0') != std::u16string::npos) {
+        *failure = TDecodeFailure::Binary;
+        return std::nullopt;
+    }
+    return d;
+}
+
+std::string EncodeCsvText(std::u16string_view text, TCsvEncoding encoding) {
+    std::string out;
+    switch (encoding) {
+        case TCsvEncoding::Utf8Bom:
+            out = "\xEF\xBB\xBF";
+            [[fallthrough]];
+        case TCsvEncoding::Utf8:
+            out += Utf16ToUtf8(text);
+            return out;
+        case TCsvEncoding::Utf16Le:
+        case TCsvEncoding::Utf16Be: {
+            const bool bigEndian = encoding == TCsvEncoding::Utf16Be;
+            out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+            AppendUtf16(out, WithoutLoneSurrogates(text), bigEndian);
+            return out;
+        }
+        case TCsvEncoding::Gb18030: {
+            std::string le;
+            AppendUtf16(le, WithoutLoneSurrogates(text), false);
+            if (!ToGb18030().Convert(le, out))
+                throw std::runtime_error("iconv cannot convert to GB18030");
+            return out;
+        }
+    }
+    return out;
+}
+
+std::string CsvEncodingName(TCsvEncoding encoding) {
+    switch (encoding) {
+        case TCsvEncoding::Utf8Bom:
+            return "UTF-8 (带 BOM)";
+        case TCsvEncoding::Utf8:
+            return "UTF-8";
+        case TCsvEncoding::Utf16Le:
+            return "UTF-16 LE";
+        case TCsvEncoding::Utf16Be:
+            return "UTF-16 BE";
+        case TCsvEncoding::Gb18030:
+            return "GB18030 (GBK)";
+    }
+    return {};
+}
+
+std::string CsvDelimiterName(char16_t delimiter) {
+    switch (delimiter) {
+        case u',':
+            return "逗号";
+        case u';':
+            return "分号";
+        case u'\t':
+            return "制表符";
+        case u'|':
+            return "竖线";
+    }
+    return Utf16ToUtf8(std::u16string(1, delimiter));
+}
+
+}  // namespace pelsora

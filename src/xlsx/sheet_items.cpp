@@ -1,0 +1,43 @@
+#include "xlsx/sheet_items.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/serial_date.h"
+
+namespace pelsora {
+
+bool IsoToSerial(std::string_view text, bool date1904, double& out) {
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    int64_t part[5] = {0, 0, 0, 0, 0};  // year, month, day, hour, minute
+    const char separator[5] = {'-', '-', 'T', ':', ':'};
+    double seconds = 0;
+    int n = 0;
+    for (; n < 5; ++n) {
+        auto [next, ec] = std::from_chars(p, end, part[n]);
+        if (ec != std::errc())
+            break;
+        p = next;
+        if (p == end || *p != separator[n]) {
+            ++n;
+            break;
+        }
+        ++p;
+    }
+    if (n == 5) {
+        auto [next, ec] = std::from_chars(p, end, seconds);
+        if (ec != std::errc() || !std::isfinite(seconds))
+            seconds = 0;
+    }
+    if (n < 3 || part[1] < 1 || part[1] > 12 || part[2] < 1 || part[2] > 31 || std::abs(part[0]) > 999999 ||
+        std::abs(part[3]) > 999999 || std::abs(part[4]) > 999999)
+        return false;
+    out = static_cast<double>(
+              SerialFromDate(part[0], static_cast<int>(part[1]), static_cast<int>(part[2]), date1904)) +
+          (static_cast<double>(part[3] * 3600 + part[4] * 60) + seconds) / 86400.0;
+    return true;
+}
+
+}  // namespace pelsora

@@ -1,0 +1,255 @@
+#pragma once
+// The rows of a sheet as items, in document order: made where the XML is parsed (on a worker thread
+// when the sheet is parsed in fragments) and applied to a grid by the sheet import. Nothing here
+// knows the grid: a sheet's XML can be turned into items and looked at on its own.
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "xlsx/attr_values.h"
+#include "xlsx/package.h"
+#include "xlsx/rich_text.h"
+#include "xlsx/xml_stream.h"
+
+namespace pelsora {
+
+// An ISO 8601 date-time ("2024-02-29T18:00:30.5") as a serial number; false when unreadable. Read
+// with from_chars, so that a decimal comma in the process's locale changes nothing.
+bool IsoToSerial(std::string_view text, bool date1904, double& out);
+
+// What the rows of a sheet say, in document order: made where the XML is parsed (on a worker thread
+// when the sheet is parsed in fragments) and applied to the grid on the importing thread, which
+// alone knows where a row or cell without a reference goes.
+struct TSheetItem {
+    enum TKind : uint8_t { kRow, kCell, kElement, kError };
+    enum TValue : uint8_t { kEmpty, kNumber, kShared, kText, kTrue, kFalse };
+    TKind Kind = kCell;
+    TValue Value = kEmpty;
+    bool HasRef = false;        // the row's r or the cell's reference is given
+    bool Hidden = false;        // row
+    bool CustomHeight = false;  // row
+    uint32_t Xf = 0;
+    int Col = 0, Row = 0;  // the cell's reference; the row's number (0-based)
+    double Number = 0;     // kNumber; a row's height in points, NaN when it gives none
+    int64_t Index = 0;     // kShared: the shared string; kText, kElement, kError: what Texts/Elements hold
+};
+
+struct TSheetElement {
+    std::string Name;
+    std::vector<std::string> Attrs;  // name, value, name, value, ...
+};
+
+struct TSheetItems {
+    std::vector<TSheetItem> Items;
+    std::vector<std::u16string> Texts;
+    std::vector<TSheetElement> Elements;
+    std::vector<std::string> Errors;  // "单元格 XFE1 ", "第 0 行"
+
+    void Clear() {
+        Items.clear();
+        Texts.clear();
+        Elements.clear();
+        Errors.clear();
+    }
+};
+
+// Parses rows and cells into items. Elements outside cells other than rows and cells are kept for
+// the importing thread when recordOthers is set (a fragment's parser); otherwise the owner handles
+// them itself.
+class TSheetRowsParser : public TXmlHandler {
+  public:
+    TSheetRowsParser(bool date1904, bool recordOthers) : date1904_(date1904), recordOthers_(recordOthers) {}
+
+    TSheetItems& Items() { return items_; }
+    bool InCell() const { return inCell_; }
+
+    void Start(std::string_view name, const TXmlAttrs& a) override {
+        if (inCell_)
+            CellChild(name);
+        else if (name == "c")
+            StartCell(a);
+        else if (name == "row")
+            StartRow(a);
+        else if (recordOthers_)
+            Other(name, a);
+    }
+
+    void End(std::string_view name) override {
+        if (inCell_) {
+            if (name == "c")
+                EndCell();
+            else
+                CellChildEnd(name);
+        }
+    }
+
+    void Text(std::string_view s) override {
+        if (inValue_)
+            value_.append(s);
+        else if (inInline_)
+            inline_.Text(s);
+    }
+
+  private:
+    enum TType : uint8_t { kTypeNumber, kTypeShared, kTypeBool, kTypeText, kTypeDate, kTypeInline };
+
+    void Error(std::string what) {
+        TSheetItem item;
+        item.Kind = TSheetItem::kError;
+        item.Index = static_cast<int64_t>(items_.Errors.size());
+        items_.Errors.push_back(std::move(what));
+        items_.Items.push_back(item);
+    }
+
+    void StartRow(const TXmlAttrs& a) {
+        TSheetItem item;
+        item.Kind = TSheetItem::kRow;
+        if (const char* r = a.Get("r")) {
+            int64_t row = AttrInt(r, 0) - 1;
+            if (row < 0 || row >= kXlsxMaxRows)
+                return Error("第 " + std::string(r) + " 行");
+            item.HasRef = true;
+            item.Row = static_cast<int>(row);
+        }
+        item.Number = AttrDouble(a.Get("ht"), std::numeric_limits<double>::quiet_NaN());
+        item.CustomHeight = AttrTrue(a.Get("customHeight"));
+        item.Hidden = AttrTrue(a.Get("hidden"));
+        item.Xf = AttrTrue(a.Get("customFormat")) ? static_cast<uint32_t>(AttrInt(a.Get("s"), 0)) : 0;
+        items_.Items.push_back(item);
+    }
+
+    // Cells are most of a sheet: their attributes are read in one pass.
+    void StartCell(const TXmlAttrs& a) {
+        const char* r = nullptr;
+        std::string_view ref, style, type = "n";
+        a.ForEach([&](const char* name, std::string_view value) {
+            if (name[0] == '\0' || name[1] != '\0')
+                return;
+            if (name[0] == 'r')
+                r = value.data(), ref = value;
+            else if (name[0] == 's')
+                style = value;
+            else if (name[0] == 't')
+                type = value;
+        });
+        cell_ = TSheetItem();
+        if (r) {
+            if (!ParseCellRef(ref, cell_.Col, cell_.Row))
+                return Error("单元格 " + std::string(ref) + " ");
+            cell_.HasRef = true;
+        }
+        cell_.Xf = style.data() ? static_cast<uint32_t>(AttrInt(style, 0)) : 0;
+        type_ = type == "s"           ? kTypeShared
+                : type == "b"         ? kTypeBool
+                : type == "str"       ? kTypeText
+                : type == "e"         ? kTypeText
+                : type == "d"         ? kTypeDate
+                : type == "inlineStr" ? kTypeInline
+                                      : kTypeNumber;
+        value_.clear();
+        hasValue_ = false;
+        hasInline_ = false;
+        inCell_ = true;
+    }
+
+    void CellChild(std::string_view name) {
+        if (inInline_) {
+            inline_.Start(name);
+        } else if (name == "v") {
+            inValue_ = true;
+            hasValue_ = true;
+            value_.clear();
+        } else if (name == "f") {
+            // The grid keeps no formulas: only the cached result in <v> is read.
+            value_.clear();
+        } else if (name == "is") {
+            inInline_ = true;
+            hasInline_ = true;
+        }
+    }
+
+    void CellChildEnd(std::string_view name) {
+        if (name == "is") {
+            inInline_ = false;
+        } else if (inInline_) {
+            inline_.End(name);
+        } else if (name == "v") {
+            inValue_ = false;
+        } else if (name == "f") {
+            value_.clear();
+        }
+    }
+
+    uint32_t AddText(std::u16string text) {
+        items_.Texts.push_back(std::move(text));
+        return static_cast<uint32_t>(items_.Texts.size() - 1);
+    }
+
+    void EndCell() {
+        inCell_ = false;
+        TSheetItem& item = cell_;
+        if (type_ == kTypeInline || hasInline_) {
+            item.Value = TSheetItem::kText;
+            item.Index = AddText(inline_.Take());
+        } else if (!hasValue_) {
+            item.Value = TSheetItem::kEmpty;
+        } else if (type_ == kTypeShared) {
+            item.Value = TSheetItem::kShared;
+            item.Index = AttrInt(std::string_view(value_), -1);
+        } else if (type_ == kTypeBool) {
+            item.Value = value_ == "1" || value_ == "true" ? TSheetItem::kTrue : TSheetItem::kFalse;
+        } else if (type_ == kTypeText) {
+            std::u16string text = Utf8ToUtf16(value_);
+            UnescapeXlsxText(text);
+            item.Value = TSheetItem::kText;
+            item.Index = AddText(std::move(text));
+        } else if (type_ == kTypeDate && IsoToSerial(value_, date1904_, item.Number)) {
+            item.Value = TSheetItem::kNumber;
+        } else if (type_ != kTypeDate && ParseXmlDouble(value_, item.Number)) {
+            item.Value = TSheetItem::kNumber;
+        } else {
+            item.Value = TSheetItem::kText;
+            item.Index = AddText(Utf8ToUtf16(value_));
+        }
+        items_.Items.push_back(item);
+    }
+
+    void Other(std::string_view name, const TXmlAttrs& a) {
+        TSheetElement element;
+        element.Name = name;
+        a.ForEach([&](const char* n, std::string_view v) {
+            element.Attrs.emplace_back(n);
+            element.Attrs.emplace_back(v);
+        });
+        TSheetItem item;
+        item.Kind = TSheetItem::kElement;
+        item.Index = static_cast<int64_t>(items_.Elements.size());
+        items_.Elements.push_back(std::move(element));
+        items_.Items.push_back(item);
+    }
+
+    bool date1904_;
+    bool recordOthers_;
+    TSheetItems items_;
+    TSheetItem cell_;
+    TType type_ = kTypeNumber;
+    std::string value_;
+    TRichTextCollector inline_;
+    bool inCell_ = false, inValue_ = false, inInline_ = false;
+    bool hasValue_ = false, hasInline_ = false;
+};
+
+class TSheetFragment : public TXmlFragment {
+  public:
+    // Writers spend some 40 to 60 bytes of XML on a cell.
+    TSheetFragment(bool date1904, size_t bytes) : parser(date1904, true) {
+        parser.Items().Items.reserve(bytes / 40);
+    }
+    TXmlHandler& Handler() override { return parser; }
+    TSheetRowsParser parser;
+};
+
+}  // namespace pelsora

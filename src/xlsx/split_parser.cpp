@@ -1,0 +1,369 @@
+#include "xlsx/split_parser.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file_error.h"
+#include "xlsx/part_encoding.h"
+#include "xlsx/xml_stream.h"
+
+namespace pelsora {
+
+namespace {
+
+// A container's start tag must be complete within this many bytes of the part's beginning, and a
+// child's start tag follow within this many bytes of the last cut; otherwise the part is parsed in
+// one go.
+constexpr size_t kHeadLimit = 16u << 20;
+constexpr size_t kUncutLimit = 64u << 20;
+
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+enum class TTagMatch { kNo, kYes, kUnknown };
+
+// Whether the '<' at text[at] opens a start tag with this local name, with or without a prefix;
+// kUnknown when the text ends before that can be told.
+TTagMatch StartTagAt(std::string_view text, size_t at, std::string_view local) {
+    size_t i = at + 1;
+    size_t j = i;
+    while (j < text.size() && IsNameChar(text[j]))
+        ++j;
+    if (j == text.size())
+        return TTagMatch::kUnknown;
+    if (text[j] == ':') {
+        i = j + 1;
+        j = i;
+        while (j < text.size() && IsNameChar(text[j]))
+            ++j;
+        if (j == text.size())
+            return TTagMatch::kUnknown;
+    }
+    if (text.substr(i, j - i) != local)
+        return TTagMatch::kNo;
+    char c = text[j];
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/' ? TTagMatch::kYes
+                                                                                   : TTagMatch::kNo;
+}
+
+// The end of the start tag opened at text[at]: the position after its '>', npos when the text ends
+// first. A '>' inside a quoted attribute value does not end it.
+size_t StartTagEnd(std::string_view text, size_t at) {
+    char quote = 0;
+    for (size_t i = at + 1; i < text.size(); ++i) {
+        char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// True when nothing before `end` but the declaration is a comment, CDATA section, document type or
+// processing instruction: then every '<' there opens a tag and the bytes can be searched for tags.
+bool PlainHead(std::string_view text, size_t end) {
+    std::string_view head = text.substr(0, end);
+    if (head.substr(0, 3) == "\xEF\xBB\xBF")
+        head.remove_prefix(3);
+    if (head.substr(0, 5) == "<?xml") {
+        size_t close = head.find("?>");
+        if (close == std::string_view::npos)
+            return false;
+        head.remove_prefix(close + 2);
+    }
+    return head.find("<!") == std::string_view::npos && head.find("<?") == std::string_view::npos;
+}
+
+// The first start tag of child at or after from; npos when there is none yet, and then resume tells
+// where to look again once more text has come.
+size_t NextChildStart(std::string_view text, size_t from, std::string_view child, size_t& resume) {
+    size_t at = text.find('<', from);
+    for (; at != std::string_view::npos; at = text.find('<', at + 1)) {
+        TTagMatch m = StartTagAt(text, at, child);
+        if (m == TTagMatch::kYes)
+            return at;
+        if (m == TTagMatch::kUnknown)
+            break;
+    }
+    resume = at == std::string_view::npos ? text.size() : at;
+    return std::string_view::npos;
+}
+
+// Hands a fragment's events to its handler without the element wrapped around it.
+class TFragmentRoot : public TXmlHandler {
+  public:
+    explicit TFragmentRoot(TXmlHandler& inner) : inner_(inner) {}
+    void Start(std::string_view name, const TXmlAttrs& a) override {
+        if (depth_++ > 0)
+            inner_.Start(name, a);
+    }
+    void End(std::string_view name) override {
+        if (--depth_ > 0)
+            inner_.End(name);
+    }
+    void Text(std::string_view s) override { inner_.Text(s); }
+
+  private:
+    TXmlHandler& inner_;
+    int depth_ = 0;
+};
+
+// A fragment is parsed as a document of its own, wrapped in an element that its handler does not see.
+constexpr std::string_view kFragmentOpen = "<fragment>";
+constexpr std::string_view kFragmentClose = "</fragment>";
+
+struct TFragmentJob {
+    std::string Text;  // the fragment wrapped
+    std::unique_ptr<TXmlFragment> Result;
+    size_t LineFeeds = 0;  // in Text
+    bool Ok = false;
+    std::atomic<bool> Done{false};
+};
+
+// Worker threads parsing fragments in the order they are submitted. Destroying the pool drops what
+// has not started and waits for what has.
+class TFragmentPool {
+  public:
+    TFragmentPool(int threads, const TXmlSplit& split, std::string_view partName)
+        : split_(split), partName_(partName) {
+        for (int i = 0; i < threads; ++i)
+            threads_.emplace_back([this] { Work(); });
+    }
+    ~TFragmentPool() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            queue_.clear();
+        }
+        more_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    TFragmentPool(const TFragmentPool&) = delete;
+    TFragmentPool& operator=(const TFragmentPool&) = delete;
+
+    void Submit(std::shared_ptr<TFragmentJob> job) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(job));
+        }
+        more_.notify_one();
+    }
+    void Wait(const TFragmentJob& job) {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return job.Done.load(); });
+    }
+    void DropQueued() {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+    }
+
+    // Parses the oldest fragment not yet started on the calling thread; false when there is none.
+    bool RunQueued() {
+        std::shared_ptr<TFragmentJob> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty())
+                return false;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        Run(*job);
+        return true;
+    }
+
+  private:
+    void Work() {
+        for (;;) {
+            std::shared_ptr<TFragmentJob> job;
+            {
+                std::unique_lock lock(mutex_);
+                more_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+                if (stop_)
+                    return;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            Run(*job);
+        }
+    }
+
+    void Run(TFragmentJob& job) {
+        std::unique_ptr<TXmlFragment> result;
+        bool ok = false;
+        auto lineFeeds = static_cast<size_t>(std::count(job.Text.begin(), job.Text.end(), '\n'));
+        try {
+            result = split_.NewFragment(job.Text.size());
+            TFragmentRoot root(result->Handler());
+            TXmlStream stream(root);
+            stream.ParseDocument(job.Text, partName_);
+            ok = true;
+        } catch (...) {
+            // The fragment is parsed again in one go with what follows, which reports the fault.
+        }
+        {
+            std::lock_guard lock(mutex_);
+            job.Result = std::move(result);
+            job.LineFeeds = lineFeeds;
+            job.Ok = ok;
+            job.Done = true;
+        }
+        done_.notify_all();
+    }
+
+    const TXmlSplit& split_;
+    std::string_view partName_;
+    std::mutex mutex_;
+    std::condition_variable more_, done_;
+    std::deque<std::shared_ptr<TFragmentJob>> queue_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
+    TXmlStream stream(handler);
+    TPartDecoder decoder;
+    std::optional<TFragmentPool> pool;
+    std::deque<std::shared_ptr<TFragmentJob>> jobs;
+    enum { kHead, kContent, kWhole } mode = kHead;
+    std::string pending;  // inflated, not yet given to the stream or a fragment, from start on
+    size_t start = 0;
+    size_t headScan = 0;  // the head holds no start tag of the container before this
+    size_t cutScan = 0;   // nor the content one of a child between fragmentBytes_ and this
+    bool last = false;
+
+    // From the first fragment not yet applied on, everything goes to handler.
+    auto parseTheRestInOneGo = [&] {
+        if (pool)
+            pool->DropQueued();
+        for (const std::shared_ptr<TFragmentJob>& job : jobs) {
+            std::string_view content(job->Text);
+            content.remove_prefix(kFragmentOpen.size());
+            content.remove_suffix(kFragmentClose.size());
+            stream.Feed(content, false, name_);
+        }
+        jobs.clear();
+        mode = kWhole;
+    };
+
+    while (!last) {
+        if (start > 0 && start >= pending.size() / 2) {
+            pending.erase(0, start);
+            start = 0;
+        }
+        size_t old = pending.size();
+        size_t chunk = read(
+            [&](size_t size) {
+                pending.resize(old + size);
+                return pending.data() + old;
+            },
+            last);
+        std::string_view fresh(pending.data() + old, chunk);
+        std::string_view decoded = decoder.Decode(fresh, last, name_);
+        if (decoded.data() != fresh.data()) {
+            pending.resize(old);
+            pending.append(decoded);
+        }
+        std::string_view text = std::string_view(pending).substr(start);
+        if (decoder.Failed()) {
+            // What came before the fault is parsed as parsing in one go would have, then it is reported.
+            if (mode == kContent)
+                parseTheRestInOneGo();
+            stream.Feed(text, false, name_);
+            decoder.ThrowIfFailed();
+        }
+
+        if (mode == kHead) {
+            size_t at = text.find('<', headScan);
+            for (; at != std::string_view::npos; at = text.find('<', at + 1)) {
+                TTagMatch m = StartTagAt(text, at, split_.Container);
+                if (m == TTagMatch::kNo)
+                    continue;
+                size_t end = m == TTagMatch::kYes ? StartTagEnd(text, at) : std::string_view::npos;
+                if (end == std::string_view::npos)
+                    break;  // the tag is not complete yet
+                // An empty container has no content to cut; a container the stream skips stays
+                // skipped.
+                bool empty = text[end - 2] == '/';
+                bool plain = PlainHead(text, at);
+                stream.Feed(text.substr(0, end), false, name_);
+                start += end;
+                text.remove_prefix(end);
+                mode = plain && !empty && !stream.Skipping() ? kContent : kWhole;
+                if (mode == kContent)
+                    pool.emplace(threads_, split_, name_);
+                break;
+            }
+            if (mode == kHead) {
+                headScan = at == std::string_view::npos ? text.size() : at;
+                if (last || text.size() > kHeadLimit)
+                    mode = kWhole;
+            }
+        }
+        if (mode == kContent) {
+            while (text.size() >= fragmentBytes_) {
+                size_t cut = NextChildStart(text, std::max(fragmentBytes_, cutScan), split_.Child, cutScan);
+                if (cut == std::string_view::npos)
+                    break;
+                auto job = std::make_shared<TFragmentJob>();
+                job->Text.reserve(cut + kFragmentOpen.size() + kFragmentClose.size());
+                job->Text.append(kFragmentOpen).append(text.substr(0, cut)).append(kFragmentClose);
+                text.remove_prefix(cut);
+                start += cut;
+                cutScan = 0;
+                jobs.push_back(job);
+                pool->Submit(std::move(job));
+            }
+            if (text.size() > kUncutLimit)
+                parseTheRestInOneGo();
+            // Fragments are applied in order as they are done; the calling thread waits only when
+            // enough are under way or the part is read to its end.
+            while (mode == kContent && !jobs.empty()) {
+                TFragmentJob& front = *jobs.front();
+                if (!front.Done) {
+                    if (!last && jobs.size() < inFlight_)
+                        break;
+                    // Rather than wait, this thread parses fragments too.
+                    while (!front.Done && pool->RunQueued()) {
+                    }
+                    pool->Wait(front);
+                }
+                if (!front.Ok) {
+                    parseTheRestInOneGo();
+                    break;
+                }
+                split_.Apply(*front.Result);
+                stream.SkipLines(front.LineFeeds);
+                jobs.pop_front();
+            }
+            // The end of the container and what follows it.
+            if (last)
+                mode = kWhole;
+        }
+        if (mode == kWhole) {
+            stream.Feed(text, last, name_);
+            start = pending.size();
+        }
+    }
+}
+
+}  // namespace pelsora
