@@ -6,6 +6,7 @@
 #include "compare/row_pruning.h"
 #include "compare/run_record.h"
 #include "compare/settings_cells.h"
+#include "compare/settings_record.h"
 #include "config/config_db.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
@@ -100,6 +101,8 @@ void Workbench::ResetSettings() {
             rows.push_back(r);
         Grid_set.DeleteRowSet(std::move(rows));
         LoadTemplate();
+        // Row 0 is no data row: loading the template leaves the options there.
+        WriteCompareOptions(Grid_set, {});
         for (int row = kSetRowRangeHeadings; row <= kSetRowPairHeadings; ++row) {
             for (int col = kSetColLabel; col <= kSetColLast; ++col)
                 SetCellOptions(Grid_set, col, row, gcoLocked, true);

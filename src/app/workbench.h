@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/workbook_files.h"
 #include "config/config_menu.h"
 #include "grid/grid.h"
+#include "grid/settings_layout.h"
 #include "platform/clock.h"
 
 namespace pelsora {
@@ -139,6 +141,14 @@ class Workbench {
     std::array<std::vector<std::string>, 2> SheetNames;
     // An in-place edit of a pane cell (bound by the constructor).
     void PaneCellEdited(Pane p);
+
+    // ---- comparison options ("比较选项") ----
+    // The options of the settings sheet; all off after "初始化设置" and for settings of earlier versions.
+    TCompareOptions CompareOptions();
+    void SetCompareOptions(const TCompareOptions& options);
+    // The own tolerance of pair row `row` (13 on); nullopt when it has none or is no pair row.
+    std::optional<TTolerance> PairTolerance(int row);
+    void SetPairTolerance(int row, const std::optional<TTolerance>& tolerance);
 
     // ---- settings files ----
     void SaveSettingsFile();  // "保存设置"

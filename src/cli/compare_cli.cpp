@@ -10,8 +10,11 @@
 #include <span>
 #include <system_error>
 
+#include <CLI/CLI.hpp>
+
 #include "app/workbench.h"
 #include "cli/grid_text.h"
+#include "compare/compare_options.h"
 #include "compare/run_record.h"
 #include "compare/settings_cells.h"
 #include "config/config_id.h"
@@ -24,43 +27,72 @@ namespace {
 constexpr const char* kCompareUsage =
     "usage: pelsora-cli compare --db Pelsora.con --config ID [--save1 F.xls] [--save2 F.xls]\n"
     "                           [--dump1 F.json] [--dump2 F.json] [--report F.html|F.csv|F.json]\n"
-    "                           [--fail-on-diff]\n";
+    "                           [--fail-on-diff] [--ignore-width] [--ignore-case] [--trim]\n"
+    "                           [--ignore-space] [--by-value] [--abs-tol X] [--rel-tol Y]\n";
 
 struct CompareArguments {
     std::string db, config, save1, save2, dump1, dump2, report;
     bool failOnDiff = false;
+    // Given option flags replace the configuration's options for the run.
+    std::optional<TCompareOptions> options;
 };
 
-std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& args) {
+// Options that take a value take a non-empty one, each at most once; a flag is given at most once.
+// nullopt on any fault (the caller prints the usage); help holds the help text when --help asks.
+std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& args, std::string& help) {
     CompareArguments a;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--fail-on-diff") {
-            if (a.failOnDiff)
-                return std::nullopt;
-            a.failOnDiff = true;
-            continue;
-        }
-        std::string* target = nullptr;
-        if (args[i] == "--db")
-            target = &a.db;
-        else if (args[i] == "--config")
-            target = &a.config;
-        else if (args[i] == "--save1")
-            target = &a.save1;
-        else if (args[i] == "--save2")
-            target = &a.save2;
-        else if (args[i] == "--dump1")
-            target = &a.dump1;
-        else if (args[i] == "--dump2")
-            target = &a.dump2;
-        else if (args[i] == "--report")
-            target = &a.report;
-        if (!target || !target->empty() || ++i >= args.size() || args[i].empty())
-            return std::nullopt;
-        *target = args[i];
+    TCompareOptions o;
+    std::optional<double> absTol, relTol;
+    CLI::App app("Loads a stored configuration, compares its two workbooks and prints a one-line summary.",
+                 "pelsora-cli compare");
+    auto text = [&](const char* name, std::string& target, const char* what) {
+        app.add_option(name, target, what)->check([](const std::string& v) {
+            return v.empty() ? std::string("empty value") : std::string();
+        });
+    };
+    text("--db", a.db, "the configuration database (Pelsora.con)");
+    text("--config", a.config, "the configuration ID");
+    text("--save1", a.save1, "save pane 1 (.xls, or .xlsx by its name)");
+    text("--save2", a.save2, "save pane 2");
+    text("--dump1", a.dump1, "write pane 1 as JSON");
+    text("--dump2", a.dump2, "write pane 2 as JSON");
+    text("--report", a.report, "write the difference report (.html, .csv or .json)");
+    auto tolerance = [](const std::string& v) {
+        const std::optional<double> x = ReadDecimal(Utf8ToUtf16(v));
+        return x && *x >= 0 ? std::string() : "not a number >= 0: " + v;
+    };
+    std::string absText, relText;
+    app.add_option("--abs-tol", absText, "absolute tolerance X >= 0 (implies --by-value)")->check(tolerance);
+    app.add_option("--rel-tol", relText, "relative tolerance Y >= 0 (implies --by-value)")->check(tolerance);
+    app.add_flag("--fail-on-diff", a.failOnDiff, "exit with 3 when a cell differs or a row has no partner");
+    app.add_flag("--ignore-width", o.IgnoreWidth, "full-width and half-width forms alike (NFKC)");
+    app.add_flag("--ignore-case", o.IgnoreCase, "upper and lower case alike (full case folding)");
+    app.add_flag("--trim", o.Trim, "white space at both ends ignored");
+    app.add_flag("--ignore-space", o.IgnoreSpace, "all white space ignored");
+    app.add_flag("--by-value", o.ByValue, "texts that read as numbers compared by value");
+    try {
+        app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
+    } catch (const CLI::CallForHelp&) {
+        help = app.help();
+        return std::nullopt;
+    } catch (const CLI::ParseError&) {
+        return std::nullopt;
     }
+    for (const CLI::Option* opt : app.get_options())
+        if (opt->count() > 1)
+            return std::nullopt;
     if (a.db.empty() || a.config.empty())
         return std::nullopt;
+    if (!absText.empty())
+        o.Tolerance.Abs = *ReadDecimal(Utf8ToUtf16(absText));
+    if (!relText.empty())
+        o.Tolerance.Rel = *ReadDecimal(Utf8ToUtf16(relText));
+    o.ByValue = o.ByValue || !absText.empty() || !relText.empty();
+    const char* flags[] = {"--ignore-width", "--ignore-case", "--trim",   "--ignore-space",
+                           "--by-value",     "--abs-tol",     "--rel-tol"};
+    for (const char* flag : flags)
+        if (app.count(flag) > 0)
+            a.options = o;
     return a;
 }
 
@@ -159,6 +191,8 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         wb.LoadConfig(a.config);
     if (ui.Messages > 0)
         return 1;
+    if (a.options)
+        wb.SetCompareOptions(*a.options);
     const auto opened = Clock::now();
 
     wb.Compare();
@@ -210,7 +244,12 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
 
 int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
                   std::ostream& err) {
-    std::optional<CompareArguments> parsed = ParseCompare(args);
+    std::string help;
+    std::optional<CompareArguments> parsed = ParseCompare(args, help);
+    if (!help.empty()) {
+        out << help;
+        return 0;
+    }
     if (!parsed) {
         err << kCompareUsage;
         return 1;

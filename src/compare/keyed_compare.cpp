@@ -16,6 +16,7 @@ struct TPreparedPair {
     int32_t Col1 = 0, Col2 = 0;
     Kind OnDiffer = None;
     bool Group1 = false, Group2 = false;
+    TTextComparer Comparer;
 };
 
 // Action texts are compared as 8-bit texts; group membership is a byte-wise "occurs inside".
@@ -33,7 +34,8 @@ std::string TrimControls(std::string text) {
     return text.substr(first, last - first);
 }
 
-std::vector<TPreparedPair> PreparePairs(const std::vector<TColumnPair>& pairs) {
+std::vector<TPreparedPair> PreparePairs(const std::vector<TColumnPair>& pairs,
+                                        const TCompareOptions& options) {
     static const std::pair<std::u16string_view, TPreparedPair::Kind> kinds[] = {
         {kActionUpdate1, TPreparedPair::Update1},     {kActionUpdate2, TPreparedPair::Update2},
         {kActionColor1, TPreparedPair::Color1},       {kActionColor2, TPreparedPair::Color2},
@@ -52,7 +54,8 @@ std::vector<TPreparedPair> PreparePairs(const std::vector<TColumnPair>& pairs) {
         }
         q.Group1 = InGroup(p.Action, kGroupFile1);
         q.Group2 = InGroup(p.Action, kGroupFile2);
-        out.push_back(q);
+        q.Comparer = TTextComparer(options, p.Tolerance);
+        out.push_back(std::move(q));
     }
     return out;
 }
@@ -72,7 +75,7 @@ struct TRun {
         : g1(e1),
           g2(e2),
           s(settings),
-          pairs(PreparePairs(settings.Pairs)),
+          pairs(PreparePairs(settings.Pairs, settings.Options)),
           markSame(!IsWhiteOrBlack(settings.Colors.Same)),
           paint1(e1),
           paint2(e2) {}
@@ -105,12 +108,13 @@ void ApplyPairs(TRun& run, int r1, int r2) {
     TDezeDataGrid& g1 = run.g1;
     TDezeDataGrid& g2 = run.g2;
     const TColor differ = run.s.Colors.Differ;
-    for (const TPreparedPair& p : run.pairs) {
+    for (TPreparedPair& p : run.pairs) {
         const TZcCell* cell1 = g1.CellAt(p.Col1, r1);
         const TZcCell* cell2 = g2.CellAt(p.Col2, r2);
         std::u16string_view a, b;
         const bool same = SameNumber(cell1, cell2) ||
-                          (a = CellText(cell1, run.scratchA)) == (b = CellText(cell2, run.scratchB));
+                          (a = CellText(cell1, run.scratchA)) == (b = CellText(cell2, run.scratchB)) ||
+                          (!p.Comparer.Exact() && p.Comparer.Same(a, b));
         const bool write1 = IsDataCell(p.Col1, r1);
         const bool write2 = IsDataCell(p.Col2, r2);
         if (same) {
@@ -160,18 +164,33 @@ void ApplyPairs(TRun& run, int r1, int r2) {
     }
 }
 
+// How a row's key is read: its key columns and the text options that apply to them.
+struct TKeyColumns {
+    int32_t Key1 = 0, Key2 = 0;
+    const TCompareOptions* Options = nullptr;  // null or none on: the texts as they are
+    std::u16string scratch, normalized;
+
+    std::u16string_view Text(const TDezeDataGrid& grid, int32_t col, int row) {
+        std::u16string_view text = CellText(grid, col, row, scratch);
+        return Options ? NormalizedText(text, *Options, normalized) : text;
+    }
+};
+
+TKeyColumns KeyColumns(int32_t key1, int32_t key2, const TCompareOptions& options) {
+    return {key1, key2, HasTextOptions(options) ? &options : nullptr, {}, {}};
+}
+
 // The key of a row: the texts of its used key columns in the user's code page, compared byte for byte.
 // The first text's length comes first so that the two texts cannot run into each other.
-void RowKey(const TDezeDataGrid& grid, int row, int32_t key1, int32_t key2, std::u16string& scratch,
-            std::string& key) {
+void RowKey(const TDezeDataGrid& grid, int row, TKeyColumns& k, std::string& key) {
     key.assign(4, '\0');
-    if (key1 > 0)
-        key += Codepage::FromUnicode(CellText(grid, key1, row, scratch));
+    if (k.Key1 > 0)
+        key += Codepage::FromUnicode(k.Text(grid, k.Key1, row));
     const auto n = static_cast<uint32_t>(key.size() - 4);
     for (int i = 0; i < 4; ++i)
         key[static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
-    if (key2 > 0)
-        key += Codepage::FromUnicode(CellText(grid, key2, row, scratch));
+    if (k.Key2 > 0)
+        key += Codepage::FromUnicode(k.Text(grid, k.Key2, row));
 }
 
 // The file 2 rows of the range that have no partner yet, grouped by key. Take(key, after) gives the
@@ -181,9 +200,8 @@ void RowKey(const TDezeDataGrid& grid, int row, int32_t key1, int32_t key2, std:
 // key may change, and the caller then asks again with the new key from the last matched row on.
 class TKeyIndex {
   public:
-    TKeyIndex(TDezeDataGrid& g2, int first, int last, int32_t key1, int32_t key2) {
+    TKeyIndex(TDezeDataGrid& g2, int first, int last, TKeyColumns keys) {
         std::vector<int> rows, ids;
-        std::u16string scratch;
         std::string key;
         size_t capacity = 16;
         while (capacity < 2 * static_cast<size_t>(std::max(last - first + 1, 0)))
@@ -192,7 +210,7 @@ class TKeyIndex {
         for (int r = first; r <= last; ++r) {
             if (!g2.Rows(r).Tag().empty())
                 continue;
-            RowKey(g2, r, key1, key2, scratch, key);
+            RowKey(g2, r, keys, key);
             rows.push_back(r);
             ids.push_back(Insert(key));
         }
@@ -303,6 +321,7 @@ TRunSetup KeyedSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TKe
     for (const TColumnPair& p : s.Pairs)
         setup.Columns.emplace_back(p.Col1, p.Col2);
     setup.Colors = s.Colors;
+    setup.Options = s.Options;
     FillColumnTitles(setup, g1, g2);
     return setup;
 }
@@ -434,6 +453,7 @@ TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers
     s.File2Key1 = r.dz_gjzd_1;
     s.File2Key2 = r.dz_gjzd_2;
     s.Colors = {r.color_noeq, r.color_noin, r.color_eq};
+    s.Options = r.options;
     numbers.CheckColumn(s.File1Key1, "文件1的关键列");
     numbers.CheckColumn(s.File1Key2, "文件1的关键列2");
     numbers.CheckColumn(s.File2Key1, "文件2的关键列");
@@ -443,6 +463,7 @@ TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers
         pair.Col1 = numbers.ReadColumn(settings.Cells(kPairColFile1, p), "文件1");
         pair.Col2 = numbers.ReadColumn(settings.Cells(kPairColFile2, p), "文件2");
         pair.Action = settings.Cells(kPairColAction, p).AsString();
+        pair.Tolerance = ReadPairTolerance(settings, p);
         s.Pairs.push_back(std::move(pair));
     }
     return s;
@@ -467,15 +488,16 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
     }
 
     TTagsEmptiedOnExit emptied(g1, g2);
-    TKeyIndex index(g2, first2, last2, s.File2Key1, s.File2Key2);
-    std::u16string scratch, tag;
+    TKeyIndex index(g2, first2, last2, KeyColumns(s.File2Key1, s.File2Key2, s.Options));
+    TKeyColumns keys1 = KeyColumns(s.File1Key1, s.File1Key2, s.Options);
+    std::u16string tag;
     std::string key;
     for (int r1 = first1; r1 <= last1; ++r1) {
         progress.SetPosition(r1);
         progress.Repaint();
         bool matched = false;
         run.rowMarked = false;
-        RowKey(g1, r1, s.File1Key1, s.File1Key2, scratch, key);
+        RowKey(g1, r1, keys1, key);
         for (int r2, after = first2 - 1; (r2 = index.Take(key, after)) >= 0; after = r2) {
             if (!matched) {
                 tag = DecimalText(r1);
@@ -488,7 +510,7 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
                         [&](auto k1, auto k2) { listener->RowsMatched(r1, r2, k1, k2); });
             ApplyPairs(run, r1, r2);
             if (keyMayChange)
-                RowKey(g1, r1, s.File1Key1, s.File1Key2, scratch, key);
+                RowKey(g1, r1, keys1, key);
         }
         if (!matched && IsDataCell(s.File1Key1, r1))
             run.paint1.Paint(s.File1Key1, r1, s.Colors.NoPartner);

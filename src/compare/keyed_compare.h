@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "compare/compare_options.h"
 #include "compare/progress.h"
 #include "compare/run_record.h"
 #include "compare/settings_cells.h"
@@ -11,9 +12,10 @@
 namespace pelsora {
 
 struct TColumnPair {
-    int32_t Col1 = 0;       // column number of the file 1 reference (1,p)
-    int32_t Col2 = 0;       // column number of the file 2 reference (2,p)
-    std::u16string Action;  // (3,p) as the sheet holds it, blanks included
+    int32_t Col1 = 0;                     // column number of the file 1 reference (1,p)
+    int32_t Col2 = 0;                     // column number of the file 2 reference (2,p)
+    std::u16string Action;                // (3,p) as the sheet holds it, blanks included
+    std::optional<TTolerance> Tolerance = std::nullopt;  // the pair's own, replacing the options'
 };
 
 // What keyed column comparison reads from the settings sheet. A key column is used only when its
@@ -25,6 +27,7 @@ struct TKeyedSettings {
     int32_t File2Key1 = 0, File2Key2 = 0;  // (2,7), (3,7)
     TMarkColors Colors;
     std::vector<TColumnPair> Pairs;  // rows 13 .. RowCount - 1
+    TCompareOptions Options;         // the text options also apply to the keys
 };
 
 // Reads the settings; cells that hold no whole number read 0 and are reported through the reader.
@@ -32,11 +35,13 @@ TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers
 
 // Matches every file 1 row of its range with the file 2 rows of theirs by the key columns and applies
 // the column pair actions, marks rows without a partner, and appends or colours unmatched rows as the
-// first pair's action says. Uses the row tags of both panes as match marks and empties them at the end.
-// Rows outside a pane (the fixed row, rows past the last) are not visited and fixed cells are never
-// written. File 2 rows are found through an index of their keys; the result is that of examining every
-// file 2 row of the range for every file 1 row in order. A listener, when given, hears every match,
-// differing pair, row without a partner and appended row; without one nothing is recorded.
+// first pair's action says. Keys match when their texts under the text options are equal in the user's
+// code page; pair cells are the same when equal under the options (by value where set). Uses the row tags of
+// both panes as match marks and empties them at the end. Rows outside a pane (the fixed row, rows past the
+// last) are not visited and fixed cells are never written. File 2 rows are found through an index of their
+// keys; the result is that of examining every file 2 row of the range for every file 1 row in order. A
+// listener, when given, hears every match, differing pair, row without a partner and appended row; without
+// one nothing is recorded.
 void RunKeyedComparison(TDezeDataGrid& excel1, TDezeDataGrid& excel2, const TKeyedSettings& settings,
                         TCompareProgress& progress, TCompareListener* listener = nullptr);
 

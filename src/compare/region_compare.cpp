@@ -7,6 +7,7 @@
 
 #include "compare/row_alignment.h"
 #include "compare/settings_cells.h"
+#include "compare/settings_record.h"
 
 namespace pelsora {
 
@@ -21,6 +22,7 @@ TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& regi
     s.AlignRows = alignRows;
     s.Bottom2 = region2.Bottom;
     s.NoPartnerColor = settings.Cells(2, kSetRowNoPartnerColor).Color();
+    s.Options = ReadCompareOptions(settings);
     return s;
 }
 
@@ -77,6 +79,7 @@ TRunSetup RegionSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TR
     setup.Colors.Differ = s.DifferColor;
     setup.Colors.NoPartner = s.AlignRows ? s.NoPartnerColor : kColorWhite;
     setup.Colors.Same = kColorWhite;
+    setup.Options = s.Options;
     FillColumnTitles(setup, g1, g2);
     return setup;
 }
@@ -99,7 +102,14 @@ class TRowPairCompare {
   public:
     TRowPairCompare(TDezeDataGrid& g1, const TDezeDataGrid& g2, const TRegionSettings& s,
                     const TRegionBounds& b, TCompareListener* listener)
-        : g1_(g1), g2_(g2), s_(s), b_(b), action_(RegionAction(s.Action)), paint_(g1), listener_(listener) {}
+        : g1_(g1),
+          g2_(g2),
+          s_(s),
+          b_(b),
+          action_(RegionAction(s.Action)),
+          paint_(g1),
+          listener_(listener),
+          comparer_(s.Options, std::nullopt) {}
 
     void Compare(int row, int row2) {
         for (int col = b_.Left; col <= b_.Right; ++col) {
@@ -109,7 +119,7 @@ class TRowPairCompare {
                 continue;
             std::u16string_view a = CellText(cell1, scratchA_);
             std::u16string_view b = CellText(cell2, scratchB_);
-            if (a == b)
+            if (a == b || (!comparer_.Exact() && comparer_.Same(a, b)))
                 continue;
             if (listener_) {
                 static constexpr TDiffAction kHeard[] = {TDiffAction::Color1, TDiffAction::Update1,
@@ -146,7 +156,25 @@ class TRowPairCompare {
     TRegionAction action_;
     TCellPainter paint_;
     TCompareListener* listener_;
+    TTextComparer comparer_;
     std::u16string scratchA_, scratchB_;
+};
+
+// The comparison options as the alignment asks for them: the text options give the keys, and cells
+// are equal as a pair of region cells is (by value too, which is no equivalence: such rows pair as
+// similar and are compared cell by cell).
+class TOptionsEquality : public TCellEquality {
+  public:
+    explicit TOptionsEquality(const TCompareOptions& options)
+        : options_(options), comparer_(options, std::nullopt) {}
+    std::u16string_view Key(std::u16string_view text, std::u16string& scratch) const override {
+        return HasTextOptions(options_) ? NormalizedText(text, options_, scratch) : text;
+    }
+    bool Equal(std::u16string_view a, std::u16string_view b) const override { return comparer_.Same(a, b); }
+
+  private:
+    TCompareOptions options_;
+    mutable TTextComparer comparer_;
 };
 
 // A pane's region rows as the alignment reads them: row 0 is the first row, column 0 the first column.
@@ -183,7 +211,8 @@ void RunAligned(TDezeDataGrid& g1, TDezeDataGrid& g2, TRowPairCompare& rows, con
     for (int col = b.Left; col <= b.Right; ++col)
         cols1.push_back(col);
     const std::vector<TAlignedRow> aligned =
-        AlignRows(TPaneRows(g1, b.Top, b.Bottom, cols1), TPaneRows(g2, b.Top2, b.Bottom2, b.Cols2));
+        AlignRows(TPaneRows(g1, b.Top, b.Bottom, cols1), TPaneRows(g2, b.Top2, b.Bottom2, b.Cols2),
+                  TOptionsEquality(s.Options));
     progress.SetMax(static_cast<int>(aligned.size()));
     progress.SetPosition(0);
 

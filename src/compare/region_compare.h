@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "compare/compare_options.h"
 #include "compare/progress.h"
 #include "compare/run_record.h"
 #include "grid/grid.h"
@@ -19,6 +20,7 @@ struct TRegionSettings {
     bool AlignRows = false;
     int Bottom2 = 0;
     TColor NoPartnerColor = 0;
+    TCompareOptions Options;  // cells the same under them are left alone; aligned rows follow them too
 };
 
 TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1, const TZcRange& region2,

@@ -40,6 +40,7 @@ struct TRunSetup {
     std::vector<std::pair<int32_t, int32_t>> Columns;
     std::vector<std::u16string> Titles1, Titles2;
     TMarkColors Colors;
+    TCompareOptions Options;  // what counted as the same
 };
 
 // Fills Titles1 and Titles2 for setup.Columns from the panes as they are now.

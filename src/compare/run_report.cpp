@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "compare/compare_options.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/csv.h"
@@ -278,6 +279,9 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
     lines.emplace_back("比较方式", keyed               ? "列式比较"
                                    : setup.AlignedRows ? "区域比较（行对齐）"
                                                        : "区域比较");
+    // Runs without options report as before options existed.
+    if (setup.Options != TCompareOptions{})
+        lines.emplace_back("比较选项", DescribeOptions(setup.Options));
     lines.emplace_back("文件1比较行数", Number(s.Rows1));
     lines.emplace_back("文件2比较行数", Number(s.Rows2));
     if (matched)
@@ -335,6 +339,8 @@ void WriteJson(const TRunRecord& record, TReportOut& out) {
     summary["mode"] = s.Mode == TRunMode::Keyed ? "keyed" : "region";
     if (setup.AlignedRows)
         summary["alignedRows"] = true;
+    if (setup.Options != TCompareOptions{})
+        summary["options"] = DescribeOptions(setup.Options);
     summary["rows1"] = s.Rows1;
     summary["rows2"] = s.Rows2;
     summary["matchedRows1"] = s.MatchedRows1;

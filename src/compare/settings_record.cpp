@@ -1,6 +1,10 @@
 #include "compare/settings_record.h"
 
+#include <cmath>
+
+#include "compare/compare_options.h"
 #include "platform/codepage.h"
+#include "platform/number_text.h"
 
 namespace pelsora {
 namespace {
@@ -31,6 +35,34 @@ constexpr TColorField kColorFields[] = {
     {kSetRowSameColor, &TSettingsRecord::color_eq},
 };
 
+// The names of the options in (1,0), as pelsora-cli's flags name them.
+struct TOptionName {
+    std::u16string_view Name;
+    bool TCompareOptions::*Field;
+};
+constexpr TOptionName kOptionNames[] = {
+    {u"ignore-width", &TCompareOptions::IgnoreWidth},
+    {u"ignore-case", &TCompareOptions::IgnoreCase},
+    {u"trim", &TCompareOptions::Trim},
+    {u"ignore-space", &TCompareOptions::IgnoreSpace},
+    {u"by-value", &TCompareOptions::ByValue},
+};
+
+// A tolerance as stored: finite and not negative, anything else 0.
+double ToleranceValue(std::optional<double> v) {
+    return v && std::isfinite(*v) && *v > 0 ? *v : 0;
+}
+
+double ToleranceCell(TDezeDataGrid& settings, int col, int row) {
+    const TZcCell* cell = settings.CellAt(col, row);
+    std::u16string scratch;
+    return ToleranceValue(cell ? ReadDecimal(CellText(cell, scratch)) : std::nullopt);
+}
+
+std::u16string ToleranceText(double v) {
+    return Utf8ToUtf16(NumberToText(v));
+}
+
 bool IsRegionMode(TDezeDataGrid& settings) {
     return settings.RowCount() > kSetRowMode &&
            settings.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion;
@@ -60,6 +92,65 @@ std::string SettingsNumberLabel(int col, int row, bool region) {
     }
 }
 
+TCompareOptions ReadCompareOptions(TDezeDataGrid& settings) {
+    TCompareOptions o;
+    if (settings.RowCount() <= kSetRowOptions || settings.ColCount() <= kSetColLast)
+        return o;
+    const std::u16string names = settings.Cells(kSetColLabel, kSetRowOptions).AsString();
+    for (size_t at = 0; at < names.size();) {
+        const size_t end = std::min(names.find(u' ', at), names.size());
+        const std::u16string_view word = std::u16string_view(names).substr(at, end - at);
+        for (const TOptionName& n : kOptionNames)
+            if (word == n.Name)
+                o.*n.Field = true;
+        at = end + 1;
+    }
+    o.Tolerance.Abs = ToleranceCell(settings, kSetColFirst, kSetRowOptions);
+    o.Tolerance.Rel = ToleranceCell(settings, kSetColLast, kSetRowOptions);
+    return o;
+}
+
+void WriteCompareOptions(TDezeDataGrid& settings, const TCompareOptions& o) {
+    std::u16string names;
+    for (const TOptionName& n : kOptionNames) {
+        if (o.*n.Field)
+            names += (names.empty() ? u"" : u" ") + std::u16string(n.Name);
+    }
+    const bool tolerance = o.Tolerance != TTolerance{};
+    // A sheet with every option off keeps no option cells, as before options existed.
+    for (int col : {kSetColLabel, kSetColFirst, kSetColLast}) {
+        if (settings.CellAt(col, kSetRowOptions) || !names.empty() || tolerance)
+            settings.Cells(col, kSetRowOptions).Clear();
+    }
+    if (!names.empty())
+        settings.Cells(kSetColLabel, kSetRowOptions).SetAsString(names);
+    if (tolerance) {
+        settings.Cells(kSetColFirst, kSetRowOptions).SetAsString(ToleranceText(o.Tolerance.Abs));
+        settings.Cells(kSetColLast, kSetRowOptions).SetAsString(ToleranceText(o.Tolerance.Rel));
+    }
+}
+
+std::optional<TTolerance> ReadPairTolerance(TDezeDataGrid& settings, int row) {
+    const TZcCell* cell = settings.CellAt(kPairColTolerance, row);
+    if (!cell)
+        return std::nullopt;
+    std::u16string scratch;
+    const std::u16string_view text = CellText(cell, scratch);
+    const size_t space = text.find(u' ');
+    if (text.empty() || space == std::u16string_view::npos)
+        return std::nullopt;
+    return TTolerance{ToleranceValue(ReadDecimal(text.substr(0, space))),
+                      ToleranceValue(ReadDecimal(text.substr(space + 1)))};
+}
+
+void WritePairTolerance(TDezeDataGrid& settings, int row, const std::optional<TTolerance>& t) {
+    if (t)
+        settings.Cells(kPairColTolerance, row)
+            .SetAsString(ToleranceText(t->Abs) + u" " + ToleranceText(t->Rel));
+    else if (settings.CellAt(kPairColTolerance, row))
+        settings.Cells(kPairColTolerance, row).Clear();
+}
+
 int32_t ReadSettingsNumber(TDezeDataGrid& settings, int col, int row, TNumberReader& numbers) {
     const bool region = row >= kSetRowFile1Cols && row <= kSetRowFile2Cols && IsRegionMode(settings);
     return numbers.Read(settings.Cells(col, row), SettingsNumberLabel(col, row, region));
@@ -76,8 +167,10 @@ TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbe
     for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p) {
         r.pairs.push_back({Utf16ToUtf8(settings.Cells(kPairColFile1, p).AsString()),
                            Utf16ToUtf8(settings.Cells(kPairColFile2, p).AsString()),
-                           Utf16ToUtf8(settings.Cells(kPairColAction, p).AsString())});
+                           Utf16ToUtf8(settings.Cells(kPairColAction, p).AsString()),
+                           ReadPairTolerance(settings, p)});
     }
+    r.options = ReadCompareOptions(settings);
     return r;
 }
 
@@ -95,7 +188,9 @@ void WriteSettingsRecord(TDezeDataGrid& settings, const TSettingsRecord& r,
         settings.Cells(kPairColFile1, row).SetAsString(Utf8ToUtf16(pair.bj_fieldcol));
         settings.Cells(kPairColFile2, row).SetAsString(Utf8ToUtf16(pair.dz_fieldcol));
         settings.Cells(kPairColAction, row).SetAsString(Utf8ToUtf16(pair.cltype));
+        WritePairTolerance(settings, row, pair.tolerance);
     }
+    WriteCompareOptions(settings, r.options);
 }
 
 }  // namespace pelsora

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "compare/settings_cells.h"
@@ -17,6 +18,14 @@ std::string SettingsNumberLabel(int col, int row, bool region);
 
 // The whole number of such a cell; a cell that holds none reads 0 and is reported through numbers.
 int32_t ReadSettingsNumber(TDezeDataGrid& settings, int col, int row, TNumberReader& numbers);
+
+// The comparison options the settings sheet keeps; all off where it keeps none. Damaged values (a
+// negative or unreadable tolerance) read 0.
+TCompareOptions ReadCompareOptions(TDezeDataGrid& settings);
+void WriteCompareOptions(TDezeDataGrid& settings, const TCompareOptions& options);
+// The own tolerance of pair row `row`; nullopt when it has none.
+std::optional<TTolerance> ReadPairTolerance(TDezeDataGrid& settings, int row);
+void WritePairTolerance(TDezeDataGrid& settings, int row, const std::optional<TTolerance>& tolerance);
 
 // The values of the settings sheet. Number cells that hold no whole number read 0 and are reported
 // through numbers, in sheet order; pair rows are read as texts.

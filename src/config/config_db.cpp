@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <cmath>
+
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 
@@ -32,6 +34,20 @@ create table if not exists bjcol (fid text, bj_fieldcol text, dz_fieldcol text, 
 create index if not exists bjcol_fid on bjcol (fid);
 create table if not exists sysset (
     id text primary key, csmc text, csz text, qdf text, len integer, rqgs text, lrq text);
+)sql";
+
+// The comparison options live in tables of their own, so that the tables of earlier versions keep
+// their columns and those versions read a database written here as before. A configuration without a
+// `dzwjopt` row compares exactly; a pair without a `bjcoltol` row has no tolerance of its own (`pair`
+// is the pair's index among the configuration's `bjcol` rows, from 0). user_version records the schema:
+// 0 before the option tables, 1 with them.
+constexpr int kSchemaVersion = 1;
+constexpr const char* kCreateOptionTables = R"sql(
+create table if not exists dzwjopt (
+    fid text primary key, ignore_width integer, ignore_case integer, trim integer, ignore_space integer,
+    by_value integer, abs_tol real, rel_tol real);
+create table if not exists bjcoltol (fid text, pair integer, abs_tol real, rel_tol real);
+create index if not exists bjcoltol_fid on bjcoltol (fid);
 )sql";
 
 // Runs f, turning SQLite's exceptions into the file layers' error with SQLite's message.
@@ -90,6 +106,10 @@ ConfigDatabase ConfigDatabase::Create(const std::string& path) {
 
 void ConfigDatabase::CreateTables() {
     Guarded([&] { db_->exec(kCreateTables); });
+}
+
+int ConfigDatabase::SchemaVersion() {
+    return Guarded([&] { return db_->execAndGet("pragma user_version").getInt(); });
 }
 
 void ConfigDatabase::PutCounter(const std::string& id, const std::string& csz, const std::string& qdf,
@@ -160,6 +180,7 @@ void ConfigDatabase::SaveConfig(const std::string& id, const ConfigRecord& r) {
             insert.exec();
             insert.reset();
         }
+        SaveOptions(storedId, r);
         transaction.commit();
     });
 }
@@ -200,9 +221,77 @@ std::optional<ConfigRecord> ConfigDatabase::LoadConfig(const std::string& id) {
         while (pairs.executeStep())
             r.pairs.push_back(
                 {Text(pairs, "bj_fieldcol"), Text(pairs, "dz_fieldcol"), Text(pairs, "cltype")});
+        LoadOptions(storedId, r);
         transaction.commit();
         return r;
     });
+}
+
+void ConfigDatabase::SaveOptions(const std::string& storedId, const ConfigRecord& r) {
+    db_->exec(kCreateOptionTables);
+    if (SchemaVersion() < kSchemaVersion)
+        db_->exec("pragma user_version = " + std::to_string(kSchemaVersion));
+    SQLite::Statement delOptions(*db_, "delete from dzwjopt where fid=?");
+    delOptions.bind(1, storedId);
+    delOptions.exec();
+    SQLite::Statement delTolerances(*db_, "delete from bjcoltol where fid=?");
+    delTolerances.bind(1, storedId);
+    delTolerances.exec();
+
+    const TCompareOptions& o = r.options;
+    if (o != TCompareOptions{}) {
+        SQLite::Statement insert(*db_,
+                                 "insert into dzwjopt (fid, ignore_width, ignore_case, trim, ignore_space, "
+                                 "by_value, abs_tol, rel_tol) values (?,?,?,?,?,?,?,?)");
+        int n = 0;
+        insert.bind(++n, storedId);
+        for (bool on : {o.IgnoreWidth, o.IgnoreCase, o.Trim, o.IgnoreSpace, o.ByValue})
+            insert.bind(++n, on ? 1 : 0);
+        insert.bind(++n, o.Tolerance.Abs);
+        insert.bind(++n, o.Tolerance.Rel);
+        insert.exec();
+    }
+    SQLite::Statement insert(*db_, "insert into bjcoltol (fid, pair, abs_tol, rel_tol) values (?,?,?,?)");
+    for (size_t i = 0; i < r.pairs.size(); ++i) {
+        if (!r.pairs[i].tolerance)
+            continue;
+        insert.bind(1, storedId);
+        insert.bind(2, static_cast<int64_t>(i));
+        insert.bind(3, r.pairs[i].tolerance->Abs);
+        insert.bind(4, r.pairs[i].tolerance->Rel);
+        insert.exec();
+        insert.reset();
+    }
+}
+
+void ConfigDatabase::LoadOptions(const std::string& storedId, ConfigRecord& r) {
+    // A database of an earlier version has no option tables and is left as it is.
+    if (!db_->tableExists("dzwjopt") || !db_->tableExists("bjcoltol"))
+        return;
+    // Tolerances as the settings sheet reads them: finite and not negative, anything else 0.
+    auto tolerance = [](SQLite::Statement& q, const char* field) {
+        const double v = q.getColumn(field).getDouble();
+        return std::isfinite(v) && v > 0 ? v : 0.0;
+    };
+    SQLite::Statement q(*db_, "select * from dzwjopt where fid=?");
+    q.bind(1, storedId);
+    if (q.executeStep()) {
+        TCompareOptions& o = r.options;
+        o.IgnoreWidth = Int(q, "ignore_width") != 0;
+        o.IgnoreCase = Int(q, "ignore_case") != 0;
+        o.Trim = Int(q, "trim") != 0;
+        o.IgnoreSpace = Int(q, "ignore_space") != 0;
+        o.ByValue = Int(q, "by_value") != 0;
+        o.Tolerance = {tolerance(q, "abs_tol"), tolerance(q, "rel_tol")};
+    }
+    SQLite::Statement pairs(*db_, "select * from bjcoltol where fid=?");
+    pairs.bind(1, storedId);
+    while (pairs.executeStep()) {
+        const int64_t i = pairs.getColumn("pair").getInt64();
+        if (i >= 0 && static_cast<uint64_t>(i) < r.pairs.size())
+            r.pairs[static_cast<size_t>(i)].tolerance =
+                TTolerance{tolerance(pairs, "abs_tol"), tolerance(pairs, "rel_tol")};
+    }
 }
 
 std::vector<ConfigListEntry> ConfigDatabase::ListConfigs() {

@@ -23,8 +23,9 @@ inline constexpr const char* kMsgConfigSaved = "配置信息顺利保存";
 using ConfigPair = TSettingsPair;
 
 // One stored configuration: a `dzwj` row (without its id) and its `bjcol` rows in order: the main
-// window's boxes and the settings sheet's values. Texts are UTF-8 here; the database holds them as
-// CP936 bytes; colours are stored as RGB (system colours turned into their RGB values).
+// window's boxes and the settings sheet's values, with the comparison options (`dzwjopt`,
+// `bjcoltol`). Texts are UTF-8 here; the database holds them as CP936 bytes; colours are stored as
+// RGB (system colours turned into their RGB values).
 struct ConfigRecord : TSettingsRecord {
     std::string name;  // Edit_CON_NAME
     std::string bjwj;  // Edit_File_name1, full path
@@ -41,8 +42,8 @@ struct ConfigListEntry {
 };
 
 // The configuration database "Pelsora.con": one SQLite connection and the reads and writes of
-// `dzwj`, `bjcol` and `sysset`. Every SQL text binds its values. Database failures are thrown as
-// EFileError carrying SQLite's own message.
+// `dzwj`, `bjcol`, `sysset` and the option tables `dzwjopt` and `bjcoltol`. Every SQL text binds its values.
+// Database failures are thrown as EFileError carrying SQLite's own message.
 class ConfigDatabase {
   public:
     // Opens an existing database for reading and writing; never creates the file. Reads the schema
@@ -70,6 +71,10 @@ class ConfigDatabase {
     // The configuration stored under id; nullopt when there is no `dzwj` row for it.
     std::optional<ConfigRecord> LoadConfig(const std::string& id);
 
+    // The schema version the database records (user_version): 0 as earlier versions wrote it, 1 once a
+    // save has added the tables of the comparison options.
+    int SchemaVersion();
+
     // "select id,name from dzwj", in the order returned.
     std::vector<ConfigListEntry> ListConfigs();
 
@@ -77,6 +82,8 @@ class ConfigDatabase {
 
   private:
     explicit ConfigDatabase(std::unique_ptr<SQLite::Database> db);
+    void SaveOptions(const std::string& storedId, const ConfigRecord& record);
+    void LoadOptions(const std::string& storedId, ConfigRecord& record);
     std::unique_ptr<SQLite::Database> db_;
 };
 

@@ -56,43 +56,43 @@ std::u16string ColumnRefName(int col) {
 // ---------------------------------------------------------------- grid
 
 TDezeDataGrid::TDezeDataGrid() {
-    defaultStyle_.SetBgColor(kColorWindow);
-    rows_.resize(2);
-    cols_.resize(2);
+    content_.DefaultStyle.SetBgColor(kColorWindow);
+    content_.Rows.resize(2);
+    content_.Cols.resize(2);
 }
 
 void TDezeDataGrid::SetColCount(int n) {
     n = std::clamp(n, 0, kMaxGridCols + 1);
-    cols_.resize(static_cast<size_t>(n));
-    for (auto& row : rows_) {
+    content_.Cols.resize(static_cast<size_t>(n));
+    for (auto& row : content_.Rows) {
         if (row.Cells.Span() > n)
             row.Cells.EraseFrom(n);
     }
-    merged_.erase(
-        std::remove_if(merged_.begin(), merged_.end(), [n](const TZcRange& r) { return r.Left >= n; }),
-        merged_.end());
+    content_.Merged.erase(std::remove_if(content_.Merged.begin(), content_.Merged.end(),
+                                         [n](const TZcRange& r) { return r.Left >= n; }),
+                          content_.Merged.end());
     Changed();
 }
 
 void TDezeDataGrid::SetRowCount(int n) {
     n = std::clamp(n, 0, kMaxGridRows + 1);
-    rows_.resize(static_cast<size_t>(n));
-    merged_.erase(
-        std::remove_if(merged_.begin(), merged_.end(), [n](const TZcRange& r) { return r.Top >= n; }),
-        merged_.end());
+    content_.Rows.resize(static_cast<size_t>(n));
+    content_.Merged.erase(std::remove_if(content_.Merged.begin(), content_.Merged.end(),
+                                         [n](const TZcRange& r) { return r.Top >= n; }),
+                          content_.Merged.end());
     Changed();
 }
 
 void TDezeDataGrid::SetFixedColCount(int n) {
-    fixedCols_ = std::max(n, 0);
+    content_.FixedCols = std::max(n, 0);
 }
 void TDezeDataGrid::SetFixedRowCount(int n) {
-    fixedRows_ = std::max(n, 0);
+    content_.FixedRows = std::max(n, 0);
 }
 
 int TDezeDataGrid::ColWidth(int col) const {
     const ColumnData* c = ColumnIf(col);
-    return c && c->Width >= 0 ? c->Width : defaultColWidth_;
+    return c && c->Width >= 0 ? c->Width : content_.DefaultColWidth;
 }
 
 void TDezeDataGrid::SetColWidth(int col, int px) {
@@ -109,7 +109,7 @@ bool TDezeDataGrid::HasCustomColWidth(int col) const {
 
 int TDezeDataGrid::RowHeight(int row) const {
     const RowData* r = RowIf(row);
-    return r && r->Height >= 0 ? r->Height : defaultRowHeight_;
+    return r && r->Height >= 0 ? r->Height : content_.DefaultRowHeight;
 }
 
 void TDezeDataGrid::SetRowHeight(int row, int px) {
@@ -123,24 +123,24 @@ TDezeDataGrid::RowData& TDezeDataGrid::RowAt(int row) {
     if (row < 0 || row > kMaxGridRows)
         throw std::out_of_range("grid row out of range");
     if (row >= RowCount())
-        rows_.resize(static_cast<size_t>(row) + 1);
-    return rows_[static_cast<size_t>(row)];
+        content_.Rows.resize(static_cast<size_t>(row) + 1);
+    return content_.Rows[static_cast<size_t>(row)];
 }
 
 TDezeDataGrid::ColumnData& TDezeDataGrid::ColumnAt(int col) {
     if (col < 0 || col > kMaxGridCols)
         throw std::out_of_range("grid column out of range");
     if (col >= ColCount())
-        cols_.resize(static_cast<size_t>(col) + 1);
-    return cols_[static_cast<size_t>(col)];
+        content_.Cols.resize(static_cast<size_t>(col) + 1);
+    return content_.Cols[static_cast<size_t>(col)];
 }
 
 const TDezeDataGrid::RowData* TDezeDataGrid::RowIf(int row) const {
-    return row >= 0 && row < RowCount() ? &rows_[static_cast<size_t>(row)] : nullptr;
+    return row >= 0 && row < RowCount() ? &content_.Rows[static_cast<size_t>(row)] : nullptr;
 }
 
 const TDezeDataGrid::ColumnData* TDezeDataGrid::ColumnIf(int col) const {
-    return col >= 0 && col < ColCount() ? &cols_[static_cast<size_t>(col)] : nullptr;
+    return col >= 0 && col < ColCount() ? &content_.Cols[static_cast<size_t>(col)] : nullptr;
 }
 
 const TZcCell* TDezeDataGrid::CellAt(int col, int row) const {
@@ -153,8 +153,9 @@ TZcCell* TDezeDataGrid::CellAt(int col, int row) {
 }
 
 TZcCell& TDezeDataGrid::EnsureCell(int col, int row) {
-    if (static_cast<unsigned>(row) < rows_.size() && static_cast<unsigned>(col) < cols_.size()) {
-        TZcRowCells& cells = rows_[static_cast<size_t>(row)].Cells;
+    if (static_cast<unsigned>(row) < content_.Rows.size() &&
+        static_cast<unsigned>(col) < content_.Cols.size()) {
+        TZcRowCells& cells = content_.Rows[static_cast<size_t>(row)].Cells;
         if (TZcCell* c = cells.Find(col))
             return *c;
         // The row being filled: the position is inside the grid, so the cell is simply added.
@@ -164,14 +165,14 @@ TZcCell& TDezeDataGrid::EnsureCell(int col, int row) {
     if (col < 0 || row < 0 || col > kMaxGridCols || row > kMaxGridRows)
         throw std::out_of_range("grid cell position out of range");
     if (col >= ColCount())
-        cols_.resize(static_cast<size_t>(col) + 1);
+        content_.Cols.resize(static_cast<size_t>(col) + 1);
     TZcRowCells& cells = RowAt(row).Cells;
     if (TZcCell* c = cells.Find(col))
         return *c;
     // Rows are mostly filled one after the other: a row done gives back its spare room.
     if (growingRow_ != row) {
         if (growingRow_ >= 0 && growingRow_ < RowCount())
-            rows_[static_cast<size_t>(growingRow_)].Cells.Trim();
+            content_.Rows[static_cast<size_t>(growingRow_)].Cells.Trim();
         growingRow_ = row;
     }
     return cells.Ensure(col);
@@ -220,11 +221,11 @@ void TDezeDataGrid::DeleteRows(int row, int count) {
     if (row < 0 || count <= 0 || row >= RowCount())
         return;
     int last = std::min(RowCount(), row + count);
-    rows_.erase(rows_.begin() + row, rows_.begin() + last);
+    content_.Rows.erase(content_.Rows.begin() + row, content_.Rows.begin() + last);
     int removed = last - row;
     // Merged areas below move up; areas over the deleted rows shrink, empty ones go.
     std::vector<TZcRange> kept;
-    for (TZcRange m : merged_) {
+    for (TZcRange m : content_.Merged) {
         if (m.Top >= last) {
             m.Top -= removed;
             m.Bottom -= removed;
@@ -238,7 +239,7 @@ void TDezeDataGrid::DeleteRows(int row, int count) {
         }
         kept.push_back(m);
     }
-    merged_ = std::move(kept);
+    content_.Merged = std::move(kept);
     Changed();
 }
 
@@ -249,7 +250,7 @@ void TDezeDataGrid::DeleteRowSet(std::vector<int> rows) {
                rows.end());
     if (rows.empty())
         return;
-    if (!merged_.empty()) {
+    if (!content_.Merged.empty()) {
         // Merged areas need the one-at-a-time rules; bottom up keeps the numbers valid.
         for (auto it = rows.rbegin(); it != rows.rend(); ++it)
             DeleteRows(*it, 1);
@@ -257,16 +258,16 @@ void TDezeDataGrid::DeleteRowSet(std::vector<int> rows) {
     }
     size_t out = static_cast<size_t>(rows.front());
     size_t next = 0;
-    for (size_t in = out; in < rows_.size(); ++in) {
+    for (size_t in = out; in < content_.Rows.size(); ++in) {
         if (next < rows.size() && static_cast<size_t>(rows[next]) == in) {
             ++next;
             continue;
         }
         if (out != in)
-            rows_[out] = std::move(rows_[in]);
+            content_.Rows[out] = std::move(content_.Rows[in]);
         ++out;
     }
-    rows_.resize(out);
+    content_.Rows.resize(out);
     Changed();
 }
 
@@ -275,12 +276,12 @@ void TDezeDataGrid::MergeCells(int left, int top, int right, int bottom) {
         std::swap(left, right);
     if (bottom < top)
         std::swap(top, bottom);
-    merged_.push_back({left, top, right, bottom});
+    content_.Merged.push_back({left, top, right, bottom});
     Changed();
 }
 
 const TZcRange* TDezeDataGrid::MergedAreaAt(int col, int row) const {
-    for (const auto& m : merged_) {
+    for (const auto& m : content_.Merged) {
         if (m.Contains(col, row))
             return &m;
     }
@@ -288,58 +289,58 @@ const TZcRange* TDezeDataGrid::MergedAreaAt(int col, int row) const {
 }
 
 void TDezeDataGrid::SetCurCell(int col, int row) {
-    selection_.OldCurCol = selection_.CurCol;
-    selection_.OldCurRow = selection_.CurRow;
-    selection_.CurCol = col;
-    selection_.CurRow = row;
-    selection_.Left = selection_.Right = col;
-    selection_.Top = selection_.Bottom = row;
+    content_.Selection.OldCurCol = content_.Selection.CurCol;
+    content_.Selection.OldCurRow = content_.Selection.CurRow;
+    content_.Selection.CurCol = col;
+    content_.Selection.CurRow = row;
+    content_.Selection.Left = content_.Selection.Right = col;
+    content_.Selection.Top = content_.Selection.Bottom = row;
     if (OnSelectionChange)
-        OnSelectionChange(selection_.Range());
+        OnSelectionChange(content_.Selection.Range());
     Changed();
 }
 
 void TDezeDataGrid::SelectRange(int left, int top, int right, int bottom, bool keepCurrent) {
-    int maxCol = std::max(ColCount() - 1, fixedCols_);
-    int maxRow = std::max(RowCount() - 1, fixedRows_);
+    int maxCol = std::max(ColCount() - 1, content_.FixedCols);
+    int maxRow = std::max(RowCount() - 1, content_.FixedRows);
     auto clamp = [](int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); };
     if (right < left)
         std::swap(left, right);
     if (bottom < top)
         std::swap(top, bottom);
-    left = clamp(left, fixedCols_, maxCol);
-    right = clamp(right, fixedCols_, maxCol);
-    top = clamp(top, fixedRows_, maxRow);
-    bottom = clamp(bottom, fixedRows_, maxRow);
+    left = clamp(left, content_.FixedCols, maxCol);
+    right = clamp(right, content_.FixedCols, maxCol);
+    top = clamp(top, content_.FixedRows, maxRow);
+    bottom = clamp(bottom, content_.FixedRows, maxRow);
     if (!keepCurrent) {
-        selection_.OldCurCol = selection_.CurCol;
-        selection_.OldCurRow = selection_.CurRow;
-        selection_.CurCol = left;
-        selection_.CurRow = top;
+        content_.Selection.OldCurCol = content_.Selection.CurCol;
+        content_.Selection.OldCurRow = content_.Selection.CurRow;
+        content_.Selection.CurCol = left;
+        content_.Selection.CurRow = top;
     }
-    selection_.Left = left;
-    selection_.Top = top;
-    selection_.Right = right;
-    selection_.Bottom = bottom;
+    content_.Selection.Left = left;
+    content_.Selection.Top = top;
+    content_.Selection.Right = right;
+    content_.Selection.Bottom = bottom;
     if (OnSelectionChange)
-        OnSelectionChange(selection_.Range());
+        OnSelectionChange(content_.Selection.Range());
     Changed();
 }
 
 uint32_t TDezeDataGrid::InternStyle(const TZcStyle& s) {
-    return styles_.Intern(s);
+    return content_.Styles.Intern(s);
 }
 
 const TZcStyle& TDezeDataGrid::StyleById(uint32_t id) const {
-    return id == 0 || id >= styles_.Size() ? defaultStyle_ : styles_.Get(id);
+    return id == 0 || id >= content_.Styles.Size() ? content_.DefaultStyle : content_.Styles.Get(id);
 }
 
 uint32_t TDezeDataGrid::InternFont(const TZcFont& f) {
-    return fonts_.Intern(f);
+    return content_.Fonts.Intern(f);
 }
 
 const TZcFont& TDezeDataGrid::FontById(uint32_t id) const {
-    return id == 0 || id >= fonts_.Size() ? font_ : fonts_.Get(id);
+    return id == 0 || id >= content_.Fonts.Size() ? content_.Font : content_.Fonts.Get(id);
 }
 
 TColor TDezeDataGrid::CellColor(int col, int row) const {
@@ -358,7 +359,7 @@ TColor TDezeDataGrid::CellColor(int col, int row) const {
         if (s.HasBackground())
             return s.BgColor;
     }
-    return defaultStyle_.BgColor;
+    return content_.DefaultStyle.BgColor;
 }
 
 const TZcFont& TDezeDataGrid::CellFont(int col, int row) const {
@@ -368,7 +369,7 @@ const TZcFont& TDezeDataGrid::CellFont(int col, int row) const {
         return FontById(r->FontId);
     if (const ColumnData* c = ColumnIf(col); c && c->FontId && c->UseColumnFont)
         return FontById(c->FontId);
-    return font_;
+    return content_.Font;
 }
 
 const TZcStyle& TDezeDataGrid::CellStyle(int col, int row) const {
@@ -378,38 +379,38 @@ const TZcStyle& TDezeDataGrid::CellStyle(int col, int row) const {
         return StyleById(r->StyleId);
     if (const ColumnData* c = ColumnIf(col); c && c->StyleId)
         return StyleById(c->StyleId);
-    return defaultStyle_;
+    return content_.DefaultStyle;
 }
 
 void TDezeDataGrid::ClearGrid() {
-    for (auto& r : rows_) {
+    for (auto& r : content_.Rows) {
         r.Cells.Clear();
         r.StyleId = 0;
         r.FontId = 0;
     }
-    for (auto& c : cols_) {
+    for (auto& c : content_.Cols) {
         c.Width = -1;
         c.StyleId = 0;
         c.FontId = 0;
     }
-    merged_.clear();
+    content_.Merged.clear();
     Changed();
 }
 
 void TDezeDataGrid::ClearAll() {
-    for (auto& r : rows_)
+    for (auto& r : content_.Rows)
         r = RowData();
-    for (auto& c : cols_)
+    for (auto& c : content_.Cols)
         c = ColumnData();
-    merged_.clear();
-    pictures_.clear();
+    content_.Merged.clear();
+    content_.Pictures.clear();
     Changed();
 }
 
 void TDezeDataGrid::ClearDataValues() {
-    for (int row = fixedRows_; row < RowCount(); ++row) {
-        for (TZcCell& cell : rows_[static_cast<size_t>(row)].Cells) {
-            if (TZcRowCells::Column(cell) >= fixedCols_ && cell.ValueType() != zvtNull)
+    for (int row = content_.FixedRows; row < RowCount(); ++row) {
+        for (TZcCell& cell : content_.Rows[static_cast<size_t>(row)].Cells) {
+            if (TZcRowCells::Column(cell) >= content_.FixedCols && cell.ValueType() != zvtNull)
                 cell.SetNull();
         }
     }
@@ -418,14 +419,14 @@ void TDezeDataGrid::ClearDataValues() {
 
 void TDezeDataGrid::EndUpdate() {
     if (updateCount_ > 0 && --updateCount_ == 0) {
-        if (autoRowHeight_)
+        if (content_.AutoRowHeight)
             FitRowHeights(*this);
         Changed();
     }
 }
 
 void TDezeDataGrid::SetAutoRowHeight(bool v) {
-    autoRowHeight_ = v;
+    content_.AutoRowHeight = v;
     if (v && updateCount_ == 0)
         FitRowHeights(*this);
 }
@@ -460,80 +461,17 @@ int TDezeDataGrid::PixelsPerInch() const {
     return ScreenMetrics::Current().PixelsPerInch();
 }
 
-TDezeDataGrid::ColumnData::ColumnData(const ColumnData& other) {
-    *this = other;
-}
-
-TDezeDataGrid::ColumnData& TDezeDataGrid::ColumnData::operator=(const ColumnData& other) {
-    if (this == &other)
-        return *this;
-    Width = other.Width;
-    StyleId = other.StyleId;
-    FontId = other.FontId;
-    Hidden = other.Hidden;
-    UseColumnFont = other.UseColumnFont;
-    CellType = other.CellType;
-    Texts.reset();
-    if (other.Texts) {
-        Texts = std::make_unique<std::u16string[]>(3);
-        for (int i = 0; i < 3; ++i)
-            Texts[i] = other.Texts[i];
-    }
-    return *this;
-}
-
 void TDezeDataGrid::AssignContent(const TDezeDataGrid& source) {
     if (this == &source)
         return;
-    rows_.clear();
-    rows_.resize(source.rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        RowData& to = rows_[i];
-        const RowData& from = source.rows_[i];
-        to.Cells.CopyFrom(from.Cells);
-        if (from.Tag)
-            to.Tag = std::make_unique<std::u16string>(*from.Tag);
-        to.StyleId = from.StyleId;
-        to.FontId = from.FontId;
-        to.Height = from.Height;
-        to.Level = from.Level;
-        to.Hidden = from.Hidden;
-        to.CustomHeight = from.CustomHeight;
-        to.PageBreak = from.PageBreak;
-    }
+    content_ = source.content_;
     growingRow_ = -1;
-    cols_ = source.cols_;
-    fixedCols_ = source.fixedCols_;
-    fixedRows_ = source.fixedRows_;
-    defaultColWidth_ = source.defaultColWidth_;
-    defaultRowHeight_ = source.defaultRowHeight_;
-    autoRowHeight_ = source.autoRowHeight_;
-    viewLockCol_ = source.viewLockCol_;
-    viewLockRow_ = source.viewLockRow_;
-    leftCol_ = source.leftCol_;
-    topRow_ = source.topRow_;
-    protected_ = source.protected_;
-    selection_ = source.selection_;
-    merged_ = source.merged_;
-    defaultStyle_ = source.defaultStyle_;
-    font_ = source.font_;
-    styles_ = source.styles_;
-    fonts_ = source.fonts_;
-    formats_ = source.formats_;
-    pictures_ = source.pictures_;
-    PrintSettings = source.PrintSettings;
     Changed();
 }
 
-std::u16string& TDezeDataGrid::ColumnText(ColumnData& c, int which) {
-    if (!c.Texts)
-        c.Texts = std::make_unique<std::u16string[]>(3);
-    return c.Texts[which];
-}
-
-const std::u16string& TDezeDataGrid::ColumnText(const ColumnData& c, int which) {
-    static const std::u16string empty;
-    return c.Texts ? c.Texts[which] : empty;
+const TDezeDataGrid::ColumnTexts& TDezeDataGrid::TextsOf(const ColumnData* c) {
+    static const ColumnTexts none;
+    return c && c->Texts ? *c->Texts : none;
 }
 
 // ---------------------------------------------------------------- cell handle
@@ -682,201 +620,193 @@ TZcCellExtra& TZcCellRef::MutableExtra() {
 
 // ---------------------------------------------------------------- row handle
 
-bool TZcRowRef::Visible() const {
+bool TZcRowView::Visible() const {
     auto* r = grid_->RowIf(row_);
     return !r || !r->Hidden;
 }
 
 void TZcRowRef::SetVisible(bool v) {
-    grid_->RowAt(row_).Hidden = !v;
-    grid_->Changed();
+    target_->RowAt(row_).Hidden = !v;
+    target_->Changed();
 }
 
-const std::u16string& TZcRowRef::Tag() const {
+const std::u16string& TZcRowView::Tag() const {
     static const std::u16string empty;
     auto* r = grid_->RowIf(row_);
     return r && r->Tag ? *r->Tag : empty;
 }
 
 void TZcRowRef::SetTag(std::u16string v) {
-    auto& tag = grid_->RowAt(row_).Tag;
+    auto& tag = target_->RowAt(row_).Tag;
     if (v.empty())
         tag.reset();
-    else if (tag)
-        *tag = std::move(v);
     else
-        tag = std::make_unique<std::u16string>(std::move(v));
+        tag.Ensure() = std::move(v);
 }
 
-bool TZcRowRef::HasOwnStyle() const {
+bool TZcRowView::HasOwnStyle() const {
     return StyleId() != 0;
 }
-TZcStyle TZcRowRef::Style() const {
+TZcStyle TZcRowView::Style() const {
     return grid_->StyleById(StyleId());
 }
 void TZcRowRef::SetStyle(const TZcStyle& s) {
-    SetStyleId(grid_->InternStyle(s));
+    SetStyleId(target_->InternStyle(s));
 }
 
-uint32_t TZcRowRef::StyleId() const {
+uint32_t TZcRowView::StyleId() const {
     auto* r = grid_->RowIf(row_);
     return r ? r->StyleId : 0;
 }
 
 void TZcRowRef::SetStyleId(uint32_t id) {
-    grid_->RowAt(row_).StyleId = id;
-    grid_->Changed();
+    target_->RowAt(row_).StyleId = id;
+    target_->Changed();
 }
 
-bool TZcRowRef::HasOwnFont() const {
+bool TZcRowView::HasOwnFont() const {
     return FontId() != 0;
 }
-TZcFont TZcRowRef::Font() const {
+TZcFont TZcRowView::Font() const {
     return grid_->FontById(FontId());
 }
 void TZcRowRef::SetFont(const TZcFont& f) {
-    SetFontId(grid_->InternFont(f));
+    SetFontId(target_->InternFont(f));
 }
 
-uint32_t TZcRowRef::FontId() const {
+uint32_t TZcRowView::FontId() const {
     auto* r = grid_->RowIf(row_);
     return r ? r->FontId : 0;
 }
 
 void TZcRowRef::SetFontId(uint32_t id) {
-    grid_->RowAt(row_).FontId = id;
-    grid_->Changed();
+    target_->RowAt(row_).FontId = id;
+    target_->Changed();
 }
 
-bool TZcRowRef::CustomHeight() const {
+bool TZcRowView::CustomHeight() const {
     auto* r = grid_->RowIf(row_);
     return r && r->CustomHeight;
 }
 
 void TZcRowRef::SetCustomHeight(bool v) {
-    grid_->RowAt(row_).CustomHeight = v;
+    target_->RowAt(row_).CustomHeight = v;
 }
 
-bool TZcRowRef::PageBreak() const {
+bool TZcRowView::PageBreak() const {
     auto* r = grid_->RowIf(row_);
     return r && r->PageBreak;
 }
 
 void TZcRowRef::SetPageBreak(bool v) {
-    grid_->RowAt(row_).PageBreak = v;
+    target_->RowAt(row_).PageBreak = v;
 }
 
-int TZcRowRef::Level() const {
+int TZcRowView::Level() const {
     auto* r = grid_->RowIf(row_);
     return r ? r->Level : 0;
 }
 
 void TZcRowRef::SetLevel(int v) {
-    grid_->RowAt(row_).Level = static_cast<int8_t>(v);
+    target_->RowAt(row_).Level = static_cast<int8_t>(v);
 }
 
 // ---------------------------------------------------------------- column handle
 
-std::u16string TZcColumnRef::RefName() const {
+std::u16string TZcColumnView::RefName() const {
     return ColumnRefName(col_);
 }
 
-bool TZcColumnRef::Visible() const {
+bool TZcColumnView::Visible() const {
     auto* c = grid_->ColumnIf(col_);
     return !c || !c->Hidden;
 }
 
 void TZcColumnRef::SetVisible(bool v) {
-    grid_->ColumnAt(col_).Hidden = !v;
-    grid_->Changed();
+    target_->ColumnAt(col_).Hidden = !v;
+    target_->Changed();
 }
 
-bool TZcColumnRef::HasOwnStyle() const {
+bool TZcColumnView::HasOwnStyle() const {
     return StyleId() != 0;
 }
-TZcStyle TZcColumnRef::Style() const {
+TZcStyle TZcColumnView::Style() const {
     return grid_->StyleById(StyleId());
 }
 void TZcColumnRef::SetStyle(const TZcStyle& s) {
-    SetStyleId(grid_->InternStyle(s));
+    SetStyleId(target_->InternStyle(s));
 }
 
-uint32_t TZcColumnRef::StyleId() const {
+uint32_t TZcColumnView::StyleId() const {
     auto* c = grid_->ColumnIf(col_);
     return c ? c->StyleId : 0;
 }
 
 void TZcColumnRef::SetStyleId(uint32_t id) {
-    grid_->ColumnAt(col_).StyleId = id;
-    grid_->Changed();
+    target_->ColumnAt(col_).StyleId = id;
+    target_->Changed();
 }
 
-bool TZcColumnRef::HasOwnFont() const {
+bool TZcColumnView::HasOwnFont() const {
     return FontId() != 0;
 }
-TZcFont TZcColumnRef::Font() const {
+TZcFont TZcColumnView::Font() const {
     return grid_->FontById(FontId());
 }
 void TZcColumnRef::SetFont(const TZcFont& f) {
-    SetFontId(grid_->InternFont(f));
+    SetFontId(target_->InternFont(f));
 }
 
-uint32_t TZcColumnRef::FontId() const {
+uint32_t TZcColumnView::FontId() const {
     auto* c = grid_->ColumnIf(col_);
     return c ? c->FontId : 0;
 }
 
 void TZcColumnRef::SetFontId(uint32_t id) {
-    grid_->ColumnAt(col_).FontId = id;
-    grid_->Changed();
+    target_->ColumnAt(col_).FontId = id;
+    target_->Changed();
 }
 
-bool TZcColumnRef::UseColumnFont() const {
+bool TZcColumnView::UseColumnFont() const {
     auto* c = grid_->ColumnIf(col_);
     return c && c->UseColumnFont;
 }
 
 void TZcColumnRef::SetUseColumnFont(bool v) {
-    grid_->ColumnAt(col_).UseColumnFont = v;
+    target_->ColumnAt(col_).UseColumnFont = v;
 }
 
-TZcCellType TZcColumnRef::CellType() const {
+TZcCellType TZcColumnView::CellType() const {
     auto* c = grid_->ColumnIf(col_);
     return c ? c->CellType : cellDefault;
 }
 
 void TZcColumnRef::SetCellType(TZcCellType t) {
-    grid_->ColumnAt(col_).CellType = t;
+    target_->ColumnAt(col_).CellType = t;
 }
 
-const std::u16string& TZcColumnRef::Name() const {
-    static const std::u16string empty;
-    auto* c = grid_->ColumnIf(col_);
-    return c ? TDezeDataGrid::ColumnText(*c, 0) : empty;
+const std::u16string& TZcColumnView::Name() const {
+    return TDezeDataGrid::TextsOf(grid_->ColumnIf(col_)).Name;
 }
 
 void TZcColumnRef::SetName(std::u16string v) {
-    TDezeDataGrid::ColumnText(grid_->ColumnAt(col_), 0) = std::move(v);
+    target_->ColumnAt(col_).Texts.Ensure().Name = std::move(v);
 }
 
-const std::u16string& TZcColumnRef::Tag() const {
-    static const std::u16string empty;
-    auto* c = grid_->ColumnIf(col_);
-    return c ? TDezeDataGrid::ColumnText(*c, 1) : empty;
+const std::u16string& TZcColumnView::Tag() const {
+    return TDezeDataGrid::TextsOf(grid_->ColumnIf(col_)).Tag;
 }
 
 void TZcColumnRef::SetTag(std::u16string v) {
-    TDezeDataGrid::ColumnText(grid_->ColumnAt(col_), 1) = std::move(v);
+    target_->ColumnAt(col_).Texts.Ensure().Tag = std::move(v);
 }
 
-const std::u16string& TZcColumnRef::Formula() const {
-    static const std::u16string empty;
-    auto* c = grid_->ColumnIf(col_);
-    return c ? TDezeDataGrid::ColumnText(*c, 2) : empty;
+const std::u16string& TZcColumnView::Formula() const {
+    return TDezeDataGrid::TextsOf(grid_->ColumnIf(col_)).Formula;
 }
 
 void TZcColumnRef::SetFormula(std::u16string v) {
-    TDezeDataGrid::ColumnText(grid_->ColumnAt(col_), 2) = std::move(v);
+    target_->ColumnAt(col_).Texts.Ensure().Formula = std::move(v);
 }
 
 }  // namespace pelsora

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/cell.h"
+#include "grid/copied_ptr.h"
 #include "grid/print_setup.h"
 #include "grid/row_cells.h"
 #include "grid/style.h"
@@ -132,65 +133,83 @@ class TZcCellRef {
     int col_, row_;
 };
 
-class TZcRowRef {
+// Read-only handles on a row and a column of a grid, for code that only reads one (the writers, the
+// layout); the Ref classes add the setters.
+class TZcRowView {
   public:
-    TZcRowRef(TDezeDataGrid* grid, int row) : grid_(grid), row_(row) {}
+    TZcRowView(const TDezeDataGrid* grid, int row) : grid_(grid), row_(row) {}
     bool Visible() const;
-    void SetVisible(bool v);
     const std::u16string& Tag() const;
-    void SetTag(std::u16string v);
     bool HasOwnStyle() const;
     TZcStyle Style() const;
-    void SetStyle(const TZcStyle& s);
     uint32_t StyleId() const;
-    void SetStyleId(uint32_t id);
     bool HasOwnFont() const;
     TZcFont Font() const;
-    void SetFont(const TZcFont& f);
     uint32_t FontId() const;
-    void SetFontId(uint32_t id);
     bool CustomHeight() const;
-    void SetCustomHeight(bool v);
     bool PageBreak() const;
-    void SetPageBreak(bool v);
     int Level() const;
-    void SetLevel(int v);
 
-  private:
-    TDezeDataGrid* grid_;
+  protected:
+    const TDezeDataGrid* grid_;
     int row_;
 };
 
-class TZcColumnRef {
+class TZcRowRef : public TZcRowView {
   public:
-    TZcColumnRef(TDezeDataGrid* grid, int col) : grid_(grid), col_(col) {}
+    TZcRowRef(TDezeDataGrid* grid, int row) : TZcRowView(grid, row), target_(grid) {}
+    void SetVisible(bool v);
+    void SetTag(std::u16string v);
+    void SetStyle(const TZcStyle& s);
+    void SetStyleId(uint32_t id);
+    void SetFont(const TZcFont& f);
+    void SetFontId(uint32_t id);
+    void SetCustomHeight(bool v);
+    void SetPageBreak(bool v);
+    void SetLevel(int v);
+
+  private:
+    TDezeDataGrid* target_;
+};
+
+class TZcColumnView {
+  public:
+    TZcColumnView(const TDezeDataGrid* grid, int col) : grid_(grid), col_(col) {}
     std::u16string RefName() const;
     bool Visible() const;
-    void SetVisible(bool v);
     bool HasOwnStyle() const;
     TZcStyle Style() const;
-    void SetStyle(const TZcStyle& s);
     uint32_t StyleId() const;
-    void SetStyleId(uint32_t id);
     bool HasOwnFont() const;
     TZcFont Font() const;
-    void SetFont(const TZcFont& f);
     uint32_t FontId() const;
-    void SetFontId(uint32_t id);
     bool UseColumnFont() const;
-    void SetUseColumnFont(bool v);
     TZcCellType CellType() const;
-    void SetCellType(TZcCellType t);
     const std::u16string& Name() const;
-    void SetName(std::u16string v);
     const std::u16string& Tag() const;
-    void SetTag(std::u16string v);
     const std::u16string& Formula() const;
+
+  protected:
+    const TDezeDataGrid* grid_;
+    int col_;
+};
+
+class TZcColumnRef : public TZcColumnView {
+  public:
+    TZcColumnRef(TDezeDataGrid* grid, int col) : TZcColumnView(grid, col), target_(grid) {}
+    void SetVisible(bool v);
+    void SetStyle(const TZcStyle& s);
+    void SetStyleId(uint32_t id);
+    void SetFont(const TZcFont& f);
+    void SetFontId(uint32_t id);
+    void SetUseColumnFont(bool v);
+    void SetCellType(TZcCellType t);
+    void SetName(std::u16string v);
+    void SetTag(std::u16string v);
     void SetFormula(std::u16string v);
 
   private:
-    TDezeDataGrid* grid_;
-    int col_;
+    TDezeDataGrid* target_;
 };
 
 // Bijective base 26 column letters: 1 "A", 26 "Z", 27 "AA".
@@ -207,19 +226,19 @@ class TDezeDataGrid {
     TDezeDataGrid& operator=(const TDezeDataGrid&) = delete;
 
     // ---- size ----
-    int ColCount() const { return static_cast<int>(cols_.size()); }
+    int ColCount() const { return static_cast<int>(content_.Cols.size()); }
     void SetColCount(int n);  // at most kMaxGridCols + 1
-    int RowCount() const { return static_cast<int>(rows_.size()); }
+    int RowCount() const { return static_cast<int>(content_.Rows.size()); }
     void SetRowCount(int n);  // adds or drops rows at the end; at most kMaxGridRows + 1
-    int FixedColCount() const { return fixedCols_; }
+    int FixedColCount() const { return content_.FixedCols; }
     void SetFixedColCount(int n);
-    int FixedRowCount() const { return fixedRows_; }
+    int FixedRowCount() const { return content_.FixedRows; }
     void SetFixedRowCount(int n);
 
-    int DefaultColWidth() const { return defaultColWidth_; }
-    void SetDefaultColWidth(int px) { defaultColWidth_ = px; }
-    int DefaultRowHeight() const { return defaultRowHeight_; }
-    void SetDefaultRowHeight(int px) { defaultRowHeight_ = px; }
+    int DefaultColWidth() const { return content_.DefaultColWidth; }
+    void SetDefaultColWidth(int px) { content_.DefaultColWidth = px; }
+    int DefaultRowHeight() const { return content_.DefaultRowHeight; }
+    void SetDefaultRowHeight(int px) { content_.DefaultRowHeight = px; }
     int ColWidth(int col) const;
     void SetColWidth(int col, int px);
     bool HasCustomColWidth(int col) const;
@@ -227,24 +246,24 @@ class TDezeDataGrid {
     void SetRowHeight(int row, int px);
     // When on, rows without a custom height grow to fit their wrapped texts, when it is switched on
     // and at the end of every outermost update.
-    bool AutoRowHeight() const { return autoRowHeight_; }
+    bool AutoRowHeight() const { return content_.AutoRowHeight; }
     void SetAutoRowHeight(bool v);
 
     // ---- view state ----
-    int ViewLockCol() const { return viewLockCol_; }
-    void SetViewLockCol(int v) { viewLockCol_ = v; }
-    int ViewLockRow() const { return viewLockRow_; }
-    void SetViewLockRow(int v) { viewLockRow_ = v; }
-    int LeftCol() const { return leftCol_; }
-    void SetLeftCol(int v) { leftCol_ = v; }
-    int TopRow() const { return topRow_; }
-    void SetTopRow(int v) { topRow_ = v; }
-    bool IsProtected() const { return protected_; }
-    void SetIsProtected(bool v) { protected_ = v; }
+    int ViewLockCol() const { return content_.ViewLockCol; }
+    void SetViewLockCol(int v) { content_.ViewLockCol = v; }
+    int ViewLockRow() const { return content_.ViewLockRow; }
+    void SetViewLockRow(int v) { content_.ViewLockRow = v; }
+    int LeftCol() const { return content_.LeftCol; }
+    void SetLeftCol(int v) { content_.LeftCol = v; }
+    int TopRow() const { return content_.TopRow; }
+    void SetTopRow(int v) { content_.TopRow = v; }
+    bool IsProtected() const { return content_.Protected; }
+    void SetIsProtected(bool v) { content_.Protected = v; }
     // Date serials count from 1 January 1904 (serial 0) instead of 0 January 1900: the workbook's
     // date system, which shown texts of dates follow.
-    bool Date1904() const { return date1904_; }
-    void SetDate1904(bool v) { date1904_ = v; }
+    bool Date1904() const { return content_.Date1904; }
+    void SetDate1904(bool v) { content_.Date1904 = v; }
 
     // ---- cells ----
     TZcCellRef Cells(int col, int row) { return TZcCellRef(this, col, row); }
@@ -265,7 +284,9 @@ class TDezeDataGrid {
     const TZcRowCells& RowCells(int row) const;
 
     TZcRowRef Rows(int row) { return TZcRowRef(this, row); }
+    TZcRowView Rows(int row) const { return TZcRowView(this, row); }
     TZcColumnRef Columns(int col) { return TZcColumnRef(this, col); }
+    TZcColumnView Columns(int col) const { return TZcColumnView(this, col); }
 
     void SetCellType(int col, int row, TZcCellType kind);
     void AddItem(int col, int row, std::u16string item);
@@ -283,12 +304,12 @@ class TDezeDataGrid {
 
     // ---- merged areas ----
     void MergeCells(int left, int top, int right, int bottom);
-    const std::vector<TZcRange>& MergedAreas() const { return merged_; }
+    const std::vector<TZcRange>& MergedAreas() const { return content_.Merged; }
     // The merged area holding the cell, or nullptr.
     const TZcRange* MergedAreaAt(int col, int row) const;
 
     // ---- selection ----
-    const TZcSelection& Selection() const { return selection_; }
+    const TZcSelection& Selection() const { return content_.Selection; }
     // Moves the current cell (the old one is remembered) and selects it alone; raises OnSelectionChange.
     void SetCurCell(int col, int row);
     // Selects a range (clamped to the data area); the current cell becomes its top-left corner unless
@@ -296,17 +317,17 @@ class TDezeDataGrid {
     void SelectRange(int left, int top, int right, int bottom, bool keepCurrent = false);
 
     // ---- styles and fonts ----
-    const TZcStyle& DefaultStyle() const { return defaultStyle_; }
-    void SetDefaultStyle(const TZcStyle& s) { defaultStyle_ = s; }
-    TColor Color() const { return defaultStyle_.BgColor; }  // the grid's background
-    void SetColor(TColor c) { defaultStyle_.SetBgColor(c); }
-    const TZcFont& Font() const { return font_; }
-    void SetFont(const TZcFont& f) { font_ = f; }
+    const TZcStyle& DefaultStyle() const { return content_.DefaultStyle; }
+    void SetDefaultStyle(const TZcStyle& s) { content_.DefaultStyle = s; }
+    TColor Color() const { return content_.DefaultStyle.BgColor; }  // the grid's background
+    void SetColor(TColor c) { content_.DefaultStyle.SetBgColor(c); }
+    const TZcFont& Font() const { return content_.Font; }
+    void SetFont(const TZcFont& f) { content_.Font = f; }
     uint32_t InternStyle(const TZcStyle& s);       // an equal to the default style still gets an id
     const TZcStyle& StyleById(uint32_t id) const;  // id 0 gives the default style
     uint32_t InternFont(const TZcFont& f);
     const TZcFont& FontById(uint32_t id) const;  // id 0 gives the grid's font
-    TZcFormatTable& FormatTable() { return formats_; }
+    TZcFormatTable& FormatTable() { return content_.Formats; }
 
     // The displayed background of a cell position through the chain cell, row, column, grid.
     TColor CellColor(int col, int row) const;
@@ -317,11 +338,8 @@ class TDezeDataGrid {
     const TZcStyle& CellStyle(int col, int row) const;
 
     // ---- pictures, cell names ----
-    std::vector<TZcPicture>& Pictures() { return pictures_; }
-    const std::vector<TZcPicture>& Pictures() const { return pictures_; }
-
-    // ---- print settings (kept for grid documents; nothing prints them yet) ----
-    TZcPrintSettings PrintSettings;
+    std::vector<TZcPicture>& Pictures() { return content_.Pictures; }
+    const std::vector<TZcPicture>& Pictures() const { return content_.Pictures; }
 
     // ---- clearing ----
     // Drops all cells, styles and merged areas; column widths return to default, row heights stay.
@@ -359,12 +377,25 @@ class TDezeDataGrid {
 
   private:
     friend class TZcCellRef;
+    friend class TZcRowView;
     friend class TZcRowRef;
+    friend class TZcColumnView;
     friend class TZcColumnRef;
 
+    // A row's cells are moved with their row; they are copied only with the whole content.
+    struct CopiedRowCells : TZcRowCells {
+        CopiedRowCells() = default;
+        CopiedRowCells(const CopiedRowCells& other) : TZcRowCells() { CopyFrom(other); }
+        CopiedRowCells& operator=(const CopiedRowCells& other) {
+            CopyFrom(other);
+            return *this;
+        }
+        CopiedRowCells(CopiedRowCells&&) noexcept = default;
+        CopiedRowCells& operator=(CopiedRowCells&&) noexcept = default;
+    };
     struct RowData {
-        TZcRowCells Cells;
-        std::unique_ptr<std::u16string> Tag;  // allocated when set
+        CopiedRowCells Cells;
+        TCopiedPtr<std::u16string> Tag;  // allocated when set
         uint32_t StyleId = 0;
         uint32_t FontId = 0;
         int Height = -1;  // -1: the default row height
@@ -373,19 +404,41 @@ class TDezeDataGrid {
         bool CustomHeight = false;
         bool PageBreak = false;
     };
+    struct ColumnTexts {
+        std::u16string Name, Tag, Formula;
+    };
     struct ColumnData {
-        ColumnData() = default;
-        ColumnData(const ColumnData& other);
-        ColumnData& operator=(const ColumnData& other);
-        ColumnData(ColumnData&&) noexcept = default;
-        ColumnData& operator=(ColumnData&&) noexcept = default;
         int Width = -1;  // -1: the default column width
         uint32_t StyleId = 0;
         uint32_t FontId = 0;
         bool Hidden = false;
         bool UseColumnFont = false;
         TZcCellType CellType = cellDefault;
-        std::unique_ptr<std::u16string[]> Texts;  // name, tag, formula; allocated when one is set
+        TCopiedPtr<ColumnTexts> Texts;  // allocated when one is set
+    };
+
+    // Everything the grid holds but its events and its update state, as one value: copying it is
+    // AssignContent, and a member added here is copied with the rest.
+    struct Content {
+        // Rows in the order of their numbers: deleting rows moves the later row objects, not cells.
+        std::vector<RowData> Rows;
+        std::vector<ColumnData> Cols;
+        int FixedCols = 1, FixedRows = 1;
+        int DefaultColWidth = 64, DefaultRowHeight = 19;
+        bool AutoRowHeight = false;
+        int ViewLockCol = 0, ViewLockRow = 0;
+        int LeftCol = 1, TopRow = 1;
+        bool Protected = false;
+        bool Date1904 = false;
+        TZcSelection Selection;
+        std::vector<TZcRange> Merged;
+        TZcStyle DefaultStyle;
+        TZcFont Font;
+        TInternPool<TZcStyle, HashStyle> Styles;
+        TInternPool<TZcFont, HashFont> Fonts;
+        TZcFormatTable Formats;
+        std::vector<TZcPicture> Pictures;
+        TZcPrintSettings PrintSettings;
     };
 
     RowData& RowAt(int row);  // grows RowCount when needed
@@ -393,30 +446,16 @@ class TDezeDataGrid {
     const RowData* RowIf(int row) const;
     const ColumnData* ColumnIf(int col) const;
     void Changed();
-    static std::u16string& ColumnText(ColumnData& c, int which);
-    static const std::u16string& ColumnText(const ColumnData& c, int which);
+    static const ColumnTexts& TextsOf(const ColumnData* c);
 
-    // Rows in the order of their numbers: deleting rows moves the later row objects, not cells.
-    std::vector<RowData> rows_;
+    Content content_;
     // The row that last got a new cell: its spare room is given back once cells go to another row.
     int growingRow_ = -1;
-    std::vector<ColumnData> cols_;
-    int fixedCols_ = 1, fixedRows_ = 1;
-    int defaultColWidth_ = 64, defaultRowHeight_ = 19;
-    bool autoRowHeight_ = false;
-    int viewLockCol_ = 0, viewLockRow_ = 0;
-    int leftCol_ = 1, topRow_ = 1;
-    bool protected_ = false;
-    bool date1904_ = false;
     int updateCount_ = 0;
-    TZcSelection selection_;
-    std::vector<TZcRange> merged_;
-    TZcStyle defaultStyle_;
-    TZcFont font_;
-    TInternPool<TZcStyle, HashStyle> styles_;
-    TInternPool<TZcFont, HashFont> fonts_;
-    TZcFormatTable formats_;
-    std::vector<TZcPicture> pictures_;
+
+  public:
+    // ---- print settings (kept for grid documents; nothing prints them yet) ----
+    TZcPrintSettings& PrintSettings = content_.PrintSettings;
 };
 
 }  // namespace pelsora

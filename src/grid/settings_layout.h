@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,15 +28,47 @@ constexpr int kSetColLabel = 1;
 constexpr int kSetColFirst = 2;  // the mode, first rows, first key columns, the colours
 constexpr int kSetColLast = 3;   // last rows, second key columns
 
+// The hidden row 0 keeps the comparison options: (1,0) the names of those that are on ("ignore-width
+// ignore-case trim ignore-space by-value"), (2,0) and (3,0) the absolute and relative tolerance. A
+// pair row keeps its own tolerance in its fixed cell (0,p) as "abs rel". Sheets without them (settings
+// files of earlier versions) compare exactly.
+constexpr int kSetRowOptions = 0;
+constexpr int kPairColTolerance = 0;
+
 constexpr int kPairColFile1 = 1;  // a column reference such as "3-C"
 constexpr int kPairColFile2 = 2;
 constexpr int kPairColAction = 3;
 
-// One column pair row: the texts of its three cells (UTF-8).
+// How far apart two numbers may lie and still be the same: |x - y| <= max(Abs, Rel * max(|x|, |y|)).
+// Both are >= 0.
+struct TTolerance {
+    double Abs = 0;
+    double Rel = 0;
+    bool operator==(const TTolerance&) const = default;
+};
+
+// What counts as the same text in a comparison. All off (the default) compares texts exactly. The text
+// options apply in this order to both texts of keys, pair cells and region cells: NFKC (IgnoreWidth),
+// full case folding (IgnoreCase), then White_Space removed at both ends (Trim) or everywhere
+// (IgnoreSpace). ByValue compares pair and region cells (never keys) whose texts both read as numbers
+// by value, within Tolerance.
+struct TCompareOptions {
+    bool IgnoreWidth = false;
+    bool IgnoreCase = false;
+    bool Trim = false;
+    bool IgnoreSpace = false;
+    bool ByValue = false;
+    TTolerance Tolerance;
+    bool operator==(const TCompareOptions&) const = default;
+};
+
+// One column pair row: the texts of its three cells (UTF-8) and its own tolerance.
 struct TSettingsPair {
     std::string bj_fieldcol;  // file 1 column reference, e.g. "3-C"
     std::string dz_fieldcol;  // file 2 column reference
     std::string cltype;       // action, e.g. "更新文件1"
+    // Replaces the options' tolerance for this pair, and compares it by value.
+    std::optional<TTolerance> tolerance = std::nullopt;
     bool operator==(const TSettingsPair&) const = default;
 };
 
@@ -55,6 +88,7 @@ struct TSettingsRecord {
     TColor color_noin = 0;             // background of (2,9)
     TColor color_eq = 0;               // background of (2,10)
     std::vector<TSettingsPair> pairs;  // rows 13 .. RowCount-1, in sheet order
+    TCompareOptions options;
     bool operator==(const TSettingsRecord&) const = default;
 };
 

@@ -136,8 +136,6 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
 
     int colShift = destCol - range.Left;
     int rowShift = destRow - range.Top;
-    // The row, column and selection handles read only; they take a grid they could change.
-    auto& grid = const_cast<TDezeDataGrid&>(grid_);
 
     for (int i = range.Top; i <= range.Bottom; ++i) {
         int lastCol = std::min(range.Right, grid_.RowCellSpan(i) - 1);
@@ -162,13 +160,13 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
                     background = fixedColColor;
                 else if (const TZcStyle& style = grid_.StyleById(styleId); style.HasBackground())
                     background = style.BgColor;
-                else if (TColor rowFill = OwnFill(grid.Rows(i).StyleId()); rowFill != kColorNone)
+                else if (TColor rowFill = OwnFill(grid_.Rows(i).StyleId()); rowFill != kColorNone)
                     background = rowFill;  // shown through the cell, as CellColor walks the chain
                 else
-                    background = OwnFill(grid.Columns(j).StyleId());
+                    background = OwnFill(grid_.Columns(j).StyleId());
             } else {
-                TZcRowRef row = grid.Rows(i);
-                TZcColumnRef column = grid.Columns(j);
+                TZcRowView row = grid_.Rows(i);
+                TZcColumnView column = grid_.Columns(j);
                 if (row.HasOwnStyle()) {
                     styleId = row.StyleId();
                     fontId = row.FontId();
@@ -218,7 +216,7 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
     }
 
     for (int j = range.Left; j <= range.Right; ++j) {
-        TZcColumnRef column = grid.Columns(j);
+        TZcColumnView column = grid_.Columns(j);
         TColInfo& info = sheet.ColumnInfo(j + colShift);
         info.SetPixelWidth(grid_.ColWidth(j));
         info.SetHidden(!column.Visible());
@@ -227,7 +225,7 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
     }
 
     for (int i = range.Top; i <= range.Bottom; ++i) {
-        TZcRowRef row = grid.Rows(i);
+        TZcRowView row = grid_.Rows(i);
         bool own = row.HasOwnStyle();
         if (grid_.RowHeight(i) == grid_.DefaultRowHeight() && !own && row.Visible())
             continue;

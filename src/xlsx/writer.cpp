@@ -351,7 +351,7 @@ bool WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
     // libxlsxwriter's and not the pane's.
     for (int c = 0; c < cols; ++c) {
         int g = c + fixedCols;
-        TZcColumnRef column = const_cast<TDezeDataGrid&>(grid).Columns(g);
+        TZcColumnView column = grid.Columns(g);
         bool hidden = !column.Visible();
         lxw_format* format = nullptr;
         if (column.HasOwnStyle())
@@ -369,7 +369,7 @@ bool WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
     const int defaultHeight = grid.DefaultRowHeight();
     for (int r = 0; r < rows; ++r) {
         int g = r + fixedRows;
-        TZcRowRef row = const_cast<TDezeDataGrid&>(grid).Rows(g);
+        TZcRowView row = grid.Rows(g);
         int height = grid.RowHeight(g);
         bool hidden = !row.Visible();
         lxw_format* rowFormat = row.HasOwnStyle()

@@ -10,12 +10,15 @@ using namespace pelsora::testing;
 
 namespace {
 
-TEST(KeyedComparison, IndexedRunEqualsTheRowByRowScan) {
+// Without options, and with random comparison options over texts full of the noise they remove.
+class KeyedComparisonIndex : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KeyedComparisonIndex, IndexedRunEqualsTheRowByRowScan) {
     int changed = 0;
     const int runs = 4000;
     for (int seed = 0; seed < runs; ++seed) {
-        RandomCase indexed(static_cast<unsigned>(seed));
-        RandomCase scanned(static_cast<unsigned>(seed));
+        RandomCase indexed(static_cast<unsigned>(seed), GetParam());
+        RandomCase scanned(static_cast<unsigned>(seed), GetParam());
         const std::string before = Dump(indexed.e1) + Dump(indexed.e2);
         TProgressRecorder p1, p2;
         RunKeyedComparison(indexed.e1, indexed.e2, indexed.s, p1);
@@ -27,5 +30,8 @@ TEST(KeyedComparison, IndexedRunEqualsTheRowByRowScan) {
     }
     EXPECT_GT(changed, runs / 2);  // the cases do exercise the comparison
 }
+
+INSTANTIATE_TEST_SUITE_P(KeyedComparison, KeyedComparisonIndex, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WithOptions" : "WithoutOptions"; });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "compare/compare_options.h"
 #include "compare/keyed_compare.h"
 #include "platform/codepage.h"
 
@@ -36,8 +37,12 @@ inline void KeyedComparison(TDezeDataGrid& e1, TDezeDataGrid& e2, const TKeyedSe
     // Rows outside a pane are not visited; fixed cells are never written.
     const int T1 = std::max(s.First1, 1), B1 = std::min(s.Last1, e1.RowCount() - 1);
     const int T2 = std::max(s.First2, 1), B2 = std::min(s.Last2, e2.RowCount() - 1);
-    auto key = [](TDezeDataGrid& g, int col, int row) {
-        return col > 0 ? Ansi(g.Cells(col, row).AsString()) : std::string();
+    // Keys under the text options go through utf8proc itself, not the engine's ASCII shortcut.
+    auto key = [&](TDezeDataGrid& g, int col, int row) {
+        if (col <= 0)
+            return std::string();
+        std::u16string text = g.Cells(col, row).AsString();
+        return Ansi(HasTextOptions(s.Options) ? NormalizedTextByUtf8proc(text, s.Options) : text);
     };
 
     for (int r1 = T1; r1 <= B1; ++r1) {
@@ -59,7 +64,7 @@ inline void KeyedComparison(TDezeDataGrid& e1, TDezeDataGrid& e2, const TKeyedSe
                 const int c1 = p.Col1, c2 = p.Col2;
                 std::u16string a = e1.Cells(c1, r1).AsString();
                 std::u16string b = e2.Cells(c2, r2).AsString();
-                if (a != b) {
+                if (!TTextComparer(s.Options, p.Tolerance).Same(a, b)) {
                     std::string act = TrimControls(Ansi(p.Action));
                     if (act == Ansi(u"更新文件1") && c1 >= 1) {
                         e1.Cells(c1, r1).SetValue(e2.Cells(c2, r2).Value());

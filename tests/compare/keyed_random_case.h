@@ -8,17 +8,21 @@
 namespace pelsora::testing {
 
 // One random case: two panes and the settings, built identically from a seed so that each
-// implementation gets its own copy.
+// implementation gets its own copy. With options, the texts are noise that the options may remove and
+// the settings take random comparison options and pair tolerances.
 struct RandomCase {
     TDezeDataGrid e1, e2;
     TKeyedSettings s;
 
-    explicit RandomCase(unsigned seed) {
+    explicit RandomCase(unsigned seed, bool withOptions = false) {
         std::mt19937 rng(seed);
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         // Few distinct values, so keys repeat; "?" and a character outside GBK meet as 8-bit texts;
         // the number 1 and the text "1" read alike.
-        const std::u16string texts[] = {u"", u"a", u"b", u"A", u"甲", u"?", u"\U0001F600", u"1", u"a [b]"};
+        const std::u16string plain[] = {u"", u"a", u"b", u"A", u"甲", u"?", u"\U0001F600", u"1", u"a [b]"};
+        const std::u16string noisy[] = {u"a",         u"Ａ",  u" a", u"a\u3000", u"1,000",
+                                        u"1000.0004", u"1E3", u"ß",  u"SS"};
+        const std::u16string* texts = withOptions ? noisy : plain;
         auto fill = [&](TDezeDataGrid& g) {
             const int rows = pick(9);
             g.SetRowCount(rows + 1);
@@ -80,6 +84,18 @@ struct RandomCase {
         const TColor colors[] = {0x000000FF,   kColorWhite,      kColorBlack,
                                  kColorWindow, kColorWindowText, 0x0090EE90};
         s.Colors = {colors[pick(6)], colors[pick(6)], colors[pick(6)]};
+        if (!withOptions)
+            return;
+        s.Options.IgnoreWidth = pick(2);
+        s.Options.IgnoreCase = pick(2);
+        s.Options.Trim = pick(2);
+        s.Options.IgnoreSpace = pick(3) == 0;
+        s.Options.ByValue = pick(2);
+        s.Options.Tolerance = {pick(2) * 0.001, 0};
+        for (TColumnPair& p : s.Pairs) {
+            if (pick(3) == 0)
+                p.Tolerance = TTolerance{0, pick(2) * 1e-6};
+        }
     }
 };
 

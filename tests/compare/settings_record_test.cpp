@@ -47,6 +47,52 @@ TEST(SettingsRecord, WhatIsWrittenReadsBackCellByCell) {
     EXPECT_TRUE(numbers.Ok());
 }
 
+// The options and a pair's own tolerance live in cells that the settings file keeps; a sheet written
+// before options existed reads them all off.
+TEST(SettingsRecord, OptionsAndPairTolerancesReadBack) {
+    TDezeDataGrid g;
+    TSheet{}.Fill(g);
+    g.SetRowCount(kSetFirstPairRow);
+    TSettingsRecord r = KeyedRecord();
+    TNumberReader numbers;
+    EXPECT_EQ(ReadSettingsRecord(g, numbers).options, TCompareOptions{});
+
+    r.options.IgnoreWidth = r.options.Trim = r.options.ByValue = true;
+    r.options.Tolerance = {0.005, 1E-05};
+    r.pairs[1].tolerance = TTolerance{0.01, 0};
+    WriteSettingsRecord(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
+    EXPECT_EQ(ReadSettingsRecord(g, numbers), r);
+
+    // All off again leaves no option text behind.
+    WriteCompareOptions(g, {});
+    EXPECT_EQ(ReadCompareOptions(g), TCompareOptions{});
+    EXPECT_EQ(g.Cells(kSetColLabel, kSetRowOptions).AsString(), u"");
+}
+
+TEST(SettingsRecord, DamagedOptionCellsReadAsNoTolerance) {
+    struct Case {
+        const char* name;
+        std::u16string abs, pair;
+    };
+    const Case cases[] = {
+        {"negative", u"-1", u"-1 -1"},
+        {"not a number", u"x", u"x y"},
+        {"beyond double", u"1E999", u"1E999 1E999"},
+    };
+    for (const Case& c : cases) {
+        TDezeDataGrid g;
+        TSheet{}.Fill(g);
+        g.Cells(kSetColLabel, kSetRowOptions).SetAsString(u"by-value unknown trim");
+        g.Cells(kSetColFirst, kSetRowOptions).SetAsString(c.abs);
+        g.SetRowCount(kSetFirstPairRow + 1);
+        g.Cells(kPairColTolerance, kSetFirstPairRow).SetAsString(c.pair);
+        const TCompareOptions o = ReadCompareOptions(g);
+        EXPECT_TRUE(o.ByValue && o.Trim && !o.IgnoreCase) << c.name;
+        EXPECT_EQ(o.Tolerance, TTolerance{}) << c.name;
+        EXPECT_EQ(ReadPairTolerance(g, kSetFirstPairRow), TTolerance{}) << c.name;
+    }
+}
+
 // The same cell is reported under the same label by the compare command, the row pruning and the
 // configuration save; the column rows say what the mode makes of them.
 TEST(SettingsRecord, EveryBadNumberCellIsReportedUnderItsLabelInSheetOrder) {

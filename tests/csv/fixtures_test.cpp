@@ -8,6 +8,7 @@
 #include "csv/grid_entry.h"
 #include "csv/text_codec.h"
 #include "platform/codepage.h"
+#include "support/required.h"
 #include "support/run_program.h"
 #include "support/test_files.h"
 
@@ -155,8 +156,7 @@ const char* LibreOfficeCharset(TCsvEncoding e) {
 }
 
 TEST_F(SavedPanes, LibreOfficeReadsTheSameTexts) {
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "LibreOffice is not installed (scripts/setup installs it)";
+    PELSORA_REQUIRE(std::system("command -v soffice >/dev/null 2>&1") == 0, "LibreOffice (soffice)");
     // One conversion per set of filter options: LibreOffice takes seconds to start.
     std::map<std::string, std::vector<const Saved*>> byOptions;
     for (const Saved& s : saved) {

@@ -378,6 +378,53 @@ TEST(Grid, AssignContentCopiesEverythingButTheEvents) {
     EXPECT_EQ(copy.Selection().CurRow, 4);
 }
 
+// A reader given the grid as const sees rows and columns through read-only handles.
+TEST(Grid, ConstGridReadsRowsAndColumns) {
+    TDezeDataGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(4);
+    grid.Rows(2).SetVisible(false);
+    grid.Rows(3).SetTag(u"行");
+    grid.Columns(1).SetName(u"名称");
+    grid.Columns(2).SetUseColumnFont(true);
+    const TDezeDataGrid& reader = grid;
+    EXPECT_FALSE(reader.Rows(2).Visible());
+    EXPECT_TRUE(reader.Rows(1).Visible());
+    EXPECT_EQ(reader.Rows(3).Tag(), u"行");
+    EXPECT_EQ(reader.Columns(1).Name(), u"名称");
+    EXPECT_TRUE(reader.Columns(2).UseColumnFont());
+    EXPECT_EQ(reader.Columns(3).Name(), u"");
+    EXPECT_EQ(reader.Columns(28).RefName(), u"AB");
+}
+
+// What a hand-written copy of the members once missed: the date system, and the texts kept beside
+// rows and columns.
+TEST(Grid, AssignContentKeepsTheDateSystemAndTheTextsBesideCells) {
+    TDezeDataGrid source;
+    source.SetDate1904(true);
+    TZcStyle date;
+    date.FormatString = u"yyyy-mm-dd";
+    source.Cells(1, 1).SetAsFloat(0);
+    source.Cells(1, 1).SetStyle(date);
+    source.Columns(1).SetName(u"名称");
+    source.Columns(1).SetFormula(u"=A1");
+    source.Rows(1).SetTag(u"行");
+    source.PrintSettings.PageSetup.RowsPerPage = 40;
+
+    TDezeDataGrid copy;
+    copy.AssignContent(source);
+    source.Columns(1).SetName(u"改");
+    source.Rows(1).SetTag(u"改");
+
+    EXPECT_TRUE(copy.Date1904());
+    EXPECT_EQ(copy.Cells(1, 1).Text(), u"1904-01-01");
+    EXPECT_EQ(copy.Columns(1).Name(), u"名称");
+    EXPECT_EQ(copy.Columns(1).Formula(), u"=A1");
+    EXPECT_EQ(copy.Columns(1).Tag(), u"");
+    EXPECT_EQ(copy.Rows(1).Tag(), u"行");
+    EXPECT_EQ(copy.PrintSettings.PageSetup.RowsPerPage, 40);
+}
+
 }  // namespace
 
 TEST(Grid, TextIsTheValueUnderItsNumberFormat) {

@@ -1,7 +1,6 @@
 // Saving a pane as .xlsx and as .xls: nothing leaks or is left behind, nothing is printed, a save that
 // cannot be made fails with the save message and keeps the old file, and every number reads back as
 // the same double.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,6 +16,7 @@
 #include "platform/file_error.h"
 #include "support/run_program.h"
 #include "support/test_files.h"
+#include "xlsx/fuzz/fuzz_checks.h"
 #include "xlsx_support.h"
 
 namespace pelsora {
@@ -25,15 +25,7 @@ namespace {
 using test::ReadFile;
 using test::TempDir;
 
-int OpenDescriptors() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (dirent* e = readdir(d))
-            n += e->d_name[0] != '.';
-        closedir(d);
-    }
-    return n;
-}
+using fuzz::OpenDescriptors;
 
 void Save(const TDezeDataGrid& grid, const std::string& path) {
     if (path.ends_with(".xlsx"))
@@ -48,6 +40,18 @@ void Load(TDezeDataGrid& grid, const std::string& path) {
         test::OpenXlsxAsPane(grid, path, 0);
     else
         OpenSheetAsPane(grid, path, 0);
+}
+
+// The grid saved as `name` with each extension and opened again: f(extension, opened grid).
+template <typename F>
+void ForBothFormats(const TDezeDataGrid& grid, const TempDir& dir, const std::string& name, F&& f) {
+    for (const char* extension : {".xlsx", ".xls"}) {
+        std::string path = dir.File(name + extension);
+        Save(grid, path);
+        TDezeDataGrid back;
+        Load(back, path);
+        f(std::string(extension), back);
+    }
 }
 
 // TMPDIR pointing at a folder of its own for the object's life.
@@ -225,15 +229,11 @@ TEST(Save, TextsKeepEveryUtf16UnitInBothFormats) {
     for (size_t i = 0; i < std::size(texts); ++i)
         grid.Cells(1, static_cast<int>(i) + 1).SetAsString(texts[i]);
     TempDir dir;
-    for (const char* extension : {".xlsx", ".xls"}) {
-        std::string path = dir.File(std::string("texts") + extension);
-        Save(grid, path);
-        TDezeDataGrid back;
-        Load(back, path);
+    ForBothFormats(grid, dir, "texts", [&](const std::string& extension, TDezeDataGrid& back) {
         for (size_t i = 0; i < std::size(texts); ++i)
             EXPECT_EQ(back.Cells(1, static_cast<int>(i) + 1).AsString(), texts[i])
                 << extension << " text " << i;
-    }
+    });
 }
 
 uint64_t Bits(double v) {
@@ -281,15 +281,11 @@ TEST(Save, EveryNumberReadsBackAsTheSameDouble) {
     for (size_t i = 0; i < numbers.size(); ++i)
         grid.Cells(1, static_cast<int>(i) + 1).SetAsFloat(numbers[i]);
     TempDir dir;
-    for (const char* extension : {".xlsx", ".xls"}) {
-        std::string path = dir.File(std::string("numbers") + extension);
-        Save(grid, path);
-        TDezeDataGrid back;
-        Load(back, path);
+    ForBothFormats(grid, dir, "numbers", [&](const std::string& extension, TDezeDataGrid& back) {
         for (size_t i = 0; i < numbers.size(); ++i)
             EXPECT_EQ(Bits(back.Cells(1, static_cast<int>(i) + 1).AsFloat()), Bits(numbers[i]))
                 << extension << ": " << numbers[i];
-    }
+    });
     // openpyxl reads the same doubles; it makes "-0" the integer 0.
     auto r = test::RunProgram({"/usr/bin/python3", std::string(PELSORA_XLSX_TESTS) + "/openpyxl_numbers.py",
                                dir.File("numbers.xlsx")});

@@ -32,9 +32,8 @@ int TZcGridAxis::NextShown(int i, int step, int lo, int hi) const {
 }
 
 void TZcGridLayout::Rebuild(const TDezeDataGrid& grid) {
-    auto& g = const_cast<TDezeDataGrid&>(grid);  // the row and column handles are read only here
-    rows_.Rebuild(grid.RowCount(), [&](int r) { return g.Rows(r).Visible() ? grid.RowHeight(r) : 0; });
-    cols_.Rebuild(grid.ColCount(), [&](int c) { return g.Columns(c).Visible() ? grid.ColWidth(c) : 0; });
+    rows_.Rebuild(grid.RowCount(), [&](int r) { return grid.Rows(r).Visible() ? grid.RowHeight(r) : 0; });
+    cols_.Rebuild(grid.ColCount(), [&](int c) { return grid.Columns(c).Visible() ? grid.ColWidth(c) : 0; });
     fixedRows_ = std::clamp(grid.FixedRowCount(), 0, rows_.Count());
     fixedCols_ = std::clamp(grid.FixedColCount(), 0, cols_.Count());
     // ViewLockRow counts the fixed rows too: one frozen data row under one fixed row is 2.

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "app/qt/compare_options_ui.h"
 #include "app/qt/grid_view.h"
 #include "app/qt/qt_convert.h"
 #include "app/qt/run_results_ui.h"
@@ -349,6 +350,8 @@ void TForm1::createConnections() {
     RunResults->PlaceButtons(static_cast<QBoxLayout*>(Panel_Top->layout()), AdvRepeatButton2);
     RunResults->AddToPaneMenu(Menu_Excel1);
     RunResults->AddToPaneMenu(Menu_Excel2);
+    CompareOptions = new TCompareOptionsUi(this, wb);
+    CompareOptions->PlaceButton(static_cast<QBoxLayout*>(Panel_con->layout()));
     connect(AdvRepeatButton2, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Compare(); }); });
     connect(btn_OpenFile, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.OpenBoth(); }); });
     connect(btn_SaveSetMsg, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.SaveConfig(); }); });

@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace pelsora {
 
+class TCompareOptionsUi;
 class TRunResultsUi;
 class TZcGridView;
 
@@ -115,6 +116,8 @@ class TForm1 : public QMainWindow, public UiPort {
     QAction* N_SaveConfigAs = nullptr;  // "另存为新配置"
     // Navigation between the differences, the report and the summary of the last run.
     TRunResultsUi* RunResults = nullptr;
+    // "比较选项" under the settings sheet and its dialog.
+    TCompareOptionsUi* CompareOptions = nullptr;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a delimited text file. Reading may fail only with EFileError; a pane
 // that opened is saved in the format it was read in and read again with that delimiter, and must come
-// back with the same cells.
+// back with the same cells. No input may leave a descriptor open.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,10 +9,12 @@
 #include "csv/grid_entry.h"
 #include "grid/grid.h"
 #include "platform/file_error.h"
+#include "xlsx/fuzz/fuzz_checks.h"
 
 using namespace pelsora;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::TDescriptorCheck descriptors;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     TDezeDataGrid grid;
     grid.SetFixedRowCount(1);

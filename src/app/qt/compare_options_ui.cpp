@@ -1,0 +1,151 @@
+#include "app/qt/compare_options_ui.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "compare/compare_options.h"
+#include "compare/settings_cells.h"
+#include "platform/codepage.h"
+#include "platform/number_text.h"
+
+namespace pelsora {
+namespace {
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString NumberString(double v) {
+    return QString::fromStdString(NumberToText(v));
+}
+
+// A tolerance box: empty reads nullopt, a number >= 0 its value, anything else 0.
+std::optional<double> ToleranceOf(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const std::optional<double> v = ReadDecimal(trimmed.toStdU16String());
+    return v && *v > 0 ? *v : 0.0;
+}
+
+enum PairColumn { kRow, kFile1, kFile2, kAbs, kRel, kPairColumns };
+
+}  // namespace
+
+TCompareOptionsUi::TCompareOptionsUi(QWidget* window, Workbench& workbench)
+    : QObject(window), window_(window), wb_(workbench) {
+    Button = new QPushButton(Text("比较选项"), window_);
+    Button->setToolTip(Text("设置什么算作相同：全角半角、大小写、空白、数值容差"));
+    connect(Button, &QPushButton::clicked, this, [this] { Open(); });
+
+    Dialog = new QDialog(window_);
+    Dialog->setWindowTitle(Text("比较选项"));
+    Dialog->setModal(true);
+    auto* column = new QVBoxLayout(Dialog);
+    auto* texts = new QGroupBox(Text("文本"), Dialog);
+    auto* textColumn = new QVBoxLayout(texts);
+    IgnoreWidth = new QCheckBox(Text("忽略全角半角"), texts);
+    IgnoreCase = new QCheckBox(Text("忽略大小写"), texts);
+    Trim = new QCheckBox(Text("忽略首尾空白"), texts);
+    IgnoreSpace = new QCheckBox(Text("忽略所有空白"), texts);
+    for (QCheckBox* box : {IgnoreWidth, IgnoreCase, Trim, IgnoreSpace})
+        textColumn->addWidget(box);
+    column->addWidget(texts);
+
+    auto* numbers = new QGroupBox(Text("数值（不用于关键列）"), Dialog);
+    auto* form = new QFormLayout(numbers);
+    ByValue = new QCheckBox(Text("按数值比较"), numbers);
+    AbsTol = new QLineEdit(numbers);
+    RelTol = new QLineEdit(numbers);
+    form->addRow(ByValue);
+    form->addRow(Text("绝对容差"), AbsTol);
+    form->addRow(Text("相对容差"), RelTol);
+    column->addWidget(numbers);
+
+    column->addWidget(new QLabel(Text("各比较行的容差（留空则用上面的设置）"), Dialog));
+    Pairs = new QTableWidget(0, kPairColumns, Dialog);
+    Pairs->setHorizontalHeaderLabels(
+        {Text("行"), Text("比较文件字段"), Text("对照数据字段"), Text("绝对容差"), Text("相对容差")});
+    Pairs->verticalHeader()->hide();
+    Pairs->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    column->addWidget(Pairs);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(Text("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(Text("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
+    connect(Dialog, &QDialog::accepted, this, [this] { Apply(); });
+    column->addWidget(buttons);
+}
+
+void TCompareOptionsUi::PlaceButton(QBoxLayout* column) {
+    column->addWidget(Button);
+}
+
+void TCompareOptionsUi::Open() {
+    const TCompareOptions o = wb_.CompareOptions();
+    IgnoreWidth->setChecked(o.IgnoreWidth);
+    IgnoreCase->setChecked(o.IgnoreCase);
+    Trim->setChecked(o.Trim);
+    IgnoreSpace->setChecked(o.IgnoreSpace);
+    ByValue->setChecked(o.ByValue);
+    AbsTol->setText(NumberString(o.Tolerance.Abs));
+    RelTol->setText(NumberString(o.Tolerance.Rel));
+
+    const TDezeDataGrid& set = wb_.Grid_set;
+    const int first = kSetFirstPairRow;
+    Pairs->setRowCount(std::max(set.RowCount() - first, 0));
+    for (int row = first; row < set.RowCount(); ++row) {
+        const int i = row - first;
+        auto fixed = [&](int col, const QString& text) {
+            auto* item = new QTableWidgetItem(text);
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            Pairs->setItem(i, col, item);
+        };
+        std::u16string scratch;
+        fixed(kRow, QString::number(row));
+        fixed(kFile1,
+              QString::fromStdU16String(std::u16string(CellText(set.CellAt(kPairColFile1, row), scratch))));
+        fixed(kFile2,
+              QString::fromStdU16String(std::u16string(CellText(set.CellAt(kPairColFile2, row), scratch))));
+        const std::optional<TTolerance> own = wb_.PairTolerance(row);
+        Pairs->setItem(i, kAbs, new QTableWidgetItem(own ? NumberString(own->Abs) : QString()));
+        Pairs->setItem(i, kRel, new QTableWidgetItem(own ? NumberString(own->Rel) : QString()));
+    }
+    Dialog->show();
+    Dialog->raise();
+}
+
+void TCompareOptionsUi::Apply() {
+    TCompareOptions o;
+    o.IgnoreWidth = IgnoreWidth->isChecked();
+    o.IgnoreCase = IgnoreCase->isChecked();
+    o.Trim = Trim->isChecked();
+    o.IgnoreSpace = IgnoreSpace->isChecked();
+    o.ByValue = ByValue->isChecked();
+    o.Tolerance = {ToleranceOf(AbsTol->text()).value_or(0), ToleranceOf(RelTol->text()).value_or(0)};
+    wb_.SetCompareOptions(o);
+    for (int i = 0; i < Pairs->rowCount(); ++i) {
+        const std::optional<double> abs =
+            ToleranceOf(Pairs->item(i, kAbs) ? Pairs->item(i, kAbs)->text() : QString());
+        const std::optional<double> rel =
+            ToleranceOf(Pairs->item(i, kRel) ? Pairs->item(i, kRel)->text() : QString());
+        std::optional<TTolerance> own;
+        if (abs || rel)
+            own = TTolerance{abs.value_or(0), rel.value_or(0)};
+        wb_.SetPairTolerance(kSetFirstPairRow + i, own);
+    }
+}
+
+}  // namespace pelsora

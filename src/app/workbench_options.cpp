@@ -1,0 +1,39 @@
+// The comparison options of the current configuration ("比较选项"). They live in the settings sheet
+// (compare/settings_record.h), so settings files and configurations carry them with the rest.
+#include "app/workbench.h"
+#include "compare/settings_record.h"
+
+namespace pelsora {
+
+TCompareOptions Workbench::CompareOptions() {
+    return ReadCompareOptions(Grid_set);
+}
+
+void Workbench::SetCompareOptions(const TCompareOptions& options) {
+    Guard([&] {
+        if (options == ReadCompareOptions(Grid_set))
+            return;
+        WriteCompareOptions(Grid_set, options);
+        settingsModified_ = true;
+        ui_.StateChanged();
+    });
+}
+
+std::optional<TTolerance> Workbench::PairTolerance(int row) {
+    if (row < kSetFirstPairRow || row >= Grid_set.RowCount())
+        return std::nullopt;
+    return ReadPairTolerance(Grid_set, row);
+}
+
+void Workbench::SetPairTolerance(int row, const std::optional<TTolerance>& tolerance) {
+    Guard([&] {
+        if (row < kSetFirstPairRow || row >= Grid_set.RowCount() ||
+            ReadPairTolerance(Grid_set, row) == tolerance)
+            return;
+        WritePairTolerance(Grid_set, row, tolerance);
+        settingsModified_ = true;
+        ui_.StateChanged();
+    });
+}
+
+}  // namespace pelsora

@@ -1,0 +1,54 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "grid/settings_layout.h"
+
+namespace pelsora {
+
+// Any of the text options is on.
+inline bool HasTextOptions(const TCompareOptions& o) {
+    return o.IgnoreWidth || o.IgnoreCase || o.Trim || o.IgnoreSpace;
+}
+
+// The text as the text options make it (NFKC, then full case folding, then White_Space trimmed or
+// removed). The view is text itself when nothing changes, otherwise scratch. Unicode comes from
+// utf8proc; texts of ASCII characters take a shortcut with the same result.
+std::u16string_view NormalizedText(std::u16string_view text, const TCompareOptions& options,
+                                   std::u16string& scratch);
+
+// The same with no shortcut: every text through utf8proc. The reference of NormalizedText.
+std::u16string NormalizedTextByUtf8proc(std::u16string_view text, const TCompareOptions& options);
+
+// The number a whole text spells: an optional sign, digits (optionally with "," between groups of
+// three after a first group of one to three), an optional "." with digits, an optional exponent, and at
+// least one digit ("1,234.50", "-0", ".5", "1E-3"). nullopt for anything else ("1.2.3", ",123",
+// "1,23", "inf", " 1", an exponent beyond double).
+std::optional<double> ReadDecimal(std::u16string_view text);
+
+// |x - y| <= max(abs, rel * max(|x|, |y|)).
+bool WithinTolerance(double x, double y, const TTolerance& tolerance);
+
+// Compares the texts of two cells under the options: equal normalized texts, or (by value) two
+// numbers within the tolerance. The texts a and b are the cells' texts as compared without options.
+class TTextComparer {
+  public:
+    TTextComparer() = default;
+    TTextComparer(const TCompareOptions& options, const std::optional<TTolerance>& own);
+    // Texts are the same under these options.
+    bool Same(std::u16string_view a, std::u16string_view b);
+    // Nothing but exact comparison.
+    bool Exact() const { return exact_; }
+
+  private:
+    TCompareOptions options_;
+    bool exact_ = true;
+    std::u16string scratchA_, scratchB_;
+};
+
+// The options in force as one line of text, "忽略全角半角, 忽略大小写, ..., 按数值比较 (绝对容差 0.005,
+// 相对容差 0)"; "无" when all are off. UTF-8.
+std::string DescribeOptions(const TCompareOptions& options);
+
+}  // namespace pelsora

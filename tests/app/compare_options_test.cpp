@@ -1,0 +1,237 @@
+// Comparison options end to end, on two workbooks of the same list (tests/data/app/options_v0, made
+// by tests/data/gen/make_options_v0.cpp): the second one re-typed with noise (full-width and
+// lower-case keys, ideographic spaces, upper-case and full-width names, NBSP, numbers as texts with
+// separators, a rounding in the seventh decimal) and six real differences: the quantities of K005,
+// K011 and K017, the names of K008 and K023, the price of K014. K029 and K030 are only in file 1,
+// N001 and N002 only in file 2. The configuration database and the settings file beside them were
+// written before options existed, with the panes their comparison gave then.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "app/workbench.h"
+#include "app_env.h"
+#include "cli/compare_cli.h"
+#include "compare/run_record.h"
+#include "platform/codepage.h"
+#include "scripted_ui.h"
+#include "support/pane_listing.h"
+
+using namespace pelsora;
+using namespace pelsora::testing;
+
+namespace {
+
+constexpr TColor kDiffer = 0x000000FF;
+constexpr TColor kNoPartner = 0x0000FF00;
+constexpr int kFirstPairRow = kSetFirstPairRow;
+constexpr int kPriceRow = kSetFirstPairRow + 2;  // the pair row of column 4, 单价
+
+TCompareOptions AllOn(double abs) {
+    TCompareOptions o;
+    o.IgnoreWidth = o.IgnoreCase = o.Trim = o.IgnoreSpace = o.ByValue = true;
+    o.Tolerance.Abs = abs;
+    return o;
+}
+
+class CompareOptionsEndToEnd : public ::testing::Test {
+  protected:
+    CompareOptionsEndToEnd() {
+        for (const char* f : {"A.xls", "B.xls", "Pelsora.con", "keyed.cong"})
+            std::filesystem::copy_file(DataFile(std::string("app/options_v0/") + f), dir.File(f));
+        WriteTemplate(dir.Path());
+    }
+
+    void Open(Workbench& wb) {
+        ASSERT_TRUE(wb.StartUp());
+        wb.LoadConfig("000001");
+        ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    }
+
+    // File 1's cells that carry the differ colour ("key:column") and its rows in the no-partner colour
+    // (by key), after a run.
+    static std::set<std::string> Marked(TDezeDataGrid& g, TColor color) {
+        std::set<std::string> out;
+        for (int r = 2; r < g.RowCount(); ++r) {
+            for (int c = 1; c <= 5; ++c) {
+                if (ColorToRGB(g.Cells(c, r).Color()) == color)
+                    out.insert(Utf16ToUtf8(g.Cells(1, r).AsString()) +
+                               (color == kDiffer ? ":" + std::to_string(c) : ""));
+            }
+        }
+        return out;
+    }
+
+    // Every planted noise is ignored and every planted difference marked.
+    static void ExpectOnlyRealDifferences(Workbench& wb) {
+        const std::set<std::string> differ = {"K005:3", "K008:2", "K011:3", "K014:4", "K017:3", "K023:2"};
+        EXPECT_EQ(Marked(wb.Excel1, kDiffer), differ);
+        EXPECT_EQ(Marked(wb.Excel1, kNoPartner), (std::set<std::string>{"K029", "K030", "N001", "N002"}));
+        EXPECT_TRUE(Marked(wb.Excel2, kDiffer).empty());
+        // The annotation keeps the original texts.
+        EXPECT_EQ(wb.Excel1.Cells(3, 6).AsString(), u"15 [16]");
+        ASSERT_TRUE(wb.LastRun());
+        const TRunSummary& s = wb.LastRun()->Summary();
+        EXPECT_EQ(s.DifferentCells, 6);
+        EXPECT_EQ(s.OnlyIn1, 2);
+        EXPECT_EQ(s.OnlyIn2, 2);
+    }
+
+    TempDir dir{"pelsora-options"};
+    ScriptedUi ui;
+};
+
+TEST_F(CompareOptionsEndToEnd, AnOldConfigurationLoadsWithOptionsOffAndComparesAsBefore) {
+    Workbench wb(ui, dir.Path());
+    Open(wb);
+    EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
+    for (int row = kFirstPairRow; row < wb.Grid_set.RowCount(); ++row)
+        EXPECT_FALSE(wb.PairTolerance(row));
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    EXPECT_EQ(test::PaneListing(wb.Excel1), ReadAll(DataFile("app/options_v0/before_1.txt")));
+    EXPECT_EQ(test::PaneListing(wb.Excel2), ReadAll(DataFile("app/options_v0/before_2.txt")));
+    EXPECT_EQ(wb.SummaryText().find("比较选项"), std::string::npos);
+}
+
+TEST_F(CompareOptionsEndToEnd, AnOldSettingsFileLoadsWithOptionsOffAndComparesAsBefore) {
+    Workbench wb(ui, dir.Path());
+    Open(wb);
+    wb.SetCompareOptions(AllOn(1));
+    ui.FileAnswers.push_back(dir.File("keyed.cong"));
+    wb.LoadSettingsFile();
+    EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    EXPECT_EQ(test::PaneListing(wb.Excel1), ReadAll(DataFile("app/options_v0/before_1.txt")));
+    EXPECT_EQ(test::PaneListing(wb.Excel2), ReadAll(DataFile("app/options_v0/before_2.txt")));
+}
+
+TEST_F(CompareOptionsEndToEnd, AllOptionsIgnoreTheNoiseAndMarkTheRealDifferences) {
+    Workbench wb(ui, dir.Path());
+    Open(wb);
+    wb.SetCompareOptions(AllOn(0.005));
+    EXPECT_TRUE(wb.ConfigModified());
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    ExpectOnlyRealDifferences(wb);
+    EXPECT_NE(
+        wb.SummaryText().find("比较选项：忽略全角半角，忽略大小写，忽略所有空白，按数值比较（绝对容差 0.005"),
+        std::string::npos)
+        << wb.SummaryText();
+}
+
+// The price pair's own tolerance compares it by value; the quantities stay exact.
+TEST_F(CompareOptionsEndToEnd, APairToleranceAppliesToItsPairOnly) {
+    Workbench wb(ui, dir.Path());
+    Open(wb);
+    TCompareOptions text = AllOn(0);
+    text.ByValue = false;
+    wb.SetCompareOptions(text);
+    wb.SetPairTolerance(kPriceRow, TTolerance{0.005, 0});
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    ExpectOnlyRealDifferences(wb);
+}
+
+TEST_F(CompareOptionsEndToEnd, OptionsAreSavedWithTheConfigurationAndCarriedBySettingsFiles) {
+    {
+        Workbench wb(ui, dir.Path());
+        Open(wb);
+        wb.SetCompareOptions(AllOn(0.005));
+        wb.SetPairTolerance(kPriceRow, TTolerance{0.01, 0.001});
+        ui.FileAnswers.push_back(dir.File("with options"));
+        wb.SaveSettingsFile();
+        wb.SaveConfig();
+        EXPECT_FALSE(wb.ConfigModified());
+        // Unchanged options count as no change; another value does.
+        wb.SetCompareOptions(AllOn(0.005));
+        EXPECT_FALSE(wb.ConfigModified());
+        wb.SetPairTolerance(kPriceRow, std::nullopt);
+        EXPECT_TRUE(wb.ConfigModified());
+        // "初始化设置" turns them off.
+        wb.ResetSettings();
+        EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
+        ui.FileAnswers.push_back(dir.File("with options.cong"));
+        wb.LoadSettingsFile();
+        EXPECT_EQ(wb.CompareOptions(), AllOn(0.005));
+        EXPECT_EQ(wb.PairTolerance(kPriceRow), (TTolerance{0.01, 0.001}));
+    }
+    ui.Messages.clear();  // "配置信息顺利保存"
+    Workbench wb(ui, dir.Path());
+    Open(wb);
+    EXPECT_EQ(wb.CompareOptions(), AllOn(0.005));
+    EXPECT_EQ(wb.PairTolerance(kPriceRow), (TTolerance{0.01, 0.001}));
+    EXPECT_FALSE(wb.PairTolerance(kFirstPairRow));
+    ui.FileAnswers.push_back(dir.File("keyed.cong"));
+    wb.LoadSettingsFile();
+    EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
+    EXPECT_FALSE(wb.PairTolerance(kPriceRow));
+}
+
+struct CliResult {
+    int exit;
+    std::string out, err;
+};
+
+class CompareOptionsCli : public CompareOptionsEndToEnd {
+  protected:
+    CliResult Run(std::vector<std::string> flags) {
+        std::vector<std::string> args = {"--db",    dir.File("Pelsora.con"), "--config", "000001",
+                                         "--dump1", dir.File("1.json")};
+        args.insert(args.end(), flags.begin(), flags.end());
+        std::ostringstream out, err;
+        const int exit = RunCompareCli(args, dir.Path(), out, err);
+        return {exit, out.str(), err.str()};
+    }
+};
+
+TEST_F(CompareOptionsCli, FlagsReplaceTheStoredOptionsForTheRun) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> flags;
+        std::string counts;
+    };
+    const Case cases[] = {
+        {"no flags: the stored options (none)",
+         {},
+         "differences: 25 cells in 13 rows, 17 only in file 1, 17 only in file 2"},
+        {"every option",
+         {"--ignore-width", "--ignore-case", "--trim", "--ignore-space", "--abs-tol", "0.005"},
+         "differences: 6 cells in 6 rows, 2 only in file 1, 2 only in file 2"},
+        {"tolerance alone compares numbers by value",
+         {"--rel-tol", "1e-6"},
+         "differences: 14 cells in 11 rows, 17 only in file 1, 17 only in file 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult r = Run(c.flags);
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_NE(r.out.find(c.counts), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(CompareOptionsCli, BadToleranceOrRepeatedFlagsPrintTheUsage) {
+    for (const std::vector<std::string>& flags : {std::vector<std::string>{"--abs-tol", "-1"},
+                                                  {"--rel-tol", "x"},
+                                                  {"--abs-tol"},
+                                                  {"--trim", "--trim"}}) {
+        const CliResult r = Run(flags);
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.err.rfind("usage: pelsora-cli compare", 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(CompareOptionsCli, HelpDescribesEveryFlag) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCompareCli({"--help"}, dir.Path(), out, err), 0);
+    for (const char* flag : {"--db", "--config", "--fail-on-diff", "--ignore-width", "--ignore-case",
+                             "--trim", "--ignore-space", "--by-value", "--abs-tol", "--rel-tol"})
+        EXPECT_NE(out.str().find(flag), std::string::npos) << flag;
+    EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The comparison options in the configuration database, and databases of the version before them.
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "config/config_db.h"
+#include "temp_db.h"
+
+using namespace pelsora;
+using pelsora::testing::TempDbTest;
+
+namespace {
+
+const std::string kOldDatabase = std::string(PELSORA_TEST_DATA) + "/app/options_v0/Pelsora.con";
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The create statements of the tables earlier versions read.
+std::string OldTables(SQLite::Database& db) {
+    std::string out;
+    SQLite::Statement q(
+        db, "select sql from sqlite_master where name in ('dzwj','bjcol','sysset') order by name");
+    while (q.executeStep())
+        out += q.getColumn(0).getString() + "\n";
+    return out;
+}
+
+class ConfigOptions : public TempDbTest {
+  protected:
+    // A copy of the database written before options existed.
+    std::string CopyOfOld() {
+        const std::string copy = path_ + ".old";
+        std::filesystem::copy_file(kOldDatabase, copy);
+        return copy;
+    }
+};
+
+ConfigRecord WithOptions() {
+    ConfigRecord r;
+    r.name = "带选项";
+    r.bj_type = "列式比较";
+    r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
+    r.pairs = {{"2-B", "2-B", "文件1设置颜色"},
+               {"3-C", "3-C", "文件1设置颜色", TTolerance{0.005, 0}},
+               {"4-D", "4-D", "文件1设置颜色", TTolerance{0, 1e-6}}};
+    r.options.IgnoreWidth = r.options.IgnoreCase = r.options.IgnoreSpace = r.options.ByValue = true;
+    r.options.Tolerance = {0.01, 0.001};
+    return r;
+}
+
+TEST_F(ConfigOptions, OptionsAndPairTolerancesSaveAndLoadBack) {
+    const ConfigRecord r = WithOptions();
+    Db().SaveConfig("000007", r);
+    EXPECT_EQ(Db().LoadConfig("000007"), r);
+    EXPECT_EQ(Db().SchemaVersion(), 1);
+
+    // Saving again with every option off removes them.
+    ConfigRecord off = r;
+    off.options = {};
+    for (ConfigPair& p : off.pairs)
+        p.tolerance.reset();
+    Db().SaveConfig("000007", off);
+    EXPECT_EQ(Db().LoadConfig("000007"), off);
+}
+
+TEST_F(ConfigOptions, AnOldDatabaseLoadsWithOptionsOffAndStaysAsItWas) {
+    const std::string old = CopyOfOld();
+    const std::string before = Bytes(old);
+    {
+        ConfigDatabase db(old);
+        EXPECT_EQ(db.SchemaVersion(), 0);
+        const std::optional<ConfigRecord> r = db.LoadConfig("000001");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->options, TCompareOptions{});
+        ASSERT_EQ(r->pairs.size(), 4u);
+        for (const ConfigPair& p : r->pairs)
+            EXPECT_FALSE(p.tolerance);
+    }
+    EXPECT_EQ(Bytes(old), before);
+}
+
+// A save adds the option tables and leaves the tables of earlier versions as they were declared, so
+// those versions still read every configuration (the options aside) with their own statements.
+TEST_F(ConfigOptions, ASaveKeepsTheEarlierTablesAsEarlierVersionsReadThem) {
+    const std::string old = CopyOfOld();
+    std::string tablesBefore;
+    {
+        SQLite::Database db(old);
+        tablesBefore = OldTables(db);
+    }
+    {
+        ConfigDatabase db(old);
+        db.SaveConfig("000001", WithOptions());
+        EXPECT_EQ(db.SchemaVersion(), 1);
+    }
+    SQLite::Database db(old);
+    EXPECT_EQ(OldTables(db), tablesBefore);
+    SQLite::Statement q(db, "select name, bj_type from dzwj where id=?");
+    q.bind(1, "000001");
+    ASSERT_TRUE(q.executeStep());
+    SQLite::Statement pairs(db, "select count(*) from bjcol where fid='000001'");
+    ASSERT_TRUE(pairs.executeStep());
+    EXPECT_EQ(pairs.getColumn(0).getInt(), 3);
+}
+
+TEST_F(ConfigOptions, DamagedToleranceRowsReadAsNoTolerance) {
+    ConfigRecord r = WithOptions();
+    Db().SaveConfig("000007", r);
+    Sql().exec("update dzwjopt set abs_tol=-3, rel_tol='x'");
+    Sql().exec("update bjcoltol set abs_tol=1e999");
+    Sql().exec("insert into bjcoltol (fid, pair, abs_tol, rel_tol) values ('000007', 99, 1, 1)");
+    const std::optional<ConfigRecord> loaded = Db().LoadConfig("000007");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->options.Tolerance, TTolerance{});
+    EXPECT_EQ(loaded->pairs[1].tolerance, (TTolerance{0, 0}));
+    EXPECT_EQ(loaded->pairs[2].tolerance, (TTolerance{0, 1e-6}));
+}
+
+}  // namespace
