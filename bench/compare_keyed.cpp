@@ -42,6 +42,24 @@ BENCHMARK(BM_KeyedComparison)
     ->Iterations(1)
     ->Repetitions(5);
 
+// Every text option and numbers by value (absolute tolerance 0.005) on the same pair: keys are
+// normalized, and cells whose texts differ are normalized and read as numbers (compare with
+// BM_KeyedComparison at the same row count).
+void BM_KeyedComparisonAllOptions(benchmark::State& state) {
+    KeyedBench(state, [](auto& e1, auto& e2, auto& s, auto& p) {
+        s.Options.IgnoreWidth = s.Options.IgnoreCase = s.Options.Trim = s.Options.IgnoreSpace = true;
+        s.Options.ByValue = true;
+        s.Options.Tolerance.Abs = 0.005;
+        RunKeyedComparison(e1, e2, s, p);
+    });
+}
+BENCHMARK(BM_KeyedComparisonAllOptions)
+    ->Arg(4096)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
+
 // The same with a listener that records every match, difference and row without a partner: the cost
 // of the run record (compare with BM_KeyedComparison at the same row count).
 void BM_KeyedComparisonRecorded(benchmark::State& state) {
