@@ -364,8 +364,9 @@ TEST_F(MainWindowTest, DoubleClickOnANameBoxOpensTheWorkbook) {
         DialogScript cancel({std::nullopt});
         QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
         EXPECT_EQ(cancel.fileDialogs, 1);
-        EXPECT_EQ(cancel.nameFilters,
-                  (std::vector<QStringList>{{U("Excle文件 (*.xls *.xlsx)"), U("所有文件 (*)")}}));
+        EXPECT_EQ(
+            cancel.nameFilters,
+            (std::vector<QStringList>{{U("Excle文件 (*.xls *.xlsx *.csv *.tsv *.txt)"), U("所有文件 (*)")}}));
     }
     EXPECT_TRUE(form->Edit_File_name1->text().isEmpty()) << "a cancelled dialog changes nothing";
     EXPECT_TRUE(form->filename1->text().isEmpty());
