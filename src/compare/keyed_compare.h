@@ -12,9 +12,9 @@
 namespace pelsora {
 
 struct TColumnPair {
-    int32_t Col1 = 0;                     // column number of the file 1 reference (1,p)
-    int32_t Col2 = 0;                     // column number of the file 2 reference (2,p)
-    std::u16string Action;                // (3,p) as the sheet holds it, blanks included
+    int32_t Col1 = 0;                                    // column number of the file 1 reference (1,p)
+    int32_t Col2 = 0;                                    // column number of the file 2 reference (2,p)
+    std::u16string Action;                               // (3,p) as the sheet holds it, blanks included
     std::optional<TTolerance> Tolerance = std::nullopt;  // the pair's own, replacing the options'
 };
 
