@@ -122,7 +122,9 @@ TCsvFormat LoadFromCsv(TDezeDataGrid& grid, const std::string& fileNameUtf8) {
     return ReadCsvIntoGrid(grid, ReadWholeFile(fileNameUtf8), CsvDelimiterFor(fileNameUtf8), fileNameUtf8);
 }
 
-std::string CsvBytesFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format) {
+namespace {
+
+std::u16string CsvTextFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format, bool quoteFirstField) {
     const int top = grid.FixedRowCount();
     const int left = grid.FixedColCount();
     std::u16string text;
@@ -138,7 +140,8 @@ std::string CsvBytesFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format
             // start of a file would read as a byte order mark.
             if (value.empty() && grid.ColCount() - left == 1)
                 text += u"\"\"";
-            else if (value.find_first_of(u",;\t|") != std::u16string::npos ||
+            else if ((quoteFirstField && r == top && c == left) ||
+                     value.find_first_of(u",;\t|") != std::u16string::npos ||
                      (!value.empty() && value.front() == u'\uFEFF'))
                 AppendQuotedCsvField<char16_t>(text, value);
             else
@@ -146,7 +149,18 @@ std::string CsvBytesFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format
         }
         text += u"\r\n";
     }
-    return EncodeCsvText(text, format.Encoding);
+    return text;
+}
+
+}  // namespace
+
+std::string CsvBytesFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format) {
+    std::string bytes = EncodeCsvText(CsvTextFromGrid(grid, format, false), format.Encoding);
+    // GB18030 has no byte order mark, but its text can begin with the bytes of UTF-8's (EF BB BF), which
+    // a reader takes for one; a quote in front keeps the file what it was written as.
+    if (format.Encoding == TCsvEncoding::Gb18030 && bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+        bytes = EncodeCsvText(CsvTextFromGrid(grid, format, true), format.Encoding);
+    return bytes;
 }
 
 void SaveToCsv(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const TCsvFormat& format) {

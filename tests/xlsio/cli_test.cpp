@@ -61,11 +61,20 @@ TEST(Cli, InfoNamesTheSheetsAndCountsTheOpenedOne) {
               "cells with a value: 3\n");
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELSORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PELSORA_ADDRESS_SANITIZER 1
+#endif
+
 // Two cells in opposite corners of a full sheet: a 1.5 KB file whose CSV is 17 GB. The dump streams it
 // under a memory limit far below that; what head keeps is the start of the text.
 TEST(Cli, DumpStreamsAnOutputLargerThanMemory) {
     const std::string corners = std::string(PELSORA_TEST_DATA) + "/cli/far_corner.xlsx";
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PELSORA_ADDRESS_SANITIZER)
     const std::string limit;  // the sanitizer's shadow memory needs more address space than any limit
 #else
     const std::string limit = "ulimit -v 2000000; ";

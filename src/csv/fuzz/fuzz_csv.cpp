@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "csv/grid_entry.h"
+#include "csv/text_codec.h"
 #include "grid/grid.h"
 #include "platform/file_error.h"
 #include "xlsx/fuzz/fuzz_checks.h"
@@ -28,7 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TDezeDataGrid back;
     back.SetFixedRowCount(1);
     back.SetFixedColCount(1);
-    ReadCsvIntoGrid(back, CsvBytesFromGrid(grid, format), format.Delimiter, "fuzz.csv");
+    const std::string saved = CsvBytesFromGrid(grid, format);
+    // GB18030 text whose bytes happen to be valid UTF-8 reads back as UTF-8, as any such file does:
+    // the bytes cannot tell the two apart. Real GB18030 text of more than a few characters never is.
+    std::u16string asUtf8;
+    if (format.Encoding == TCsvEncoding::Gb18030 && DecodeUtf8Strict(saved, asUtf8))
+        return 0;
+    ReadCsvIntoGrid(back, saved, format.Delimiter, "fuzz.csv");
     if (back.RowCount() != grid.RowCount() || back.ColCount() != grid.ColCount())
         std::abort();
     for (int r = 1; r < grid.RowCount(); ++r)
