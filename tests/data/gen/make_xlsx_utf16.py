@@ -2,7 +2,7 @@
 """Makes tests/data/xlsx/op_utf16.xlsx: an openpyxl workbook whose XML parts are all re-encoded as
 UTF-16 (little-endian with a byte-order mark, the declaration saying UTF-16), as XML and the package
 format allow, and as some writers (and re-packing tools) produce. The sheet's part is big-endian
-without a mark, the other way the XML specification lets a reader tell UTF-16.
+without a mark: its "<?" bytes (00 3C 00 3F) alone tell a reader it is UTF-16.
 
 Expected texts come from openpyxl reading the re-encoded file, as for the other fixtures.
 
