@@ -1,0 +1,239 @@
+// The one-line compare: two files, their title rows, a key by title or suggested. It must report exactly
+// what a stored keyed configuration on the ID column with the title-paired columns reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+#include "app/workbench.h"
+#include "app/workbook_files.h"
+#include "app_env.h"
+#include "cli/compare_cli.h"
+#include "compare/settings_record.h"
+#include "config/config_db.h"
+#include "platform/codepage.h"
+#include "scripted_ui.h"
+
+using namespace pelsora;
+using namespace pelsora::testing;
+
+namespace {
+
+// A price list: a serial number, an ID, a name, a size, a price, a quantity, a note.
+struct Item {
+    int id;
+    std::string name, size;
+    double price, quantity;
+};
+
+// File 1 (.xls): 序号 编号 名称 规格 单价 数量 备注, the items in order.
+// File 2 (.xlsx): 编号 数量 名称 序号 价格 规格 产地 — columns reordered, 单价 renamed, 备注 gone, 产地
+// new; rows shuffled, some deleted, some inserted, some names, sizes and quantities changed, and its
+// serial numbers counted anew.
+void MakePair(const std::string& file1, const std::string& file2) {
+    std::mt19937 rng(2023);
+    std::vector<Item> items;
+    for (int i = 0; i < 60; ++i)
+        items.push_back({1001 + i, "品名" + std::to_string(i % 45), "规格" + std::to_string(i % 7),
+                         1.25 * (i % 13), static_cast<double>(i % 9)});
+    TDezeDataGrid g1, g2;
+    g1.SetColCount(8);
+    g1.SetRowCount(static_cast<int>(items.size()) + 2);
+    const char* titles1[] = {"序号", "编号", "名称", "规格", "单价", "数量", "备注"};
+    for (int c = 0; c < 7; ++c)
+        g1.Cells(c + 1, 1).SetAsString(Utf8ToUtf16(titles1[c]));
+    for (size_t i = 0; i < items.size(); ++i) {
+        const int row = static_cast<int>(i) + 2;
+        const Item& it = items[i];
+        g1.Cells(1, row).SetAsInteger(static_cast<int32_t>(i) + 1);
+        g1.Cells(2, row).SetAsString(Utf8ToUtf16("SP" + std::to_string(it.id)));
+        g1.Cells(3, row).SetAsString(Utf8ToUtf16(it.name));
+        g1.Cells(4, row).SetAsString(Utf8ToUtf16(it.size));
+        g1.Cells(5, row).SetAsFloat(it.price);
+        g1.Cells(6, row).SetAsFloat(it.quantity);
+        g1.Cells(7, row).SetAsString(u"备注");
+    }
+
+    std::vector<Item> second;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i % 11 == 5)
+            continue;  // deleted
+        Item it = items[i];
+        if (i % 7 == 3)
+            it.name += "（新）";
+        if (i % 9 == 4)
+            it.quantity += 1;
+        if (i % 13 == 6)
+            it.size = "大";
+        second.push_back(it);
+        if (i % 17 == 8)
+            second.push_back({2001 + static_cast<int>(i), "新品", "规格1", 9.5, 3});  // inserted
+    }
+    std::shuffle(second.begin(), second.end(), rng);
+    g2.SetColCount(8);
+    g2.SetRowCount(static_cast<int>(second.size()) + 2);
+    const char* titles2[] = {"编号", "数量", "名称", "序号", "价格", "规格", "产地"};
+    for (int c = 0; c < 7; ++c)
+        g2.Cells(c + 1, 1).SetAsString(Utf8ToUtf16(titles2[c]));
+    for (size_t i = 0; i < second.size(); ++i) {
+        const int row = static_cast<int>(i) + 2;
+        const Item& it = second[i];
+        g2.Cells(1, row).SetAsString(Utf8ToUtf16("SP" + std::to_string(it.id)));
+        g2.Cells(2, row).SetAsFloat(it.quantity);
+        g2.Cells(3, row).SetAsString(Utf8ToUtf16(it.name));
+        g2.Cells(4, row).SetAsInteger(static_cast<int32_t>(i) + 1);
+        g2.Cells(5, row).SetAsFloat(it.price);
+        g2.Cells(6, row).SetAsString(Utf8ToUtf16(it.size));
+        g2.Cells(7, row).SetAsString(u"本地");
+    }
+    SaveWorkbookFromPane(g1, file1, u"价目");
+    SaveWorkbookFromPane(g2, file2, u"价目");
+}
+
+class QuickCompare : public ::testing::Test {
+  protected:
+    void SetUp() override { MakePair(file1, file2); }
+
+    struct Result {
+        int exit;
+        std::string out, err;
+    };
+    Result Run(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        int exit = RunCompareCli(args, TemplateDir(), out, err);
+        return {exit, out.str(), err.str()};
+    }
+    // The summary line from "file 1" to the times: the configuration's ID and name differ.
+    static std::string Counts(const std::string& out) {
+        const size_t from = out.find("file 1 "), to = out.find("; open ");
+        return from == std::string::npos || to == std::string::npos ? out : out.substr(from, to - from);
+    }
+    // The stored configuration a person would set up by hand: keyed on 编号, every column whose title
+    // both files share paired, the colours of a fresh settings sheet.
+    void StoreKeyedOnId() {
+        ScriptedUi ui;
+        Workbench wb(ui, TemplateDir());
+        wb.ResetSettings();
+        TNumberReader numbers;
+        ConfigRecord r;
+        static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(wb.Grid_set, numbers);
+        r.name = "手工配置";
+        r.bjwj = file1;
+        r.dzwj = file2;
+        r.bj_type = "列式比较";
+        r.bj_row_star = r.dz_row_star = 2;
+        r.bj_row_end = 61;
+        r.dz_row_end = 60;
+        r.bj_gjzd_1 = 2;
+        r.dz_gjzd_1 = 1;
+        r.pairs = {{"1-A", "4-D", "文件1设置颜色"},
+                   {"3-C", "3-C", "文件1设置颜色"},
+                   {"4-D", "6-F", "文件1设置颜色"},
+                   {"6-F", "2-B", "文件1设置颜色"}};
+        ConfigDatabase::Create(db).SaveConfig("000042", r);
+    }
+
+    TempDir dir;
+    std::string file1 = dir.File("价目一.xls"), file2 = dir.File("价目二.xlsx"), db = dir.File("Pelsora.con");
+};
+
+TEST_F(QuickCompare, KeyByTitleOrSuggestedGivesTheStoredKeyedComparisonsDifferences) {
+    StoreKeyedOnId();
+    auto outputs = [&](const std::string& name) {
+        return std::vector<std::string>{
+            "--dump1",  dir.File(name + "1.json"), "--dump2",       dir.File(name + "2.json"),
+            "--report", dir.File(name + ".csv"),   "--fail-on-diff"};
+    };
+    std::vector<std::string> stored = {"--db", db, "--config", "000042"};
+    const std::vector<std::string> storedOut = outputs("stored");
+    stored.insert(stored.end(), storedOut.begin(), storedOut.end());
+    const Result reference = Run(stored);
+    ASSERT_EQ(reference.exit, kExitDifferences) << reference.err;
+    EXPECT_NE(reference.out.find("differences: 74 cells in 55 rows, 5 only in file 1, 4 only in file 2"),
+              std::string::npos)
+        << reference.out;
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> key;
+        std::string said;  // what the run prints before its summary
+    } const cases[] = {
+        {"key by title", {"--key", "编号"}, ""},
+        {"key suggested",
+         {"--key", "auto"},
+         "关键列 文件1 B 编号 = 文件2 A 编号：匹配 55 行，相同单元格 201，无对应 9 行\n"},
+    };
+    const std::string unpaired =
+        "以下标题没有唯一对应的标题，未配对：\n文件1：“单价”、“备注”\n文件2：“价格”、“产地”\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {file1, file2};
+        args.insert(args.end(), c.key.begin(), c.key.end());
+        const std::vector<std::string> out = outputs("quick");
+        args.insert(args.end(), out.begin(), out.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.exit, kExitDifferences) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.substr(0, r.out.find("- 快速比较 列式比较: ")), c.said + unpaired);
+        EXPECT_EQ(Counts(r.out), Counts(reference.out));
+        for (const char* file : {"1.json", "2.json", ".csv"})
+            EXPECT_EQ(ReadAll(dir.File(std::string("quick") + file)),
+                      ReadAll(dir.File(std::string("stored") + file)))
+                << file;
+    }
+}
+
+TEST_F(QuickCompare, FaultsSayWhatIsMissing) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string err;
+    } const cases[] = {
+        {"a key title neither file has", {"--key", "货号"}, "文件1中没有标题或列号为“货号”的列\n"},
+        {"a pair column file 2 lacks",
+         {"--key", "编号", "--pairs", "名称=备注"},
+         "文件2中没有标题或列号为“备注”的列\n"},
+        {"no possible key", {"--key", "auto", "--header-row", "62"}, std::string(kMsgNoKeyFound) + "\n"},
+        {"no such sheet", {"--key", "编号", "--sheet2", "明细"}, "文件2中没有名为“明细”的工作表\n"},
+        {"an action that is none", {"--key", "编号", "--action", "删除"}, "“删除”不是比较列的处理方式\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {file1, file2};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.err, c.err);
+    }
+    struct Usage {
+        const char* what;
+        std::vector<std::string> args;
+    } const usages[] = {
+        {"one file", {file1, "--key", "编号"}},
+        {"files and a database", {file1, file2, "--db", db, "--config", "1"}},
+        {"a key flag without files", {"--db", db, "--config", "1", "--key", "编号"}},
+        {"three key columns", {file1, file2, "--key", "A,B,C"}},
+        {"a pair without its partner", {file1, file2, "--key", "A", "--pairs", "C=,D=D"}},
+    };
+    for (const Usage& u : usages) {
+        SCOPED_TRACE(u.what);
+        const Result r = Run(u.args);
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.err.rfind("usage: pelsora-cli compare", 0), 0u) << r.err;
+    }
+}
+
+TEST_F(QuickCompare, WithoutAKeyTheUsedRangesAreComparedAsRegions) {
+    const Result r = Run({file1, file1, "--sheet2", "价目", "--fail-on-diff"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_NE(r.out.find("- 快速比较 区域比较: file 1 61 rows 0 marked cells, file 2 61 rows 0 marked cells; "
+                         "differences: 0 cells in 0 rows"),
+              std::string::npos)
+        << r.out;
+    const Result changed = Run({file1, file2, "--action", "颜色标示", "--fail-on-diff"});
+    EXPECT_EQ(changed.exit, kExitDifferences) << changed.err;
+}
+
+}  // namespace
