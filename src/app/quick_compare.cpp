@@ -9,11 +9,6 @@
 namespace pelsora {
 namespace {
 
-// "3-C", as "设为比较列" writes a column into a pair row.
-std::string ColumnReference(int32_t col) {
-    return std::to_string(col) + "-" + Utf16ToUtf8(ColumnRefName(col));
-}
-
 int32_t Column(const TDezeDataGrid& g, int titleRow, const std::string& name, const char* file,
                const TCompareOptions& options) {
     const std::optional<int32_t> col = FindColumn(g, titleRow, Utf8ToUtf16(name), options);
@@ -28,6 +23,34 @@ bool OneOf(const std::string& text, std::span<const std::u16string_view> texts) 
 }
 
 }  // namespace
+
+std::u16string ColumnReference(int32_t col) {
+    return Utf8ToUtf16(std::to_string(col)) + u"-" + ColumnRefName(col);
+}
+
+std::string KeyProposalQuestion(const std::string& keyDescription) {
+    return "建议" + keyDescription + "。\r采用这个关键列吗？";
+}
+
+std::string PairProposalQuestion(size_t pairs, int existingRows) {
+    std::string text = "按标题配对：" + std::to_string(pairs) + " 对列。";
+    if (existingRows > 0)
+        text += "\r将替换现有的 " + std::to_string(existingRows) + " 行比较内容设置。";
+    return text + "\r请选择这些比较行的处理方式：";
+}
+
+std::string QuickProposal(const TQuickOutcome& outcome) {
+    const TSettingsRecord& r = outcome.Settings;
+    std::string text = outcome.KeyDescription.empty() ? std::string() : outcome.KeyDescription + "\r";
+    text += "比较列：";
+    for (size_t i = 0; i < r.pairs.size(); ++i)
+        text += (i > 0 ? "、" : "") + r.pairs[i].bj_fieldcol + " = " + r.pairs[i].dz_fieldcol;
+    if (r.pairs.empty())
+        text += "无";
+    if (!outcome.UnpairedTitles.empty())
+        text += "\r" + outcome.UnpairedTitles;
+    return text + "\r现在比较吗？";
+}
 
 TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2,
                                  const TQuickRequest& request, const TSettingsRecord& defaults) {
@@ -85,7 +108,7 @@ TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGri
 
     const std::string action = request.Action.empty() ? Utf16ToUtf8(kActionColor1) : request.Action;
     auto addPair = [&](int32_t col1, int32_t col2) {
-        r.pairs.push_back({ColumnReference(col1), ColumnReference(col2), action});
+        r.pairs.push_back({Utf16ToUtf8(ColumnReference(col1)), Utf16ToUtf8(ColumnReference(col2)), action});
     };
     if (request.Pairs.empty()) {
         std::vector<int32_t> skip1 = {r.bj_gjzd_1}, skip2 = {r.dz_gjzd_1};

@@ -44,6 +44,28 @@ struct TQuickOutcome {
 TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2,
                                  const TQuickRequest& request, const TSettingsRecord& defaults);
 
+// A column as a pair row names it: "3-C".
+std::u16string ColumnReference(int32_t col);
+
+// The title row above the first compared row, as 按标题配对 and 建议关键列 in the window take it; row 1
+// when the first row is not set or is row 1.
+inline int TitleRowAbove(int firstRow) {
+    return firstRow >= 2 ? firstRow - 1 : 1;
+}
+
+// The question 建议关键列 asks, with the proposal and its figures. UTF-8.
+std::string KeyProposalQuestion(const std::string& keyDescription);
+inline constexpr const char* kAnswerTakeKey = "采用";
+
+// The question 按标题配对 asks: how many pairs, which existing rows it replaces, and the action for all of
+// them (the answers are the pair actions, then "取消"). UTF-8.
+std::string PairProposalQuestion(size_t pairs, int existingRows);
+
+// What "快速比较" proposes before it runs: the key, the pairs and the titles left over. UTF-8.
+std::string QuickProposal(const TQuickOutcome& outcome);
+inline constexpr const char* kAnswerRunCompare = "比较";
+inline constexpr const char* kMsgNoTitlePairs = "两个文件的标题行没有相同的标题，未配对。";
+
 class EQuickSetup : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

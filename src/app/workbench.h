@@ -171,6 +171,16 @@ class Workbench {
     // one named "快速比较" that cannot be saved). Returns what it chose; nullopt when a message said why
     // not.
     std::optional<TQuickOutcome> QuickSetup(const TQuickRequest& request);
+    // "按标题配对" (keyed comparison): fills the pair rows with the columns whose titles pair, the title
+    // row being the row above each file's first row and key columns left out. Asks first for the action
+    // of all the rows, saying so when it replaces existing pair rows; names the titles left over.
+    void PairColumnsByTitles();
+    // "建议关键列" (keyed comparison): shows the proposal with its figures and fills the key cells only
+    // when it is taken.
+    void SuggestKeyColumns();
+    // "快速比较": asks for two files, sets them up as QuickSetup does with the suggested key, shows the
+    // proposal in one question and compares when it is accepted.
+    void QuickCompare();
 
     // ---- compare and pruning ----
     // "比较". When a comparison or a pruning has changed the panes since they were opened, asks first
