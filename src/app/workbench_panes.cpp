@@ -235,7 +235,7 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
                 }
                 settingsModified_ = true;
                 Grid_set.Cells(p == Pane::File1 ? kPairColFile1 : kPairColFile2, row)
-                    .SetAsString(Utf8ToUtf16(std::to_string(sel.CurCol)) + u"-" + ColumnRefName(sel.CurCol));
+                    .SetAsString(ColumnReference(sel.CurCol));
                 break;
             }
             case PaneItem::SelectRegion:

@@ -24,6 +24,21 @@ uint32_t AttrUInt(const char* v, uint32_t fallback);
 // Text with the format's escapes _xHHHH_ turned into the UTF-16 unit HHHH (_x005F_ escapes "_").
 void UnescapeXlsxText(std::u16string& text);
 
+// The other way: the units XML has no character for (U+FFFE, U+FFFF, a surrogate without its pair, as
+// .xls texts may hold) become their escape, and the "_" of a text that reads as an escape (_x0041_)
+// becomes _x005F_, so that UnescapeXlsxText gives every unit back. inAttribute escapes the control
+// characters as well: an attribute cannot hold them, and readers turn its TAB, LF and CR into spaces
+// (in an element's text libxlsxwriter escapes them itself).
+std::u16string EscapeXlsxText(std::u16string_view text, bool inAttribute = false);
+
+// For a text the format has no escape for (a sheet's name): every unit XML cannot hold in an
+// attribute, control characters included, becomes U+FFFD.
+std::u16string ReplaceUnitsXmlCannotHold(std::u16string_view text);
+
+// The longest start of an escaped text whose UTF-8 fits in `bytes`, ending after a whole character
+// and a whole escape.
+std::string EscapedTextWithin(std::u16string_view escaped, size_t bytes);
+
 // "AB12" -> column 27, row 11 (0-based); false when the text is no cell reference or lies beyond the
 // sheet's limits (then col and row tell how far: -1 when unreadable).
 bool ParseCellRef(std::string_view ref, int& col, int& row);

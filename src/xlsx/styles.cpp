@@ -18,6 +18,13 @@ namespace pelsora {
 
 namespace {
 
+// A text attribute (a font's name, a format text) with the format's escapes read; "" when absent.
+std::u16string AttrText(const char* v) {
+    std::u16string text = Utf8ToUtf16(v ? v : "");
+    UnescapeXlsxText(text);
+    return text;
+}
+
 // A boolean element such as <b/> or <b val="0"/>: present means true unless val says otherwise.
 bool FlagElement(const TXmlAttrs& a) {
     const char* v = a.Get("val");
@@ -102,8 +109,7 @@ class TStylesHandler : public TXmlHandler {
             return;
         }
         if (section_ == "numFmts" && name == "numFmt") {
-            const char* code = a.Get("formatCode");
-            s_.NumFmts[AttrUInt(a.Get("numFmtId"), 0)] = Utf8ToUtf16(code ? code : "");
+            s_.NumFmts[AttrUInt(a.Get("numFmtId"), 0)] = AttrText(a.Get("formatCode"));
         } else if (section_ == "fonts") {
             FontElement(name, a);
         } else if (section_ == "fills") {
@@ -177,7 +183,7 @@ class TStylesHandler : public TXmlHandler {
         else if (name == "color")
             f.Color = ParseColor(a);
         else if (name == "name" || name == "rFont")
-            f.Name = Utf8ToUtf16(a.Get("val") ? a.Get("val") : "");
+            f.Name = AttrText(a.Get("val"));
         else if (name == "charset")
             f.Charset = static_cast<int>(AttrUInt(a.Get("val"), 0) & 0xFF);
     }

@@ -1,7 +1,6 @@
 #pragma once
 // The handlers of the workbook's own parts: the workbook part (its sheets and date system) and the
 // shared-string table, which is parsed in fragments like a sheet.
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,39 +19,16 @@ class TWorkbookHandler : public TXmlHandler {
     std::vector<Sheet> Sheets;
     bool Date1904 = false;
 
-    void Start(std::string_view name, const TXmlAttrs& a) override {
-        if (name == "sheet") {
-            Sheet s;
-            if (const char* v = a.Get("name"))
-                s.Name = v;
-            if (const char* v = a.Get("id"))  // r:id
-                s.RelId = v;
-            Sheets.push_back(std::move(s));
-        } else if (name == "workbookPr") {
-            Date1904 = AttrTrue(a.Get("date1904"));
-        }
-    }
+    void Start(std::string_view name, const TXmlAttrs& a) override;
     void End(std::string_view) override {}
 };
 
 class TSharedStringsHandler : public TXmlHandler {
   public:
     explicit TSharedStringsHandler(std::vector<std::u16string>& out) : out_(out) {}
-    void Start(std::string_view name, const TXmlAttrs&) override {
-        if (name == "si")
-            inItem_ = true;
-        else if (inItem_)
-            text_.Start(name);
-    }
-    void End(std::string_view name) override {
-        if (name == "si") {
-            out_.push_back(text_.Take());
-            inItem_ = false;
-        } else if (inItem_) {
-            text_.End(name);
-        }
-    }
-    void Text(std::string_view s) override { text_.Text(s); }
+    void Start(std::string_view name, const TXmlAttrs&) override;
+    void End(std::string_view name) override;
+    void Text(std::string_view s) override;
 
   private:
     std::vector<std::u16string>& out_;

@@ -5,7 +5,8 @@
 // libxlsxwriter 1.1.4 has faults of its own that the save keeps clear of: it dies (SIGSEGV) in
 // workbook_close when workbook_add_worksheet failed (a name it refuses, a temporary file it cannot
 // make), prints on standard error when it cannot make a file, leaves the constant-memory temporary
-// file of a sheet without cells open, and writes numbers with 16 significant digits.
+// file of a sheet without cells open, writes numbers with 16 significant digits, and cuts a font name
+// or a format text of more than 127 bytes inside a character.
 #include <fcntl.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -29,6 +30,7 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "platform/screen_metrics.h"
+#include "xlsx/attr_values.h"
 #include "xlsx/grid_entry.h"
 #include "xlsx/package.h"
 #include "xlsx/package_rewrite.h"
@@ -44,6 +46,12 @@ constexpr int kMaxStringLength = 32767;  // the longest text a cell of the forma
 lxw_color_t ToLxwColor(TColor c) {
     TColor rgb = ColorToRGB(c);
     return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+// libxlsxwriter keeps a font name or a format text in a field of LXW_FORMAT_FIELD_LEN bytes and cuts a
+// longer one anywhere, even inside a character: it is cut here before a whole character and escape.
+std::string FormatField(std::u16string_view text) {
+    return EscapedTextWithin(EscapeXlsxText(text, true), LXW_FORMAT_FIELD_LEN - 1);
 }
 
 class TFormatCache {
@@ -65,7 +73,7 @@ class TFormatCache {
         lxw_format* f = workbook_add_format(wb_);
         if (!f)
             throw std::bad_alloc();
-        std::string name = Utf16ToUtf8(font.Name);
+        std::string name = FormatField(font.Name);
         if (!name.empty())
             format_set_font_name(f, name.c_str());
         // The grid keeps font heights in pixels: the whole point size that gives them back (14 pt is
@@ -97,7 +105,7 @@ class TFormatCache {
             if (builtIn)
                 format_set_num_format_index(f, static_cast<uint8_t>(builtIn));
             else
-                format_set_num_format(f, Utf16ToUtf8(s.FormatString).c_str());
+                format_set_num_format(f, FormatField(s.FormatString).c_str());
         }
         if (s.BgColor != kColorNone && s.BgColor != kColorWindow) {
             format_set_pattern(f, LXW_PATTERN_SOLID);
@@ -140,41 +148,6 @@ class TFormatCache {
     int ppi_;
     std::map<std::pair<const TZcStyle*, const TZcFont*>, lxw_format*> formats_;
 };
-
-// Texts that look like the format's escapes (_x0041_) keep their letters: their "_" is escaped as
-// _x005F_. libxlsxwriter escapes control characters itself but not this, nor the units XML has no
-// character for (U+FFFE, U+FFFF, a surrogate without its pair, as .xls texts may hold): those become
-// their escape, which the reader turns back into the same unit.
-std::u16string EscapeXlsxText(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    auto isHex = [](char16_t c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-    };
-    auto high = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
-    auto low = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && isHex(text[i + 2]) &&
-            isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) && text[i + 6] == u'_')
-            out += u"_x005F";
-        if (high(c) && i + 1 < text.size() && low(text[i + 1])) {
-            out += c;
-            out += text[++i];
-            continue;
-        }
-        if (c == 0xFFFE || c == 0xFFFF || high(c) || low(c)) {
-            static const char16_t kHex[] = u"0123456789ABCDEF";
-            out += u"_x";
-            for (int shift = 12; shift >= 0; shift -= 4)
-                out += kHex[(c >> shift) & 0xF];
-            out += u'_';
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
 
 // libxlsxwriter stores a column width as k/7 of a character (it assumes a "0" of 7 pixels and 5 pixels
 // of padding): k = int(w * 7 + 0.5) + 5 for a width w from 1 on, k = int(w * 12 + 0.5) below 1, written
@@ -512,7 +485,7 @@ void CheckDescriptors(int fd) {
 // tmpdir; true when some number needs a longer text than it wrote.
 bool WriteWorkbook(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
                    const std::string& tmpdir) {
-    std::string name = Utf16ToUtf8(sheetName);
+    std::string name = Utf16ToUtf8(ReplaceUnitsXmlCannotHold(sheetName));
     lxw_workbook_options options{};
     // A sheet without cells needs no temporary file (libxlsxwriter would also leave it open).
     options.constant_memory = HasCellsToWrite(grid) ? LXW_TRUE : LXW_FALSE;

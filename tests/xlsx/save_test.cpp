@@ -7,13 +7,17 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/file_error.h"
+#include "support/required.h"
 #include "support/run_program.h"
 #include "support/test_files.h"
 #include "xlsx/fuzz/fuzz_checks.h"
@@ -235,6 +239,110 @@ TEST(Save, TextsKeepEveryUtf16UnitInBothFormats) {
                 << extension << " text " << i;
     });
 }
+
+// The texts of a pane beside its cells: the sheet's name, a font's name and a number format. .xls
+// keeps every UTF-16 unit of them. In .xlsx a format and a font name take the cells' escapes; a sheet
+// name has none, so a unit XML cannot hold (nor a control character) becomes U+FFFD there. Font names
+// reach a pane through the 8-bit code page in both formats. libxlsxwriter keeps 127 bytes of a format
+// or font name: a longer one is cut before a whole character.
+struct NamedTextCase {
+    const char* what;
+    std::u16string text;
+    std::u16string xlsxSheetName;  // the name as the .xlsx gives it back (the first 31 units of text)
+    size_t xlsxFormatUnits;        // how much of the format the .xlsx keeps (npos: all)
+    size_t xlsxFontUnits;          // and of the font name
+};
+
+const NamedTextCase kNamedTextCases[] = {
+    {"UnitBeyondTheLastCharacter", u"A\uFFFFB", u"A\uFFFDB", std::u16string::npos, std::u16string::npos},
+    {"ReversedByteOrderMark", u"\uFFFE", u"\uFFFD", std::u16string::npos, std::u16string::npos},
+    {"HighSurrogateAlone", std::u16string(1, char16_t(0xD800)) + u"x", u"\uFFFDx", std::u16string::npos,
+     std::u16string::npos},
+    {"LowSurrogateAlone", u"x" + std::u16string(1, char16_t(0xDC00)), u"x\uFFFD", std::u16string::npos,
+     std::u16string::npos},
+    {"SurrogatePair", u"pair \U0001F600", u"pair \U0001F600", std::u16string::npos, std::u16string::npos},
+    {"ControlCharacters", u"a\u0001b\tc\nd", u"a\uFFFDb\uFFFDc\uFFFDd", std::u16string::npos,
+     std::u16string::npos},
+    {"TextThatReadsAsAnEscape", u"_x0041_", u"_x0041_", std::u16string::npos, std::u16string::npos},
+    // 60 characters of 3 UTF-8 bytes: 42 whole ones fit (the format's leading 0" takes 2 bytes).
+    {"LongerThanTheLibraryKeeps", std::u16string(60, u'表'), std::u16string(31, u'表'), 2 + 41, 42},
+};
+
+void PrintTo(const NamedTextCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SavedNames : public testing::TestWithParam<NamedTextCase> {};
+
+TEST_P(SavedNames, ReadBackAsEachFormatCanHoldThem) {
+    const NamedTextCase& c = GetParam();
+    const std::u16string format = u"0\"" + c.text + u"\"";
+    const std::u16string sheetName = c.text.substr(0, 31);
+    TDezeDataGrid grid;
+    TZcStyle style;
+    style.FormatString = format;
+    TZcFont font;
+    font.Name = c.text;
+    grid.Cells(1, 1).SetAsFloat(7);
+    grid.Cells(1, 1).SetStyleId(grid.InternStyle(style));
+    grid.Cells(1, 1).SetFontId(grid.InternFont(font));
+    TempDir dir;
+    for (const char* extension : {".xlsx", ".xls"}) {
+        const bool xlsx = std::string(extension) == ".xlsx";
+        const std::string path = dir.File(std::string("names") + extension);
+        if (xlsx)
+            SaveToXlsx(grid, path, sheetName);
+        else
+            SaveToXls(grid, path, sheetName);
+        TDezeDataGrid back;
+        std::vector<std::u16string> names;
+        back.SetRowCount(1);
+        if (xlsx)
+            LoadFromXlsx(back, path, 0, &names);
+        else
+            OpenSheetAsPane(back, path, 0, &names);
+        ApplyPaneLook(back);
+        ASSERT_EQ(names.size(), 1u) << extension;
+        EXPECT_EQ(names[0], xlsx ? c.xlsxSheetName : sheetName) << extension;
+        EXPECT_EQ(back.Cells(1, 1).AsFloat(), 7) << extension;
+        EXPECT_EQ(back.CellStyle(1, 1).FormatString, xlsx ? format.substr(0, c.xlsxFormatUnits) : format)
+            << extension;
+        const std::u16string fontName = xlsx ? c.text.substr(0, c.xlsxFontUnits) : c.text;
+        EXPECT_EQ(back.CellFont(1, 1).Name, Codepage::ToUnicode(Codepage::FromUnicode(fontName)))
+            << extension;
+    }
+
+    // openpyxl and LibreOffice open the .xlsx: openpyxl gives the same sheet name (UTF-8 in hex), and
+    // LibreOffice shows the cell.
+    const std::string script =
+        "import sys\n"
+        "try:\n"
+        "    import openpyxl\n"
+        "except ImportError:\n"
+        "    sys.exit(77)\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "print(wb.sheetnames[0].encode('utf-8', 'surrogatepass').hex(), wb.worksheets[0]['A1'].value)\n";
+    auto r = test::RunProgram({"/usr/bin/python3", "-c", script, dir.File("names.xlsx")});
+    PELSORA_REQUIRE(r.exitCode != 77, "python3-openpyxl");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string hex;
+    for (unsigned char b : Utf16ToUtf8(c.xlsxSheetName)) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    EXPECT_EQ(r.out, hex + " 7\n");
+    PELSORA_REQUIRE(std::system("command -v soffice >/dev/null 2>&1") == 0, "LibreOffice (soffice)");
+    TempDir out;
+    const std::string command = "HOME=" + test::Quote(out.Path()) +
+                                " soffice --headless --convert-to csv --outdir " + test::Quote(out.Path()) +
+                                " " + test::Quote(dir.File("names.xlsx")) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(out.File("names.csv")).substr(0, 1), "7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, SavedNames, testing::ValuesIn(kNamedTextCases),
+                         [](const testing::TestParamInfo<NamedTextCase>& param) { return param.param.what; });
 
 uint64_t Bits(double v) {
     uint64_t b;

@@ -1,0 +1,295 @@
+#include "xlsx/sheet_import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+#include "platform/screen_metrics.h"
+#include "xlsx/attr_values.h"
+#include "xlsx/package.h"
+
+namespace pelsora {
+
+namespace {
+
+constexpr uint32_t kKeep = 0xFFFFFFFFu;  // a format without a record: the target keeps what it has
+
+// Column widths are in characters of the first font's "0"; the .xls import counts them in 1/256.
+int ColumnPixels(double width, int charWidth) {
+    auto raw = static_cast<int64_t>(std::lround(std::clamp(width, 0.0, 255.0) * 256));
+    return static_cast<int>((raw * charWidth + 128) / 256);
+}
+
+int PointsToPixels(double points) {
+    return TwipsToPixels(static_cast<int>(std::lround(std::clamp(points, 0.0, 4096.0) * 20)),
+                         ScreenMetrics::Current().PixelsPerInch());
+}
+
+}  // namespace
+
+TSheetHandler::TSheetHandler(TDezeDataGrid& grid, const TXlsxStyles& styles,
+                             const std::vector<std::u16string>& strings, bool date1904,
+                             const std::u16string& sheetName)
+    : grid_(grid),
+      styles_(styles),
+      strings_(strings),
+      sheetName_(sheetName),
+      rowOffset_(grid.FixedRowCount()),
+      colOffset_(grid.FixedColCount()),
+      charWidth_(styles.CharWidth()),
+      styleIds_(styles.XfCount(), kKeep),
+      fontIds_(styles.XfCount(), kKeep),
+      decoded_(styles.XfCount(), false),
+      rows_(date1904, false) {}
+
+void TSheetHandler::Start(std::string_view name, const TXmlAttrs& a) {
+    if (rows_.InCell() || name == "c" || name == "row") {
+        rows_.Start(name, a);
+        Flush();
+    } else if (name == "col") {
+        Column(a);
+    } else if (name == "sheetFormatPr") {
+        defaultRowHeight_ = AttrDouble(a.Get("defaultRowHeight"), -1);
+        // defaultColWidth is a width like those of <col>, padding included; baseColWidth counts
+        // characters only, as the DEFCOLWIDTH of an .xls does.
+        if (const char* width = a.Get("defaultColWidth")) {
+            grid_.SetDefaultColWidth(ColumnPixels(AttrDouble(width, 0), charWidth_));
+        } else {
+            double base = AttrDouble(a.Get("baseColWidth"), 8);
+            grid_.SetDefaultColWidth(static_cast<int>(std::clamp(base, 0.0, 255.0)) * charWidth_);
+        }
+    } else if (name == "mergeCell") {
+        Merge(a.Get("ref"));
+    } else if (name == "pane" && !paneSeen_) {
+        Pane(a);
+    } else if (name == "sheetView") {
+        if (sheetViews_++ > 0)
+            paneSeen_ = true;  // only the first view's pane counts
+    } else if (name == "sheetProtection") {
+        protected_ = AttrTrue(a.Get("sheet"));
+    }
+}
+
+void TSheetHandler::End(std::string_view name) {
+    if (rows_.InCell()) {
+        rows_.End(name);
+        Flush();
+    }
+}
+
+void TSheetHandler::Text(std::string_view s) {
+    rows_.Text(s);
+}
+
+void TSheetHandler::Apply(TSheetItems& items) {
+    const std::vector<TSheetItem>& all = items.Items;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const TSheetItem& item = all[i];
+        switch (item.Kind) {
+            case TSheetItem::kRow: {
+                ApplyRow(item);
+                // Room for the row's cells in one go.
+                size_t cells = 0;
+                while (i + 1 + cells < all.size() && all[i + 1 + cells].Kind == TSheetItem::kCell)
+                    ++cells;
+                if (cells > 1)
+                    grid_.ReserveRowCells(rowOffset_ + row_, static_cast<int>(cells));
+                break;
+            }
+            case TSheetItem::kCell:
+                ApplyCell(item, items);
+                break;
+            case TSheetItem::kElement:
+                Replay(items.Elements[static_cast<size_t>(item.Index)]);
+                break;
+            case TSheetItem::kError:
+                Beyond(items.Errors[static_cast<size_t>(item.Index)]);
+        }
+    }
+}
+
+void TSheetHandler::Finish() {
+    ApplyColumns();
+    if (maxCol_ >= 0)
+        grid_.SetColCount(std::max(grid_.ColCount(), colOffset_ + maxCol_ + 1));
+    if (maxRow_ >= 0)
+        grid_.SetRowCount(std::max(grid_.RowCount(), rowOffset_ + maxRow_ + 1));
+    if (frozen_) {
+        grid_.SetViewLockCol(colOffset_ + paneCols_);
+        grid_.SetViewLockRow(rowOffset_ + paneRows_);
+        if (colOffset_ + leftCol_ < grid_.ColCount())
+            grid_.SetLeftCol(colOffset_ + leftCol_);
+        grid_.SetTopRow(rowOffset_ + topRow_);
+    }
+    grid_.SetIsProtected(protected_);
+}
+
+void TSheetHandler::Beyond(const std::string& what) {
+    throw EFileError("工作表 \"" + Utf16ToUtf8(sheetName_) + "\" 的" + what +
+                     "超出范围 (最多 1048576 行, 16384 列)");
+}
+
+void TSheetHandler::Flush() {
+    TSheetItems& items = rows_.Items();
+    if (items.Items.empty())
+        return;
+    Apply(items);
+    items.Clear();
+}
+
+void TSheetHandler::Replay(const TSheetElement& element) {
+    std::vector<TXmlAttr> attrs;
+    size_t bytes = 0;
+    for (size_t i = 0; i + 1 < element.Attrs.size(); i += 2) {
+        attrs.push_back({element.Attrs[i].c_str(), element.Attrs[i + 1]});
+        bytes += element.Attrs[i + 1].size() + 1;
+    }
+    std::vector<char> arena(bytes);
+    Start(element.Name, TXmlAttrs(attrs.data(), attrs.size(), arena.data()));
+}
+
+// Instantiated here only, for rows, cells and columns.
+template <typename Target>
+void TSheetHandler::ApplyXF(uint32_t x, Target& target) {
+    if (x >= decoded_.size())
+        return;
+    if (!decoded_[x]) {
+        decoded_[x] = true;
+        TZcStyle style;
+        TZcFont font;
+        if (styles_.Decode(x, grid_, style, font)) {
+            styleIds_[x] = grid_.InternStyle(style);
+            fontIds_[x] = grid_.InternFont(font);
+        }
+    }
+    if (styleIds_[x] == kKeep)
+        return;
+    target.SetStyleId(styleIds_[x]);
+    target.SetFontId(fontIds_[x]);
+}
+
+void TSheetHandler::ApplyRow(const TSheetItem& item) {
+    int row = item.HasRef ? item.Row : row_ + 1;
+    if (row >= kXlsxMaxRows)
+        Beyond("第 ? 行");
+    row_ = row;
+    nextCol_ = 0;
+    int g = rowOffset_ + row_;
+    double height = std::isnan(item.Number) ? defaultRowHeight_ : item.Number;
+    if (height > 0) {
+        grid_.SetRowHeight(g, PointsToPixels(height));
+        grid_.Rows(g).SetCustomHeight(item.CustomHeight);
+    }
+    TZcRowRef ref = grid_.Rows(g);
+    if (item.Hidden)
+        ref.SetVisible(false);
+    ApplyXF(item.Xf, ref);
+}
+
+void TSheetHandler::ApplyCell(const TSheetItem& item, const TSheetItems& items) {
+    if (item.HasRef) {
+        col_ = item.Col;
+        row_ = item.Row;  // a cell outside its row element: the row is taken from the reference
+    } else {
+        if (nextCol_ >= kXlsxMaxCols)
+            Beyond("第 " + std::to_string(row_ + 1) + " 行的第 16385 列");
+        col_ = nextCol_;
+    }
+    if (row_ < 0)
+        row_ = 0;
+    nextCol_ = col_ + 1;
+    int gc = colOffset_ + col_;
+    int gr = rowOffset_ + row_;
+    TZcCellRef ref = grid_.Cells(gc, gr);
+    ApplyXF(item.Xf, ref);
+    switch (item.Value) {
+        case TSheetItem::kEmpty:
+            ref.SetAsString(u"");
+            break;
+        case TSheetItem::kNumber:
+            ref.SetAsFloat(item.Number);
+            break;
+        case TSheetItem::kShared:
+            ref.SetAsString(item.Index >= 0 && static_cast<uint64_t>(item.Index) < strings_.size()
+                                ? std::u16string_view(strings_[static_cast<size_t>(item.Index)])
+                                : std::u16string_view());
+            break;
+        case TSheetItem::kText:
+            ref.SetAsString(items.Texts[static_cast<size_t>(item.Index)]);
+            break;
+        case TSheetItem::kTrue:
+            ref.SetAsString(u"TRUE");
+            break;
+        case TSheetItem::kFalse:
+            ref.SetAsString(u"FALSE");
+            break;
+    }
+    maxCol_ = std::max(maxCol_, col_);
+    maxRow_ = std::max(maxRow_, row_);
+}
+
+void TSheetHandler::Column(const TXmlAttrs& a) {
+    int64_t first = AttrInt(a.Get("min"), 0);
+    int64_t last = std::min<int64_t>(AttrInt(a.Get("max"), first), kXlsxMaxCols);
+    if (first < 1 || last < first)
+        return;
+    const char* width = a.Get("width");
+    const char* style = a.Get("style");
+    columns_.push_back({static_cast<int>(first - 1), static_cast<int>(last - 1), width != nullptr,
+                        AttrDouble(width, 0), AttrTrue(a.Get("hidden")), style != nullptr,
+                        static_cast<uint32_t>(AttrInt(style, 0))});
+}
+
+// Writers give the columns beyond their data one range up to the sheet's last column (Gnumeric,
+// Excel for a formatted whole row) or to their own limit (LibreOffice: 1024). Such columns hold
+// nothing; a pane is not widened to 16 384 columns for them. Ranges are applied up to the last
+// column with a cell or to the 256 columns of an .xls sheet, whichever is further.
+void TSheetHandler::ApplyColumns() {
+    int limit = std::max(maxCol_, 255);
+    for (const TColumnInfo& info : columns_) {
+        for (int c = info.First; c <= std::min(info.Last, limit); ++c) {
+            int g = colOffset_ + c;
+            if (info.HasWidth)
+                grid_.SetColWidth(g, ColumnPixels(info.Width, charWidth_));
+            TZcColumnRef ref = grid_.Columns(g);
+            if (info.Hidden)
+                ref.SetVisible(false);
+            if (info.HasStyle)
+                ApplyXF(info.Style, ref);
+        }
+    }
+}
+
+void TSheetHandler::Merge(const char* ref) {
+    if (!ref)
+        return;
+    std::string_view r(ref);
+    size_t colon = r.find(':');
+    int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    if (colon == std::string_view::npos || !ParseCellRef(r.substr(0, colon), c1, r1) ||
+        !ParseCellRef(r.substr(colon + 1), c2, r2))
+        return;
+    grid_.MergeCells(colOffset_ + std::min(c1, c2), rowOffset_ + std::min(r1, r2),
+                     colOffset_ + std::max(c1, c2), rowOffset_ + std::max(r1, r2));
+}
+
+void TSheetHandler::Pane(const TXmlAttrs& a) {
+    paneSeen_ = true;
+    const char* state = a.Get("state");
+    if (!state || (std::strcmp(state, "frozen") != 0 && std::strcmp(state, "frozenSplit") != 0))
+        return;
+    frozen_ = true;
+    paneCols_ = static_cast<int>(std::clamp<double>(AttrDouble(a.Get("xSplit"), 0), 0, kXlsxMaxCols));
+    paneRows_ = static_cast<int>(std::clamp<double>(AttrDouble(a.Get("ySplit"), 0), 0, kXlsxMaxRows));
+    int c = paneCols_, r = paneRows_;
+    if (const char* topLeft = a.Get("topLeftCell"))
+        if (!ParseCellRef(topLeft, c, r))
+            c = paneCols_, r = paneRows_;
+    leftCol_ = c;
+    topRow_ = r;
+}
+
+}  // namespace pelsora
