@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "grid/shown_text.h"
+
 namespace pelsora {
 
 TMarkList DifferenceMarks(const TDezeDataGrid& pane, const TMarkColors& colors) {
@@ -21,6 +23,27 @@ TMarkList DifferenceMarks(const TDezeDataGrid& pane, const TMarkColors& colors) 
                 continue;
             const TColor rgb = ColorToRGB(pane.CellColor(c, r));
             if (std::find(marks, marks + markCount, rgb) != marks + markCount)
+                found.emplace_back(r, c);
+        }
+    }
+    return found;
+}
+
+TMarkList CellsContaining(const TDezeDataGrid& pane, std::u16string_view text) {
+    TMarkList found;
+    if (text.empty())
+        return found;
+    std::u16string shown;
+    TColor color = 0;
+    for (int r = 1; r < pane.RowCount(); ++r) {
+        const int span = std::min(pane.RowCellSpan(r), pane.ColCount());
+        for (int c = 1; c < span; ++c) {
+            const TZcCell* cell = pane.CellAt(c, r);
+            if (!cell)
+                continue;
+            shown.clear();
+            CellShownText(*cell, pane.CellStyle(c, r), pane.Date1904(), shown, color);
+            if (shown.find(text) != std::u16string::npos)
                 found.emplace_back(r, c);
         }
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,9 @@ using TMarkList = std::vector<std::pair<int, int>>;
 // The data cells of the pane whose background, in RGB, is the differ or the no-partner colour (a
 // white mark colour marks nothing), in row-major order. One pass over the pane's cells.
 TMarkList DifferenceMarks(const TDezeDataGrid& pane, const TMarkColors& colors);
+
+// The data cells of the pane whose shown text contains text (not empty), in row-major order.
+TMarkList CellsContaining(const TDezeDataGrid& pane, std::u16string_view text);
 
 // The first mark after (col, row) when forward, else the last one before it, wrapping around at the
 // ends. Count is 0 and no position is given when there is no mark.

@@ -20,6 +20,10 @@ inline constexpr const char* kSaveDialogTitle = "保存文件";  // the save fil
 inline constexpr const char* kReportDialogTitle = "导出差异报告";
 inline constexpr const char* kReportFilter = "网页文件|*.html|CSV文件|*.csv|JSON文件|*.json";
 inline constexpr const char* kMsgNoRun = "还没有比较结果，请先进行比较！";
+inline constexpr const char* kAskFindText = "查找内容：";
+inline std::string NotFoundMessage(const std::string& text) {
+    return "窗格中找不到“" + text + "”。";
+}
 // "另存为新配置" asks for the new configuration's name.
 inline constexpr const char* kAskConfigName = "新配置的名称：";
 // Settings commands that cannot act say why.
@@ -64,6 +68,13 @@ inline std::string AskCsvFormatMessage(const std::string& encoding, const std::s
 }
 inline constexpr const char* kAnswerKeepCsvFormat = "按原格式";
 inline constexpr const char* kAnswerUtf8Csv = "UTF-8 (带 BOM)";
+// "去除有色行" / "去除无色行" delete rows of the pane's row range (settings rows 4 and 5).
+inline std::string AskPruneRowsMessage(bool file1, bool marked) {
+    return std::string("将从") + (file1 ? "比较文件（文件1）" : "对照数据（文件2）") +
+           "窗格的比较行范围中删除所有" + (marked ? "带标示颜色" : "不带标示颜色") +
+           "的行（可用“撤销”恢复）。是否删除？";
+}
+inline constexpr const char* kAnswerDeleteRows = "删除";
 inline constexpr const char* kAskSaveConfig = "当前配置已改变，尚未保存。是否保存配置？";
 // The undo menu item's caption after a comparison or a pruning.
 inline constexpr const char* kUndoCompare = "撤销比较";

@@ -225,6 +225,10 @@ class Workbench {
     // Follows the pane as it is now (after edits, pruning or a reload); the status shows "差异 k / n".
     void NextDifference(Pane p);
     void PreviousDifference(Pane p);
+    // "查找" (Ctrl+F): moves the pane's current cell to the next cell after it, in row-major order and
+    // wrapping at the end, whose shown text contains text; the status shows "查找 k / n", a text found
+    // nowhere a message.
+    void FindText(Pane p, const std::string& text);
     // "导出差异报告": asks for a file (suggested: beside file 1, named after it) and writes the last run's
     // report in the format of its extension (.html when none is given), then says where it wrote it.
     // Every report names the files, sheets, configuration, options and time of the run at its top.

@@ -265,11 +265,15 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
                     return;
                 break;
             case PaneItem::RemoveMarkedRows:
-                PruneRows(p, true);
+            case PaneItem::RemoveUnmarkedRows: {
+                // Rows are deleted from the pane: asked first, the default keeps them.
+                const bool marked = item == PaneItem::RemoveMarkedRows;
+                if (ui_.Ask(AskPruneRowsMessage(p == Pane::File1, marked), {kAnswerDeleteRows, kAnswerCancel},
+                            1, 1) != 0)
+                    return;
+                PruneRows(p, marked);
                 break;
-            case PaneItem::RemoveUnmarkedRows:
-                PruneRows(p, false);
-                break;
+            }
             case PaneItem::Count:
                 break;
         }

@@ -43,6 +43,24 @@ void Workbench::MoveToDifference(Pane p, bool forward) {
     });
 }
 
+void Workbench::FindText(Pane p, const std::string& text) {
+    Guard([&] {
+        if (text.empty())
+            return;
+        TDezeDataGrid& pane = PaneGrid(p);
+        const TZcSelection& sel = pane.Selection();
+        const TMarkFound found =
+            FindDifferenceMark(CellsContaining(pane, Utf8ToUtf16(text)), sel.CurCol, sel.CurRow, true);
+        if (found.Count == 0) {
+            ui_.ShowMessage(NotFoundMessage(text));
+            return;
+        }
+        pane.SetCurCell(found.Col, found.Row);
+        StatusText[2] = "查找 " + std::to_string(found.Index) + " / " + std::to_string(found.Count);
+        ui_.StateChanged();
+    });
+}
+
 void Workbench::NextDifference(Pane p) {
     MoveToDifference(p, true);
 }

@@ -142,13 +142,15 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
         wb.Compare();
         EXPECT_EQ(ui.Questions,
                   c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question});
-        if (!c.question.empty())
+        if (!c.question.empty()) {
             EXPECT_EQ(ui.QuestionAnswers.back(),
                       (std::vector<std::string>{kAnswerCompareAnyway, kAnswerCancel}));
+        }
         EXPECT_EQ(wb.CanUndo(), c.ran);
         EXPECT_TRUE(ui.Messages.empty());
-        if (!c.ran)
+        if (!c.ran) {
             pelsora::test::ExpectSameGrid(wb.Excel1, before1, "file 1");
+        }
         if (wb.CanUndo())
             wb.Undo();
     }

@@ -366,6 +366,42 @@ TEST_F(PaneCommands, ANewFileOpensAtTheSheetOfTheSameNameOrAtItsFirst) {
     EXPECT_TRUE(ui.Messages.empty());
 }
 
+// Find goes from the current cell to the next cell whose shown text holds the text, row by row, and
+// wraps; numbers are found as they show.
+TEST_F(PaneCommands, FindMovesToTheNextCellShowingTheTextAndWraps) {
+    TDezeDataGrid& pane = wb.Excel2;
+    pane.Cells(2, 1).SetAsString(u"苹果汁");
+    pane.Cells(1, 3).SetAsString(u"青苹果");
+    pane.Cells(4, 3).SetAsFloat(0.5);
+    TZcStyle percent;
+    percent.FormatString = u"0%";
+    pane.Cells(4, 3).SetStyle(percent);
+    pane.Cells(3, 7).SetAsString(u"苹果");
+    pane.SetCurCell(3, 1);
+    struct Step {
+        const char* text;
+        int col, row;
+        std::string status;
+    };
+    const Step steps[] = {
+        {"苹果", 1, 3, "查找 2 / 3"},
+        {"苹果", 3, 7, "查找 3 / 3"},
+        {"苹果", 2, 1, "查找 1 / 3"},  // wrapped
+        {"50%", 4, 3, "查找 1 / 1"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.text);
+        wb.FindText(Pane::File2, s.text);
+        EXPECT_EQ(std::pair(pane.Selection().CurCol, pane.Selection().CurRow), std::pair(s.col, s.row));
+        EXPECT_EQ(wb.StatusText[2], s.status);
+    }
+    EXPECT_TRUE(ui.Messages.empty());
+    wb.FindText(Pane::File2, "香蕉");
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{NotFoundMessage("香蕉")});
+    EXPECT_EQ(std::pair(pane.Selection().CurCol, pane.Selection().CurRow), std::pair(4, 3)) << "stays";
+    EXPECT_EQ(wb.Excel1.Selection().CurRow, 1) << "the other pane is left alone";
+}
+
 TEST_F(PaneCommands, OpeningAFileResetsEveryRowAndColumnOfThePane) {
     TempDir dir;
     // A sheet with column D and row 3 hidden, column B wide.

@@ -118,6 +118,44 @@ TEST_F(WorkbenchCommands, PruningUsesEachPanesRowRange) {
     EXPECT_EQ(wb.Excel1.RowCount(), 3);
 }
 
+// The pane menu's "去除有色行" and "去除无色行" ask before they delete rows; only "删除" deletes.
+TEST_F(WorkbenchCommands, ThePaneMenuAsksBeforeDeletingRows) {
+    const TColor differ = Set(2, 8).Color();
+    struct Case {
+        const char* name;
+        Pane pane;
+        PaneItem item;
+        std::vector<int> answers;
+        int rowsLeft;
+    };
+    const Case cases[] = {
+        {"marked rows of file 1, deleted", Pane::File1, PaneItem::RemoveMarkedRows, {0}, 3},
+        {"marked rows of file 1, cancelled", Pane::File1, PaneItem::RemoveMarkedRows, {1}, 5},
+        {"the box closed: nothing deleted", Pane::File1, PaneItem::RemoveMarkedRows, {}, 5},
+        {"unmarked rows of file 2, deleted", Pane::File2, PaneItem::RemoveUnmarkedRows, {0}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDezeDataGrid& pane = wb.PaneGrid(c.pane);
+        pane.SetRowCount(1);
+        pane.SetRowCount(5);
+        pane.SetColCount(2);
+        for (int r = 1; r <= 4; ++r)
+            pane.Cells(1, r).SetColor(r <= 2 ? differ : kColorWhite);
+        const int rangeRow = c.pane == Pane::File1 ? 4 : 5;
+        Set(2, rangeRow).SetAsInteger(1);
+        Set(3, rangeRow).SetAsInteger(4);
+        ui.Questions.clear();
+        ui.Answers.assign(c.answers.begin(), c.answers.end());
+        wb.RunPaneItem(c.pane, c.item);
+        EXPECT_EQ(ui.Questions, std::vector<std::string>{AskPruneRowsMessage(
+                                    c.pane == Pane::File1, c.item == PaneItem::RemoveMarkedRows)});
+        EXPECT_EQ(ui.QuestionAnswers.back(), (std::vector<std::string>{kAnswerDeleteRows, kAnswerCancel}));
+        EXPECT_EQ(pane.RowCount(), c.rowsLeft);
+        EXPECT_TRUE(ui.Messages.empty());
+    }
+}
+
 TEST_F(WorkbenchCommands, GuardTurnsErrorsIntoOneMessage) {
     wb.Guard([] { throw std::runtime_error("读取记录失败. 文件无效"); });
     // An inner command's error ends the outer command and is shown once.

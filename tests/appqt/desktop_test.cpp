@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -198,5 +200,45 @@ TEST_F(DesktopWindow, PaneKeysAsInASpreadsheet) {
         EXPECT_EQ(view->hasFocus(), c.gridFocused);
     }
 }
+
+#ifdef PELSORA_MAKE_DEMO_DB
+// A day's comparison by clicks and keys: the demo configuration chosen from its menu, "比较" clicked,
+// F3 to the first difference, Ctrl+F to a text, Ctrl+Z back to the files as opened; each step checked
+// by what the window shows.
+TEST_F(DesktopWindow, CompareNavigateFindAndUndoByClicksAndKeys) {
+    DialogScript script;
+    script.textAnswers = {U("BG-1002")};
+    LoadDemoConfiguration();
+    TDezeDataGrid& file1 = form->Bench().Excel1;
+    ASSERT_EQ(file1.Cells(5, 6).AsString(), u"6.8");
+    EXPECT_FALSE(form->filename1->text().isEmpty());
+
+    QTest::mouseClick(form->AdvRepeatButton2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kSettleMs)) << "the summary leaves the window active";
+    EXPECT_EQ(file1.Cells(5, 6).AsString(), u"6.8 [7.2]");
+    EXPECT_TRUE(form->StatusPanels[1]->text().startsWith(U("差异单元格 7，")))
+        << form->StatusPanels[1]->text().toStdString();
+
+    Click(form->Excel1, form->Excel1->CellRect(1, 1).center());
+    ASSERT_TRUE(form->Excel1->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    EXPECT_TRUE(form->StatusPanels[2]->text().startsWith(U("差异 1 / ")))
+        << form->StatusPanels[2]->text().toStdString();
+    EXPECT_NE(std::pair(file1.Selection().CurCol, file1.Selection().CurRow), std::pair(1, 1));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.textPrompts.size() == 1; }, kSettleMs));
+    EXPECT_EQ(script.textPrompts.front(), U(kAskFindText));
+    const TZcSelection& sel = file1.Selection();
+    EXPECT_EQ(file1.Cells(sel.CurCol, sel.CurRow).AsString(), u"BG-1002");
+    EXPECT_TRUE(form->StatusPanels[2]->text().startsWith(U("查找 1 / ")));
+    EXPECT_TRUE(form->Excel1->viewport()->rect().intersects(form->Excel1->CellRect(sel.CurCol, sel.CurRow)));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(file1.Cells(5, 6).AsString(), u"6.8");
+    EXPECT_FALSE(form->N_Undo->isEnabled());
+    EXPECT_TRUE(script.messages.empty()) << script.messages.front().toStdString();
+}
+#endif
 
 }  // namespace

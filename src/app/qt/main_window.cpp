@@ -1,6 +1,7 @@
 #include "app/qt/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
@@ -328,6 +329,10 @@ void TForm1::createMenus() {
     N_Undo->setShortcutContext(Qt::WindowShortcut);
     N_Undo->setEnabled(false);
     addAction(N_Undo);  // Ctrl+Z anywhere in the window
+    N_Find = new QAction(Tr("查找"), this);
+    N_Find->setShortcut(QKeySequence::Find);
+    N_Find->setShortcutContext(Qt::WindowShortcut);
+    addAction(N_Find);
     Menu_Excel1 = createPaneMenu(Pane::File1);
     Menu_Excel2 = createPaneMenu(Pane::File2);
 
@@ -379,6 +384,19 @@ void TForm1::createConnections() {
                 [this, &wb, p = pane, box = spin] { Run([&] { wb.ChooseSheet(p, box->value()); }); });
     }
     connect(N_Undo, &QAction::triggered, this, [this, &wb] { Run([&] { wb.Undo(); }); });
+    connect(N_Find, &QAction::triggered, this, [this, &wb] {
+        QWidget* focus = QApplication::focusWidget();
+        TZcGridView* view = focus && (focus == Excel2 || Excel2->isAncestorOf(focus)) ? Excel2 : Excel1;
+        const Pane pane = view == Excel2 ? Pane::File2 : Pane::File1;
+        const std::optional<std::string> text = AskText(kAskFindText, lastFind_);
+        if (!text)
+            return;
+        lastFind_ = *text;
+        Run([&] { wb.FindText(pane, *text); });
+        const TZcSelection& sel = wb.PaneGrid(pane).Selection();
+        view->ScrollToCell(sel.CurCol, sel.CurRow);
+        view->viewport()->update();
+    });
     connect(Grid_set, &TZcGridView::lockedCellTyped, this,
             [this, &wb](int col, int row) { Run([&] { wb.LockedCellTyped(col, row); }); });
     // A double click on a file name box opens the file dialog for its pane (eventFilter).

@@ -112,6 +112,8 @@ class TForm1 : public QMainWindow, public UiPort {
     std::array<std::array<QAction*, static_cast<size_t>(PaneItem::Count)>, 2> PaneActions{};
     // Undo of the last comparison or pruning (Ctrl+Z), at the end of both pane menus.
     QAction* N_Undo = nullptr;
+    // "查找" (Ctrl+F): text in the pane that has the focus (file 1 when neither has).
+    QAction* N_Find = nullptr;
     // PopupMenu_dzwjcon's fixed items
     QAction* N_AddConfig = nullptr;     // "增加比较配置"
     QAction* N_SaveConfigAs = nullptr;  // "另存为新配置"
@@ -150,6 +152,7 @@ class TForm1 : public QMainWindow, public UiPort {
     TQtScreenMetrics metrics_;
     std::vector<ConfigMenuItem> shownConfigMenu_;
     std::vector<QAction*> configActions_;
+    std::string lastFind_;
 };
 
 // "Excle文件|*.xls" (description|patterns, pairs repeated) as a Qt name filter "Excle文件 (*.xls)".
