@@ -1,6 +1,58 @@
 #include "app/pane_history.h"
 
 namespace pelsora {
+namespace {
+
+bool SameCell(const TDezeDataGrid& a, const TZcCell& x, const TDezeDataGrid& b, const TZcCell& y) {
+    if (TZcRowCells::Column(x) != TZcRowCells::Column(y) || x.ValueType() != y.ValueType() ||
+        x.CellType() != y.CellType())
+        return false;
+    if (x.ValueType() == zvtString || x.ValueType() == zvtFormula) {
+        if (x.TextView() != y.TextView())
+            return false;
+    } else if (!(x.Value() == y.Value())) {
+        return false;
+    }
+    if (a.StyleById(x.StyleId()) != b.StyleById(y.StyleId()) ||
+        a.FontById(x.FontId()) != b.FontById(y.FontId()))
+        return false;
+    const TZcCellExtra* ex = x.Extra();
+    const TZcCellExtra* ey = y.Extra();
+    return (!ex || ex->Empty()) == (!ey || ey->Empty()) && (!ex || !ey || ex->Items == ey->Items);
+}
+
+}  // namespace
+
+// What a run may change, compared by value (a run interns styles and fonts of its own, so ids of equal
+// styles need not match): cells with their values, styles and fonts, rows and columns with their
+// styles, sizes and visibility, merged areas. One pass over both panes, as long as the copy took.
+bool SamePaneContent(const TDezeDataGrid& a, const TDezeDataGrid& b) {
+    if (a.RowCount() != b.RowCount() || a.ColCount() != b.ColCount() || a.MergedAreas() != b.MergedAreas())
+        return false;
+    for (int col = 0; col < a.ColCount(); ++col) {
+        const TZcColumnView x = a.Columns(col), y = b.Columns(col);
+        if (a.ColWidth(col) != b.ColWidth(col) || x.Visible() != y.Visible() ||
+            a.StyleById(x.StyleId()) != b.StyleById(y.StyleId()) ||
+            a.FontById(x.FontId()) != b.FontById(y.FontId()))
+            return false;
+    }
+    for (int row = 0; row < a.RowCount(); ++row) {
+        const TZcRowView x = a.Rows(row), y = b.Rows(row);
+        if (a.RowHeight(row) != b.RowHeight(row) || x.Visible() != y.Visible() ||
+            a.StyleById(x.StyleId()) != b.StyleById(y.StyleId()) ||
+            a.FontById(x.FontId()) != b.FontById(y.FontId()))
+            return false;
+        const TZcRowCells& cx = a.RowCells(row);
+        const TZcRowCells& cy = b.RowCells(row);
+        if (cx.Size() != cy.Size())
+            return false;
+        for (auto i = cx.begin(), j = cy.begin(); i != cx.end(); ++i, ++j) {
+            if (!SameCell(a, *i, b, *j))
+                return false;
+        }
+    }
+    return true;
+}
 
 void TPaneHistory::Opened(Pane p) {
     modified_[PaneIndex(p)] = false;
@@ -38,11 +90,22 @@ void TPaneHistory::Keep(std::initializer_list<Pane> panes, const char* caption) 
     undo_ = std::move(undo);
 }
 
+// Without a copy (undo not kept) every pane the run took counts as changed.
 void TPaneHistory::ChangedBy(std::initializer_list<Pane> panes) {
+    bool any = false;
     for (Pane p : panes) {
-        changedByRun_[PaneIndex(p)] = true;
-        modified_[PaneIndex(p)] = true;
+        const size_t i = PaneIndex(p);
+        const TDezeDataGrid* before = undo_.Active ? undo_.Panes[i].get() : nullptr;
+        if (before && SamePaneContent(*panes_[i], *before)) {
+            undo_.Panes[i].reset();
+            continue;
+        }
+        changedByRun_[i] = true;
+        modified_[i] = true;
+        any = true;
     }
+    if (!any)
+        DropUndo();
 }
 
 bool TPaneHistory::Undo() {

@@ -10,6 +10,10 @@
 
 namespace pelsora {
 
+// True when b holds what a holds as far as a person sees it or a save writes it: cells (values, styles,
+// fonts), rows, columns, sizes and merged areas; the selection and the scroll position do not count.
+bool SamePaneContent(const TDezeDataGrid& a, const TDezeDataGrid& b);
+
 // What happened to the two panes since they were opened: whether each differs from its file and has
 // not been saved (modified), whether a comparison or a pruning changed it (changed by a run), and the
 // one step that undo takes back. Comparisons and prunings run through Run, so every one of them keeps
@@ -41,8 +45,9 @@ class TPaneHistory {
 
     // Runs a comparison or a pruning that may change `panes`; `run` returns the message of checks that
     // stopped it before anything changed, empty when it ran. A run that ran, or stopped half way by
-    // throwing, changed its panes and can be undone (caption: the undo item's text); one stopped by its
-    // checks leaves no undo step.
+    // throwing, changed those of its panes whose content differs from before (all of them when undo is
+    // not kept) and can be undone (caption: the undo item's text); one stopped by its checks, or one that
+    // changed no pane, leaves no undo step.
     template <typename F>
     std::string Run(std::initializer_list<Pane> panes, const char* caption, F&& run);
 

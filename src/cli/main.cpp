@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "app/messages.h"
 #include "app/workbook_files.h"
 #include "cli/compare_cli.h"
@@ -45,42 +47,55 @@ struct Arguments {
     std::optional<std::string> locale;
 };
 
-// Nothing on failure: the caller prints the usage.
-std::optional<Arguments> Parse(int argc, char** argv) {
+// What the command line asks for: a command to run, its help text, or the usage (a fault).
+struct Parsed {
+    std::optional<Arguments> arguments;
+    std::string help;
+};
+
+// dump, info and roundtrip each take their own flags; a flag another command takes is a fault, as is
+// a flag given without its value. --sheet and --locale may be repeated, the last one counts.
+Parsed Parse(int argc, char** argv) {
     if (argc < 2)
-        return std::nullopt;
+        return {};
     Arguments a;
     a.command = argv[1];
-    for (int i = 2; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--json") {
-            a.json = true;
-        } else if (arg == "--shown") {
-            a.shown = true;
-        } else if (arg == "--locale") {
-            if (++i >= argc)
-                return std::nullopt;
-            a.locale = argv[i];
-        } else if (arg == "--sheet") {
-            if (++i >= argc)
-                return std::nullopt;
-            char* end = nullptr;
-            long n = std::strtol(argv[i], &end, 10);
-            if (end == argv[i] || *end != '\0' || n < -1000000 || n > 1000000)
-                return std::nullopt;
-            a.sheet = static_cast<int>(n);
-        } else if (arg.rfind("--", 0) == 0) {
-            return std::nullopt;
-        } else {
-            a.files.push_back(arg);
-        }
+    const bool dump = a.command == "dump";
+    const bool roundtrip = a.command == "roundtrip";
+    if (!dump && a.command != "info" && !roundtrip)
+        return {};
+
+    const char* what = dump        ? "Prints the grid that opening the sheet in a pane gives, as CSV or JSON."
+                       : roundtrip ? "Opens the sheet in a grid and saves it as the pane's 另存文件 does."
+                                   : "Names the sheets of the workbook and counts the opened one.";
+    CLI::App app(what, "pelsora-cli " + a.command);
+    const size_t files = roundtrip ? 2 : 1;
+    std::string locale;
+    app.add_option("files", a.files, roundtrip ? "IN and OUT (.xls, .xlsx, .csv, .tsv or .txt)" : "FILE")
+        ->expected(static_cast<int>(files))
+        ->required();
+    app.add_option("--sheet", a.sheet, "0-based worksheet number (default 0)")
+        ->check(CLI::Range(-1000000, 1000000))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    if (dump) {
+        app.add_flag("--json", a.json, "JSON with the cells' types and background colours instead of CSV");
+        app.add_flag("--shown", a.shown, "the texts the panes show instead of the stored values");
+        app.add_option("--locale", locale, "with --shown: built-in date formats as in that locale")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
-    size_t files = a.command == "roundtrip" ? 2 : 1;
-    if (a.files.size() != files || ((a.json || a.shown) && a.command != "dump") || (a.locale && !a.shown))
-        return std::nullopt;
-    if (a.command != "dump" && a.command != "info" && a.command != "roundtrip")
-        return std::nullopt;
-    return a;
+    try {
+        app.parse(argc - 1, argv + 1);
+    } catch (const CLI::CallForHelp&) {
+        return {std::nullopt, app.help()};
+    } catch (const CLI::ParseError&) {
+        return {};
+    }
+    if (dump && app.count("--locale") > 0) {
+        if (!a.shown)
+            return {};
+        a.locale = locale;
+    }
+    return {a, {}};
 }
 
 void Write(const std::string& text) {
@@ -145,15 +160,20 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "compare")
         return pelsora::RunCompareCli(std::vector<std::string>(argv + 2, argv + argc),
                                       pelsora::ProgramDirectory(), std::cout, std::cerr);
-    std::optional<pelsora::Arguments> arguments = pelsora::Parse(argc, argv);
-    if (!arguments) {
+    const pelsora::Parsed parsed = pelsora::Parse(argc, argv);
+    if (!parsed.help.empty()) {
+        std::fputs(parsed.help.c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.arguments) {
         std::fputs(pelsora::kUsage, stderr);
         return 1;
     }
+    const pelsora::Arguments& arguments = *parsed.arguments;
     // A pane of a large sheet holds millions of cells: the process ends without taking them apart
     // one by one.
     auto* grid = new pelsora::TDezeDataGrid();
-    int code = pelsora::Run(*arguments, *grid);
+    int code = pelsora::Run(arguments, *grid);
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(code);

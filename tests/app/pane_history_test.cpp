@@ -18,10 +18,16 @@ struct Panes {
     }
 };
 
-// A run that writes a cell of each pane it touches and then ends as `ending` says.
-enum class Ending { Ran, StoppedByChecks, Threw };
+// A run that writes a cell of each pane it touches and then ends as `ending` says; RanWritingTheSame
+// writes what the cell holds already.
+enum class Ending { Ran, RanWritingTheSame, StoppedByChecks, Threw };
 
 std::string Write(TDezeDataGrid& grid, Ending ending) {
+    if (ending == Ending::RanWritingTheSame) {
+        grid.Cells(1, 1).SetAsString(grid.Cells(1, 1).AsString());
+        grid.Cells(1, 1).SetColor(grid.Cells(1, 1).Color());
+        return "";
+    }
     grid.Cells(1, 1).SetAsString(u"改");
     if (ending == Ending::Threw)
         throw std::runtime_error("half way");
@@ -36,6 +42,7 @@ TEST(PaneHistory, ARunSetsTheFlagsAndKeepsOneUndoStepByHowItEnded) {
     };
     const Case cases[] = {
         {"a run that ran changed its pane", Ending::Ran, true},
+        {"a run that left every cell as it was changed nothing", Ending::RanWritingTheSame, false},
         {"a run stopped by its checks changed nothing", Ending::StoppedByChecks, false},
         {"a run that threw half way may have changed its pane", Ending::Threw, true},
     };
@@ -100,6 +107,61 @@ TEST(PaneHistory, OpeningEditingAndSavingEndWhatUndoCanTakeBack) {
         EXPECT_EQ(p.history.Modified(Pane::File1), c.modified1);
         EXPECT_EQ(p.history.CanUndo(), c.undo);
         EXPECT_EQ(p.history.Revision(Pane::File1) != before, !c.undo) << "a save changes no cell";
+    }
+}
+
+TEST(PaneHistory, OnlyThePanesARunReallyChangedAreFlaggedAndUndone) {
+    Panes p;
+    p.history.Run({Pane::File1, Pane::File2}, "撤销", [&] { return Write(p.excel1, Ending::Ran); });
+    EXPECT_TRUE(p.history.Modified(Pane::File1));
+    EXPECT_FALSE(p.history.Modified(Pane::File2)) << "taken by the run, but left as it was";
+    EXPECT_FALSE(p.history.ChangedByRun(Pane::File2));
+    p.excel2.Cells(3, 3).SetAsString(u"之后");  // not through the history: undo must not touch it
+    ASSERT_TRUE(p.history.Undo());
+    EXPECT_EQ(p.excel1.Cells(1, 1).AsString(), u"一");
+    EXPECT_EQ(p.excel2.Cells(3, 3).AsString(), u"之后");
+}
+
+TEST(SamePaneContent, SeesWhatAPersonSeesOrASaveWrites) {
+    struct Case {
+        const char* name;
+        void (*change)(TDezeDataGrid&);
+        bool same;
+    };
+    const Case cases[] = {
+        {"a copy", [](TDezeDataGrid&) {}, true},
+        {"another selection and scroll position",
+         [](TDezeDataGrid& g) {
+             g.SetCurCell(2, 2);
+             g.SetTopRow(2);
+         },
+         true},
+        {"a text", [](TDezeDataGrid& g) { g.Cells(2, 2).SetAsString(u"改"); }, false},
+        {"a number for its text", [](TDezeDataGrid& g) { g.Cells(1, 2).SetAsFloat(12); }, false},
+        {"a background", [](TDezeDataGrid& g) { g.Cells(2, 2).SetColor(0x00FFFF); }, false},
+        {"a font",
+         [](TDezeDataGrid& g) {
+             TZcFont f = g.Cells(2, 2).Font();
+             f.Height -= 2;
+             g.Cells(2, 2).SetFont(f);
+         },
+         false},
+        {"a row appended", [](TDezeDataGrid& g) { g.SetRowCount(g.RowCount() + 1); }, false},
+        {"a row deleted", [](TDezeDataGrid& g) { g.DeleteRows(1, 1); }, false},
+        {"a row hidden", [](TDezeDataGrid& g) { g.Rows(2).SetVisible(false); }, false},
+        {"a column wider", [](TDezeDataGrid& g) { g.SetColWidth(2, 200); }, false},
+        {"a merged area", [](TDezeDataGrid& g) { g.MergeCells(1, 1, 2, 1); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDezeDataGrid a, b;
+        a.Cells(1, 2).SetAsString(u"12");
+        a.Cells(2, 2).SetAsString(u"文字");
+        a.Cells(2, 3).SetColor(0x00C8FFC8);
+        b.AssignContent(a);
+        c.change(b);
+        EXPECT_EQ(SamePaneContent(a, b), c.same);
+        EXPECT_EQ(SamePaneContent(b, a), c.same);
     }
 }
 

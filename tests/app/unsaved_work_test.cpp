@@ -125,6 +125,28 @@ TEST_F(UnsavedWork, UndoReturnsThePanesToBeforeTheLastCompareOrPruning) {
     EXPECT_EQ(wb.Excel2.Cells(1, 1).AsString(), u"手改");
 }
 
+// The demo marks file 1 and appends to it; file 2 is only read. Before the next file or configuration
+// only file 1 is asked about, and pruning rows that are not there changes nothing to ask about.
+TEST_F(UnsavedWork, OnlyAPaneThatACommandReallyChangedIsAskedAbout) {
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(wb.PaneModified(Pane::File1));
+    EXPECT_FALSE(wb.PaneModified(Pane::File2));
+    EXPECT_EQ(Dump(wb.Excel2), opened2);
+    ui.Answers = {1};  // discard
+    EXPECT_TRUE(wb.ConfirmDiscard());
+    EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSavePane1});
+
+    wb.LoadConfig("000001");
+    ui.Questions.clear();
+    wb.PruneRows(Pane::File2, true);  // nothing in file 2 carries a mark yet
+    ASSERT_TRUE(ui.Messages.empty());
+    EXPECT_FALSE(wb.PaneModified(Pane::File2));
+    EXPECT_FALSE(wb.CanUndo()) << "nothing to take back";
+    EXPECT_TRUE(wb.ConfirmDiscard());
+    EXPECT_TRUE(ui.Questions.empty());
+}
+
 TEST_F(UnsavedWork, WithoutUndoACompareChangesThePanesAndKeepsNoCopy) {
     wb.SetUndoKept(false);
     wb.Compare();

@@ -91,6 +91,9 @@ class ResultsWindow : public ::testing::Test {
         ASSERT_TRUE(test::MakeStockDemoDatabase(PELSORA_MAKE_DEMO_DB, File("Pelsora.con")));
         form = std::make_unique<TForm1>(dir.path().toStdString());
         ASSERT_TRUE(form->FormCreate());
+        // On a desktop the window manager activates the window a moment after it shows; keys before
+        // that reach no window.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         results = form->RunResults;
         ASSERT_NE(results, nullptr);
         for (QAction* a : form->PopupMenu_dzwjcon->actions()) {

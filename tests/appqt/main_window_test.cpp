@@ -763,9 +763,13 @@ TEST(MainWindowGeometry, EqualPanesFirstThenWhatTheLastRunLeft) {
         TForm1 form(dir.Path());
         DialogScript script;
         ASSERT_TRUE(form.FormCreate());
+        // On a desktop the window manager maps the window at the size it was shown with a moment
+        // later; a resize before that would be undone by it, as no person could resize so soon.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         QList<int> sizes = form.RzSplitter1->sizes();
         EXPECT_LE(std::abs(sizes[0] - sizes[1]), 2) << "equal room on a first start";
         form.resize(1020, 640);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(1020, 640); }));
         form.RzSplitter1->setSizes({100, 400});
         QCoreApplication::processEvents();
         EXPECT_TRUE(form.close());
@@ -773,6 +777,7 @@ TEST(MainWindowGeometry, EqualPanesFirstThenWhatTheLastRunLeft) {
     TForm1 again(dir.Path());
     DialogScript script;
     ASSERT_TRUE(again.FormCreate());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
     EXPECT_EQ(again.size(), QSize(1020, 640));
     QList<int> sizes = again.RzSplitter1->sizes();
     EXPECT_LT(sizes[0], sizes[1] / 2);

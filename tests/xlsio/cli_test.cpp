@@ -61,6 +61,40 @@ TEST(Cli, InfoNamesTheSheetsAndCountsTheOpenedOne) {
               "cells with a value: 3\n");
 }
 
+// Each command says what it takes under --help, on standard output with exit code 0; a flag the
+// command does not take is a fault of the command line, answered with the usage and exit code 1.
+TEST(Cli, EachCommandHasItsHelpAndRefusesAFlagItDoesNotTake) {
+    const std::string good = DataPath("xlwt_values.xls");
+    struct Case {
+        const char* command;
+        std::vector<std::string> flags;  // named by the help text
+        std::vector<std::string> wrongFlag;
+    } const cases[] = {
+        {"dump", {"--sheet", "--json", "--shown", "--locale"}, {good, "--config", "1"}},
+        {"info", {"--sheet"}, {good, "--shown"}},
+        {"roundtrip", {"--sheet"}, {good, good + ".out.xls", "--json"}},
+        {"compare",
+         {"--db", "--config", "--report", "--fail-on-diff", "--abs-tol"},
+         {"--db", "x", "--sheet", "0"}},
+    };
+    for (const Case& c : cases) {
+        auto help = RunProgram({PELSORA_CLI, c.command, "--help"});
+        EXPECT_EQ(help.exitCode, 0) << c.command << ": " << help.err;
+        EXPECT_NE(help.out.find(std::string("pelsora-cli ") + c.command), std::string::npos) << help.out;
+        for (const std::string& flag : c.flags)
+            EXPECT_NE(help.out.find(flag), std::string::npos) << c.command << " " << flag << ":\n"
+                                                              << help.out;
+
+        std::vector<std::string> argv = {PELSORA_CLI, c.command};
+        argv.insert(argv.end(), c.wrongFlag.begin(), c.wrongFlag.end());
+        auto wrong = RunProgram(argv);
+        EXPECT_EQ(wrong.exitCode, 1) << c.command;
+        EXPECT_TRUE(wrong.out.empty()) << c.command << ": " << wrong.out;
+        EXPECT_NE(wrong.err.find("usage:"), std::string::npos) << c.command << ": " << wrong.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(good + ".out.xls"));
+}
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PELSORA_ADDRESS_SANITIZER 1
