@@ -31,11 +31,11 @@ const TRunRecord& KeyedRunRecord() {
     return *record;
 }
 
-void ReportBench(benchmark::State& state, std::string (*write)(const TRunRecord&)) {
+void ReportBench(benchmark::State& state, std::string (*write)(const TRunRecord&, const TReportHeading*)) {
     const TRunRecord& record = KeyedRunRecord();
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string text = write(record);
+        std::string text = write(record, nullptr);
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }

@@ -81,6 +81,20 @@ inline std::string FileNamePart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The report's file as the export dialog suggests it: beside file 1, named after it ("一月_差异报告.html");
+// "差异报告.html" when file 1 has no name.
+inline std::string SuggestedReportName(const std::string& file1) {
+    const std::string name = FileNamePart(file1);
+    if (name.empty())
+        return "差异报告.html";
+    const size_t dot = name.find_last_of('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    return file1.substr(0, file1.size() - name.size()) + stem + "_差异报告.html";
+}
+inline std::string ReportWrittenMessage(const std::string& file) {
+    return "差异报告已保存到：" + file;
+}
+
 // "打开文件错误！" and the file name: a workbook that a pane could not open.
 inline std::string OpenFileFailedMessage(const std::string& file) {
     return kMsgOpenFileFailed + file;

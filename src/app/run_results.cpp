@@ -6,8 +6,9 @@
 
 namespace pelsora {
 
-void TRunResults::Recorded(std::unique_ptr<TRunRecord> record) {
+void TRunResults::Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading) {
     last_ = std::move(record);
+    heading_ = std::move(heading);
     marks_ = {};
 }
 
@@ -48,7 +49,7 @@ TMarkFound TRunResults::Move(Pane p, const TDezeDataGrid& pane, uint64_t revisio
 }
 
 void TRunResults::Export(const std::string& file) const {
-    WriteReport(*last_, file);
+    WriteReport(*last_, file, &heading_);
 }
 
 }  // namespace pelsora

@@ -7,6 +7,7 @@
 #include "app/difference_marks.h"
 #include "app/pane.h"
 #include "compare/run_record.h"
+#include "compare/run_report.h"
 
 namespace pelsora {
 
@@ -16,8 +17,11 @@ class TRunResults {
   public:
     // The record of the last run; null before the first.
     const TRunRecord* Last() const { return last_.get(); }
-    // A run told record everything it did: it becomes the last run.
-    void Recorded(std::unique_ptr<TRunRecord> record);
+    // What the last run's reports name at the top.
+    const TReportHeading& Heading() const { return heading_; }
+    // A run told record everything it did: it becomes the last run, and heading what its reports name
+    // at the top (the files, sheets and configuration as they were when it ran).
+    void Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading = {});
 
     // The status bar's line: "差异单元格 n", for keyed runs "，无对应 a / b", and "，用时 s 秒".
     std::string StatusSummary() const;
@@ -46,6 +50,7 @@ class TRunResults {
     const TMarkList& Marks(Pane p, const TDezeDataGrid& pane, uint64_t revision);
 
     std::unique_ptr<TRunRecord> last_;
+    TReportHeading heading_;
     std::array<TPaneMarks, 2> marks_;
 };
 

@@ -225,8 +225,9 @@ class Workbench {
     // Follows the pane as it is now (after edits, pruning or a reload); the status shows "差异 k / n".
     void NextDifference(Pane p);
     void PreviousDifference(Pane p);
-    // "导出差异报告": asks for a file and writes the last run's report in the format of its extension
-    // (.html when none is given).
+    // "导出差异报告": asks for a file (suggested: beside file 1, named after it) and writes the last run's
+    // report in the format of its extension (.html when none is given), then says where it wrote it.
+    // Every report names the files, sheets, configuration, options and time of the run at its top.
     void ExportReport();
     void ExportReport(const std::string& file);
 
@@ -272,6 +273,7 @@ class Workbench {
     void SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol);
     void RunRecorded(std::unique_ptr<TRunRecord> record);
     void MoveToDifference(Pane p, bool forward);
+    std::string ShownSheetName(Pane p) const;
 
     UiPort& ui_;
     SystemClock systemClock_;

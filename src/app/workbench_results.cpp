@@ -1,10 +1,26 @@
 // After a comparison: the commands over the last run's results (status, navigation, report).
+#include <ctime>
+
 #include "app/workbench.h"
 
 namespace pelsora {
 
+// The sheet a pane shows, by name where the workbook gave names.
+std::string Workbench::ShownSheetName(Pane p) const {
+    const size_t i = Index(p);
+    const int sheet = loadedSheet_[i] >= 0 ? loadedSheet_[i] : SheetNumber(p);
+    if (sheet >= 0 && static_cast<size_t>(sheet) < SheetNames[i].size())
+        return SheetNames[i][static_cast<size_t>(sheet)];
+    return "Sheet 编号 " + std::to_string(sheet);
+}
+
 void Workbench::RunRecorded(std::unique_ptr<TRunRecord> record) {
-    results_.Recorded(std::move(record));
+    const std::tm now = clock_->Now();
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
+    results_.Recorded(std::move(record),
+                      {ResolvePath(FileName1), ShownSheetName(Pane::File1), ResolvePath(FileName2),
+                       ShownSheetName(Pane::File2), ConfigName, ConId, date});
     StatusText[1] = results_.StatusSummary();
     StatusText[2] =
         "差异 0 / " + std::to_string(results_.MarkCount(Pane::File1, Excel1, history_.Revision(Pane::File1)));
@@ -41,7 +57,8 @@ void Workbench::ExportReport() {
             ui_.ShowMessage(kMsgNoRun);
             return;
         }
-        std::optional<std::string> chosen = ui_.SaveFileDialog(kReportDialogTitle, kReportFilter, "");
+        std::optional<std::string> chosen = ui_.SaveFileDialog(kReportDialogTitle, kReportFilter,
+                                                               SuggestedReportName(results_.Heading().File1));
         if (!chosen || chosen->empty())
             return;
         // A name without an extension gets the first of the filter's.
@@ -49,7 +66,8 @@ void Workbench::ExportReport() {
         const size_t dot = chosen->find_last_of('.');
         if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
             *chosen += ".html";
-        ExportReport(*chosen);
+        results_.Export(*chosen);
+        ui_.ShowMessage(ReportWrittenMessage(*chosen));
     });
 }
 

@@ -185,8 +185,12 @@ void AppendTableHtml(TReportOut& out, const TRunRecord& record, const TTable& ta
     out += "</details>\n";
 }
 
-// Shows page p of a table from its data; the first page is already in the HTML.
+// "展开全部" opens every group; the pager shows page p of a table from its data (the first page is
+// already in the HTML).
 constexpr const char* kPagerScript = R"(<script>
+document.getElementById('expand').addEventListener('click', function () {
+  document.querySelectorAll('details').forEach(function (d) { d.open = true; });
+});
 (function () {
   var cache = {};
   document.querySelectorAll('p.pager').forEach(function (pager) {
@@ -312,12 +316,32 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
     return lines;
 }
 
+std::vector<std::pair<std::string, std::string>> HeadingLines(const TReportHeading& heading,
+                                                              const TRunRecord& record) {
+    const TCompareOptions& options = record.Setup().Options;
+    return {{"文件1", heading.File1},
+            {"文件1工作表", heading.Sheet1},
+            {"文件2", heading.File2},
+            {"文件2工作表", heading.Sheet2},
+            {"配置", heading.ConfigName + "（" + heading.ConfigId + "）"},
+            {"比较选项", options != TCompareOptions{} ? DescribeOptions(options) : std::string("无")},
+            {"比较时间", heading.Date}};
+}
+
 namespace {
 
-void WriteCsv(const TRunRecord& record, TReportOut& out) {
-    out +=
-        "\xEF\xBB\xBF"
-        "kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n";
+void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
+    out += "\xEF\xBB\xBF";
+    if (heading) {
+        for (const auto& [caption, value] : HeadingLines(*heading, record)) {
+            AppendCsvField(out.Text, caption);
+            out.Text += ',';
+            AppendCsvField(out.Text, value);
+            out += "\r\n";
+        }
+        out += "\r\n";
+    }
+    out += "kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n";
     for (const TDifference& d : record.Differences()) {
         const TLine l = LineOf(record, d);
         for (const std::string* field :
@@ -332,9 +356,23 @@ void WriteCsv(const TRunRecord& record, TReportOut& out) {
 
 // The report object written in pieces: the summary, then each difference as the array's next item, so
 // that the text is that of the whole object dumped at once.
-void WriteJson(const TRunRecord& record, TReportOut& out) {
+void WriteJson(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
     const TRunSummary& s = record.Summary();
     const TRunSetup& setup = record.Setup();
+    out += "{";
+    if (heading) {
+        const TCompareOptions& options = setup.Options;
+        const Json head = {
+            {"file1", heading->File1},
+            {"sheet1", heading->Sheet1},
+            {"file2", heading->File2},
+            {"sheet2", heading->Sheet2},
+            {"configName", heading->ConfigName},
+            {"configId", heading->ConfigId},
+            {"options", options != TCompareOptions{} ? DescribeOptions(options) : std::string()},
+            {"date", heading->Date}};
+        out += "\"heading\":" + DumpJson(head) + ",";
+    }
     Json summary;
     summary["mode"] = s.Mode == TRunMode::Keyed ? "keyed" : "region";
     if (setup.AlignedRows)
@@ -361,7 +399,7 @@ void WriteJson(const TRunRecord& record, TReportOut& out) {
     summary["appendedTo1"] = s.AppendedTo1;
     summary["appendedTo2"] = s.AppendedTo2;
     summary["seconds"] = s.Seconds;
-    out += "{\"summary\":" + DumpJson(summary) + ",\"differences\":[";
+    out += "\"summary\":" + DumpJson(summary) + ",\"differences\":[";
 
     auto textOrNull = [](const std::string& text, bool applies) {
         return applies ? Json(text) : Json(nullptr);
@@ -389,7 +427,7 @@ void WriteJson(const TRunRecord& record, TReportOut& out) {
     out += "]}\n";
 }
 
-void WriteHtml(const TRunRecord& record, TReportOut& out) {
+void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
     const TRunSetup& setup = record.Setup();
     const bool keyed = setup.Mode == TRunMode::Keyed;
     out +=
@@ -401,10 +439,17 @@ void WriteHtml(const TRunRecord& record, TReportOut& out) {
         "th{background:#eee}\nsummary{cursor:pointer;font-weight:bold;margin:6px 0}\n";
     out += "td.d{background:" + HexColor(setup.Colors.Differ) + "}\n";
     out += "td.n{background:" + HexColor(setup.Colors.NoPartner) + "}\n";
-    out += "</style></head><body>\n<h1>差异报告</h1>\n<table class=\"summary\" id=\"summary\">\n";
-    for (const auto& [caption, value] : SummaryLines(record))
-        out += "<tr><th>" + HtmlEscape(caption) + "</th><td>" + HtmlEscape(value) + "</td></tr>\n";
-    out += "</table>\n";
+    out += "</style></head><body>\n<h1>差异报告</h1>\n";
+    auto appendLines = [&out](const char* id, const std::vector<std::pair<std::string, std::string>>& lines) {
+        out += std::string("<table class=\"") + id + "\" id=\"" + id + "\">\n";
+        for (const auto& [caption, value] : lines)
+            out += "<tr><th>" + HtmlEscape(caption) + "</th><td>" + HtmlEscape(value) + "</td></tr>\n";
+        out += "</table>\n";
+    };
+    if (heading)
+        appendLines("heading", HeadingLines(*heading, record));
+    appendLines("summary", SummaryLines(record));
+    out += "<p><button id=\"expand\">展开全部</button></p>\n";
 
     // Changed cells, one table per column pair; then one table per kind of row.
     std::vector<TTable> changed(setup.Columns.size());
@@ -465,40 +510,41 @@ void WriteHtml(const TRunRecord& record, TReportOut& out) {
     out += "</body></html>\n";
 }
 
-void WriteFormat(const TRunRecord& record, TReportFormat format, TReportOut& out) {
+void WriteFormat(const TRunRecord& record, const TReportHeading* heading, TReportFormat format,
+                 TReportOut& out) {
     switch (format) {
         case TReportFormat::Html:
-            WriteHtml(record, out);
+            WriteHtml(record, heading, out);
             break;
         case TReportFormat::Csv:
-            WriteCsv(record, out);
+            WriteCsv(record, heading, out);
             break;
         case TReportFormat::Json:
-            WriteJson(record, out);
+            WriteJson(record, heading, out);
             break;
     }
     out.Flush();
 }
 
-std::string ReportText(const TRunRecord& record, TReportFormat format) {
+std::string ReportText(const TRunRecord& record, const TReportHeading* heading, TReportFormat format) {
     std::string text;
     TReportOut out([&text](std::string_view piece) { text += piece; });
-    WriteFormat(record, format, out);
+    WriteFormat(record, heading, format, out);
     return text;
 }
 
 }  // namespace
 
-std::string ReportCsv(const TRunRecord& record) {
-    return ReportText(record, TReportFormat::Csv);
+std::string ReportCsv(const TRunRecord& record, const TReportHeading* heading) {
+    return ReportText(record, heading, TReportFormat::Csv);
 }
 
-std::string ReportJson(const TRunRecord& record) {
-    return ReportText(record, TReportFormat::Json);
+std::string ReportJson(const TRunRecord& record, const TReportHeading* heading) {
+    return ReportText(record, heading, TReportFormat::Json);
 }
 
-std::string ReportHtml(const TRunRecord& record) {
-    return ReportText(record, TReportFormat::Html);
+std::string ReportHtml(const TRunRecord& record, const TReportHeading* heading) {
+    return ReportText(record, heading, TReportFormat::Html);
 }
 
 std::optional<TReportFormat> ReportFormatOf(const std::string& path) {
@@ -517,7 +563,7 @@ std::optional<TReportFormat> ReportFormatOf(const std::string& path) {
 }
 
 // The report goes to the temporary file piece by piece as it is made.
-void WriteReport(const TRunRecord& record, const std::string& path) {
+void WriteReport(const TRunRecord& record, const std::string& path, const TReportHeading* heading) {
     const std::optional<TReportFormat> format = ReportFormatOf(path);
     if (!format)
         throw EFileError("差异报告只能保存为 .html、.csv 或 .json 文件");
@@ -527,7 +573,7 @@ void WriteReport(const TRunRecord& record, const std::string& path) {
             if (error == 0)
                 error = WriteAllToFd(fd, piece.data(), piece.size());
         });
-        WriteFormat(record, *format, out);
+        WriteFormat(record, heading, *format, out);
         return error == 0;
     });
 }

@@ -13,6 +13,19 @@ namespace pelsora {
 // the command line show them. Lines that do not apply to the run's mode are left out.
 std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& record);
 
+// What a report names at its top besides the run's options (from the record): the two files and their
+// sheets, the configuration, and when the run was made. Texts are UTF-8.
+struct TReportHeading {
+    std::string File1, Sheet1, File2, Sheet2;
+    std::string ConfigName, ConfigId;
+    std::string Date;  // "2026-06-01 09:30:00"
+};
+
+// The heading as caption and value lines: "文件1", "文件1工作表", "文件2", "文件2工作表", "配置",
+// "比较选项" ("无" when none is on) and "比较时间".
+std::vector<std::pair<std::string, std::string>> HeadingLines(const TReportHeading& heading,
+                                                              const TRunRecord& record);
+
 // The report's kinds and their names in the CSV and JSON reports.
 std::string_view DiffKindName(TDiffKind kind);
 
@@ -22,19 +35,24 @@ std::string ReportColumnName(int32_t col);
 // text with &, <, >, " and ' as character references: the one place where report text meets HTML.
 std::string HtmlEscape(std::string_view text);
 
-// The record as CSV: UTF-8 with a byte order mark, the header kind,row1,row2,key1,key2,col1,col2,text1,
-// text2 and one line per difference in the order of the run; CRLF line ends, fields quoted where
-// they hold a comma, a quote or a line break.
-std::string ReportCsv(const TRunRecord& record);
+// Every report begins with the heading when one is given.
 
-// {"summary": {...}, "differences": [{"kind", "row1", "row2", "key1", "key2", "col1", "col2", "text1",
-// "text2"}, ...]} with null where a field does not apply.
-std::string ReportJson(const TRunRecord& record);
+// The record as CSV: UTF-8 with a byte order mark; with a heading, its lines as caption,value records
+// and an empty line first; then the header kind,row1,row2,key1,key2,col1,col2,text1,text2 and one line
+// per difference in the order of the run; CRLF line ends, fields quoted where they hold a comma, a
+// quote or a line break.
+std::string ReportCsv(const TRunRecord& record, const TReportHeading* heading = nullptr);
 
-// One self-contained page: the summary, then a table per kind of difference; changed cells grouped
-// by column pair. Each table shows its first rows as HTML and keeps the rest as data that a small
-// script of the page shows page by page, so that a report of 100 000 differences opens at once.
-std::string ReportHtml(const TRunRecord& record);
+// {"heading": {"file1", "sheet1", "file2", "sheet2", "configName", "configId", "options", "date"},
+// "summary": {...}, "differences": [{"kind", "row1", "row2", "key1", "key2", "col1", "col2", "text1",
+// "text2"}, ...]} with null where a field does not apply; "heading" only when one is given.
+std::string ReportJson(const TRunRecord& record, const TReportHeading* heading = nullptr);
+
+// One self-contained page: the heading, the summary, then a table per kind of difference; changed
+// cells grouped by column pair, the first group open and a button "展开全部" that opens every one.
+// Each table shows its first rows as HTML and keeps the rest as data that a small script of the page
+// shows page by page, so that a report of 100 000 differences opens at once.
+std::string ReportHtml(const TRunRecord& record, const TReportHeading* heading = nullptr);
 
 enum class TReportFormat { Html, Csv, Json };
 
@@ -44,6 +62,6 @@ std::optional<TReportFormat> ReportFormatOf(const std::string& path);
 // Writes the report in the format of the file's extension, replacing the file only when the report
 // is complete. Throws EFileError for an unknown extension ("差异报告只能保存为 .html、.csv 或 .json
 // 文件") or a failed write.
-void WriteReport(const TRunRecord& record, const std::string& path);
+void WriteReport(const TRunRecord& record, const std::string& path, const TReportHeading* heading = nullptr);
 
 }  // namespace pelsora

@@ -403,8 +403,10 @@ TEST_F(CompareCli, ReportAndExitCodeFollowTheDifferences) {
         Result r = Run(args);
         EXPECT_EQ(r.exit, c.exit) << r.err;
         EXPECT_NE(r.out.find(c.counts), std::string::npos) << r.out;
-        EXPECT_EQ(ReadAll(report).rfind("\xEF\xBB\xBFkind,row1,row2,key1,key2,col1,col2,text1,text2\r\n", 0),
-                  0u);
+        // The heading names the run, then the table follows an empty line.
+        const std::string text = ReadAll(report);
+        EXPECT_EQ(text.rfind("\xEF\xBB\xBF文件1,", 0), 0u);
+        EXPECT_NE(text.find("\r\n\r\nkind,row1,row2,key1,key2,col1,col2,text1,text2\r\n"), std::string::npos);
     }
     Result bad = Run({"--db", Db(), "--config", "000010", "--report", dir.File("report.txt")});
     EXPECT_EQ(bad.exit, 1);

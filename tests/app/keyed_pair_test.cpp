@@ -214,7 +214,14 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
     ASSERT_TRUE(run.ui.Messages.empty()) << run.ui.Messages.front();
     const std::string csv = ReadAll(path);
     ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
-    const auto lines = ParseCsv(csv.substr(3));
+    // The heading's lines, an empty line, then the table.
+    const size_t table = csv.find("\r\n\r\nkind,");
+    ASSERT_NE(table, std::string::npos);
+    const auto heading = ParseCsv(csv.substr(3, table + 2 - 3));
+    ASSERT_EQ(heading.size(), 7u);
+    EXPECT_EQ(heading[0], (std::vector<std::string>{"文件1", DataFile("app/keyed_pair/A.xls")}));
+    EXPECT_EQ(heading[4], (std::vector<std::string>{"配置", "generated pair（000001）"}));
+    const auto lines = ParseCsv(csv.substr(table + 4));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], (std::vector<std::string>{"kind", "row1", "row2", "key1", "key2", "col1", "col2",
                                                   "text1", "text2"}));
@@ -311,7 +318,9 @@ TEST(KeyedPair, NavigationFollowsThePaneAfterPruningAndReload) {
     EXPECT_TRUE(run.ui.Messages.empty());
 }
 
-TEST(KeyedPair, ExportReportWritesTheFormatOfTheChosenName) {
+// The dialog suggests a name beside file 1; the report names the run's files, sheets, configuration
+// and time at its top, and a message says where it was written.
+TEST(KeyedPair, ExportReportWritesTheFormatOfTheChosenNameAndSaysWhere) {
     struct Case {
         const char* name;
         const char* answer;  // the file name given in the save dialog
@@ -320,20 +329,50 @@ TEST(KeyedPair, ExportReportWritesTheFormatOfTheChosenName) {
     };
     const Case cases[] = {
         {"no extension gives html", "report", "report.html", "<!DOCTYPE html>"},
-        {"csv", "r.csv", "r.csv", "\xEF\xBB\xBFkind,row1"},
-        {"json", "r.json", "r.json", "{\"summary\":{\"mode\":\"keyed\""},
+        {"csv", "r.csv", "r.csv", "\xEF\xBB\xBF文件1,"},
+        {"json", "r.json", "r.json", "{\"heading\":{\"file1\":"},
     };
-    ComparedPair run;
+    struct FixedClock : Clock {
+        std::tm Now() const override {
+            std::tm t{};
+            t.tm_year = 2026 - 1900;
+            t.tm_mon = 5;
+            t.tm_mday = 1;
+            t.tm_hour = 9;
+            t.tm_min = 30;
+            return t;
+        }
+    } clock;
+    TempDir dir;
+    SaveConfiguration(dir);
+    ScriptedUi ui;
+    Workbench wb(ui, dir.Path());
+    ASSERT_TRUE(wb.StartUp());
+    wb.SetClock(clock);
+    wb.LoadConfig("000001");
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty());
+    wb.FileName1 = "changed afterwards.xls";  // the report names what the run compared
     for (const Case& c : cases) {
-        run.ui.FileAnswers.push_back(run.dir.File(c.answer));
-        run.wb->ExportReport();
-        EXPECT_EQ(ReadAll(run.dir.File(c.written)).rfind(c.starts, 0), 0u) << c.name;
+        SCOPED_TRACE(c.name);
+        ui.Messages.clear();
+        ui.SavePresets.clear();
+        ui.FileAnswers.push_back(dir.File(c.answer));
+        wb.ExportReport();
+        EXPECT_EQ(ui.SavePresets, std::vector<std::string>{DataFile("app/keyed_pair/A_差异报告.html")});
+        const std::string report = ReadAll(dir.File(c.written));
+        EXPECT_EQ(report.rfind(c.starts, 0), 0u);
+        for (const std::string& named :
+             {DataFile("app/keyed_pair/A.xls"), DataFile("app/keyed_pair/B.xls"), wb.SheetNames[0][0],
+              std::string("generated pair"), std::string("000001"), std::string("2026-06-01 09:30:00")})
+            EXPECT_NE(report.find(named), std::string::npos) << named;
+        EXPECT_EQ(ui.Messages, std::vector<std::string>{ReportWrittenMessage(dir.File(c.written))});
     }
-    EXPECT_TRUE(run.ui.Messages.empty());
-    run.ui.FileAnswers.push_back(run.dir.File("r.txt"));
-    run.wb->ExportReport();
-    EXPECT_EQ(run.ui.Messages, std::vector<std::string>{"差异报告只能保存为 .html、.csv 或 .json 文件"});
-    EXPECT_FALSE(Exists(run.dir.File("r.txt")));
+    ui.Messages.clear();
+    ui.FileAnswers.push_back(dir.File("r.txt"));
+    wb.ExportReport();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"差异报告只能保存为 .html、.csv 或 .json 文件"});
+    EXPECT_FALSE(Exists(dir.File("r.txt")));
 }
 
 TEST(KeyedPair, NoRunNoReportNoNavigation) {

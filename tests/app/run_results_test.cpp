@@ -110,10 +110,11 @@ TEST(RunResults, MarksAreFoundOncePerPaneRevisionAndAgainForANewRun) {
 
 TEST(RunResults, ExportWritesTheReportInTheFormatOfTheName) {
     TRunResults results;
-    results.Recorded(KeyedRecord());
+    results.Recorded(KeyedRecord(),
+                     {"a.xls", "一月", "b.xls", "二月", "月报", "000001", "2026-06-01 09:30:00"});
     TempDir dir("pelsora-results");
     results.Export(dir.File("r.csv"));
-    EXPECT_EQ(ReadAll(dir.File("r.csv")).rfind("\xEF\xBB\xBFkind,row1", 0), 0u);
+    EXPECT_EQ(ReadAll(dir.File("r.csv")).rfind("\xEF\xBB\xBF文件1,a.xls\r\n文件1工作表,一月\r\n", 0), 0u);
     EXPECT_THROW(results.Export(dir.File("r.txt")), EFileError);
 }
 

@@ -32,7 +32,8 @@ class ScriptedUi : public UiPort {
         return Next(FileAnswers);
     }
     std::optional<std::string> SaveFileDialog(const std::string&, const std::string&,
-                                              const std::string&) override {
+                                              const std::string& presetName) override {
+        SavePresets.push_back(presetName);
         return Next(FileAnswers);
     }
     std::optional<TColor> PickColor(TColor initial) override {
@@ -63,6 +64,7 @@ class ScriptedUi : public UiPort {
     std::vector<TColor> ColorPresets;
     std::deque<std::optional<TColor>> ColorAnswers;  // nullopt: the dialog is cancelled
     std::deque<std::optional<std::string>> FileAnswers;
+    std::vector<std::string> SavePresets;  // the name each save dialog was preset to
     std::vector<std::string> TextPrompts;
     std::deque<std::optional<std::string>> TextAnswers;  // nullopt: the box is cancelled
     int StateChanges = 0;

@@ -212,11 +212,13 @@ TEST_F(ResultsWindow, ExportButtonWritesTheReportChosenInTheDialog) {
     Compare();
     answers.file = QString::fromStdString(File("差异.csv"));
     QTest::mouseClick(results->ExportButton, Qt::LeftButton);
-    EXPECT_TRUE(answers.messages.empty());
+    EXPECT_EQ(answers.messages, std::vector<QString>{U("差异报告已保存到：") + answers.file.value()});
     QFile csv(answers.file.value());
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray text = csv.readAll();
-    EXPECT_TRUE(text.startsWith("\xEF\xBB\xBFkind,row1,row2,key1,key2,col1,col2,text1,text2\r\n"));
+    EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF文件1,")) << text.left(80).toStdString();
+    EXPECT_TRUE(text.contains("\r\n配置,示例配置（000001）\r\n"));
+    EXPECT_TRUE(text.contains("\r\n\r\nkind,row1,row2,key1,key2,col1,col2,text1,text2\r\n"));
     EXPECT_EQ(text.count("\nchanged,"), 7);
 }
 

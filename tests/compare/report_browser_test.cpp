@@ -88,4 +88,31 @@ TEST_F(ReportInBrowser, NextPageShowsTheFollowingRowsFromThePageData) {
     EXPECT_NE(dom.find("<span>2 / 3</span>"), std::string::npos);
 }
 
+// Groups after the first start closed; "展开全部" opens every one.
+TEST_F(ReportInBrowser, ExpandAllOpensEveryGroup) {
+    TRunRecord record;
+    TRunSetup setup;
+    setup.First1 = setup.First2 = 1;
+    setup.Last1 = setup.Last2 = 3;
+    setup.File1Key1 = setup.File2Key1 = 1;
+    setup.Columns = {{2, 2}, {3, 3}, {4, 4}};
+    setup.Titles1 = setup.Titles2 = {u"甲", u"乙", u"丙"};
+    record.RunStarted(setup);
+    for (int r = 1; r <= 3; ++r) {
+        record.RowsMatched(r, r, u"键", u"");
+        record.CellsDiffer(r - 1, r, r, u"旧", u"新", TDiffAction::Color1, 1);
+    }
+    record.RunEnded();
+    std::string page = ReportHtml(record);
+    const std::string before = BrowserDom(page, dir);
+    ASSERT_NE(before.find("<h1>差异报告</h1>"), std::string::npos) << before.substr(0, 500);
+    EXPECT_NE(before.find("<details><summary>乙(C) / 乙(C)：1 处</summary>"), std::string::npos);
+    page.insert(page.rfind("</body>"), "<script>document.getElementById('expand').click();</script>");
+    const std::string after = BrowserDom(page, dir);
+    EXPECT_EQ(after.find("<details>"), std::string::npos) << "a group left closed";
+    for (const char* group : {"甲(B) / 甲(B)", "乙(C) / 乙(C)", "丙(D) / 丙(D)"})
+        EXPECT_NE(after.find(std::string("<details open=\"\"><summary>") + group), std::string::npos)
+            << group;
+}
+
 }  // namespace

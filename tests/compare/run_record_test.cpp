@@ -156,6 +156,50 @@ TEST(RunRecord, JsonReportHoldsTheSummaryAndEveryDifference) {
     EXPECT_TRUE(d[1]["text1"].is_null());
 }
 
+// Every format names both files and sheets, the configuration, the options and the date before the
+// summary; CSV readers find the table after the first empty line.
+TEST(RunReport, EveryFormatNamesFilesSheetsConfigurationOptionsAndDateAtTheTop) {
+    KeyedRun run;
+    const TReportHeading heading{"/数据/一月, 报表.xls", "库存",   "/数据/二月.xlsx",    "Sheet1",
+                                 "月末 <核对>",          "000007", "2026-06-01 09:30:00"};
+    const std::string csv = ReportCsv(run.record, &heading);
+    EXPECT_EQ(csv.substr(0, csv.find("kind,row1")),
+              "\xEF\xBB\xBF文件1,\"/数据/一月, 报表.xls\"\r\n文件1工作表,库存\r\n文件2,/数据/二月.xlsx\r\n"
+              "文件2工作表,Sheet1\r\n配置,月末 <核对>（000007）\r\n比较选项,无\r\n"
+              "比较时间,2026-06-01 09:30:00\r\n\r\n");
+    EXPECT_EQ(csv.substr(csv.find("kind,row1")), ReportCsv(run.record).substr(3)) << "the table as before";
+
+    const auto json = nlohmann::ordered_json::parse(ReportJson(run.record, &heading));
+    EXPECT_EQ(json.begin().key(), "heading");
+    EXPECT_EQ(json["heading"],
+              nlohmann::ordered_json::parse(R"({"file1":"/数据/一月, 报表.xls","sheet1":"库存",
+        "file2":"/数据/二月.xlsx","sheet2":"Sheet1","configName":"月末 <核对>","configId":"000007","options":"",
+        "date":"2026-06-01 09:30:00"})"));
+    EXPECT_EQ(json["summary"]["differentCells"], 1);
+
+    const std::string html = ReportHtml(run.record, &heading);
+    const size_t top = html.find("<table class=\"heading\" id=\"heading\">");
+    ASSERT_NE(top, std::string::npos);
+    EXPECT_LT(top, html.find("id=\"summary\""));
+    for (const char* line :
+         {"<tr><th>文件1</th><td>/数据/一月, 报表.xls</td></tr>",
+          "<tr><th>文件2工作表</th><td>Sheet1</td></tr>",
+          "<tr><th>配置</th><td>月末 &lt;核对&gt;（000007）</td></tr>",
+          "<tr><th>比较选项</th><td>无</td></tr>", "<tr><th>比较时间</th><td>2026-06-01 09:30:00</td></tr>"})
+        EXPECT_NE(html.find(line), std::string::npos) << line;
+    EXPECT_NE(html.find("<button id=\"expand\">展开全部</button>"), std::string::npos);
+
+    TCompareOptions options;
+    options.IgnoreCase = true;
+    EXPECT_EQ(HeadingLines(heading, run.record)[5].second, "无");
+    TRunSetup setup = run.record.Setup();
+    setup.Options = options;
+    TRunRecord withOptions;
+    withOptions.RunStarted(setup);
+    withOptions.RunEnded();
+    EXPECT_EQ(HeadingLines(heading, withOptions)[5].second, DescribeOptions(options));
+}
+
 TEST(RunRecord, RegionRunRecordsEachDifferingCellWithBothTexts) {
     struct Case {
         const char* name;
@@ -271,18 +315,21 @@ TEST(RunReport, TheFileWrittenInPiecesIsTheWholeReport) {
     test::TempDir dir;
     struct Case {
         const char* name;
-        std::string (*whole)(const TRunRecord&);
+        std::string (*whole)(const TRunRecord&, const TReportHeading*);
     };
+    const TReportHeading heading{"a.xls", "一月", "b.xls", "二月", "月报", "000001", "2026-06-01 09:30:00"};
     const Case cases[] = {{"r.csv", ReportCsv}, {"r.json", ReportJson}, {"r.html", ReportHtml}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string whole = c.whole(record);
-        ASSERT_GT(whole.size(), 256u * 1024) << "the report must span several pieces";
-        WriteReport(record, dir.File(c.name));
-        EXPECT_EQ(test::ReadFile(dir.File(c.name)), whole);
+        for (const TReportHeading* h : {static_cast<const TReportHeading*>(nullptr), &heading}) {
+            const std::string whole = c.whole(record, h);
+            ASSERT_GT(whole.size(), 256u * 1024) << "the report must span several pieces";
+            WriteReport(record, dir.File(c.name), h);
+            EXPECT_EQ(test::ReadFile(dir.File(c.name)), whole);
+        }
     }
     // The JSON written item by item is the object dumped at once.
-    const std::string json = ReportJson(record);
+    const std::string json = ReportJson(record, &heading);
     const auto parsed = nlohmann::ordered_json::parse(json);
     EXPECT_EQ(parsed.dump() + "\n", json);
     EXPECT_EQ(parsed["differences"].size(), record.Differences().size());
