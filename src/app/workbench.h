@@ -117,9 +117,9 @@ class Workbench {
     void SetClock(const Clock& clock) { clock_ = &clock; }
 
     // ---- workbook panes ----
-    // Fills a pane from a worksheet; a failure shows "打开文件错误！", the file name and why, and the
-    // pane is left empty. A relative file name is taken relative to the program directory. False on
-    // failure.
+    // Fills a pane from a worksheet, read aside and shown once it has loaded; a failure shows
+    // "打开文件错误！", the file name and why, and the pane is left empty, as at start-up. A relative file
+    // name is taken relative to the program directory. False on failure.
     bool LoadWorkbook(Pane p, const std::string& file, int sheet);
     // A path as the program opens it: relative paths (the demo configuration's) lie in ProgramDir.
     std::string ResolvePath(const std::string& path) const;
@@ -128,7 +128,11 @@ class Workbench {
     // the next open.
     void ChooseSheet(Pane p, int sheet);
     void OpenFile(Pane p);  // a double click on Edit_File_name1 or Edit_File_name2
-    void OpenBoth();        // "打开比较文件"
+    // A file chosen for a pane (the open dialog, a file dropped onto the pane): after asking about the
+    // pane's unsaved changes it becomes the pane's file and opens at the sheet of the same name as the
+    // one the pane showed, or else at its first sheet.
+    void OpenFileInPane(Pane p, const std::string& file);
+    void OpenBoth();  // "打开比较文件"
     // An item of Menu_Excel1 (File1) or Menu_Excel2 (File2).
     void RunPaneItem(Pane p, PaneItem item);
     // "另存文件" without the dialog: the pane as the only worksheet, named "文件变更" and the pane's

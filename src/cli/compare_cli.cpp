@@ -202,6 +202,11 @@ class TCliUi : public UiPort {
         err_ << ReportLines(text) << '\n';
         ++Messages;
     }
+    // Nobody answers: the question is printed as a message and the command does not go on.
+    int Ask(const std::string& text, const std::vector<std::string>&, int, int cancelIndex) override {
+        ShowMessage(text);
+        return cancelIndex;
+    }
     std::optional<std::string> OpenFileDialog(const std::string&, const std::string&,
                                               const std::string&) override {
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/messages.h"
 #include "app_env.h"
 #include "cli/compare_cli.h"
 #include "config/config_db.h"
@@ -300,6 +301,15 @@ TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {
     keyed.bj_gjzd_1 = keyed.dz_gjzd_1 = 1;
     keyed.pairs = {{"2-B", "2-B", "文件1设置颜色"}};
     Store("000009", keyed);
+    ConfigRecord sizes = StockLists();
+    sizes.bj_type = "区域比较";
+    sizes.qy_chg_type = "颜色标示";
+    sizes.bj_row_star = sizes.dz_row_star = 2;
+    sizes.bj_row_end = 11;
+    sizes.dz_row_end = 12;  // a row more than file 1's region
+    sizes.bj_gjzd_1 = sizes.dz_gjzd_1 = 2;
+    sizes.bj_gjzd_2 = sizes.dz_gjzd_2 = 6;
+    Store("000010", sizes);
     std::ofstream(dir.File("text.con")) << "no database here, only some text that is long enough";
 
     const std::string usage = "usage: pelsora-cli compare";
@@ -324,6 +334,9 @@ TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {
         {"unreadable workbook",
          {"--db", Db(), "--config", "000008"},
          "打开文件错误！" + DataFile("xls/bad.xls")},
+        {"regions of different sizes: nobody says to go on",
+         {"--db", Db(), "--config", "000010"},
+         AskRegionSizesMessage(10, 5, 11, 5) + "\n"},
         {"save into a missing directory",
          {"--db", Db(), "--config", "000009", "--save2", dir.File("no/such/dir/2.xls")},
          "保存文件失败"},
