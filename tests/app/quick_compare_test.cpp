@@ -153,8 +153,24 @@ TEST_F(QuickCompare, WithoutAKeyTheUsedRangesAreComparedAsRegions) {
                          "differences: 0 cells in 0 rows"),
               std::string::npos)
         << r.out;
-    const Result changed = Run({file1, file2, "--action", "颜色标示", "--fail-on-diff"});
+
+    // One cell changed in a copy of the same size: the region run marks it.
+    const std::string copy = dir.File("价目三.xlsx");
+    {
+        TDezeDataGrid g;
+        OpenWorkbookAsPane(g, file1, 0);
+        g.Cells(3, 10).SetAsString(u"改过");
+        SaveWorkbookFromPane(g, copy, u"价目");
+    }
+    const Result changed = Run({file1, copy, "--action", "颜色标示", "--fail-on-diff"});
     EXPECT_EQ(changed.exit, kExitDifferences) << changed.err;
+    EXPECT_NE(changed.out.find("differences: 1 cells in 1 rows"), std::string::npos) << changed.out;
+
+    // Regions of different sizes ask before they are compared, as with a stored configuration; a
+    // script cannot answer, and the run stops.
+    const Result sizes = Run({file1, file2, "--action", "颜色标示"});
+    EXPECT_EQ(sizes.exit, 1);
+    EXPECT_EQ(sizes.err.rfind("两个比较区域大小不同", 0), 0u) << sizes.err;
 }
 
 // ---------------------------------------------------------------- the window's commands
