@@ -64,18 +64,42 @@ struct Fixture {
     TZcGridView view;
 };
 
+// The window's open path: LoadWorkbook (read the file, clear the pane, import the sheet) and the
+// first paint of the pane.
+struct WindowFixture {
+    WindowFixture() : form(std::string()) {
+        form.show();
+        QCoreApplication::processEvents();
+    }
+    TForm1 form;
+};
+
+// The widgets kept from one benchmark for the next. main lets them go while the application still
+// exists: widgets destroyed after it (as statics are) crash the program on its way out.
+struct KeptFixtures {
+    std::map<int, std::unique_ptr<Fixture>> sheets;
+    std::unique_ptr<Fixture> withFormats;
+    std::unique_ptr<WindowFixture> window;
+};
+
+KeptFixtures& Kept() {
+    static KeptFixtures kept;
+    return kept;
+}
+
 // One sheet of each size, kept for the benchmarks that follow.
 Fixture& Shared(int rows) {
-    static std::map<int, std::unique_ptr<Fixture>> fixtures;
-    auto& f = fixtures[rows];
+    auto& f = Kept().sheets[rows];
     if (!f)
         f = std::make_unique<Fixture>(rows);
     return *f;
 }
 
 Fixture& SharedWithFormats() {
-    static Fixture f(kRows, true);
-    return f;
+    auto& f = Kept().withFormats;
+    if (!f)
+        f = std::make_unique<Fixture>(kRows, true);
+    return *f;
 }
 
 // A load ends with the grid telling the view to repaint: the layout is rebuilt (prefix sums over all
@@ -140,19 +164,11 @@ void BM_ArrowKeyAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrowKeyAndPaint)->Arg(65536)->Arg(1048562)->Unit(benchmark::kMillisecond);
 
-// The window's open path: LoadWorkbook (read the file, clear the pane, import the sheet) and the
-// first paint of the pane.
-struct WindowFixture {
-    WindowFixture() : form(std::string()) {
-        form.show();
-        QCoreApplication::processEvents();
-    }
-    TForm1 form;
-};
-
 WindowFixture& Window() {
-    static WindowFixture w;
-    return w;
+    auto& w = Kept().window;
+    if (!w)
+        w = std::make_unique<WindowFixture>();
+    return *w;
 }
 
 void BM_OpenSheetInPaneAndPaint(benchmark::State& state) {
@@ -193,5 +209,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Kept() = KeptFixtures();
     return 0;
 }

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "cli/compare_cli.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
 #include "support/test_files.h"
@@ -42,6 +45,17 @@ inline bool Exists(const std::string& path) {
 inline std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What pelsora-cli compare, run in this process over the template, says and returns.
+struct CompareRun {
+    int exit;
+    std::string out, err;
+};
+inline CompareRun RunCompare(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int exit = RunCompareCli(args, TemplateDir(), out, err);
+    return {exit, out.str(), err.str()};
 }
 
 }  // namespace pelsora::testing

@@ -61,15 +61,8 @@ void ExpectDumpedCells(const std::string& json, std::initializer_list<DumpedCell
 
 class CompareCli : public ::testing::Test {
   protected:
-    struct Result {
-        int exit;
-        std::string out, err;
-    };
-    Result Run(std::vector<std::string> args) {
-        std::ostringstream out, err;
-        int exit = RunCompareCli(args, TemplateDir(), out, err);
-        return {exit, out.str(), err.str()};
-    }
+    using Result = CompareRun;
+    static Result Run(const std::vector<std::string>& args) { return RunCompare(args); }
     std::string Db() const { return dir.File("Pelsora.con"); }
     // The configuration database as the build makes it, over the fixture copies of the examples.
     void MakeDemoDatabase() { ASSERT_TRUE(test::MakeStockDemoDatabase(PELSORA_MAKE_DEMO_DB, Db())); }

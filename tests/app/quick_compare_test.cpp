@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "app/workbench.h"
 #include "app/workbook_files.h"
@@ -25,15 +24,8 @@ class QuickCompare : public ::testing::Test {
   protected:
     void SetUp() override { test::MakePriceListPair(file1, file2); }
 
-    struct Result {
-        int exit;
-        std::string out, err;
-    };
-    Result Run(std::vector<std::string> args) {
-        std::ostringstream out, err;
-        int exit = RunCompareCli(args, TemplateDir(), out, err);
-        return {exit, out.str(), err.str()};
-    }
+    using Result = CompareRun;
+    static Result Run(const std::vector<std::string>& args) { return RunCompare(args); }
     // The summary line from "file 1" to the times: the configuration's ID and name differ.
     static std::string Counts(const std::string& out) {
         const size_t from = out.find("file 1 "), to = out.find("; open ");
@@ -161,23 +153,33 @@ TEST_F(QuickCompare, WithoutAKeyTheUsedRangesAreComparedAsRegions) {
                          "differences: 0 cells in 0 rows"),
               std::string::npos)
         << r.out;
-    const Result changed = Run({file1, file2, "--action", "颜色标示", "--fail-on-diff"});
+
+    // One cell changed in a copy of the same size: the region run marks it.
+    const std::string copy = dir.File("价目三.xlsx");
+    {
+        TDezeDataGrid g;
+        OpenWorkbookAsPane(g, file1, 0);
+        g.Cells(3, 10).SetAsString(u"改过");
+        SaveWorkbookFromPane(g, copy, u"价目");
+    }
+    const Result changed = Run({file1, copy, "--action", "颜色标示", "--fail-on-diff"});
     EXPECT_EQ(changed.exit, kExitDifferences) << changed.err;
+    EXPECT_NE(changed.out.find("differences: 1 cells in 1 rows"), std::string::npos) << changed.out;
+
+    // Regions of different sizes ask before they are compared, as with a stored configuration; a
+    // script cannot answer, and the run stops.
+    const Result sizes = Run({file1, file2, "--action", "颜色标示"});
+    EXPECT_EQ(sizes.exit, 1);
+    EXPECT_EQ(sizes.err.rfind("两个比较区域大小不同", 0), 0u) << sizes.err;
 }
 
 // ---------------------------------------------------------------- the window's commands
 
 class QuickCommands : public QuickCompare {
   protected:
-    // Both panes opened and a keyed comparison from row 2 on 编号, as a person starts one.
     void OpenKeyed() {
         wb.ResetSettings();
-        ASSERT_TRUE(wb.LoadWorkbook(Pane::File1, file1, 0));
-        ASSERT_TRUE(wb.LoadWorkbook(Pane::File2, file2, 0));
-        wb.Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(u"列式比较");
-        wb.ApplyMode();
-        wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Rows).SetAsInteger(2);
-        wb.Grid_set.Cells(kSetColFirst, kSetRowFile2Rows).SetAsInteger(2);
+        ASSERT_TRUE(test::OpenPriceListsKeyed(wb, file1, file2));
     }
     std::vector<std::string> PairRows() {
         std::vector<std::string> rows;

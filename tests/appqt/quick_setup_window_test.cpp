@@ -32,15 +32,8 @@ class QuickSetupWindow : public ::testing::Test {
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // Both panes opened and a keyed comparison from row 2, as a person starts one.
     void OpenKeyed() {
-        Workbench& wb = form->Bench();
-        ASSERT_TRUE(wb.LoadWorkbook(Pane::File1, file1, 0));
-        ASSERT_TRUE(wb.LoadWorkbook(Pane::File2, file2, 0));
-        wb.Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(u"列式比较");
-        wb.ApplyMode();
-        wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Rows).SetAsInteger(2);
-        wb.Grid_set.Cells(kSetColFirst, kSetRowFile2Rows).SetAsInteger(2);
+        ASSERT_TRUE(test::OpenPriceListsKeyed(form->Bench(), file1, file2));
         form->StateChanged();
     }
     std::string Cell(int col, int row) {

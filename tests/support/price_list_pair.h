@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/workbench.h"
 #include "app/workbook_files.h"
+#include "compare/settings_cells.h"
 #include "grid/grid.h"
 #include "platform/codepage.h"
 
@@ -81,6 +83,18 @@ inline void MakePriceListPair(const std::string& file1, const std::string& file2
     }
     SaveWorkbookFromPane(g1, file1, u"价目");
     SaveWorkbookFromPane(g2, file2, u"价目");
+}
+
+// Both lists opened in the panes and a keyed comparison from row 2, as a person starts one. False when a
+// pane did not open.
+inline bool OpenPriceListsKeyed(Workbench& wb, const std::string& file1, const std::string& file2) {
+    if (!wb.LoadWorkbook(Pane::File1, file1, 0) || !wb.LoadWorkbook(Pane::File2, file2, 0))
+        return false;
+    wb.Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(std::u16string(kModeKeyed));
+    wb.ApplyMode();
+    wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Rows).SetAsInteger(2);
+    wb.Grid_set.Cells(kSetColFirst, kSetRowFile2Rows).SetAsInteger(2);
+    return true;
 }
 
 }  // namespace pelsora::test
