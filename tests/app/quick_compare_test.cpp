@@ -99,10 +99,14 @@ TEST_F(QuickCompare, KeyByTitleOrSuggestedGivesTheStoredKeyedComparisonsDifferen
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.substr(0, r.out.find("- 快速比较 列式比较: ")), c.said + unpaired);
         EXPECT_EQ(Counts(r.out), Counts(reference.out));
-        for (const char* file : {"1.json", "2.json", ".csv"})
+        for (const char* file : {"1.json", "2.json"})
             EXPECT_EQ(ReadAll(dir.File(std::string("quick") + file)),
                       ReadAll(dir.File(std::string("stored") + file)))
                 << file;
+        // The reports' headings name their own configurations and times; the differences are the same.
+        const std::string quick = ReadAll(dir.File("quick.csv")), stored = ReadAll(dir.File("stored.csv"));
+        ASSERT_NE(quick.find("\r\nkind,"), std::string::npos);
+        EXPECT_EQ(quick.substr(quick.find("\r\nkind,")), stored.substr(stored.find("\r\nkind,")));
     }
 }
 
