@@ -101,8 +101,9 @@ void Workbench::ResetSettings() {
             rows.push_back(r);
         Grid_set.DeleteRowSet(std::move(rows));
         LoadTemplate();
-        // Row 0 is no data row: loading the template leaves the options there.
+        // Row 0 is no data row: loading the template leaves the options and the alignment there.
         WriteCompareOptions(Grid_set, {});
+        WriteRegionAlignment(Grid_set, {});
         for (int row = kSetRowRangeHeadings; row <= kSetRowPairHeadings; ++row) {
             for (int col = kSetColLabel; col <= kSetColLast; ++col)
                 SetCellOptions(Grid_set, col, row, gcoLocked, true);
@@ -297,7 +298,7 @@ void Workbench::Compare() {
                     return;
             }
         }
-        TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2), AlignRows};
+        TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
         TWorkbenchProgress progress(*this);
         auto record = std::make_unique<TRunRecord>();
         const std::string message = history_.Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {

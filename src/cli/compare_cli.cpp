@@ -28,13 +28,16 @@ constexpr const char* kCompareUsage =
     "usage: pelsora-cli compare --db Pelsora.con --config ID [--save1 F.xls] [--save2 F.xls]\n"
     "                           [--dump1 F.json] [--dump2 F.json] [--report F.html|F.csv|F.json]\n"
     "                           [--fail-on-diff] [--ignore-width] [--ignore-case] [--trim]\n"
-    "                           [--ignore-space] [--by-value] [--abs-tol X] [--rel-tol Y]\n";
+    "                           [--ignore-space] [--by-value] [--abs-tol X] [--rel-tol Y]\n"
+    "                           [--align-rows] [--align-columns]\n";
 
 struct CompareArguments {
     std::string db, config, save1, save2, dump1, dump2, report;
     bool failOnDiff = false;
     // Given option flags replace the configuration's options for the run.
     std::optional<TCompareOptions> options;
+    // Given alignment flags replace the configuration's region alignment for the run.
+    std::optional<TRegionAlignment> alignment;
 };
 
 // Options that take a value take a non-empty one, each at most once; a flag is given at most once.
@@ -42,6 +45,7 @@ struct CompareArguments {
 std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& args, std::string& help) {
     CompareArguments a;
     TCompareOptions o;
+    TRegionAlignment alignment;
     std::optional<double> absTol, relTol;
     CLI::App app("Loads a stored configuration, compares its two workbooks and prints a one-line summary.",
                  "pelsora-cli compare");
@@ -70,6 +74,9 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     app.add_flag("--trim", o.Trim, "white space at both ends ignored");
     app.add_flag("--ignore-space", o.IgnoreSpace, "all white space ignored");
     app.add_flag("--by-value", o.ByValue, "texts that read as numbers compared by value");
+    app.add_flag("--align-rows", alignment.Rows, "region comparison: rows aligned as a diff aligns lines");
+    app.add_flag("--align-columns", alignment.Columns,
+                 "region comparison: columns paired by the titles in the regions' first row");
     try {
         app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
     } catch (const CLI::CallForHelp&) {
@@ -93,6 +100,8 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     for (const char* flag : flags)
         if (app.count(flag) > 0)
             a.options = o;
+    if (app.count("--align-rows") + app.count("--align-columns") > 0)
+        a.alignment = alignment;
     return a;
 }
 
@@ -193,6 +202,8 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         return 1;
     if (a.options)
         wb.SetCompareOptions(*a.options);
+    if (a.alignment)
+        wb.SetAlignment(*a.alignment);
     const auto opened = Clock::now();
 
     wb.Compare();
