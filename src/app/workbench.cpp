@@ -1,5 +1,7 @@
 #include "app/workbench.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "compare/compare_command.h"
@@ -19,6 +21,21 @@ constexpr TColor kResetSameColor = 0x0098F887;
 
 TZcRange ToRange(const PaneRegion& r) {
     return {r.Left, r.Top, r.Right, r.Bottom};
+}
+
+// The question to ask before a region comparison of regions that differ in size, empty when they do
+// not (aligned rows may differ in number, columns paired by title too).
+std::string RegionSizesQuestion(const PaneRegion& r1, const PaneRegion& r2,
+                                const TRegionAlignment& alignment) {
+    auto extent = [](int first, int last) { return static_cast<int64_t>(last) - first + 1; };
+    const int64_t rows1 = extent(r1.Top, r1.Bottom), cols1 = extent(r1.Left, r1.Right);
+    const int64_t rows2 = extent(r2.Top, r2.Bottom), cols2 = extent(r2.Left, r2.Right);
+    if ((alignment.Columns || cols1 == cols2) && (alignment.Rows || rows1 == rows2))
+        return {};
+    auto n = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    if (alignment.Rows)
+        return AskAlignedRegionColumnsMessage(n(cols1), n(cols2));
+    return AskRegionSizesMessage(n(rows1), n(cols1), n(rows2), n(cols2));
 }
 
 // Sets or clears option bits of a cell's own style. A cell without a style of its own gets one that
@@ -299,6 +316,12 @@ void Workbench::Compare() {
             }
         }
         TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
+        if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion &&
+            CompareReport(input, Grid_set).empty()) {
+            const std::string question = RegionSizesQuestion(Region1, Region2, Alignment());
+            if (!question.empty() && ui_.Ask(question, {kAnswerCompareAnyway, kAnswerCancel}, 0, 1) != 0)
+                return;
+        }
         TWorkbenchProgress progress(*this);
         auto record = std::make_unique<TRunRecord>();
         const std::string message = history_.Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {

@@ -11,6 +11,7 @@
 #include "app/messages.h"
 #include "app/pane.h"
 #include "app/pane_history.h"
+#include "app/quick_compare.h"
 #include "app/run_results.h"
 #include "app/ui_port.h"
 #include "app/workbook_files.h"
@@ -115,9 +116,9 @@ class Workbench {
     void SetClock(const Clock& clock) { clock_ = &clock; }
 
     // ---- workbook panes ----
-    // Fills a pane from a worksheet; a failure shows "打开文件错误！", the file name and why, and the
-    // pane is left empty. A relative file name is taken relative to the program directory. False on
-    // failure.
+    // Fills a pane from a worksheet, read aside and shown once it has loaded; a failure shows
+    // "打开文件错误！", the file name and why, and the pane is left empty, as at start-up. A relative file
+    // name is taken relative to the program directory. False on failure.
     bool LoadWorkbook(Pane p, const std::string& file, int sheet);
     // A path as the program opens it: relative paths (the demo configuration's) lie in ProgramDir.
     std::string ResolvePath(const std::string& path) const;
@@ -126,7 +127,11 @@ class Workbench {
     // the next open.
     void ChooseSheet(Pane p, int sheet);
     void OpenFile(Pane p);  // a double click on Edit_File_name1 or Edit_File_name2
-    void OpenBoth();        // "打开比较文件"
+    // A file chosen for a pane (the open dialog, a file dropped onto the pane): after asking about the
+    // pane's unsaved changes it becomes the pane's file and opens at the sheet of the same name as the
+    // one the pane showed, or else at its first sheet.
+    void OpenFileInPane(Pane p, const std::string& file);
+    void OpenBoth();  // "打开比较文件"
     // An item of Menu_Excel1 (File1) or Menu_Excel2 (File2).
     void RunPaneItem(Pane p, PaneItem item);
     // "另存文件" without the dialog: the pane as the only worksheet, named "文件变更" and the pane's
@@ -167,6 +172,23 @@ class Workbench {
     void ChooseConfig(size_t index);
     void AddConfig();        // "增加比较配置"
     void SaveAsNewConfig();  // "另存为新配置"
+
+    // ---- a comparison set up in seconds ----
+    // Opens both files of the request and sets the comparison up from their title rows (pairs by title,
+    // the key given or 建议关键列), as a new configuration that is not saved yet (without a database:
+    // one named "快速比较" that cannot be saved). Returns what it chose; nullopt when a message said why
+    // not.
+    std::optional<TQuickOutcome> QuickSetup(const TQuickRequest& request);
+    // "按标题配对" (keyed comparison): fills the pair rows with the columns whose titles pair, the title
+    // row being the row above each file's first row and key columns left out. Asks first for the action
+    // of all the rows, saying so when it replaces existing pair rows; names the titles left over.
+    void PairColumnsByTitles();
+    // "建议关键列" (keyed comparison): shows the proposal with its figures and fills the key cells only
+    // when it is taken.
+    void SuggestKeyColumns();
+    // "快速比较": asks for two files, sets them up as QuickSetup does with the suggested key, shows the
+    // proposal in one question and compares when it is accepted.
+    void QuickCompare();
 
     // ---- compare and pruning ----
     // "比较". When a comparison or a pruning has changed the panes since they were opened, asks first
@@ -239,6 +261,10 @@ class Workbench {
     };
     static size_t Index(Pane p) { return PaneIndex(p); }
     TSavedConfig CurrentConfigFields() const;
+    // What loading a configuration does after reading it: the name boxes and panes, then the settings
+    // sheet, the mode and the regions.
+    void OpenConfigFiles(const std::string& file1, int sheet1, const std::string& file2, int sheet2);
+    void ApplyConfigSettings(const TSettingsRecord& settings);
     void ConfigSaved();  // what is in the window now is the stored configuration
     bool SavePaneAs(Pane p);
     bool ConfirmDiscardPane(Pane p);

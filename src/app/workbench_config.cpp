@@ -185,27 +185,34 @@ void Workbench::LoadConfig(const std::string& id) {
         ConIdLabel = kLabelConidLoaded + id;
 
         ConfigName = r.name;
-        FileName1 = r.bjwj;
-        SheetNo1 = r.sheet1;
-        ui_.StateChanged();
-        const bool ok1 = !FileName1.empty() && LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1));
-        Label1 = ok1 ? FileName1 : std::string();
-
-        FileName2 = r.dzwj;
-        SheetNo2 = r.sheet2;
-        ui_.StateChanged();
-        const bool ok2 = !FileName2.empty() && LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
-        Label2 = ok2 ? FileName2 : std::string();
-
-        WriteSettingsRecord(Grid_set, r, [this] { AppendPairRow(); });
-        ApplyMode();
-
-        // In every mode, so that a later switch to region comparison finds the stored regions.
-        Region1 = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
-        Region2 = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
+        OpenConfigFiles(r.bjwj, r.sheet1, r.dzwj, r.sheet2);
+        ApplyConfigSettings(r);
         ConfigSaved();
         ui_.StateChanged();
     });
+}
+
+void Workbench::OpenConfigFiles(const std::string& file1, int sheet1, const std::string& file2, int sheet2) {
+    FileName1 = file1;
+    SheetNo1 = sheet1;
+    ui_.StateChanged();
+    const bool ok1 = !FileName1.empty() && LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1));
+    Label1 = ok1 ? FileName1 : std::string();
+
+    FileName2 = file2;
+    SheetNo2 = sheet2;
+    ui_.StateChanged();
+    const bool ok2 = !FileName2.empty() && LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
+    Label2 = ok2 ? FileName2 : std::string();
+}
+
+void Workbench::ApplyConfigSettings(const TSettingsRecord& r) {
+    WriteSettingsRecord(Grid_set, r, [this] { AppendPairRow(); });
+    ApplyMode();
+
+    // In every mode, so that a later switch to region comparison finds the stored regions.
+    Region1 = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
+    Region2 = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
 }
 
 }  // namespace pelsora

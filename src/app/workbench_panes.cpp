@@ -1,5 +1,6 @@
 // The workbook panes: opening and saving workbooks, the pane context menus, region capture from a
 // pane selection, and the settings file export and import.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -63,25 +64,32 @@ bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
         paneSource_[i] = {};
         const std::string path = ResolvePath(file);
         std::vector<std::u16string> names;
+        // Read aside: the pane shows the last file until the new one has loaded, and takes its place
+        // in one step. A failed open leaves a fresh pane: no cell, hidden column, width or font of the
+        // last file stays.
+        TDezeDataGrid loaded;
+        TPaneSource source;
         try {
-            OpenWorkbookAsPane(PaneGrid(p), path, sheet, &names, &paneSource_[i]);
+            OpenWorkbookAsPane(loaded, path, sheet, &names, &source);
             ok = true;
         } catch (const std::exception& e) {
-            paneSource_[i] = {};
+            TDezeDataGrid empty;
+            empty.SetRowCount(empty.FixedRowCount());
+            PaneGrid(p).SwapContent(empty);
             SheetNames[i].clear();
             for (const std::u16string& name : names)
                 SheetNames[i].push_back(Utf16ToUtf8(name));
             // The workbook was read but has no such sheet: another one can still be chosen from it.
             if (!names.empty())
                 loadedFile_[i] = file;
-            // A failed open leaves the pane empty rather than half filled.
-            PaneGrid(p).SetRowCount(PaneGrid(p).FixedRowCount());
             ui_.StateChanged();
             const auto* fileError = dynamic_cast<const EFileError*>(&e);
             ui_.ShowError(OpenFileFailedMessage(path) + "\n" +
                           FileErrorReason(fileError ? *fileError : EFileError(e.what())));
         }
         if (ok) {
+            PaneGrid(p).SwapContent(loaded);
+            paneSource_[i] = std::move(source);
             SheetNames[i].clear();
             for (const std::u16string& name : names)
                 SheetNames[i].push_back(Utf16ToUtf8(name));
@@ -118,14 +126,38 @@ void Workbench::ChooseSheet(Pane p, int sheet) {
 
 void Workbench::OpenFile(Pane p) {
     Guard([&] {
-        std::string& box = p == Pane::File1 ? FileName1 : FileName2;
+        const std::string& box = p == Pane::File1 ? FileName1 : FileName2;
         std::optional<std::string> chosen =
             ui_.OpenFileDialog(kOpenDialogTitle, kWorkbookFilter, ResolvePath(box));
-        if (!chosen || !ConfirmDiscardPane(p))
+        if (chosen)
+            OpenFileInPane(p, *chosen);
+    });
+}
+
+void Workbench::OpenFileInPane(Pane p, const std::string& file) {
+    Guard([&] {
+        if (!ConfirmDiscardPane(p))
             return;
-        box = *chosen;
+        const size_t i = Index(p);
+        // The sheet the pane shows now: a workbook that has one of that name opens there (the same
+        // month's sheet of next month's workbook), any other at its first sheet.
+        std::string shown;
+        if (loadedSheet_[i] >= 0 && static_cast<size_t>(loadedSheet_[i]) < SheetNames[i].size())
+            shown = SheetNames[i][static_cast<size_t>(loadedSheet_[i])];
+        std::string& box = p == Pane::File1 ? FileName1 : FileName2;
+        double& number = p == Pane::File1 ? SheetNo1 : SheetNo2;
+        box = file;
+        number = 0;
         ui_.StateChanged();
-        const bool ok = LoadWorkbook(p, box, SheetNumber(p));
+        bool ok = LoadWorkbook(p, box, 0);
+        if (ok && !shown.empty()) {
+            const auto& names = SheetNames[i];
+            const auto named = std::find(names.begin(), names.end(), shown);
+            if (named != names.end() && named != names.begin()) {
+                number = static_cast<double>(named - names.begin());
+                ok = LoadWorkbook(p, box, SheetNumber(p));
+            }
+        }
         (p == Pane::File1 ? Label1 : Label2) = ok ? box : std::string();
         ui_.StateChanged();
     });
@@ -203,7 +235,7 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
                 }
                 settingsModified_ = true;
                 Grid_set.Cells(p == Pane::File1 ? kPairColFile1 : kPairColFile2, row)
-                    .SetAsString(Utf8ToUtf16(std::to_string(sel.CurCol)) + u"-" + ColumnRefName(sel.CurCol));
+                    .SetAsString(ColumnReference(sel.CurCol));
                 break;
             }
             case PaneItem::SelectRegion:

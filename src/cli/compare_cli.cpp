@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/quick_compare.h"
 #include "app/workbench.h"
 #include "cli/grid_text.h"
 #include "compare/compare_options.h"
@@ -29,7 +30,11 @@ constexpr const char* kCompareUsage =
     "                           [--dump1 F.json] [--dump2 F.json] [--report F.html|F.csv|F.json]\n"
     "                           [--fail-on-diff] [--ignore-width] [--ignore-case] [--trim]\n"
     "                           [--ignore-space] [--by-value] [--abs-tol X] [--rel-tol Y]\n"
-    "                           [--align-rows] [--align-columns]\n";
+    "                           [--align-rows] [--align-columns]\n"
+    "       pelsora-cli compare FILE1 FILE2 [--sheet1 N|NAME] [--sheet2 N|NAME] [--header-row R]\n"
+    "                           [--key TITLE_OR_LETTER[,TITLE_OR_LETTER] | --key auto]\n"
+    "                           [--pairs auto | --pairs \"A=B,...\"] [--action ACTION]\n"
+    "                           and the options above but --db and --config\n";
 
 struct CompareArguments {
     std::string db, config, save1, save2, dump1, dump2, report;
@@ -38,7 +43,81 @@ struct CompareArguments {
     std::optional<TCompareOptions> options;
     // Given alignment flags replace the configuration's region alignment for the run.
     std::optional<TRegionAlignment> alignment;
+    // Two files instead of --db and --config: the comparison is set up from their title rows.
+    std::optional<TQuickRequest> quick;
 };
+
+// The flags of the one-line compare, read into the request once parsing succeeded.
+struct QuickFlags {
+    std::vector<std::string> files;
+    std::string sheet1, sheet2, key, pairs, action;
+    int headerRow = 1;
+};
+
+void AddQuickFlags(CLI::App& app, QuickFlags& q) {
+    app.add_option("files", q.files, "FILE1 FILE2: set the comparison up from their title rows")->expected(2);
+    app.add_option("--sheet1", q.sheet1, "worksheet of FILE1: 0-based number or name (default 0)");
+    app.add_option("--sheet2", q.sheet2, "worksheet of FILE2");
+    app.add_option("--header-row", q.headerRow,
+                   "title row R of both files; rows R+1.. are compared (default 1)")
+        ->check(CLI::Range(1, kMaxGridRows));
+    app.add_option("--key", q.key, "key columns by title or letter, one or two (A,B), or auto (建议关键列)");
+    app.add_option("--pairs", q.pairs,
+                   "compared columns \"A=B,...\" by title or letter, or auto (按标题配对)");
+    app.add_option("--action", q.action, "the action of every pair row, or the region action");
+}
+
+std::vector<std::string> Split(const std::string& text, char at) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t to; (to = text.find(at, from)) != std::string::npos; from = to + 1)
+        parts.push_back(text.substr(from, to - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+// A sheet as a number when it reads as one, else as a name.
+void SetSheet(const std::string& text, int& number, std::string& name) {
+    const std::optional<int64_t> n = ParseWholeNumber(text);
+    if (n && *n >= 0 && *n <= 1000000)
+        number = static_cast<int>(*n);
+    else
+        name = text;
+}
+
+// nullopt when a pair has no "=" or an empty side, or a key more than two columns.
+std::optional<TQuickRequest> QuickRequest(const QuickFlags& f, const TCompareOptions& options) {
+    TQuickRequest q;
+    q.File1 = f.files[0];
+    q.File2 = f.files[1];
+    SetSheet(f.sheet1, q.Sheet1, q.SheetName1);
+    SetSheet(f.sheet2, q.Sheet2, q.SheetName2);
+    q.HeaderRow = f.headerRow;
+    q.Options = options;
+    q.Action = f.action;
+    if (f.key.empty()) {
+        q.Key = TQuickRequest::TKey::None;
+    } else if (f.key == "auto") {
+        q.Key = TQuickRequest::TKey::Auto;
+    } else {
+        q.Key = TQuickRequest::TKey::Columns;
+        q.KeyColumns = Split(f.key, ',');
+        if (q.KeyColumns.size() > 2)
+            return std::nullopt;
+        for (const std::string& k : q.KeyColumns)
+            if (k.empty())
+                return std::nullopt;
+    }
+    if (!f.pairs.empty() && f.pairs != "auto") {
+        for (const std::string& pair : Split(f.pairs, ',')) {
+            const std::vector<std::string> sides = Split(pair, '=');
+            if (sides.size() != 2 || sides[0].empty() || sides[1].empty())
+                return std::nullopt;
+            q.Pairs.emplace_back(sides[0], sides[1]);
+        }
+    }
+    return q;
+}
 
 // Options that take a value take a non-empty one, each at most once; a flag is given at most once.
 // nullopt on any fault (the caller prints the usage); help holds the help text when --help asks.
@@ -77,6 +156,8 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     app.add_flag("--align-rows", alignment.Rows, "region comparison: rows aligned as a diff aligns lines");
     app.add_flag("--align-columns", alignment.Columns,
                  "region comparison: columns paired by the titles in the regions' first row");
+    QuickFlags quick;
+    AddQuickFlags(app, quick);
     try {
         app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
     } catch (const CLI::CallForHelp&) {
@@ -86,9 +167,14 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
         return std::nullopt;
     }
     for (const CLI::Option* opt : app.get_options())
-        if (opt->count() > 1)
+        if (!opt->get_positional() && opt->count() > 1)
             return std::nullopt;
-    if (a.db.empty() || a.config.empty())
+    const bool stored = !a.db.empty() || !a.config.empty();
+    const char* quickOnly[] = {"--sheet1", "--sheet2", "--header-row", "--key", "--pairs", "--action"};
+    bool quickFlags = false;
+    for (const char* flag : quickOnly)
+        quickFlags = quickFlags || app.count(flag) > 0;
+    if (quick.files.empty() ? (a.db.empty() || a.config.empty() || quickFlags) : stored)
         return std::nullopt;
     if (!absText.empty())
         o.Tolerance.Abs = *ReadDecimal(Utf8ToUtf16(absText));
@@ -102,7 +188,19 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
             a.options = o;
     if (app.count("--align-rows") + app.count("--align-columns") > 0)
         a.alignment = alignment;
+    if (!quick.files.empty()) {
+        a.quick = QuickRequest(quick, o);
+        if (!a.quick)
+            return std::nullopt;
+    }
     return a;
+}
+
+// The compare report separates its lines with carriage returns, which a terminal would print over each
+// other.
+std::string ReportLines(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
 }
 
 // The person at the window, absent: messages are printed, dialogs are cancelled.
@@ -110,14 +208,13 @@ class TCliUi : public UiPort {
   public:
     explicit TCliUi(std::ostream& err) : err_(err) {}
     void ShowMessage(const std::string& text) override {
-        // The compare report separates its lines with carriage returns, which a terminal would
-        // print over each other.
-        std::string line = text;
-        for (char& c : line)
-            if (c == '\r')
-                c = '\n';
-        err_ << line << '\n';
+        err_ << ReportLines(text) << '\n';
         ++Messages;
+    }
+    // Nobody answers: the question is printed as a message and the command does not go on.
+    int Ask(const std::string& text, const std::vector<std::string>&, int, int cancelIndex) override {
+        ShowMessage(text);
+        return cancelIndex;
     }
     std::optional<std::string> OpenFileDialog(const std::string&, const std::string&,
                                               const std::string&) override {
@@ -167,21 +264,20 @@ double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::ste
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out) {
-    using Clock = std::chrono::steady_clock;
-
+// Loads the configuration --config of the database --db as the configuration menu does. False when a
+// message said why not.
+bool LoadStoredConfig(const CompareArguments& a, Workbench& wb, TCliUi& ui) {
     // The database must exist, as at start-up; it is never created.
     std::error_code ec;
     if (!std::filesystem::exists(a.db, ec)) {
         ui.ShowMessage(DatabaseMissingMessage(a.db));
-        return 1;
+        return false;
     }
-    const auto start = Clock::now();
     if (!wb.OpenDatabase(a.db))
-        return 1;
+        return false;
     wb.FillConfigMenu();
     if (ui.Messages > 0)
-        return 1;
+        return false;
 
     // Chosen from the menu when it lists the ID, so that the ID is the one the menu rebuilds from its
     // tag; an ID the menu does not list is loaded as given and reported missing.
@@ -199,7 +295,25 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
     else
         wb.LoadConfig(a.config);
     if (ui.Messages > 0)
+        return false;
+    return true;
+}
+
+int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out) {
+    using Clock = std::chrono::steady_clock;
+
+    const auto start = Clock::now();
+    if (a.quick) {
+        const std::optional<TQuickOutcome> chosen = wb.QuickSetup(*a.quick);
+        if (!chosen || ui.Messages > 0)
+            return 1;
+        if (!chosen->KeyDescription.empty())
+            out << chosen->KeyDescription << '\n';
+        if (!chosen->UnpairedTitles.empty())
+            out << ReportLines(chosen->UnpairedTitles) << '\n';
+    } else if (!LoadStoredConfig(a, wb, ui)) {
         return 1;
+    }
     if (a.options)
         wb.SetCompareOptions(*a.options);
     if (a.alignment)

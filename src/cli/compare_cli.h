@@ -15,6 +15,11 @@ constexpr int kExitDifferences = 3;
 // run's counts on out. Exit code 0 whether or not differences were found; with --fail-on-diff 3 when a
 // cell differed or a row or column had no partner. The messages the window would show go to err and
 // end the run with exit code 1; so do bad arguments (with the usage).
+// pelsora-cli compare FILE1 FILE2 [--sheet1 N|NAME] [--sheet2 N|NAME] [--header-row R] [--key K[,K] |
+// --key auto] [--pairs auto | --pairs "A=B,..."] [--action ACTION] and the flags above but --db and
+// --config: the comparison is set up from the files' title rows (Workbench::QuickSetup) as an unsaved
+// configuration and then runs, saves, reports and exits exactly as a stored one. The suggested key and
+// the titles left without a partner are printed before the summary.
 // args are the arguments after "compare"; the settings template is read from programDir.
 int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
                   std::ostream& err);

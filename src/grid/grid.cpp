@@ -1,6 +1,7 @@
 #include "grid/grid.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "grid/auto_row_height.h"
 #include "grid/shown_text.h"
@@ -467,6 +468,15 @@ void TDezeDataGrid::AssignContent(const TDezeDataGrid& source) {
     content_ = source.content_;
     growingRow_ = -1;
     Changed();
+}
+
+void TDezeDataGrid::SwapContent(TDezeDataGrid& other) {
+    if (this == &other)
+        return;
+    std::swap(content_, other.content_);
+    growingRow_ = other.growingRow_ = -1;
+    Changed();
+    other.Changed();
 }
 
 const TDezeDataGrid::ColumnTexts& TDezeDataGrid::TextsOf(const ColumnData* c) {

@@ -352,6 +352,9 @@ class TDezeDataGrid {
     // Makes this grid's content a copy of source's: cells, rows, columns, styles, fonts, formats,
     // merged areas, pictures, sizes, selection and scroll position. The events stay this grid's own.
     void AssignContent(const TDezeDataGrid& source);
+    // Exchanges the content of two grids without copying a cell (a file loaded aside takes a pane's
+    // place in one step). The events stay each grid's own.
+    void SwapContent(TDezeDataGrid& other);
 
     // ---- updates and events ----
     void BeginUpdate() { ++updateCount_; }

@@ -154,7 +154,9 @@ TEST_F(AlignedColumns, WithRowsAlignedTooTheInsertedRowHasNoPartner) {
 
 TEST_F(AlignedColumns, WithoutTheOptionColumnsArePairedByPosition) {
     FillLists(false);
+    ui.Answers.push_back(0);  // compare the regions of different widths anyway
     wb.Compare();
+    EXPECT_EQ(ui.Questions, (std::vector<std::string>{AskRegionSizesMessage(4, 3, 4, 4)}));
     // 数量 against 产地, 单位 against 单位: every 数量 and the title differ.
     EXPECT_EQ(pelsora::test::CellsColored(wb.Excel1, Differ()),
               (std::set<std::pair<int, int>>{{2, 1}, {2, 2}, {2, 3}, {2, 4}}));
@@ -194,6 +196,69 @@ TEST_F(AlignedRegion, TheComparisonOptionsDecideWhichRowsAlign) {
         EXPECT_EQ(s.HasDifferences(), c.differences) << wb.SummaryText();
         EXPECT_EQ(s.MatchedRows1 == 3, !c.differences) << wb.SummaryText();
         wb.Undo();
+    }
+}
+
+// File 2's region is taken at file 1's size: regions of other sizes are told before anything changes,
+// and the run goes on only when the person says so. Aligned rows may differ in number.
+TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
+    struct Case {
+        const char* name;
+        PaneRegion region2;
+        bool align;
+        std::vector<int> answers;
+        std::string question;  // empty: none asked
+        bool ran;
+        bool titled = false;  // columns paired by title
+    };
+    const Case cases[] = {
+        {"the same size asks nothing", {1, 1, 3, 4}, false, {}, "", true},
+        {"file 2 a row longer, cancelled",
+         {1, 1, 3, 5},
+         false,
+         {1},
+         AskRegionSizesMessage(4, 3, 5, 3),
+         false},
+        {"file 2 a row longer, compared anyway",
+         {1, 1, 3, 5},
+         false,
+         {0},
+         AskRegionSizesMessage(4, 3, 5, 3),
+         true},
+        {"file 2 a column narrower", {2, 1, 3, 4}, false, {1}, AskRegionSizesMessage(4, 3, 4, 2), false},
+        {"the box closed: cancelled", {1, 1, 3, 2}, false, {}, AskRegionSizesMessage(4, 3, 2, 3), false},
+        {"aligned rows differ in number: nothing asked", {1, 1, 3, 2}, true, {}, "", true},
+        {"aligned columns differ", {1, 1, 4, 4}, true, {1}, AskAlignedRegionColumnsMessage(3, 4), false},
+        {"columns paired by title differ in number: nothing asked", {1, 1, 4, 4}, false, {}, "", true, true},
+        {"columns paired by title, rows by position: a row longer is asked",
+         {1, 1, 4, 5},
+         false,
+         {1},
+         AskRegionSizesMessage(4, 3, 5, 4),
+         false,
+         true},
+        {"rows and columns aligned: nothing asked", {1, 1, 4, 2}, true, {}, "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDezeDataGrid before1;
+        before1.AssignContent(wb.Excel1);
+        wb.Region2 = c.region2;
+        wb.SetAlignment({.Rows = c.align, .Columns = c.titled});
+        ui.Questions.clear();
+        ui.Answers.assign(c.answers.begin(), c.answers.end());
+        wb.Compare();
+        EXPECT_EQ(ui.Questions,
+                  c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question});
+        if (!c.question.empty())
+            EXPECT_EQ(ui.QuestionAnswers.back(),
+                      (std::vector<std::string>{kAnswerCompareAnyway, kAnswerCancel}));
+        EXPECT_EQ(wb.CanUndo(), c.ran);
+        EXPECT_TRUE(ui.Messages.empty());
+        if (!c.ran)
+            pelsora::test::ExpectSameGrid(wb.Excel1, before1, "file 1");
+        if (wb.CanUndo())
+            wb.Undo();
     }
 }
 

@@ -57,9 +57,9 @@ TEST_F(DelimitedText, APaneOpensTextByContentNamesItsSheetAfterTheFileAndShowsTh
         EXPECT_EQ(wb.Excel1.Color(), kColorWhite);
     }
     // A text file has one sheet.
-    wb.SheetNo1 = 1;
     ui.FileAnswers.push_back(dir.File("bank.csv"));
     wb.OpenFile(Pane::File1);
+    wb.ChooseSheet(Pane::File1, 1);
     EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + dir.File("bank.csv") +
                                                   "\n工作簿中没有这个 Sheet 编号的工作表。"});
     EXPECT_EQ(wb.SheetNames[0], std::vector<std::string>{"bank.csv"}) << "the chooser still offers sheet 0";

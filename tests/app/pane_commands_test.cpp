@@ -237,15 +237,25 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
         std::filesystem::permissions(locked, std::filesystem::perms::none);
         cases.push_back({"a file without read permission", locked, "没有读取这个文件的权限。"});
     }
+    const TDezeDataGrid fresh;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
         ui.Errors.clear();
         wb.Label1 = "stale";
         wb.Excel1.Cells(1, 1).SetAsString(u"before");
-        wb.SheetNo1 = std::string(c.name).find("sheet number") != std::string::npos ? 9 : 0;
+        wb.Excel1.Columns(3).SetVisible(false);
+        wb.Excel1.SetColWidth(2, 150);
+        TZcFont big = wb.Excel1.Font();
+        big.Height = -20;
+        wb.Excel1.SetFont(big);
         ui.FileAnswers.push_back(c.file);
         wb.OpenFile(Pane::File1);
+        // A new file opens at its first sheet: a sheet past the last is one chosen in the sheet box.
+        if (std::string(c.name).find("sheet number") != std::string::npos) {
+            ASSERT_TRUE(ui.Messages.empty());
+            wb.ChooseSheet(Pane::File1, 9);
+        }
         const std::string head = "打开文件错误！" + c.file + "\n";
         if (c.why.empty()) {
             ASSERT_EQ(ui.Errors.size(), 1u);
@@ -257,6 +267,10 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
         EXPECT_EQ(ui.Messages, ui.Errors);
         EXPECT_EQ(wb.Label1, "");
         EXPECT_EQ(wb.Excel1.RowCount(), 1) << "no rows of the last file stay";
+        EXPECT_EQ(wb.Excel1.ColCount(), fresh.ColCount());
+        EXPECT_TRUE(wb.Excel1.Columns(3).Visible()) << "no hidden column of the last file stays";
+        EXPECT_EQ(wb.Excel1.ColWidth(2), fresh.ColWidth(2));
+        EXPECT_EQ(wb.Excel1.Font(), fresh.Font());
     }
     // A cut compound file is damaged: the reason carries the reading layer's own words.
     ui.Errors.clear();
@@ -311,6 +325,45 @@ TEST_F(PaneCommands, SheetNamesComeWithTheWorkbookAndAnotherSheetReopensThePane)
     wb.ChooseSheet(Pane::File1, 1);
     EXPECT_EQ(wb.SheetNo1, 1);
     EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"typed");
+}
+
+// A new file opens at the sheet of the same name as the one the pane showed, else at its first sheet,
+// whatever the sheet box said; the sheet box follows.
+TEST_F(PaneCommands, ANewFileOpensAtTheSheetOfTheSameNameOrAtItsFirst) {
+    struct Case {
+        const char* name;
+        const char* file;
+        double sheet;  // the sheet box before
+        double opened;
+        const char* sheetName;
+    };
+    // gnm_chart.xls: Data, After (its chart sheet does not count); lo_chart.xls: Data, Chart, After;
+    // gnm_formulas.xls: Calc, 2019, Summary.
+    const Case cases[] = {
+        {"the first file opens at its first sheet, not at the box's number", "xls/gnm_formulas.xls", 2, 0,
+         "Calc"},
+        {"no sheet of that name: the first", "xls/gnm_chart.xls", 0, 0, "Data"},
+        {"a sheet of that name further on", "xls/lo_chart.xls", 0, 0, "Data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wb.SheetNo1 = c.sheet;
+        ui.FileAnswers.push_back(DataFile(c.file));
+        wb.OpenFile(Pane::File1);
+        ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+        EXPECT_EQ(wb.SheetNo1, c.opened);
+        EXPECT_EQ(wb.SheetNames[0][static_cast<size_t>(wb.SheetNo1)], c.sheetName);
+    }
+    wb.ChooseSheet(Pane::File1, 2);
+    ASSERT_EQ(wb.SheetNames[0][2], "After");
+    TDezeDataGrid after;
+    OpenSheetAsPane(after, DataFile("xls/gnm_chart.xls"), 1);
+    ui.FileAnswers.push_back(DataFile("xls/gnm_chart.xls"));
+    wb.OpenFile(Pane::File1);
+    EXPECT_EQ(wb.SheetNo1, 1) << "After is the second worksheet of gnm_chart.xls";
+    EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), after.Cells(1, 1).AsString());
+    EXPECT_EQ(wb.Label1, DataFile("xls/gnm_chart.xls"));
+    EXPECT_TRUE(ui.Messages.empty());
 }
 
 TEST_F(PaneCommands, OpeningAFileResetsEveryRowAndColumnOfThePane) {

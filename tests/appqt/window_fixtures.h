@@ -30,10 +30,12 @@ inline QString U(const char* utf8) {
 }
 
 // Answers the modal dialogs that open while it lives: message boxes are accepted and their texts
-// kept; a question takes the next scripted answer (the caption of the button to click, nothing left:
-// Escape); file dialogs take the next scripted answer (a path, or nullopt to cancel).
+// kept; a question takes the next scripted answer (the caption of the button to click, or kEnter to
+// press Enter on it; nothing left: Escape); file dialogs take the next scripted answer (a path, or
+// nullopt to cancel).
 class DialogScript {
   public:
+    static inline const QString kEnter = QStringLiteral("\n");
     explicit DialogScript(std::vector<std::optional<QString>> fileAnswers = {})
         : files_(std::move(fileAnswers)) {
         timer_.setInterval(5);
@@ -57,6 +59,10 @@ class DialogScript {
             QString answer = clicks.empty() ? QString() : clicks.front();
             if (!clicks.empty())
                 clicks.erase(clicks.begin());
+            if (answer == kEnter) {
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
             for (QAbstractButton* b : box->buttons()) {
                 if (b->text() == answer) {
                     QTest::mouseClick(b, Qt::LeftButton);

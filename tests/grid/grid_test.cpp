@@ -378,6 +378,33 @@ TEST(Grid, AssignContentCopiesEverythingButTheEvents) {
     EXPECT_EQ(copy.Selection().CurRow, 4);
 }
 
+// Swapping exchanges everything the grids hold (a grid document's print settings too) and leaves each
+// grid its own events; both repaint.
+TEST(Grid, SwapContentExchangesTheContentAndKeepsTheEvents) {
+    TDezeDataGrid pane, loaded;
+    pane.SetColCount(6);
+    pane.Columns(3).SetVisible(false);
+    pane.Cells(1, 1).SetAsString(u"旧");
+    loaded.Cells(2, 2).SetAsString(u"新");
+    loaded.PrintSettings.PageSetup.RowsPerPage = 40;
+    int paneInvalidated = 0, loadedInvalidated = 0;
+    pane.OnInvalidate = [&] { ++paneInvalidated; };
+    loaded.OnInvalidate = [&] { ++loadedInvalidated; };
+
+    pane.SwapContent(loaded);
+    EXPECT_EQ(pane.Cells(2, 2).AsString(), u"新");
+    EXPECT_EQ(pane.Cells(1, 1).AsString(), u"");
+    EXPECT_TRUE(pane.Columns(3).Visible());
+    EXPECT_EQ(pane.PrintSettings.PageSetup.RowsPerPage, 40);
+    EXPECT_EQ(loaded.Cells(1, 1).AsString(), u"旧");
+    EXPECT_FALSE(loaded.Columns(3).Visible());
+    EXPECT_EQ(loaded.ColCount(), 6);
+    EXPECT_GT(paneInvalidated, 0);
+    EXPECT_GT(loadedInvalidated, 0);
+    pane.Cells(5, 5).SetAsString(u"之后");  // the pane goes on growing in its own storage
+    EXPECT_EQ(loaded.Cells(5, 5).AsString(), u"");
+}
+
 // A reader given the grid as const sees rows and columns through read-only handles.
 TEST(Grid, ConstGridReadsRowsAndColumns) {
     TDezeDataGrid grid;

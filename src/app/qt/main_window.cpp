@@ -25,6 +25,7 @@
 #include "app/qt/compare_options_ui.h"
 #include "app/qt/grid_view.h"
 #include "app/qt/qt_convert.h"
+#include "app/qt/quick_setup_ui.h"
 #include "app/qt/run_results_ui.h"
 #include "grid/settings_layout.h"
 
@@ -354,6 +355,9 @@ void TForm1::createConnections() {
     RunResults->AddToPaneMenu(Menu_Excel2);
     CompareOptions = new TCompareOptionsUi(this, wb);
     CompareOptions->PlaceButton(static_cast<QBoxLayout*>(Panel_con->layout()));
+    QuickSetup = new TQuickSetupUi(this, wb, *this);
+    QuickSetup->PlaceSettingsButtons(static_cast<QBoxLayout*>(Panel_con->layout()));
+    QuickSetup->PlaceQuickCompare(static_cast<QBoxLayout*>(Panel_Top->layout()), btn_OpenFile);
     connect(AdvRepeatButton2, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Compare(); }); });
     connect(btn_OpenFile, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.OpenBoth(); }); });
     connect(btn_SaveSetMsg, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.SaveConfig(); }); });

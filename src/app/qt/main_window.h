@@ -27,6 +27,7 @@ class QToolButton;
 namespace pelsora {
 
 class TCompareOptionsUi;
+class TQuickSetupUi;
 class TRunResultsUi;
 class TZcGridView;
 
@@ -119,6 +120,7 @@ class TForm1 : public QMainWindow, public UiPort {
     TRunResultsUi* RunResults = nullptr;
     // "比较选项" under the settings sheet and its dialog.
     TCompareOptionsUi* CompareOptions = nullptr;
+    TQuickSetupUi* QuickSetup = nullptr;  // "按标题配对", "建议关键列", "快速比较"
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,47 @@
+#include "app/qt/quick_setup_ui.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+namespace pelsora {
+namespace {
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+}  // namespace
+
+TQuickSetupUi::TQuickSetupUi(QWidget* window, Workbench& workbench, UiPort& ui)
+    : QObject(window), wb_(workbench), ui_(ui) {
+    auto button = [&](const char* caption, const char* tip, void (Workbench::*command)()) {
+        auto* b = new QPushButton(Text(caption), window);
+        b->setToolTip(Text(tip));
+        connect(b, &QPushButton::clicked, this, [this, command] {
+            (wb_.*command)();
+            ui_.StateChanged();
+        });
+        return b;
+    };
+    PairByTitles = button("按标题配对", "把两个文件中标题相同的列填入比较行（标题行为起始行的上一行）",
+                          &Workbench::PairColumnsByTitles);
+    SuggestKey =
+        button("建议关键列", "在两个文件中都不为空且各不相同的列中，找出匹配后相同单元格最多的关键列",
+               &Workbench::SuggestKeyColumns);
+    QuickCompare =
+        button("快速比较", "打开两个文件，按标题配对并建议关键列，确认后比较", &Workbench::QuickCompare);
+}
+
+void TQuickSetupUi::PlaceSettingsButtons(QBoxLayout* column) {
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(PairByTitles);
+    row->addWidget(SuggestKey);
+    column->addLayout(row);
+}
+
+void TQuickSetupUi::PlaceQuickCompare(QBoxLayout* row, QWidget* after) {
+    row->insertWidget(row->indexOf(after) + 1, QuickCompare);
+}
+
+}  // namespace pelsora

@@ -1,0 +1,130 @@
+#include "app/quick_compare.h"
+
+#include <algorithm>
+#include <span>
+
+#include "compare/settings_cells.h"
+#include "platform/codepage.h"
+
+namespace pelsora {
+namespace {
+
+int32_t Column(const TDezeDataGrid& g, int titleRow, const std::string& name, const char* file,
+               const TCompareOptions& options) {
+    const std::optional<int32_t> col = FindColumn(g, titleRow, Utf8ToUtf16(name), options);
+    if (!col)
+        throw EQuickSetup(std::string(file) + "中没有标题或列号为“" + name + "”的列");
+    return *col;
+}
+
+bool OneOf(const std::string& text, std::span<const std::u16string_view> texts) {
+    const std::u16string t = Utf8ToUtf16(text);
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+}  // namespace
+
+std::u16string ColumnReference(int32_t col) {
+    return Utf8ToUtf16(std::to_string(col)) + u"-" + ColumnRefName(col);
+}
+
+std::string KeyProposalQuestion(const std::string& keyDescription) {
+    return "建议" + keyDescription + "。\r采用这个关键列吗？";
+}
+
+std::string PairProposalQuestion(size_t pairs, int existingRows) {
+    std::string text = "按标题配对：" + std::to_string(pairs) + " 对列。";
+    if (existingRows > 0)
+        text += "\r将替换现有的 " + std::to_string(existingRows) + " 行比较内容设置。";
+    return text + "\r请选择这些比较行的处理方式：";
+}
+
+std::string QuickProposal(const TQuickOutcome& outcome) {
+    const TSettingsRecord& r = outcome.Settings;
+    std::string text = outcome.KeyDescription.empty() ? std::string() : outcome.KeyDescription + "\r";
+    text += "比较列：";
+    for (size_t i = 0; i < r.pairs.size(); ++i)
+        text += (i > 0 ? "、" : "") + r.pairs[i].bj_fieldcol + " = " + r.pairs[i].dz_fieldcol;
+    if (r.pairs.empty())
+        text += "无";
+    if (!outcome.UnpairedTitles.empty())
+        text += "\r" + outcome.UnpairedTitles;
+    return text + "\r现在比较吗？";
+}
+
+TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2,
+                                 const TQuickRequest& request, const TSettingsRecord& defaults) {
+    const int title = request.HeaderRow;
+    const TCompareOptions& options = request.Options;
+    TQuickOutcome out;
+    TSettingsRecord& r = out.Settings;
+    r = defaults;
+    r.pairs.clear();
+    r.options = options;
+    r.bj_row_star = r.dz_row_star = title + 1;
+    r.bj_row_end = excel1.RowCount() - 1;
+    r.dz_row_end = excel2.RowCount() - 1;
+
+    if (request.Key == TQuickRequest::TKey::None) {
+        static constexpr std::u16string_view kRegionActions[] = {kRegionMark, kRegionReplace,
+                                                                 kRegionReplaceAndMark, kRegionAnnotate};
+        if (!request.Action.empty() && !OneOf(request.Action, kRegionActions))
+            throw EQuickSetup("“" + request.Action + "”不是区域比较的处理方式");
+        r.bj_type = Utf16ToUtf8(kModeRegion);
+        r.qy_chg_type = request.Action.empty() ? Utf16ToUtf8(kRegionMark) : request.Action;
+        r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
+        r.bj_gjzd_2 = excel1.ColCount() - 1;
+        r.dz_gjzd_2 = excel2.ColCount() - 1;
+        return out;
+    }
+
+    if (!request.Action.empty() && !OneOf(request.Action, kPairActions))
+        throw EQuickSetup("“" + request.Action + "”不是比较列的处理方式");
+    r.bj_type = Utf16ToUtf8(kModeKeyed);
+    if (request.Key == TQuickRequest::TKey::Auto) {
+        const TTitlePairing all = PairByTitles(excel1, title, excel2, title, options);
+        const TKeySuggestion s = SuggestKey(excel1, r.bj_row_star, r.bj_row_end, excel2, r.dz_row_star,
+                                            r.dz_row_end, all.Pairs, options);
+        if (!s.Best)
+            throw EQuickSetup(kMsgNoKeyFound);
+        r.bj_gjzd_1 = s.Best->File1Key1;
+        r.bj_gjzd_2 = s.Best->File1Key2;
+        r.dz_gjzd_1 = s.Best->File2Key1;
+        r.dz_gjzd_2 = s.Best->File2Key2;
+        out.KeyDescription = DescribeKey(*s.Best, excel1, title, excel2, title);
+    } else {
+        const std::vector<std::string>& keys = request.KeyColumns;
+        if (keys.empty() || keys.size() > 2)
+            throw EQuickSetup("关键列应为一列或两列");
+        r.bj_gjzd_1 = Column(excel1, title, keys[0], "文件1", options);
+        r.dz_gjzd_1 = Column(excel2, title, keys[0], "文件2", options);
+        if (keys.size() == 2) {
+            r.bj_gjzd_2 = Column(excel1, title, keys[1], "文件1", options);
+            r.dz_gjzd_2 = Column(excel2, title, keys[1], "文件2", options);
+        } else {
+            r.bj_gjzd_2 = r.dz_gjzd_2 = 0;
+        }
+    }
+
+    const std::string action = request.Action.empty() ? Utf16ToUtf8(kActionColor1) : request.Action;
+    auto addPair = [&](int32_t col1, int32_t col2) {
+        r.pairs.push_back({Utf16ToUtf8(ColumnReference(col1)), Utf16ToUtf8(ColumnReference(col2)), action});
+    };
+    if (request.Pairs.empty()) {
+        std::vector<int32_t> skip1 = {r.bj_gjzd_1}, skip2 = {r.dz_gjzd_1};
+        if (r.bj_gjzd_2 > 0)
+            skip1.push_back(r.bj_gjzd_2);
+        if (r.dz_gjzd_2 > 0)
+            skip2.push_back(r.dz_gjzd_2);
+        const TTitlePairing pairing = PairByTitles(excel1, title, excel2, title, options, skip1, skip2);
+        for (const TTitlePair& p : pairing.Pairs)
+            addPair(p.Col1, p.Col2);
+        out.UnpairedTitles = UnpairedTitlesMessage(pairing);
+    } else {
+        for (const auto& [a, b] : request.Pairs)
+            addPair(Column(excel1, title, a, "文件1", options), Column(excel2, title, b, "文件2", options));
+    }
+    return out;
+}
+
+}  // namespace pelsora

@@ -1,0 +1,198 @@
+// A comparison set up in seconds: both files opened, pairs by title and a key, as a new configuration.
+#include <algorithm>
+#include <string>
+
+#include "app/workbench.h"
+#include "compare/settings_cells.h"
+#include "compare/settings_record.h"
+#include "config/config_id.h"
+#include "config/config_menu.h"
+#include "platform/codepage.h"
+
+namespace pelsora {
+namespace {
+
+constexpr const char* kQuickConfigName = "快速比较";
+// The ID of a quick comparison without a configuration database: it compares, it cannot be saved.
+constexpr const char* kQuickConfigId = "-";
+constexpr const char* kMsgKeyColumnsKeyedOnly = "关键列只用于列式比较：请先在“处理方式”右边选择“列式比较”。";
+
+}  // namespace
+
+std::optional<TQuickOutcome> Workbench::QuickSetup(const TQuickRequest& request) {
+    std::optional<TQuickOutcome> result;
+    Guard([&] {
+        if (request.File1.empty() || request.File2.empty()) {
+            ui_.ShowMessage(kMsgFile1NotSet);
+            return;
+        }
+        if (!ConfirmDiscard())
+            return;
+        ResetSettings();
+        OpenConfigFiles(request.File1, request.Sheet1, request.File2, request.Sheet2);
+        // A sheet named rather than numbered is looked up among the sheets the first open lists.
+        for (Pane p : {Pane::File1, Pane::File2}) {
+            const std::string& name = p == Pane::File1 ? request.SheetName1 : request.SheetName2;
+            if (name.empty() || (p == Pane::File1 ? Label1 : Label2).empty())
+                continue;
+            const auto& names = SheetNames[Index(p)];
+            const auto found = std::find(names.begin(), names.end(), name);
+            if (found == names.end()) {
+                ui_.ShowMessage((p == Pane::File1 ? "文件1" : "文件2") + std::string("中没有名为“") + name +
+                                "”的工作表");
+                return;
+            }
+            const auto sheet = static_cast<int>(found - names.begin());
+            (p == Pane::File1 ? SheetNo1 : SheetNo2) = sheet;
+            if (loadedSheet_[Index(p)] != sheet)
+                LoadWorkbook(p, p == Pane::File1 ? FileName1 : FileName2, sheet);
+        }
+        // A pane that did not open has said why.
+        if (loadedSheet_[0] < 0 || loadedSheet_[1] < 0)
+            return;
+
+        TNumberReader numbers;
+        const TSettingsRecord defaults = ReadSettingsRecord(Grid_set, numbers);
+        TQuickOutcome outcome;
+        try {
+            outcome = BuildQuickSettings(Excel1, Excel2, request, defaults);
+        } catch (const EQuickSetup& e) {
+            ui_.ShowMessage(e.what());
+            return;
+        }
+        ApplyConfigSettings(outcome.Settings);
+        ConId = db_ ? NextId(Db(), kConfigIdCounter, *clock_) : std::string(kQuickConfigId);
+        ConIdLabel = kLabelConidNew + ConId;
+        ConfigName = kQuickConfigName;
+        configIsNew_ = true;
+        ui_.StateChanged();
+        result = std::move(outcome);
+    });
+    return result;
+}
+
+namespace {
+
+// The compared rows of a pane as the settings sheet gives them: the first row (the row below the title
+// row when not set) to the last (the pane's last when not set or above the first, as in a fresh sheet).
+struct TSettingsRows {
+    int Title = 1, First = 2, Last = 0;
+};
+
+TSettingsRows RowsOf(TDezeDataGrid& set, int settingsRow, const TDezeDataGrid& pane) {
+    TSettingsRows r;
+    const int first = WholeNumber(set.Cells(kSetColFirst, settingsRow)).value_or(0);
+    const int last = WholeNumber(set.Cells(kSetColLast, settingsRow)).value_or(0);
+    r.Title = TitleRowAbove(first);
+    r.First = std::max(first, r.Title + 1);
+    r.Last = last >= r.First ? last : pane.RowCount() - 1;
+    return r;
+}
+
+int32_t KeyCell(TDezeDataGrid& set, int col, int row) {
+    return WholeNumber(set.Cells(col, row)).value_or(0);
+}
+
+void SetKeyCell(TDezeDataGrid& set, int col, int row, int32_t key) {
+    if (key > 0)
+        set.Cells(col, row).SetAsInteger(key);
+    else
+        set.Cells(col, row).SetAsString(u"");
+}
+
+}  // namespace
+
+void Workbench::PairColumnsByTitles() {
+    Guard([&] {
+        if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() != kModeKeyed) {
+            ui_.ShowMessage(kMsgPairRowsKeyedOnly);
+            return;
+        }
+        const TSettingsRows rows1 = RowsOf(Grid_set, kSetRowFile1Rows, Excel1);
+        const TSettingsRows rows2 = RowsOf(Grid_set, kSetRowFile2Rows, Excel2);
+        std::vector<int32_t> skip1, skip2;
+        for (int col : {kSetColFirst, kSetColLast}) {
+            if (const int32_t k = KeyCell(Grid_set, col, kSetRowFile1Cols); k > 0)
+                skip1.push_back(k);
+            if (const int32_t k = KeyCell(Grid_set, col, kSetRowFile2Cols); k > 0)
+                skip2.push_back(k);
+        }
+        const TTitlePairing pairing =
+            PairByTitles(Excel1, rows1.Title, Excel2, rows2.Title, CompareOptions(), skip1, skip2);
+        if (pairing.Pairs.empty()) {
+            ui_.ShowMessage(kMsgNoTitlePairs);
+            return;
+        }
+        const int existing = Grid_set.RowCount() - kSetFirstPairRow;
+        std::vector<std::string> answers;
+        for (std::u16string_view action : kPairActions)
+            answers.push_back(Utf16ToUtf8(action));
+        answers.push_back(kAnswerCancel);
+        // "文件1设置颜色", as "增加比较行" starts a row, is what Enter takes.
+        const int answer = ui_.Ask(PairProposalQuestion(pairing.Pairs.size(), std::max(existing, 0)), answers,
+                                   2, static_cast<int>(answers.size()) - 1);
+        if (answer < 0 || answer >= static_cast<int>(std::size(kPairActions)))
+            return;
+        if (existing > 0)
+            Grid_set.DeleteRows(kSetFirstPairRow, existing);
+        for (const TTitlePair& p : pairing.Pairs) {
+            AppendPairRow();
+            const int row = Grid_set.RowCount() - 1;
+            Grid_set.Cells(kPairColFile1, row).SetAsString(ColumnReference(p.Col1));
+            Grid_set.Cells(kPairColFile2, row).SetAsString(ColumnReference(p.Col2));
+            Grid_set.Cells(kPairColAction, row).SetAsString(std::u16string(kPairActions[answer]));
+        }
+        settingsModified_ = true;
+        ui_.StateChanged();
+        if (const std::string unpaired = UnpairedTitlesMessage(pairing); !unpaired.empty())
+            ui_.ShowMessage(unpaired);
+    });
+}
+
+void Workbench::SuggestKeyColumns() {
+    Guard([&] {
+        if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() != kModeKeyed) {
+            ui_.ShowMessage(kMsgKeyColumnsKeyedOnly);
+            return;
+        }
+        const TSettingsRows rows1 = RowsOf(Grid_set, kSetRowFile1Rows, Excel1);
+        const TSettingsRows rows2 = RowsOf(Grid_set, kSetRowFile2Rows, Excel2);
+        const TCompareOptions options = CompareOptions();
+        const TTitlePairing pairing = PairByTitles(Excel1, rows1.Title, Excel2, rows2.Title, options);
+        const TKeySuggestion s = SuggestKey(Excel1, rows1.First, rows1.Last, Excel2, rows2.First, rows2.Last,
+                                            pairing.Pairs, options);
+        if (!s.Best) {
+            ui_.ShowMessage(kMsgNoKeyFound);
+            return;
+        }
+        const std::string question =
+            KeyProposalQuestion(DescribeKey(*s.Best, Excel1, rows1.Title, Excel2, rows2.Title));
+        if (ui_.Ask(question, {kAnswerTakeKey, kAnswerCancel}, 0, 1) != 0)
+            return;
+        SetKeyCell(Grid_set, kSetColFirst, kSetRowFile1Cols, s.Best->File1Key1);
+        SetKeyCell(Grid_set, kSetColLast, kSetRowFile1Cols, s.Best->File1Key2);
+        SetKeyCell(Grid_set, kSetColFirst, kSetRowFile2Cols, s.Best->File2Key1);
+        SetKeyCell(Grid_set, kSetColLast, kSetRowFile2Cols, s.Best->File2Key2);
+        settingsModified_ = true;
+        ui_.StateChanged();
+    });
+}
+
+void Workbench::QuickCompare() {
+    Guard([&] {
+        TQuickRequest request;
+        for (std::string* file : {&request.File1, &request.File2}) {
+            std::optional<std::string> chosen = ui_.OpenFileDialog(kOpenDialogTitle, kWorkbookFilter, "");
+            if (!chosen)
+                return;
+            *file = *chosen;
+        }
+        const std::optional<TQuickOutcome> outcome = QuickSetup(request);
+        if (!outcome)
+            return;
+        if (ui_.Ask(QuickProposal(*outcome), {kAnswerRunCompare, kAnswerCancel}, 0, 1) == 0)
+            Compare();
+    });
+}
+
+}  // namespace pelsora

@@ -1,0 +1,275 @@
+// The one-line compare: two files, their title rows, a key by title or suggested. It must report exactly
+// what a stored keyed configuration on the ID column with the title-paired columns reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "app/workbench.h"
+#include "app/workbook_files.h"
+#include "app_env.h"
+#include "cli/compare_cli.h"
+#include "compare/settings_record.h"
+#include "config/config_db.h"
+#include "platform/codepage.h"
+#include "scripted_ui.h"
+#include "support/price_list_pair.h"
+
+using namespace pelsora;
+using namespace pelsora::testing;
+
+namespace {
+
+class QuickCompare : public ::testing::Test {
+  protected:
+    void SetUp() override { test::MakePriceListPair(file1, file2); }
+
+    struct Result {
+        int exit;
+        std::string out, err;
+    };
+    Result Run(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        int exit = RunCompareCli(args, TemplateDir(), out, err);
+        return {exit, out.str(), err.str()};
+    }
+    // The summary line from "file 1" to the times: the configuration's ID and name differ.
+    static std::string Counts(const std::string& out) {
+        const size_t from = out.find("file 1 "), to = out.find("; open ");
+        return from == std::string::npos || to == std::string::npos ? out : out.substr(from, to - from);
+    }
+    // The stored configuration a person would set up by hand: keyed on 编号, every column whose title
+    // both files share paired, the colours of a fresh settings sheet.
+    void StoreKeyedOnId() {
+        ScriptedUi ui;
+        Workbench wb(ui, TemplateDir());
+        wb.ResetSettings();
+        TNumberReader numbers;
+        ConfigRecord r;
+        static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(wb.Grid_set, numbers);
+        r.name = "手工配置";
+        r.bjwj = file1;
+        r.dzwj = file2;
+        r.bj_type = "列式比较";
+        r.bj_row_star = r.dz_row_star = 2;
+        r.bj_row_end = 61;
+        r.dz_row_end = 60;
+        r.bj_gjzd_1 = 2;
+        r.dz_gjzd_1 = 1;
+        r.pairs = {{"1-A", "4-D", "文件1设置颜色"},
+                   {"3-C", "3-C", "文件1设置颜色"},
+                   {"4-D", "6-F", "文件1设置颜色"},
+                   {"6-F", "2-B", "文件1设置颜色"}};
+        ConfigDatabase::Create(db).SaveConfig("000042", r);
+    }
+
+    TempDir dir;
+    std::string file1 = dir.File("价目一.xls"), file2 = dir.File("价目二.xlsx"), db = dir.File("Pelsora.con");
+};
+
+TEST_F(QuickCompare, KeyByTitleOrSuggestedGivesTheStoredKeyedComparisonsDifferences) {
+    StoreKeyedOnId();
+    auto outputs = [&](const std::string& name) {
+        return std::vector<std::string>{
+            "--dump1",  dir.File(name + "1.json"), "--dump2",       dir.File(name + "2.json"),
+            "--report", dir.File(name + ".csv"),   "--fail-on-diff"};
+    };
+    std::vector<std::string> stored = {"--db", db, "--config", "000042"};
+    const std::vector<std::string> storedOut = outputs("stored");
+    stored.insert(stored.end(), storedOut.begin(), storedOut.end());
+    const Result reference = Run(stored);
+    ASSERT_EQ(reference.exit, kExitDifferences) << reference.err;
+    EXPECT_NE(reference.out.find("differences: 74 cells in 55 rows, 5 only in file 1, 4 only in file 2"),
+              std::string::npos)
+        << reference.out;
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> key;
+        std::string said;  // what the run prints before its summary
+    } const cases[] = {
+        {"key by title", {"--key", "编号"}, ""},
+        {"key suggested",
+         {"--key", "auto"},
+         "关键列 文件1 B 编号 = 文件2 A 编号：匹配 55 行，相同单元格 201，无对应 9 行\n"},
+    };
+    const std::string unpaired =
+        "以下标题没有唯一对应的标题，未配对：\n文件1：“单价”、“备注”\n文件2：“价格”、“产地”\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {file1, file2};
+        args.insert(args.end(), c.key.begin(), c.key.end());
+        const std::vector<std::string> out = outputs("quick");
+        args.insert(args.end(), out.begin(), out.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.exit, kExitDifferences) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.substr(0, r.out.find("- 快速比较 列式比较: ")), c.said + unpaired);
+        EXPECT_EQ(Counts(r.out), Counts(reference.out));
+        for (const char* file : {"1.json", "2.json", ".csv"})
+            EXPECT_EQ(ReadAll(dir.File(std::string("quick") + file)),
+                      ReadAll(dir.File(std::string("stored") + file)))
+                << file;
+    }
+}
+
+TEST_F(QuickCompare, FaultsSayWhatIsMissing) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string err;
+    } const cases[] = {
+        {"a key title neither file has", {"--key", "货号"}, "文件1中没有标题或列号为“货号”的列\n"},
+        {"a pair column file 2 lacks",
+         {"--key", "编号", "--pairs", "名称=备注"},
+         "文件2中没有标题或列号为“备注”的列\n"},
+        {"no possible key", {"--key", "auto", "--header-row", "62"}, std::string(kMsgNoKeyFound) + "\n"},
+        {"no such sheet", {"--key", "编号", "--sheet2", "明细"}, "文件2中没有名为“明细”的工作表\n"},
+        {"an action that is none", {"--key", "编号", "--action", "删除"}, "“删除”不是比较列的处理方式\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {file1, file2};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.err, c.err);
+    }
+    struct Usage {
+        const char* what;
+        std::vector<std::string> args;
+    } const usages[] = {
+        {"one file", {file1, "--key", "编号"}},
+        {"files and a database", {file1, file2, "--db", db, "--config", "1"}},
+        {"a key flag without files", {"--db", db, "--config", "1", "--key", "编号"}},
+        {"three key columns", {file1, file2, "--key", "A,B,C"}},
+        {"a pair without its partner", {file1, file2, "--key", "A", "--pairs", "C=,D=D"}},
+    };
+    for (const Usage& u : usages) {
+        SCOPED_TRACE(u.what);
+        const Result r = Run(u.args);
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.err.rfind("usage: pelsora-cli compare", 0), 0u) << r.err;
+    }
+}
+
+TEST_F(QuickCompare, WithoutAKeyTheUsedRangesAreComparedAsRegions) {
+    const Result r = Run({file1, file1, "--sheet2", "价目", "--fail-on-diff"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_NE(r.out.find("- 快速比较 区域比较: file 1 61 rows 0 marked cells, file 2 61 rows 0 marked cells; "
+                         "differences: 0 cells in 0 rows"),
+              std::string::npos)
+        << r.out;
+    const Result changed = Run({file1, file2, "--action", "颜色标示", "--fail-on-diff"});
+    EXPECT_EQ(changed.exit, kExitDifferences) << changed.err;
+}
+
+// ---------------------------------------------------------------- the window's commands
+
+class QuickCommands : public QuickCompare {
+  protected:
+    // Both panes opened and a keyed comparison from row 2 on 编号, as a person starts one.
+    void OpenKeyed() {
+        wb.ResetSettings();
+        ASSERT_TRUE(wb.LoadWorkbook(Pane::File1, file1, 0));
+        ASSERT_TRUE(wb.LoadWorkbook(Pane::File2, file2, 0));
+        wb.Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(u"列式比较");
+        wb.ApplyMode();
+        wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Rows).SetAsInteger(2);
+        wb.Grid_set.Cells(kSetColFirst, kSetRowFile2Rows).SetAsInteger(2);
+    }
+    std::vector<std::string> PairRows() {
+        std::vector<std::string> rows;
+        for (int r = kSetFirstPairRow; r < wb.Grid_set.RowCount(); ++r)
+            rows.push_back(Utf16ToUtf8(wb.Grid_set.Cells(1, r).AsString() + u" " +
+                                       wb.Grid_set.Cells(2, r).AsString() + u" " +
+                                       wb.Grid_set.Cells(3, r).AsString()));
+        return rows;
+    }
+    std::string Key(int row) {
+        return Utf16ToUtf8(wb.Grid_set.Cells(kSetColFirst, row).AsString() + u"," +
+                           wb.Grid_set.Cells(kSetColLast, row).AsString());
+    }
+
+    ScriptedUi ui;
+    Workbench wb{ui, TemplateDir()};
+};
+
+TEST_F(QuickCommands, PairByTitlesAsksForTheActionAndLeavesTheKeyOut) {
+    OpenKeyed();
+    wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Cols).SetAsInteger(2);
+    wb.Grid_set.Cells(kSetColFirst, kSetRowFile2Cols).SetAsInteger(1);
+    ui.Answers = {3};  // "文件2设置颜色"
+    wb.PairColumnsByTitles();
+    const std::vector<std::string> paired = {"1-A 4-D 文件2设置颜色", "3-C 3-C 文件2设置颜色",
+                                             "4-D 6-F 文件2设置颜色", "6-F 2-B 文件2设置颜色"};
+    EXPECT_EQ(PairRows(), paired);
+    ASSERT_EQ(ui.Questions.size(), 1u);
+    EXPECT_EQ(ui.Questions[0], "按标题配对：4 对列。\r请选择这些比较行的处理方式：");
+    EXPECT_EQ(ui.QuestionAnswers[0].back(), "取消");
+    EXPECT_EQ(ui.Messages,
+              std::vector<std::string>{
+                  "以下标题没有唯一对应的标题，未配对：\r文件1：“单价”、“备注”\r文件2：“价格”、“产地”"});
+
+    // Pair rows exist: the question says they are replaced, and closing it keeps them.
+    wb.Grid_set.Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"更新文件1");
+    wb.PairColumnsByTitles();
+    ASSERT_EQ(ui.Questions.size(), 2u);
+    EXPECT_NE(ui.Questions[1].find("将替换现有的 4 行比较内容设置。"), std::string::npos) << ui.Questions[1];
+    EXPECT_EQ(PairRows()[0], "1-A 4-D 更新文件1");
+}
+
+TEST_F(QuickCommands, SuggestedKeyIsFilledInOnlyWhenTaken) {
+    OpenKeyed();
+    const std::string before1 = Key(kSetRowFile1Cols), before2 = Key(kSetRowFile2Cols);
+    ui.Answers = {1};  // "取消"
+    wb.SuggestKeyColumns();
+    ASSERT_EQ(ui.Questions.size(), 1u) << (ui.Messages.empty() ? "" : ui.Messages[0]);
+    EXPECT_EQ(ui.Questions[0],
+              "建议关键列 文件1 B 编号 = 文件2 A 编号：匹配 55 行，相同单元格 201，无对应 9 "
+              "行。\r采用这个关键列吗？");
+    EXPECT_EQ(Key(kSetRowFile1Cols), before1);
+    EXPECT_EQ(Key(kSetRowFile2Cols), before2);
+
+    ui.Answers = {0};  // "采用"
+    wb.SuggestKeyColumns();
+    EXPECT_EQ(Key(kSetRowFile1Cols), "2,");
+    EXPECT_EQ(Key(kSetRowFile2Cols), "1,");
+    EXPECT_TRUE(ui.Messages.empty()) << ui.Messages[0];
+
+    wb.Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(u"区域比较");
+    wb.ApplyMode();
+    wb.SuggestKeyColumns();
+    EXPECT_EQ(ui.Messages,
+              std::vector<std::string>{"关键列只用于列式比较：请先在“处理方式”右边选择“列式比较”。"});
+}
+
+TEST_F(QuickCommands, QuickCompareProposesInOneQuestionThenRunsAnUnsavedConfiguration) {
+    ui.FileAnswers = {file1, file2};
+    ui.Answers = {0};  // "比较"
+    wb.QuickCompare();
+    ASSERT_EQ(ui.Questions.size(), 1u);
+    EXPECT_EQ(ui.Questions[0],
+              "关键列 文件1 B 编号 = 文件2 A 编号：匹配 55 行，相同单元格 201，无对应 9 行\r比较列：1-A = "
+              "4-D、3-C = "
+              "3-C、4-D = 6-F、6-F = "
+              "2-B\r以下标题没有唯一对应的标题，未配对：\r文件1：“单价”、“备注”\r文件2：“价格”、"
+              "“产地”\r现在比较吗？");
+    ASSERT_NE(wb.LastRun(), nullptr);
+    const TRunSummary s = wb.LastRun()->Summary();
+    EXPECT_EQ(s.DifferentCells, 74);
+    EXPECT_EQ(s.OnlyIn1, 5);
+    EXPECT_EQ(s.OnlyIn2, 4);
+    EXPECT_EQ(wb.ConfigName, "快速比较");
+    EXPECT_TRUE(wb.ConfigModified());
+
+    // Closing the proposal leaves the set-up as it is, not run.
+    Workbench other(ui, TemplateDir());
+    ui.FileAnswers = {file1, file2};
+    other.QuickCompare();
+    EXPECT_EQ(other.LastRun(), nullptr);
+    EXPECT_EQ(Utf16ToUtf8(other.Grid_set.Cells(kSetColFirst, kSetRowFile1Cols).AsString()), "2");
+}
+
+}  // namespace
