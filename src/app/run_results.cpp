@@ -19,6 +19,8 @@ std::string TRunResults::StatusSummary() const {
     std::string text = "差异单元格 " + std::to_string(s.DifferentCells);
     if (s.Mode == TRunMode::Keyed || last_->Setup().AlignedRows)
         text += "，无对应 " + std::to_string(s.OnlyIn1) + " / " + std::to_string(s.OnlyIn2);
+    if (last_->Setup().AlignedColumns)
+        text += "，无对应列 " + std::to_string(s.ColumnsOnlyIn1) + " / " + std::to_string(s.ColumnsOnlyIn2);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "，用时 %.2f 秒", s.Seconds);
     return text + seconds;

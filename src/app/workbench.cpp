@@ -24,15 +24,16 @@ TZcRange ToRange(const PaneRegion& r) {
 }
 
 // The question to ask before a region comparison of regions that differ in size, empty when they do
-// not (aligned rows may differ in number).
-std::string RegionSizesQuestion(const PaneRegion& r1, const PaneRegion& r2, bool alignRows) {
+// not (aligned rows may differ in number, columns paired by title too).
+std::string RegionSizesQuestion(const PaneRegion& r1, const PaneRegion& r2,
+                                const TRegionAlignment& alignment) {
     auto extent = [](int first, int last) { return static_cast<int64_t>(last) - first + 1; };
     const int64_t rows1 = extent(r1.Top, r1.Bottom), cols1 = extent(r1.Left, r1.Right);
     const int64_t rows2 = extent(r2.Top, r2.Bottom), cols2 = extent(r2.Left, r2.Right);
-    if (cols1 == cols2 && (alignRows || rows1 == rows2))
+    if ((alignment.Columns || cols1 == cols2) && (alignment.Rows || rows1 == rows2))
         return {};
     auto n = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    if (alignRows)
+    if (alignment.Rows)
         return AskAlignedRegionColumnsMessage(n(cols1), n(cols2));
     return AskRegionSizesMessage(n(rows1), n(cols1), n(rows2), n(cols2));
 }
@@ -117,8 +118,9 @@ void Workbench::ResetSettings() {
             rows.push_back(r);
         Grid_set.DeleteRowSet(std::move(rows));
         LoadTemplate();
-        // Row 0 is no data row: loading the template leaves the options there.
+        // Row 0 is no data row: loading the template leaves the options and the alignment there.
         WriteCompareOptions(Grid_set, {});
+        WriteRegionAlignment(Grid_set, {});
         for (int row = kSetRowRangeHeadings; row <= kSetRowPairHeadings; ++row) {
             for (int col = kSetColLabel; col <= kSetColLast; ++col)
                 SetCellOptions(Grid_set, col, row, gcoLocked, true);
@@ -313,10 +315,10 @@ void Workbench::Compare() {
                     return;
             }
         }
-        TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2), AlignRows};
+        TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
         if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion &&
             CompareReport(input, Grid_set).empty()) {
-            const std::string question = RegionSizesQuestion(Region1, Region2, AlignRows);
+            const std::string question = RegionSizesQuestion(Region1, Region2, Alignment());
             if (!question.empty() && ui_.Ask(question, {kAnswerCompareAnyway, kAnswerCancel}, 0, 1) != 0)
                 return;
         }

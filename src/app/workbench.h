@@ -74,7 +74,6 @@ class Workbench {
     std::string ConId;                  // the current configuration ID
     std::string ConIdLabel;             // the text of Label_Conid
     PaneRegion Region1, Region2;
-    bool AlignRows = false;  // "行对齐": region comparison aligns the rows of both regions
     TZcRange SettingsSelection{0, 0, 0, 0};
     std::array<std::array<bool, static_cast<size_t>(PaneItem::Count)>, 2> PaneMenuEnabled{};
     bool ClearSettingsEnabled = false;      // "清除设置内容"
@@ -154,6 +153,11 @@ class Workbench {
     // The own tolerance of pair row `row` (13 on); nullopt when it has none or is no pair row.
     std::optional<TTolerance> PairTolerance(int row);
     void SetPairTolerance(int row, const std::optional<TTolerance>& tolerance);
+    // "行对齐" and "列对齐": how a region comparison pairs the rows and columns of both regions. Kept in
+    // the settings sheet with the options; both off after "初始化设置" and for settings of earlier
+    // versions.
+    TRegionAlignment Alignment() const;
+    void SetAlignment(const TRegionAlignment& alignment);
 
     // ---- settings files ----
     void SaveSettingsFile();  // "保存设置"

@@ -1,5 +1,6 @@
-// The comparison options of the current configuration ("比较选项"). They live in the settings sheet
-// (compare/settings_record.h), so settings files and configurations carry them with the rest.
+// The comparison options of the current configuration ("比较选项") and its region alignment ("行对齐",
+// "列对齐"). They live in the settings sheet (compare/settings_record.h), so settings files and
+// configurations carry them with the rest.
 #include "app/workbench.h"
 #include "compare/settings_record.h"
 
@@ -14,6 +15,20 @@ void Workbench::SetCompareOptions(const TCompareOptions& options) {
         if (options == ReadCompareOptions(Grid_set))
             return;
         WriteCompareOptions(Grid_set, options);
+        settingsModified_ = true;
+        ui_.StateChanged();
+    });
+}
+
+TRegionAlignment Workbench::Alignment() const {
+    return ReadRegionAlignment(Grid_set);
+}
+
+void Workbench::SetAlignment(const TRegionAlignment& alignment) {
+    Guard([&] {
+        if (alignment == ReadRegionAlignment(Grid_set))
+            return;
+        WriteRegionAlignment(Grid_set, alignment);
         settingsModified_ = true;
         ui_.StateChanged();
     });

@@ -30,6 +30,7 @@ constexpr const char* kCompareUsage =
     "                           [--dump1 F.json] [--dump2 F.json] [--report F.html|F.csv|F.json]\n"
     "                           [--fail-on-diff] [--ignore-width] [--ignore-case] [--trim]\n"
     "                           [--ignore-space] [--by-value] [--abs-tol X] [--rel-tol Y]\n"
+    "                           [--align-rows] [--align-columns]\n"
     "       pelsora-cli compare FILE1 FILE2 [--sheet1 N|NAME] [--sheet2 N|NAME] [--header-row R]\n"
     "                           [--key TITLE_OR_LETTER[,TITLE_OR_LETTER] | --key auto]\n"
     "                           [--pairs auto | --pairs \"A=B,...\"] [--action ACTION]\n"
@@ -40,6 +41,8 @@ struct CompareArguments {
     bool failOnDiff = false;
     // Given option flags replace the configuration's options for the run.
     std::optional<TCompareOptions> options;
+    // Given alignment flags replace the configuration's region alignment for the run.
+    std::optional<TRegionAlignment> alignment;
     // Two files instead of --db and --config: the comparison is set up from their title rows.
     std::optional<TQuickRequest> quick;
 };
@@ -121,6 +124,7 @@ std::optional<TQuickRequest> QuickRequest(const QuickFlags& f, const TCompareOpt
 std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& args, std::string& help) {
     CompareArguments a;
     TCompareOptions o;
+    TRegionAlignment alignment;
     std::optional<double> absTol, relTol;
     CLI::App app("Loads a stored configuration, compares its two workbooks and prints a one-line summary.",
                  "pelsora-cli compare");
@@ -149,6 +153,9 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     app.add_flag("--trim", o.Trim, "white space at both ends ignored");
     app.add_flag("--ignore-space", o.IgnoreSpace, "all white space ignored");
     app.add_flag("--by-value", o.ByValue, "texts that read as numbers compared by value");
+    app.add_flag("--align-rows", alignment.Rows, "region comparison: rows aligned as a diff aligns lines");
+    app.add_flag("--align-columns", alignment.Columns,
+                 "region comparison: columns paired by the titles in the regions' first row");
     QuickFlags quick;
     AddQuickFlags(app, quick);
     try {
@@ -179,6 +186,8 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     for (const char* flag : flags)
         if (app.count(flag) > 0)
             a.options = o;
+    if (app.count("--align-rows") + app.count("--align-columns") > 0)
+        a.alignment = alignment;
     if (!quick.files.empty()) {
         a.quick = QuickRequest(quick, o);
         if (!a.quick)
@@ -307,6 +316,8 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
     }
     if (a.options)
         wb.SetCompareOptions(*a.options);
+    if (a.alignment)
+        wb.SetAlignment(*a.alignment);
     const auto opened = Clock::now();
 
     wb.Compare();

@@ -9,12 +9,12 @@ namespace pelsora {
 constexpr int kExitDifferences = 3;
 
 // pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json]
-// [--dump2 F.json] [--report F.html|F.csv|F.json] [--fail-on-diff]: loads the configuration as the
-// configuration menu does, runs the compare command, then saves or dumps the panes, writes the
-// difference report, and prints a one-line summary with the run's counts on out. Exit code 0 whether
-// or not differences were found; with --fail-on-diff 3 when a cell differed or a row had no partner.
-// The messages the window would show go to err and end the run with exit code 1; so do bad arguments
-// (with the usage).
+// [--dump2 F.json] [--report F.html|F.csv|F.json] [--fail-on-diff] [option flags] [--align-rows]
+// [--align-columns]: loads the configuration as the configuration menu does, runs the compare command,
+// then saves or dumps the panes, writes the difference report, and prints a one-line summary with the
+// run's counts on out. Exit code 0 whether or not differences were found; with --fail-on-diff 3 when a
+// cell differed or a row or column had no partner. The messages the window would show go to err and
+// end the run with exit code 1; so do bad arguments (with the usage).
 // pelsora-cli compare FILE1 FILE2 [--sheet1 N|NAME] [--sheet2 N|NAME] [--header-row R] [--key K[,K] |
 // --key auto] [--pairs auto | --pairs "A=B,..."] [--action ACTION] and the flags above but --db and
 // --config: the comparison is set up from the files' title rows (Workbench::QuickSetup) as an unsaved

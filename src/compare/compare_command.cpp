@@ -145,8 +145,7 @@ std::string RunCompareCommand(const TCompareInput& input, TDezeDataGrid& excel1,
     if (mode == kModeKeyed)
         RunKeyedComparison(excel1, excel2, keyed, progress, listener);
     if (mode == kModeRegion)
-        RunRegionComparison(excel1, excel2,
-                            ReadRegionSettings(set, input.Region1, input.Region2, input.AlignRows), progress,
+        RunRegionComparison(excel1, excel2, ReadRegionSettings(set, input.Region1, input.Region2), progress,
                             listener);
     return {};
 }

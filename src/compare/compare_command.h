@@ -12,7 +12,6 @@ struct TCompareInput {
     std::string ConId;                 // the current configuration ID
     std::string FileName1, FileName2;  // the file name boxes
     TZcRange Region1, Region2;         // the pane regions
-    bool AlignRows = false;            // region comparison: 行对齐
 };
 
 // The validation report of the settings sheet: every missing item in order, the first message

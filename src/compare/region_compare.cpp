@@ -5,24 +5,28 @@
 #include <limits>
 #include <vector>
 
+#include "compare/quick_setup.h"
 #include "compare/row_alignment.h"
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
 
 namespace pelsora {
 
-TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1, const TZcRange& region2,
-                                   bool alignRows) {
+TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1,
+                                   const TZcRange& region2) {
     TRegionSettings s;
     s.Region1 = region1;
     s.Left2 = region2.Left;
     s.Top2 = region2.Top;
     s.Action = settings.Cells(2, kSetRowRegionAction).AsString();
     s.DifferColor = settings.Cells(2, kSetRowDifferColor).Color();
-    s.AlignRows = alignRows;
+    const TRegionAlignment alignment = ReadRegionAlignment(settings);
+    s.AlignRows = alignment.Rows;
     s.Bottom2 = region2.Bottom;
     s.NoPartnerColor = settings.Cells(2, kSetRowNoPartnerColor).Color();
     s.Options = ReadCompareOptions(settings);
+    s.AlignColumns = alignment.Columns;
+    s.Right2 = region2.Right;
     return s;
 }
 
@@ -41,8 +45,63 @@ int File2Position(int64_t v) {
 struct TRegionBounds {
     int Top = 0, Bottom = 0, Left = 0, Right = 0;
     int Top2 = 0, Bottom2 = 0;  // positional: the rows facing Top..Bottom; aligned: clipped to the data area
-    std::vector<int> Cols2;     // file 2's column facing each column Left..Right
+    // The compared columns: file 1's (Left..Right, or those whose title has a partner) and the column of
+    // file 2 facing each.
+    std::vector<int> Cols1, Cols2;
+    // File 2's region columns, over which its rows without a partner are marked.
+    std::vector<int> Own2;
+    bool Titled = false;  // columns paired by title; the title rows lie above Top and Top2
+    std::vector<int> Unpaired1, Unpaired2;
 };
+
+// The columns 1.. of a pane outside first..last: what title pairing leaves out.
+std::vector<int32_t> ColumnsOutside(const TDezeDataGrid& g, int first, int last) {
+    std::vector<int32_t> out;
+    for (int col = 1; col < g.ColCount(); ++col) {
+        if (col < first || col > last)
+            out.push_back(col);
+    }
+    return out;
+}
+
+// Pairs the region columns by the titles in the first row of both regions, as 按标题配对 pairs them.
+// Leaves the bounds as they are when no title has a partner (or a region has no first row).
+void PairByTitle(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TRegionSettings& s,
+                 TRegionBounds& b) {
+    const int title2 =
+        s.AlignRows ? std::max(s.Top2, 1) : File2Position(int64_t{s.Top2} + b.Top - s.Region1.Top);
+    if (b.Top > b.Bottom || (s.AlignRows && title2 > s.Bottom2))
+        return;
+    const int left2 = std::max(s.Left2, 1), right2 = std::min(s.Right2, g2.ColCount() - 1);
+    const TTitlePairing pairing =
+        PairByTitles(g1, b.Top, g2, title2, s.Options, ColumnsOutside(g1, b.Left, b.Right),
+                     ColumnsOutside(g2, left2, right2));
+    if (pairing.Pairs.empty())
+        return;
+    // Every region column left out is listed, an untitled one too: its cells are not compared.
+    std::vector<bool> paired1(size_t(std::max(b.Right - b.Left + 1, 0))),
+        paired2(size_t(std::max(right2 - left2 + 1, 0)));
+    b.Cols1.clear();
+    b.Cols2.clear();
+    for (const TTitlePair& p : pairing.Pairs) {
+        b.Cols1.push_back(p.Col1);
+        b.Cols2.push_back(p.Col2);
+        paired1[size_t(p.Col1 - b.Left)] = true;
+        paired2[size_t(p.Col2 - left2)] = true;
+    }
+    b.Own2.clear();
+    for (int col = b.Left; col <= b.Right; ++col) {
+        if (!paired1[size_t(col - b.Left)])
+            b.Unpaired1.push_back(col);
+    }
+    for (int col = left2; col <= right2; ++col) {
+        b.Own2.push_back(col);
+        if (!paired2[size_t(col - left2)])
+            b.Unpaired2.push_back(col);
+    }
+    b.Titled = true;
+    ++b.Top;
+}
 
 TRegionBounds Bounds(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TRegionSettings& s) {
     const TZcRange& r1 = s.Region1;
@@ -51,10 +110,15 @@ TRegionBounds Bounds(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TRe
     b.Bottom = std::min(r1.Bottom, g1.RowCount() - 1);
     b.Left = std::max(r1.Left, 1);
     b.Right = std::min(r1.Right, g1.ColCount() - 1);
-    for (int col = b.Left; col <= b.Right; ++col)
+    for (int col = b.Left; col <= b.Right; ++col) {
+        b.Cols1.push_back(col);
         b.Cols2.push_back(File2Position(int64_t{s.Left2} + col - r1.Left));
+    }
+    b.Own2 = b.Cols2;
+    if (s.AlignColumns)
+        PairByTitle(g1, g2, s, b);
     if (s.AlignRows) {
-        b.Top2 = std::max(s.Top2, 1);
+        b.Top2 = std::max(s.Top2, 1) + (b.Titled ? 1 : 0);
         b.Bottom2 = std::min(s.Bottom2, g2.RowCount() - 1);
     } else {
         b.Top2 = File2Position(int64_t{s.Top2} + b.Top - r1.Top);
@@ -69,13 +133,21 @@ TRunSetup RegionSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TR
     TRunSetup setup;
     setup.Mode = TRunMode::Region;
     setup.AlignedRows = s.AlignRows;
+    setup.AlignedColumns = b.Titled;
     setup.First1 = b.Top;
     setup.Last1 = b.Bottom;
     setup.First2 = b.Top2;
     setup.Last2 = b.Bottom2;
-    const int col2 = File2Position(int64_t{s.Left2} + b.Left - s.Region1.Left);
-    for (int col = b.Left; col <= b.Right; ++col)
-        setup.Columns.emplace_back(col, ClampToInt(int64_t{col2} + (col - b.Left)));
+    if (b.Titled) {
+        for (size_t k = 0; k < b.Cols1.size(); ++k)
+            setup.Columns.emplace_back(b.Cols1[k], b.Cols2[k]);
+        setup.Unpaired1.assign(b.Unpaired1.begin(), b.Unpaired1.end());
+        setup.Unpaired2.assign(b.Unpaired2.begin(), b.Unpaired2.end());
+    } else {
+        const int col2 = File2Position(int64_t{s.Left2} + b.Left - s.Region1.Left);
+        for (int col = b.Left; col <= b.Right; ++col)
+            setup.Columns.emplace_back(col, ClampToInt(int64_t{col2} + (col - b.Left)));
+    }
     setup.Colors.Differ = s.DifferColor;
     setup.Colors.NoPartner = s.AlignRows ? s.NoPartnerColor : kColorWhite;
     setup.Colors.Same = kColorWhite;
@@ -112,9 +184,10 @@ class TRowPairCompare {
           comparer_(s.Options, std::nullopt) {}
 
     void Compare(int row, int row2) {
-        for (int col = b_.Left; col <= b_.Right; ++col) {
+        for (size_t pair = 0; pair < b_.Cols1.size(); ++pair) {
+            const int col = b_.Cols1[pair];
             const TZcCell* cell1 = g1_.CellAt(col, row);
-            const TZcCell* cell2 = g2_.CellAt(b_.Cols2[size_t(col - b_.Left)], row2);
+            const TZcCell* cell2 = g2_.CellAt(b_.Cols2[pair], row2);
             if (SameNumber(cell1, cell2))
                 continue;
             std::u16string_view a = CellText(cell1, scratchA_);
@@ -125,7 +198,7 @@ class TRowPairCompare {
                 static constexpr TDiffAction kHeard[] = {TDiffAction::Color1, TDiffAction::Update1,
                                                          TDiffAction::UpdateAndColor1,
                                                          TDiffAction::Annotate1};
-                listener_->CellsDiffer(col - b_.Left, row, row2, a, b, kHeard[int(action_)],
+                listener_->CellsDiffer(int(pair), row, row2, a, b, kHeard[int(action_)],
                                        action_ == TRegionAction::Replace ? 0 : 1);
             }
             TZcCellRef cell = g1_.Cells(col, row);
@@ -162,7 +235,8 @@ class TRowPairCompare {
 
 // The comparison options as the alignment asks for them: the text options give the keys, and cells
 // are equal as a pair of region cells is (by value too, which is no equivalence: such rows pair as
-// similar and are compared cell by cell).
+// similar and are compared cell by cell). By value, "1,234.50" and "1234.5" have different keys, so
+// the keys no longer decide which rows are similar: Equal does.
 class TOptionsEquality : public TCellEquality {
   public:
     explicit TOptionsEquality(const TCompareOptions& options)
@@ -171,6 +245,7 @@ class TOptionsEquality : public TCellEquality {
         return HasTextOptions(options_) ? NormalizedText(text, options_, scratch) : text;
     }
     bool Equal(std::u16string_view a, std::u16string_view b) const override { return comparer_.Same(a, b); }
+    bool KeysDecide() const override { return !options_.ByValue; }
 
   private:
     TCompareOptions options_;
@@ -207,12 +282,12 @@ void RunPositional(TRowPairCompare& rows, const TRegionSettings& s, const TRegio
 
 void RunAligned(TDezeDataGrid& g1, TDezeDataGrid& g2, TRowPairCompare& rows, const TRegionSettings& s,
                 const TRegionBounds& b, TCompareProgress& progress, TCompareListener* listener) {
-    std::vector<int> cols1;
-    for (int col = b.Left; col <= b.Right; ++col)
-        cols1.push_back(col);
     const std::vector<TAlignedRow> aligned =
-        AlignRows(TPaneRows(g1, b.Top, b.Bottom, cols1), TPaneRows(g2, b.Top2, b.Bottom2, b.Cols2),
+        AlignRows(TPaneRows(g1, b.Top, b.Bottom, b.Cols1), TPaneRows(g2, b.Top2, b.Bottom2, b.Cols2),
                   TOptionsEquality(s.Options));
+    std::vector<int> own1;
+    for (int col = b.Left; col <= b.Right; ++col)
+        own1.push_back(col);
     progress.SetMax(static_cast<int>(aligned.size()));
     progress.SetPosition(0);
 
@@ -223,7 +298,7 @@ void RunAligned(TDezeDataGrid& g1, TDezeDataGrid& g2, TRowPairCompare& rows, con
     // texts of its first two region columns, by which people find it.
     auto alone = [&](int pane, int row) {
         TDezeDataGrid& g = pane == 1 ? g1 : g2;
-        const std::vector<int>& cols = pane == 1 ? cols1 : b.Cols2;
+        const std::vector<int>& cols = pane == 1 ? own1 : b.Own2;
         if (markRows) {
             for (int col : cols) {
                 if (col >= 1 && col < g.ColCount())

@@ -9,7 +9,8 @@
 namespace pelsora {
 
 // What region comparison reads: the pane regions (not the settings sheet cells), the region action of
-// (2,2), the differ colour of (2,8) and, when rows are aligned, the no-partner colour of (2,9).
+// (2,2), the differ colour of (2,8), the comparison options and alignment of row 0 and, when rows are
+// aligned, the no-partner colour of (2,9).
 struct TRegionSettings {
     TZcRange Region1;         // file 1: Left, Top, Right, Bottom
     int Left2 = 0, Top2 = 0;  // file 2's region starts here; its extent is that of file 1's
@@ -21,10 +22,13 @@ struct TRegionSettings {
     int Bottom2 = 0;
     TColor NoPartnerColor = 0;
     TCompareOptions Options;  // cells the same under them are left alone; aligned rows follow them too
+    // Columns paired by the titles in the first row of both regions instead of by position; file 2's
+    // columns then run from Left2 to Right2.
+    bool AlignColumns = false;
+    int Right2 = 0;
 };
 
-TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1, const TZcRange& region2,
-                                   bool alignRows = false);
+TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1, const TZcRange& region2);
 
 // Compares file 1's region cell by cell with the region of the same size at file 2's top-left cell and
 // marks, overwrites or annotates file 1's differing cells. Only cells of file 1's data area are visited:
@@ -36,6 +40,13 @@ TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& regi
 // positional rows are, and the region cells of a row without a partner take the no-partner colour in
 // its own pane (unless that colour is white or black). The listener hears every matched or paired row
 // and every row without a partner, with the texts of its first two region columns as its keys.
+//
+// With AlignColumns, the first row of each region (clipped to the data area) holds the column titles:
+// each column of file 1's region is compared with the column of file 2's region whose title pairs with
+// its title as 按标题配对 pairs them (PairByTitles: the same under the text options, once in each
+// region), the title rows themselves are not compared, and columns without a partner are left alone
+// and told to the listener in the setup. When no title has a partner, the first rows hold no titles and
+// the columns pair by position, as without the option.
 void RunRegionComparison(TDezeDataGrid& excel1, TDezeDataGrid& excel2, const TRegionSettings& settings,
                          TCompareProgress& progress, TCompareListener* listener = nullptr);
 

@@ -32,6 +32,12 @@ void FillColumnTitles(TRunSetup& setup, const TDezeDataGrid& excel1, const TDeze
         setup.Titles1.push_back(ColumnTitle(excel1, col1, setup.First1));
         setup.Titles2.push_back(ColumnTitle(excel2, col2, setup.First2));
     }
+    setup.UnpairedTitles1.clear();
+    setup.UnpairedTitles2.clear();
+    for (int col : setup.Unpaired1)
+        setup.UnpairedTitles1.push_back(ColumnTitle(excel1, col, setup.First1));
+    for (int col : setup.Unpaired2)
+        setup.UnpairedTitles2.push_back(ColumnTitle(excel2, col, setup.First2));
 }
 
 TTextRef TRunRecord::Keep(std::u16string_view text) {
@@ -49,6 +55,8 @@ void TRunRecord::RunStarted(const TRunSetup& setup) {
     summary_.Rows1 = std::max(setup.Last1 - setup.First1 + 1, 0);
     summary_.Rows2 = std::max(setup.Last2 - setup.First2 + 1, 0);
     summary_.CellsPerColumn.assign(setup.Columns.size(), 0);
+    summary_.ColumnsOnlyIn1 = static_cast<int>(setup.Unpaired1.size());
+    summary_.ColumnsOnlyIn2 = static_cast<int>(setup.Unpaired2.size());
     differences_.clear();
     matchKey1_.clear();
     matchKey2_.clear();

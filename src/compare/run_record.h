@@ -34,16 +34,21 @@ enum class TDiffAction : uint8_t {
 // is the fixed row or the text is empty.
 struct TRunSetup {
     TRunMode Mode = TRunMode::Keyed;
-    bool AlignedRows = false;  // region runs: rows aligned, not paired by position
+    bool AlignedRows = false;     // region runs: rows aligned, not paired by position
+    bool AlignedColumns = false;  // region runs: columns paired by the titles in the row above First1/First2
     int First1 = 1, Last1 = 0, First2 = 1, Last2 = 0;
     int32_t File1Key1 = 0, File1Key2 = 0, File2Key1 = 0, File2Key2 = 0;  // keyed runs; used when > 0
     std::vector<std::pair<int32_t, int32_t>> Columns;
     std::vector<std::u16string> Titles1, Titles2;
+    // AlignedColumns: the region columns of each file whose title has no partner, and their titles.
+    std::vector<int32_t> Unpaired1, Unpaired2;
+    std::vector<std::u16string> UnpairedTitles1, UnpairedTitles2;
     TMarkColors Colors;
     TCompareOptions Options;  // what counted as the same
 };
 
-// Fills Titles1 and Titles2 for setup.Columns from the panes as they are now.
+// Fills Titles1 and Titles2 for setup.Columns (UnpairedTitles1 and UnpairedTitles2 for Unpaired1 and
+// Unpaired2) from the panes as they are now.
 void FillColumnTitles(TRunSetup& setup, const TDezeDataGrid& excel1, const TDezeDataGrid& excel2);
 
 // Hears what a comparison does. The comparisons call it only when one is given; texts are views that
@@ -104,10 +109,13 @@ struct TRunSummary {
     int DifferentCells = 0;           // all Changed lines
     std::vector<int> CellsPerColumn;  // Changed lines per column pair of the setup
     int OnlyIn1 = 0, OnlyIn2 = 0, AppendedTo1 = 0, AppendedTo2 = 0;
+    int ColumnsOnlyIn1 = 0, ColumnsOnlyIn2 = 0;  // columns whose title has no partner
     double Seconds = 0;
 
-    // Anything found: a differing cell or a row without a partner.
-    bool HasDifferences() const { return DifferentCells + OnlyIn1 + OnlyIn2 > 0; }
+    // Anything found: a differing cell, or a row or a column without a partner.
+    bool HasDifferences() const {
+        return DifferentCells + OnlyIn1 + OnlyIn2 + ColumnsOnlyIn1 + ColumnsOnlyIn2 > 0;
+    }
 };
 
 // The record of one run: the listener that keeps everything it hears, and the summary.

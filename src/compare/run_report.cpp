@@ -280,9 +280,14 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
     // An aligned region run matches rows as a keyed run does, and may leave rows without a partner.
     const bool matched = keyed || setup.AlignedRows;
     std::vector<std::pair<std::string, std::string>> lines;
+    std::string alignment;
+    if (setup.AlignedRows)
+        alignment = "行对齐";
+    if (setup.AlignedColumns)
+        alignment += alignment.empty() ? "列对齐" : "，列对齐";
     lines.emplace_back("比较方式", keyed               ? "列式比较"
-                                   : setup.AlignedRows ? "区域比较（行对齐）"
-                                                       : "区域比较");
+                                   : alignment.empty() ? "区域比较"
+                                                       : "区域比较（" + alignment + "）");
     // Runs without options report as before options existed.
     if (setup.Options != TCompareOptions{})
         lines.emplace_back("比较选项", DescribeOptions(setup.Options));
@@ -305,6 +310,18 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
     if (matched) {
         lines.emplace_back("文件1中无对应的行", Number(s.OnlyIn1));
         lines.emplace_back("文件2中无对应的行", Number(s.OnlyIn2));
+    }
+    if (setup.AlignedColumns) {
+        // The titles people look for, each with its column.
+        auto list = [](const std::vector<std::u16string>& titles, const std::vector<int32_t>& cols) {
+            std::string out;
+            for (size_t i = 0; i < titles.size() && i < cols.size(); ++i)
+                out += (out.empty() ? "" : "、") + Utf16ToUtf8(titles[i]) + "(" + ReportColumnName(cols[i]) +
+                       ")";
+            return out.empty() ? std::string("无") : out;
+        };
+        lines.emplace_back("文件1中无对应的列", list(setup.UnpairedTitles1, setup.Unpaired1));
+        lines.emplace_back("文件2中无对应的列", list(setup.UnpairedTitles2, setup.Unpaired2));
     }
     if (keyed) {
         lines.emplace_back("追加到文件1的行", Number(s.AppendedTo1));
@@ -377,6 +394,17 @@ void WriteJson(const TRunRecord& record, const TReportHeading* heading, TReportO
     summary["mode"] = s.Mode == TRunMode::Keyed ? "keyed" : "region";
     if (setup.AlignedRows)
         summary["alignedRows"] = true;
+    if (setup.AlignedColumns) {
+        summary["alignedColumns"] = true;
+        auto list = [](const std::vector<std::u16string>& titles, const std::vector<int32_t>& cols) {
+            Json items = Json::array();
+            for (size_t i = 0; i < titles.size() && i < cols.size(); ++i)
+                items.push_back({{"col", ReportColumnName(cols[i])}, {"title", Utf16ToUtf8(titles[i])}});
+            return items;
+        };
+        summary["columnsOnlyIn1"] = list(setup.UnpairedTitles1, setup.Unpaired1);
+        summary["columnsOnlyIn2"] = list(setup.UnpairedTitles2, setup.Unpaired2);
+    }
     if (setup.Options != TCompareOptions{})
         summary["options"] = DescribeOptions(setup.Options);
     summary["rows1"] = s.Rows1;

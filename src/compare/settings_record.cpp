@@ -35,18 +35,46 @@ constexpr TColorField kColorFields[] = {
     {kSetRowSameColor, &TSettingsRecord::color_eq},
 };
 
-// The names of the options in (1,0), as pelsora-cli's flags name them.
-struct TOptionName {
+// The names of the switches in (1,0) and (0,0), as pelsora-cli's flags name them.
+template <typename T>
+struct TSwitchName {
     std::u16string_view Name;
-    bool TCompareOptions::*Field;
+    bool T::*Field;
 };
-constexpr TOptionName kOptionNames[] = {
+constexpr TSwitchName<TCompareOptions> kOptionNames[] = {
     {u"ignore-width", &TCompareOptions::IgnoreWidth},
     {u"ignore-case", &TCompareOptions::IgnoreCase},
     {u"trim", &TCompareOptions::Trim},
     {u"ignore-space", &TCompareOptions::IgnoreSpace},
     {u"by-value", &TCompareOptions::ByValue},
 };
+constexpr TSwitchName<TRegionAlignment> kAlignmentNames[] = {
+    {u"align-rows", &TRegionAlignment::Rows},
+    {u"align-columns", &TRegionAlignment::Columns},
+};
+
+// Turns on the switches whose names the text lists, separated by blanks.
+template <typename T, size_t N>
+void ReadSwitches(std::u16string_view names, const TSwitchName<T> (&table)[N], T& target) {
+    for (size_t at = 0; at < names.size();) {
+        const size_t end = std::min(names.find(u' ', at), names.size());
+        const std::u16string_view word = names.substr(at, end - at);
+        for (const TSwitchName<T>& n : table)
+            if (word == n.Name)
+                target.*n.Field = true;
+        at = end + 1;
+    }
+}
+
+template <typename T, size_t N>
+std::u16string SwitchNames(const TSwitchName<T> (&table)[N], const T& source) {
+    std::u16string names;
+    for (const TSwitchName<T>& n : table) {
+        if (source.*n.Field)
+            names += (names.empty() ? u"" : u" ") + std::u16string(n.Name);
+    }
+    return names;
+}
 
 // A tolerance as stored: finite and not negative, anything else 0.
 double ToleranceValue(std::optional<double> v) {
@@ -96,26 +124,14 @@ TCompareOptions ReadCompareOptions(TDezeDataGrid& settings) {
     TCompareOptions o;
     if (settings.RowCount() <= kSetRowOptions || settings.ColCount() <= kSetColLast)
         return o;
-    const std::u16string names = settings.Cells(kSetColLabel, kSetRowOptions).AsString();
-    for (size_t at = 0; at < names.size();) {
-        const size_t end = std::min(names.find(u' ', at), names.size());
-        const std::u16string_view word = std::u16string_view(names).substr(at, end - at);
-        for (const TOptionName& n : kOptionNames)
-            if (word == n.Name)
-                o.*n.Field = true;
-        at = end + 1;
-    }
+    ReadSwitches(settings.Cells(kSetColLabel, kSetRowOptions).AsString(), kOptionNames, o);
     o.Tolerance.Abs = ToleranceCell(settings, kSetColFirst, kSetRowOptions);
     o.Tolerance.Rel = ToleranceCell(settings, kSetColLast, kSetRowOptions);
     return o;
 }
 
 void WriteCompareOptions(TDezeDataGrid& settings, const TCompareOptions& o) {
-    std::u16string names;
-    for (const TOptionName& n : kOptionNames) {
-        if (o.*n.Field)
-            names += (names.empty() ? u"" : u" ") + std::u16string(n.Name);
-    }
+    const std::u16string names = SwitchNames(kOptionNames, o);
     const bool tolerance = o.Tolerance != TTolerance{};
     // A sheet with every option off keeps no option cells, as before options existed.
     for (int col : {kSetColLabel, kSetColFirst, kSetColLast}) {
@@ -128,6 +144,24 @@ void WriteCompareOptions(TDezeDataGrid& settings, const TCompareOptions& o) {
         settings.Cells(kSetColFirst, kSetRowOptions).SetAsString(ToleranceText(o.Tolerance.Abs));
         settings.Cells(kSetColLast, kSetRowOptions).SetAsString(ToleranceText(o.Tolerance.Rel));
     }
+}
+
+TRegionAlignment ReadRegionAlignment(const TDezeDataGrid& settings) {
+    TRegionAlignment a;
+    if (const TZcCell* cell = settings.CellAt(kSetColAlignment, kSetRowOptions)) {
+        std::u16string scratch;
+        ReadSwitches(CellText(cell, scratch), kAlignmentNames, a);
+    }
+    return a;
+}
+
+void WriteRegionAlignment(TDezeDataGrid& settings, const TRegionAlignment& alignment) {
+    const std::u16string names = SwitchNames(kAlignmentNames, alignment);
+    // As with the options, a sheet that aligns nothing keeps no cell for it.
+    if (!names.empty())
+        settings.Cells(kSetColAlignment, kSetRowOptions).SetAsString(names);
+    else if (settings.CellAt(kSetColAlignment, kSetRowOptions))
+        settings.Cells(kSetColAlignment, kSetRowOptions).Clear();
 }
 
 std::optional<TTolerance> ReadPairTolerance(TDezeDataGrid& settings, int row) {
@@ -171,6 +205,7 @@ TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbe
                            ReadPairTolerance(settings, p)});
     }
     r.options = ReadCompareOptions(settings);
+    r.alignment = ReadRegionAlignment(settings);
     return r;
 }
 
@@ -191,6 +226,7 @@ void WriteSettingsRecord(TDezeDataGrid& settings, const TSettingsRecord& r,
         WritePairTolerance(settings, row, pair.tolerance);
     }
     WriteCompareOptions(settings, r.options);
+    WriteRegionAlignment(settings, r.alignment);
 }
 
 }  // namespace pelsora

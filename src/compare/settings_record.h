@@ -23,6 +23,9 @@ int32_t ReadSettingsNumber(TDezeDataGrid& settings, int col, int row, TNumberRea
 // negative or unreadable tolerance) read 0.
 TCompareOptions ReadCompareOptions(TDezeDataGrid& settings);
 void WriteCompareOptions(TDezeDataGrid& settings, const TCompareOptions& options);
+// The region alignments the settings sheet keeps; both off where it keeps none.
+TRegionAlignment ReadRegionAlignment(const TDezeDataGrid& settings);
+void WriteRegionAlignment(TDezeDataGrid& settings, const TRegionAlignment& alignment);
 // The own tolerance of pair row `row`; nullopt when it has none.
 std::optional<TTolerance> ReadPairTolerance(TDezeDataGrid& settings, int row);
 void WritePairTolerance(TDezeDataGrid& settings, int row, const std::optional<TTolerance>& tolerance);

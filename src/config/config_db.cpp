@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/codepage.h"
 #include "platform/file_error.h"
@@ -40,15 +41,25 @@ create table if not exists sysset (
 // their columns and those versions read a database written here as before. A configuration without a
 // `dzwjopt` row compares exactly; a pair without a `bjcoltol` row has no tolerance of its own (`pair`
 // is the pair's index among the configuration's `bjcol` rows, from 0). user_version records the schema:
-// 0 before the option tables, 1 with them.
-constexpr int kSchemaVersion = 1;
+// 0 before the option tables, 1 with them, 2 once `dzwjopt` has the region alignment columns (added to
+// a table of version 1, whose readers take its columns by name and so read past them; a NULL there
+// reads as off).
+constexpr int kSchemaVersion = 2;
 constexpr const char* kCreateOptionTables = R"sql(
 create table if not exists dzwjopt (
     fid text primary key, ignore_width integer, ignore_case integer, trim integer, ignore_space integer,
-    by_value integer, abs_tol real, rel_tol real);
+    by_value integer, abs_tol real, rel_tol real, align_rows integer, align_columns integer);
 create table if not exists bjcoltol (fid text, pair integer, abs_tol real, rel_tol real);
 create index if not exists bjcoltol_fid on bjcoltol (fid);
 )sql";
+constexpr const char* kAlignmentColumns[] = {"align_rows", "align_columns"};
+
+bool HasColumn(SQLite::Database& db, const char* table, const char* column) {
+    SQLite::Statement q(db, "select 1 from pragma_table_info(?) where name=?");
+    q.bind(1, table);
+    q.bind(2, column);
+    return q.executeStep();
+}
 
 // Runs f, turning SQLite's exceptions into the file layers' error with SQLite's message.
 template <typename F>
@@ -229,6 +240,10 @@ std::optional<ConfigRecord> ConfigDatabase::LoadConfig(const std::string& id) {
 
 void ConfigDatabase::SaveOptions(const std::string& storedId, const ConfigRecord& r) {
     db_->exec(kCreateOptionTables);
+    for (const char* column : kAlignmentColumns) {
+        if (!HasColumn(*db_, "dzwjopt", column))
+            db_->exec(std::string("alter table dzwjopt add column ") + column + " integer");
+    }
     if (SchemaVersion() < kSchemaVersion)
         db_->exec("pragma user_version = " + std::to_string(kSchemaVersion));
     SQLite::Statement delOptions(*db_, "delete from dzwjopt where fid=?");
@@ -239,16 +254,19 @@ void ConfigDatabase::SaveOptions(const std::string& storedId, const ConfigRecord
     delTolerances.exec();
 
     const TCompareOptions& o = r.options;
-    if (o != TCompareOptions{}) {
+    if (o != TCompareOptions{} || r.alignment != TRegionAlignment{}) {
         SQLite::Statement insert(*db_,
                                  "insert into dzwjopt (fid, ignore_width, ignore_case, trim, ignore_space, "
-                                 "by_value, abs_tol, rel_tol) values (?,?,?,?,?,?,?,?)");
+                                 "by_value, abs_tol, rel_tol, align_rows, align_columns) "
+                                 "values (?,?,?,?,?,?,?,?,?,?)");
         int n = 0;
         insert.bind(++n, storedId);
         for (bool on : {o.IgnoreWidth, o.IgnoreCase, o.Trim, o.IgnoreSpace, o.ByValue})
             insert.bind(++n, on ? 1 : 0);
         insert.bind(++n, o.Tolerance.Abs);
         insert.bind(++n, o.Tolerance.Rel);
+        for (bool on : {r.alignment.Rows, r.alignment.Columns})
+            insert.bind(++n, on ? 1 : 0);
         insert.exec();
     }
     SQLite::Statement insert(*db_, "insert into bjcoltol (fid, pair, abs_tol, rel_tol) values (?,?,?,?)");
@@ -283,6 +301,14 @@ void ConfigDatabase::LoadOptions(const std::string& storedId, ConfigRecord& r) {
         o.IgnoreSpace = Int(q, "ignore_space") != 0;
         o.ByValue = Int(q, "by_value") != 0;
         o.Tolerance = {tolerance(q, "abs_tol"), tolerance(q, "rel_tol")};
+        // A table of version 1 has no alignment columns.
+        auto on = [&](const char* column) {
+            for (int i = 0; i < q.getColumnCount(); ++i)
+                if (std::string_view(q.getColumnName(i)) == column)
+                    return q.getColumn(i).getInt() != 0;
+            return false;
+        };
+        r.alignment = {on(kAlignmentColumns[0]), on(kAlignmentColumns[1])};
     }
     SQLite::Statement pairs(*db_, "select * from bjcoltol where fid=?");
     pairs.bind(1, storedId);

@@ -23,9 +23,9 @@ inline constexpr const char* kMsgConfigSaved = "配置信息顺利保存";
 using ConfigPair = TSettingsPair;
 
 // One stored configuration: a `dzwj` row (without its id) and its `bjcol` rows in order: the main
-// window's boxes and the settings sheet's values, with the comparison options (`dzwjopt`,
-// `bjcoltol`). Texts are UTF-8 here; the database holds them as CP936 bytes; colours are stored as
-// RGB (system colours turned into their RGB values).
+// window's boxes and the settings sheet's values, with the comparison options and the region
+// alignment (`dzwjopt`, `bjcoltol`). Texts are UTF-8 here; the database holds them as CP936 bytes; colours
+// are stored as RGB (system colours turned into their RGB values).
 struct ConfigRecord : TSettingsRecord {
     std::string name;  // Edit_CON_NAME
     std::string bjwj;  // Edit_File_name1, full path
@@ -72,7 +72,8 @@ class ConfigDatabase {
     std::optional<ConfigRecord> LoadConfig(const std::string& id);
 
     // The schema version the database records (user_version): 0 as earlier versions wrote it, 1 once a
-    // save has added the tables of the comparison options.
+    // save had added the tables of the comparison options, 2 once a save has added the region
+    // alignment to them.
     int SchemaVersion();
 
     // "select id,name from dzwj", in the order returned.

@@ -31,9 +31,11 @@ constexpr int kSetColLast = 3;   // last rows, second key columns
 // The hidden row 0 keeps the comparison options: (1,0) the names of those that are on ("ignore-width
 // ignore-case trim ignore-space by-value"), (2,0) and (3,0) the absolute and relative tolerance. A
 // pair row keeps its own tolerance in its fixed cell (0,p) as "abs rel". Sheets without them (settings
-// files of earlier versions) compare exactly.
+// files of earlier versions) compare exactly. The fixed cell (0,0) names the region alignments that
+// are on ("align-rows align-columns"); sheets without it align nothing.
 constexpr int kSetRowOptions = 0;
 constexpr int kPairColTolerance = 0;
+constexpr int kSetColAlignment = 0;
 
 constexpr int kPairColFile1 = 1;  // a column reference such as "3-C"
 constexpr int kPairColFile2 = 2;
@@ -60,6 +62,15 @@ struct TCompareOptions {
     bool ByValue = false;
     TTolerance Tolerance;
     bool operator==(const TCompareOptions&) const = default;
+};
+
+// How a region comparison pairs the rows and columns of its two regions: by position (both off, the
+// default), rows aligned as a sequence diff aligns lines (Rows, "行对齐"), columns paired by the
+// titles in the first row of both regions (Columns, "列对齐").
+struct TRegionAlignment {
+    bool Rows = false;
+    bool Columns = false;
+    bool operator==(const TRegionAlignment&) const = default;
 };
 
 // One column pair row: the texts of its three cells (UTF-8) and its own tolerance.
@@ -89,6 +100,7 @@ struct TSettingsRecord {
     TColor color_eq = 0;               // background of (2,10)
     std::vector<TSettingsPair> pairs;  // rows 13 .. RowCount-1, in sheet order
     TCompareOptions options;
+    TRegionAlignment alignment;
     bool operator==(const TSettingsRecord&) const = default;
 };
 

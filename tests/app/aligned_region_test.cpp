@@ -1,14 +1,20 @@
-// Region comparison with rows aligned, through the workbench: the run, its status, navigation to the
-// rows without a partner, and its undo.
+// Region comparison with rows aligned and columns paired by title, through the workbench: the run, its
+// status and summary, navigation to the rows without a partner, its undo, and the comparison options in
+// the alignment's row equality.
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "app/workbench.h"
 #include "app_env.h"
 #include "scripted_ui.h"
+#include "support/colored_cells.h"
+#include "support/fill_pane.h"
 #include "support/same_grid.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
+using pelsora::test::FillPane;
 
 namespace {
 
@@ -25,25 +31,16 @@ class AlignedRegion : public ::testing::Test {
         wb.Grid_set.Cells(3, 7).SetAsInteger(3);
         // A schedule of four rows; file 2 has a row inserted at the top, the third row deleted and
         // one cell of the last row edited.
-        Fill(wb.Excel1, {{u"周一", u"语文", u"张"},
-                         {u"周二", u"数学", u"李"},
-                         {u"周三", u"英语", u"王"},
-                         {u"周四", u"体育", u"赵"}});
-        Fill(wb.Excel2, {{u"周日", u"自习", u"钱"},
-                         {u"周一", u"语文", u"张"},
-                         {u"周二", u"数学", u"李"},
-                         {u"周四", u"体育", u"孙"}});
+        FillPane(wb.Excel1, {{u"周一", u"语文", u"张"},
+                             {u"周二", u"数学", u"李"},
+                             {u"周三", u"英语", u"王"},
+                             {u"周四", u"体育", u"赵"}});
+        FillPane(wb.Excel2, {{u"周日", u"自习", u"钱"},
+                             {u"周一", u"语文", u"张"},
+                             {u"周二", u"数学", u"李"},
+                             {u"周四", u"体育", u"孙"}});
         wb.Region1 = {1, 1, 3, 4};
         wb.Region2 = {1, 1, 3, 4};
-    }
-
-    static void Fill(TDezeDataGrid& g, const std::vector<std::vector<std::u16string>>& rows) {
-        g.SetRowCount(static_cast<int>(rows.size()) + 1);
-        g.SetColCount(4);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                g.Cells(static_cast<int>(c) + 1, static_cast<int>(r) + 1).SetAsString(rows[r][c]);
-        }
     }
 
     ScriptedUi ui;
@@ -51,7 +48,7 @@ class AlignedRegion : public ::testing::Test {
 };
 
 TEST_F(AlignedRegion, MarksTheEditedCellAndTheRowsWithoutAPartnerInTheirOwnPanes) {
-    wb.AlignRows = true;
+    wb.SetAlignment({.Rows = true});
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty());
     const TColor differ = wb.Grid_set.Cells(2, 8).Color(), noPartner = wb.Grid_set.Cells(2, 9).Color();
@@ -68,7 +65,7 @@ TEST_F(AlignedRegion, MarksTheEditedCellAndTheRowsWithoutAPartnerInTheirOwnPanes
 }
 
 TEST_F(AlignedRegion, NextDifferenceReachesTheRowsWithoutAPartner) {
-    wb.AlignRows = true;
+    wb.SetAlignment({.Rows = true});
     wb.Compare();
     wb.Excel2.SetCurCell(3, 4);
     wb.NextDifference(Pane::File2);  // wraps to the inserted row
@@ -84,7 +81,7 @@ TEST_F(AlignedRegion, UndoReturnsBothPanes) {
     TDezeDataGrid before1, before2;
     before1.AssignContent(wb.Excel1);
     before2.AssignContent(wb.Excel2);
-    wb.AlignRows = true;
+    wb.SetAlignment({.Rows = true});
     wb.Compare();
     ASSERT_NE(wb.Excel2.Cells(1, 1).Color(), kColorWindow);
     ASSERT_TRUE(wb.CanUndo());
@@ -101,6 +98,107 @@ TEST_F(AlignedRegion, WithoutTheOptionRowsArePairedByPosition) {
     EXPECT_EQ(wb.StatusText[1].find("无对应"), std::string::npos);
 }
 
+// A price list; file 2 has the 数量 column moved to the end, a column 产地 inserted, the quantity of 桃
+// changed and, when asked, a row 杏 inserted after 苹果.
+class AlignedColumns : public AlignedRegion {
+  protected:
+    void FillLists(bool insertRow) {
+        FillPane(wb.Excel1, {{u"名称", u"数量", u"单位"},
+                             {u"苹果", u"1", u"个"},
+                             {u"梨", u"2", u"个"},
+                             {u"桃", u"3", u"个"}});
+        std::vector<std::vector<std::u16string>> file2 = {{u"名称", u"产地", u"单位", u"数量"},
+                                                          {u"苹果", u"山东", u"个", u"1"},
+                                                          {u"梨", u"河北", u"个", u"2"},
+                                                          {u"桃", u"浙江", u"个", u"5"}};
+        if (insertRow)
+            file2.insert(file2.begin() + 2, {u"杏", u"新疆", u"个", u"7"});
+        FillPane(wb.Excel2, file2);
+        wb.Grid_set.Cells(3, 7).SetAsInteger(4);
+        wb.Region1 = {1, 1, 3, 4};
+        wb.Region2 = {1, 1, 4, wb.Excel2.RowCount() - 1};
+    }
+    TColor Differ() { return wb.Grid_set.Cells(2, 8).Color(); }
+    TColor NoPartner() { return wb.Grid_set.Cells(2, 9).Color(); }
+};
+
+TEST_F(AlignedColumns, AMovedAndAnInsertedColumnShiftNothing) {
+    FillLists(false);
+    wb.SetAlignment({.Columns = true});
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    EXPECT_EQ(pelsora::test::CellsColored(wb.Excel1, Differ()), (std::set<std::pair<int, int>>{{2, 4}}));
+    EXPECT_TRUE(pelsora::test::CellsColored(wb.Excel2, Differ()).empty());
+    const std::string summary = wb.SummaryText();
+    EXPECT_NE(summary.find("比较方式：区域比较（列对齐）\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("文件1中无对应的列：无\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("文件2中无对应的列：产地(B)\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  数量(B) / 数量(D)：1\n"), std::string::npos) << summary;
+    EXPECT_EQ(wb.StatusText[1].rfind("差异单元格 1，无对应列 0 / 1，", 0), 0u) << wb.StatusText[1];
+}
+
+TEST_F(AlignedColumns, WithRowsAlignedTooTheInsertedRowHasNoPartner) {
+    FillLists(true);
+    wb.SetAlignment({.Rows = true, .Columns = true});
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    EXPECT_EQ(pelsora::test::CellsColored(wb.Excel1, Differ()), (std::set<std::pair<int, int>>{{2, 4}}));
+    EXPECT_TRUE(pelsora::test::CellsColored(wb.Excel1, NoPartner()).empty());
+    EXPECT_EQ(pelsora::test::CellsColored(wb.Excel2, NoPartner()),
+              (std::set<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {4, 3}}));
+    EXPECT_EQ(wb.StatusText[1].rfind("差异单元格 1，无对应 0 / 1，无对应列 0 / 1，", 0), 0u)
+        << wb.StatusText[1];
+    wb.Undo();
+    EXPECT_TRUE(pelsora::test::CellsColored(wb.Excel2, NoPartner()).empty());
+}
+
+TEST_F(AlignedColumns, WithoutTheOptionColumnsArePairedByPosition) {
+    FillLists(false);
+    ui.Answers.push_back(0);  // compare the regions of different widths anyway
+    wb.Compare();
+    EXPECT_EQ(ui.Questions, (std::vector<std::string>{AskRegionSizesMessage(4, 3, 4, 4)}));
+    // 数量 against 产地, 单位 against 单位: every 数量 and the title differ.
+    EXPECT_EQ(pelsora::test::CellsColored(wb.Excel1, Differ()),
+              (std::set<std::pair<int, int>>{{2, 1}, {2, 2}, {2, 3}, {2, 4}}));
+    EXPECT_EQ(wb.SummaryText().find("无对应的列"), std::string::npos);
+}
+
+// Rows whose cells differ only by noise that the comparison options ignore: full-width letters, case,
+// blanks at the ends, numbers written with separators and trailing zeros. The alignment must take the
+// options as the cell comparison does, or such rows are left without a partner.
+TEST_F(AlignedRegion, TheComparisonOptionsDecideWhichRowsAlign) {
+    FillPane(
+        wb.Excel1,
+        {{u"甲", u"Apple", u"1234.5", u"20"}, {u"乙", u"Pear", u"7", u"8"}, {u"丙", u"Peach", u"3", u"4.5"}});
+    FillPane(wb.Excel2, {{u"甲", u" APPLE", u"1,234.50", u"20.0"},
+                         {u"乙", u"ｐｅａｒ", u"7.00", u"8"},
+                         {u"丙", u"Peach ", u"3", u"4.50"}});
+    wb.Grid_set.Cells(3, 6).SetAsInteger(4);
+    wb.Grid_set.Cells(3, 7).SetAsInteger(4);
+    wb.Region1 = {1, 1, 4, 3};
+    wb.Region2 = {1, 1, 4, 3};
+    wb.SetAlignment({.Rows = true});
+    TCompareOptions noise;
+    noise.IgnoreWidth = noise.IgnoreCase = noise.Trim = noise.ByValue = true;
+    struct Case {
+        const char* name;
+        TCompareOptions options;
+        bool differences;
+    };
+    for (const Case& c : {Case{"options on: every row aligns, nothing differs", noise, false},
+                          Case{"options off: the noise differs", TCompareOptions{}, true}}) {
+        SCOPED_TRACE(c.name);
+        wb.SetCompareOptions(c.options);
+        wb.Compare();
+        ui.Answers.push_back(1);  // the next run compares the panes as they are
+        ASSERT_TRUE(wb.LastRun());
+        const TRunSummary& s = wb.LastRun()->Summary();
+        EXPECT_EQ(s.HasDifferences(), c.differences) << wb.SummaryText();
+        EXPECT_EQ(s.MatchedRows1 == 3, !c.differences) << wb.SummaryText();
+        wb.Undo();
+    }
+}
+
 // File 2's region is taken at file 1's size: regions of other sizes are told before anything changes,
 // and the run goes on only when the person says so. Aligned rows may differ in number.
 TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
@@ -111,6 +209,7 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
         std::vector<int> answers;
         std::string question;  // empty: none asked
         bool ran;
+        bool titled = false;  // columns paired by title
     };
     const Case cases[] = {
         {"the same size asks nothing", {1, 1, 3, 4}, false, {}, "", true},
@@ -130,13 +229,22 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
         {"the box closed: cancelled", {1, 1, 3, 2}, false, {}, AskRegionSizesMessage(4, 3, 2, 3), false},
         {"aligned rows differ in number: nothing asked", {1, 1, 3, 2}, true, {}, "", true},
         {"aligned columns differ", {1, 1, 4, 4}, true, {1}, AskAlignedRegionColumnsMessage(3, 4), false},
+        {"columns paired by title differ in number: nothing asked", {1, 1, 4, 4}, false, {}, "", true, true},
+        {"columns paired by title, rows by position: a row longer is asked",
+         {1, 1, 4, 5},
+         false,
+         {1},
+         AskRegionSizesMessage(4, 3, 5, 4),
+         false,
+         true},
+        {"rows and columns aligned: nothing asked", {1, 1, 4, 2}, true, {}, "", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TDezeDataGrid before1;
         before1.AssignContent(wb.Excel1);
         wb.Region2 = c.region2;
-        wb.AlignRows = c.align;
+        wb.SetAlignment({.Rows = c.align, .Columns = c.titled});
         ui.Questions.clear();
         ui.Answers.assign(c.answers.begin(), c.answers.end());
         wb.Compare();

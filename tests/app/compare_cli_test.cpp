@@ -15,6 +15,7 @@
 #include "config/config_db.h"
 #include "platform/codepage.h"
 #include "support/demo_database.h"
+#include "support/fill_pane.h"
 #include "xlsio/grid_entry.h"
 
 using namespace pelsora;
@@ -286,6 +287,76 @@ TEST_F(CompareCli, RegionComparisonAnnotatesFile1Only) {
     EXPECT_EQ(CellOf(file1, 6, 4)->color, kDiffer);
     EXPECT_EQ(CellOf(file1, 5, 6)->text, "6.8[7.2]");
     EXPECT_EQ(CellOf(file1, 6, 13)->text, "210");  // outside the region
+}
+
+// Two price lists: file 2 has the 数量 column moved to the end, a column 产地 inserted, a row 杏
+// inserted after 苹果 and the quantity of 桃 changed.
+TEST_F(CompareCli, AlignmentFlagsReplaceTheStoredChoiceForTheRun) {
+    auto save = [&](const std::string& name, const std::vector<std::vector<std::u16string>>& rows) {
+        TDezeDataGrid g;
+        test::FillPane(g, rows);
+        SaveToXls(g, dir.File(name), u"S");
+        return dir.File(name);
+    };
+    ConfigRecord r = StockLists();
+    r.bjwj = save(
+        "1.xls",
+        {{u"名称", u"数量", u"单位"}, {u"苹果", u"1", u"个"}, {u"梨", u"2", u"个"}, {u"桃", u"3", u"个"}});
+    r.dzwj = save("2.xls", {{u"名称", u"产地", u"单位", u"数量"},
+                            {u"苹果", u"山东", u"个", u"1"},
+                            {u"杏", u"新疆", u"个", u"7"},
+                            {u"梨", u"河北", u"个", u"2"},
+                            {u"桃", u"浙江", u"个", u"5"}});
+    r.bj_type = "区域比较";
+    r.qy_chg_type = "颜色标示";
+    r.bj_row_star = 1;
+    r.bj_row_end = 4;
+    r.bj_gjzd_1 = 1;
+    r.bj_gjzd_2 = 3;
+    r.dz_row_star = 1;
+    r.dz_row_end = 5;
+    r.dz_gjzd_1 = 1;
+    r.dz_gjzd_2 = 4;
+    r.alignment.Columns = true;
+    Store("000012", r);
+    // File 2's region has a row and a column more: by position the run asks first, and the command
+    // line takes that as no.
+    struct Case {
+        const char* name;
+        std::vector<std::string> flags;
+        std::string out, err;  // parts of what the run prints
+        int exit;
+    };
+    const Case cases[] = {
+        {"no flags: the stored choice, columns by title, rows by position",
+         {},
+         "",
+         "两个比较区域大小不同：文件1为 4 行 × 3 列，文件2为 5 行 × 4 列。",
+         1},
+        {"rows and columns aligned",
+         {"--align-rows", "--align-columns"},
+         "differences: 1 cells in 1 rows, 0 only in file 1, 1 only in file 2",
+         "",
+         kExitDifferences},
+        {"rows alone: the stored column choice is replaced too",
+         {"--align-rows"},
+         "",
+         "两个比较区域列数不同：文件1为 3 列，文件2为 4 列。",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--db", Db(), "--config", "000012", "--fail-on-diff"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const Result res = Run(args);
+        EXPECT_EQ(res.exit, c.exit) << res.err;
+        EXPECT_NE(res.out.find(c.out), std::string::npos) << res.out;
+        EXPECT_NE(res.err.find(c.err), std::string::npos) << res.err;
+        if (c.err.empty())
+            EXPECT_EQ(res.err, "");
+    }
+    // The run leaves the stored choice as it was.
+    EXPECT_EQ(ConfigDatabase(Db()).LoadConfig("000012")->alignment, (TRegionAlignment{false, true}));
 }
 
 TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {

@@ -87,6 +87,7 @@ TEST_F(CompareOptionsEndToEnd, AnOldConfigurationLoadsWithOptionsOffAndComparesA
     Workbench wb(ui, dir.Path());
     Open(wb);
     EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
+    EXPECT_EQ(wb.Alignment(), TRegionAlignment{});
     for (int row = kFirstPairRow; row < wb.Grid_set.RowCount(); ++row)
         EXPECT_FALSE(wb.PairTolerance(row));
     wb.Compare();
@@ -100,9 +101,11 @@ TEST_F(CompareOptionsEndToEnd, AnOldSettingsFileLoadsWithOptionsOffAndComparesAs
     Workbench wb(ui, dir.Path());
     Open(wb);
     wb.SetCompareOptions(AllOn(1));
+    wb.SetAlignment({true, true});
     ui.FileAnswers.push_back(dir.File("keyed.cong"));
     wb.LoadSettingsFile();
     EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
+    EXPECT_EQ(wb.Alignment(), TRegionAlignment{});
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     EXPECT_EQ(test::PaneListing(wb.Excel1), ReadAll(DataFile("app/options_v0/before_1.txt")));
@@ -171,6 +174,41 @@ TEST_F(CompareOptionsEndToEnd, OptionsAreSavedWithTheConfigurationAndCarriedBySe
     EXPECT_FALSE(wb.PairTolerance(kPriceRow));
 }
 
+TEST_F(CompareOptionsEndToEnd, AlignmentIsSavedWithTheConfigurationAndCarriedBySettingsFiles) {
+    {
+        Workbench wb(ui, dir.Path());
+        Open(wb);
+        wb.SetAlignment({.Rows = true, .Columns = true});
+        EXPECT_TRUE(wb.ConfigModified());
+        ui.FileAnswers.push_back(dir.File("aligned"));
+        wb.SaveSettingsFile();
+        wb.SaveConfig();
+        EXPECT_FALSE(wb.ConfigModified());
+        wb.SetAlignment({.Rows = true, .Columns = true});
+        EXPECT_FALSE(wb.ConfigModified());
+        wb.SetAlignment({.Rows = false, .Columns = true});
+        EXPECT_TRUE(wb.ConfigModified());
+        // Leaving now asks whether to save the configuration.
+        EXPECT_FALSE(wb.ConfirmDiscard());
+        ASSERT_FALSE(ui.Questions.empty());
+        EXPECT_EQ(ui.Questions.back(), kAskSaveConfig);
+        wb.ResetSettings();
+        EXPECT_EQ(wb.Alignment(), TRegionAlignment{});
+        ui.FileAnswers.push_back(dir.File("aligned.cong"));
+        wb.LoadSettingsFile();
+        EXPECT_EQ(wb.Alignment(), (TRegionAlignment{true, true}));
+        EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
+    }
+    ui.Messages.clear();  // "配置信息顺利保存"
+    Workbench wb(ui, dir.Path());
+    Open(wb);
+    EXPECT_EQ(wb.Alignment(), (TRegionAlignment{true, true}));
+    EXPECT_FALSE(wb.ConfigModified());
+    ui.FileAnswers.push_back(dir.File("keyed.cong"));
+    wb.LoadSettingsFile();
+    EXPECT_EQ(wb.Alignment(), TRegionAlignment{});
+}
+
 struct CliResult {
     int exit;
     std::string out, err;
@@ -228,8 +266,9 @@ TEST_F(CompareOptionsCli, BadToleranceOrRepeatedFlagsPrintTheUsage) {
 TEST_F(CompareOptionsCli, HelpDescribesEveryFlag) {
     std::ostringstream out, err;
     EXPECT_EQ(RunCompareCli({"--help"}, dir.Path(), out, err), 0);
-    for (const char* flag : {"--db", "--config", "--fail-on-diff", "--ignore-width", "--ignore-case",
-                             "--trim", "--ignore-space", "--by-value", "--abs-tol", "--rel-tol"})
+    for (const char* flag :
+         {"--db", "--config", "--fail-on-diff", "--ignore-width", "--ignore-case", "--trim", "--ignore-space",
+          "--by-value", "--abs-tol", "--rel-tol", "--align-rows", "--align-columns"})
         EXPECT_NE(out.str().find(flag), std::string::npos) << flag;
     EXPECT_EQ(err.str(), "");
 }

@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrder) {
     const Case cases[] = {
         {"settings menu", form->Menu_set,
          List({"初始化设置", "-", "增加比较行", "删除比较行", "-", "加载设置", "保存设置", "-",
-               "设置不同标示颜色", "设置无对应记录颜色", "-", "清除设置内容", "-", "行对齐"})},
+               "设置不同标示颜色", "设置无对应记录颜色", "-", "清除设置内容", "-", "行对齐", "列对齐"})},
         {"file 1 pane menu", form->Menu_Excel1, pane},
         {"file 2 pane menu", form->Menu_Excel2, pane},
         {"configuration menu before any configuration", form->PopupMenu_dzwjcon,
@@ -171,14 +171,27 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrder) {
     EXPECT_EQ(form->AdvRepeatButton1->menu(), form->PopupMenu_dzwjcon);
 }
 
-TEST_F(MainWindowTest, RowAlignmentIsACheckedSettingsMenuItem) {
-    EXPECT_FALSE(form->N_AlignRows->isChecked());
+TEST_F(MainWindowTest, RowAndColumnAlignmentAreCheckedSettingsMenuItems) {
+    struct Case {
+        const char* name;
+        QAction* item;
+        bool TRegionAlignment::*field;
+    };
+    const Case cases[] = {{"行对齐", form->N_AlignRows, &TRegionAlignment::Rows},
+                          {"列对齐", form->N_AlignColumns, &TRegionAlignment::Columns}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.item->isChecked());
+        c.item->trigger();
+        EXPECT_TRUE(form->Bench().Alignment().*c.field);
+        EXPECT_TRUE(c.item->isChecked());
+        form->Bench().SetAlignment({});
+        form->StateChanged();
+        EXPECT_FALSE(c.item->isChecked());
+    }
     form->N_AlignRows->trigger();
-    EXPECT_TRUE(form->Bench().AlignRows);
-    EXPECT_TRUE(form->N_AlignRows->isChecked());
-    form->Bench().AlignRows = false;
-    form->StateChanged();
-    EXPECT_FALSE(form->N_AlignRows->isChecked());
+    form->N_AlignColumns->trigger();
+    EXPECT_EQ(form->Bench().Alignment(), (TRegionAlignment{true, true}));
 }
 
 TEST_F(MainWindowTest, ConfigurationMenuFollowsTheWorkbench) {

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "compare/progress.h"
+#include "compare/run_record.h"
+#include "compare/run_report.h"
 #include "compare/settings_cells.h"
 #include "grid/grid.h"
 #include "platform/codepage.h"
+#include "support/fill_pane.h"
 
 namespace pelsora::testing {
 
@@ -69,18 +72,15 @@ struct TSheet {
     }
 };
 
-// Fills a pane from rows of texts: rows[0] is grid row 1, texts from column 1; ColCount is the widest
-// row plus the fixed column.
-inline void FillPane(TDezeDataGrid& g, const std::vector<std::vector<std::u16string>>& rows) {
-    size_t cols = 0;
-    for (const auto& r : rows)
-        cols = std::max(cols, r.size());
-    g.SetRowCount(static_cast<int>(rows.size()) + 1);
-    g.SetColCount(static_cast<int>(cols) + 1);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        for (size_t c = 0; c < rows[r].size(); ++c)
-            g.Cells(static_cast<int>(c) + 1, static_cast<int>(r) + 1).SetAsString(rows[r][c]);
+using pelsora::test::FillPane;
+
+// The value of the summary line with this caption; "(none)" when the summary has no such line.
+inline std::string SummaryValue(const TRunRecord& record, const std::string& caption) {
+    for (const auto& [c, v] : SummaryLines(record)) {
+        if (c == caption)
+            return v;
     }
+    return "(none)";
 }
 
 // Every visible fact of a grid as one text: counts, then per position value type, text and background,

@@ -11,9 +11,11 @@
 #include "compare/run_report.h"
 #include "compare_fixture.h"
 #include "planted_rows.h"
+#include "support/colored_cells.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
+using pelsora::test::CellsColored;
 
 namespace {
 
@@ -21,17 +23,6 @@ constexpr TColor kDiffer = 0x000000FF;
 constexpr TColor kNoPartner = 0x0000FFFF;
 
 using Cells = std::set<std::pair<int, int>>;  // (col, row)
-
-Cells CellsColored(const TDezeDataGrid& g, TColor color) {
-    Cells out;
-    for (int r = 0; r < g.RowCount(); ++r) {
-        for (int c = 0; c < g.ColCount(); ++c) {
-            if (ColorToRGB(g.CellColor(c, r)) == ColorToRGB(color))
-                out.insert({c, r});
-        }
-    }
-    return out;
-}
 
 // Puts rows of texts into the pane from (left, top) on, with "x" in every cell around them, so that a
 // run reading outside its region would see it.
@@ -258,14 +249,7 @@ TEST(AlignedRegionComparison, ReportsListTheAlignedRunWithBothFilesRows) {
          "text1":"3","text2":"4"}])");
     EXPECT_EQ(json["differences"], expected);
 
-    const auto lines = SummaryLines(record);
-    auto value = [&](const std::string& caption) {
-        for (const auto& [c, v] : lines) {
-            if (c == caption)
-                return v;
-        }
-        return std::string("(none)");
-    };
+    auto value = [&](const std::string& caption) { return SummaryValue(record, caption); };
     EXPECT_EQ(value("比较方式"), "区域比较（行对齐）");
     EXPECT_EQ(value("文件1中无对应的行"), "1");
     EXPECT_EQ(value("文件2中无对应的行"), "1");

@@ -69,6 +69,35 @@ TEST(SettingsRecord, OptionsAndPairTolerancesReadBack) {
     EXPECT_EQ(g.Cells(kSetColLabel, kSetRowOptions).AsString(), u"");
 }
 
+// The region alignment lives in the fixed cell of the hidden row, beside the options and apart from
+// them; a sheet without it aligns nothing.
+TEST(SettingsRecord, RegionAlignmentReadsBackBesideTheOptions) {
+    TDezeDataGrid g;
+    TSheet{}.Fill(g);
+    g.SetRowCount(kSetFirstPairRow);
+    TNumberReader numbers;
+    EXPECT_EQ(ReadSettingsRecord(g, numbers).alignment, TRegionAlignment{});
+
+    TSettingsRecord r = KeyedRecord();
+    r.bj_type = "区域比较";
+    r.alignment = {true, true};
+    r.options.IgnoreCase = true;
+    WriteSettingsRecord(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
+    EXPECT_EQ(ReadSettingsRecord(g, numbers), r);
+    EXPECT_EQ(g.Cells(kSetColAlignment, kSetRowOptions).AsString(), u"align-rows align-columns");
+
+    WriteCompareOptions(g, {});
+    EXPECT_EQ(ReadRegionAlignment(g), (TRegionAlignment{true, true}));
+    WriteRegionAlignment(g, {false, true});
+    EXPECT_EQ(ReadRegionAlignment(g), (TRegionAlignment{false, true}));
+    EXPECT_EQ(ReadCompareOptions(g), TCompareOptions{});
+    WriteRegionAlignment(g, {});
+    EXPECT_EQ(g.CellAt(kSetColAlignment, kSetRowOptions)
+                  ? g.Cells(kSetColAlignment, kSetRowOptions).AsString()
+                  : std::u16string(),
+              u"");
+}
+
 TEST(SettingsRecord, DamagedOptionCellsReadAsNoTolerance) {
     struct Case {
         const char* name;

@@ -59,7 +59,7 @@ TEST_F(ConfigOptions, OptionsAndPairTolerancesSaveAndLoadBack) {
     const ConfigRecord r = WithOptions();
     Db().SaveConfig("000007", r);
     EXPECT_EQ(Db().LoadConfig("000007"), r);
-    EXPECT_EQ(Db().SchemaVersion(), 1);
+    EXPECT_EQ(Db().SchemaVersion(), 2);
 
     // Saving again with every option off removes them.
     ConfigRecord off = r;
@@ -79,6 +79,7 @@ TEST_F(ConfigOptions, AnOldDatabaseLoadsWithOptionsOffAndStaysAsItWas) {
         const std::optional<ConfigRecord> r = db.LoadConfig("000001");
         ASSERT_TRUE(r);
         EXPECT_EQ(r->options, TCompareOptions{});
+        EXPECT_EQ(r->alignment, TRegionAlignment{});
         ASSERT_EQ(r->pairs.size(), 4u);
         for (const ConfigPair& p : r->pairs)
             EXPECT_FALSE(p.tolerance);
@@ -98,7 +99,7 @@ TEST_F(ConfigOptions, ASaveKeepsTheEarlierTablesAsEarlierVersionsReadThem) {
     {
         ConfigDatabase db(old);
         db.SaveConfig("000001", WithOptions());
-        EXPECT_EQ(db.SchemaVersion(), 1);
+        EXPECT_EQ(db.SchemaVersion(), 2);
     }
     SQLite::Database db(old);
     EXPECT_EQ(OldTables(db), tablesBefore);
@@ -108,6 +109,47 @@ TEST_F(ConfigOptions, ASaveKeepsTheEarlierTablesAsEarlierVersionsReadThem) {
     SQLite::Statement pairs(db, "select count(*) from bjcol where fid='000001'");
     ASSERT_TRUE(pairs.executeStep());
     EXPECT_EQ(pairs.getColumn(0).getInt(), 3);
+}
+
+TEST_F(ConfigOptions, RegionAlignmentSavesAndLoadsBackWithOrWithoutOptions) {
+    struct Case {
+        const char* name;
+        TRegionAlignment alignment;
+        bool options;
+    };
+    const Case cases[] = {
+        {"rows aligned, no options", {true, false}, false},
+        {"columns aligned, no options", {false, true}, false},
+        {"both aligned, with options", {true, true}, true},
+        {"nothing aligned, with options", {false, false}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigRecord r = WithOptions();
+        r.bj_type = "区域比较";
+        if (!c.options)
+            r.options = {};
+        r.alignment = c.alignment;
+        Db().SaveConfig("000008", r);
+        EXPECT_EQ(Db().LoadConfig("000008"), r);
+    }
+}
+
+// A database whose option tables were added before the region alignment: its options load as they were
+// saved with nothing aligned, and a save adds the alignment beside them.
+TEST_F(ConfigOptions, OptionTablesOfVersionOneLoadWithNothingAligned) {
+    ConfigRecord r = WithOptions();
+    Db().SaveConfig("000009", r);
+    // The tables as version 1 declared them.
+    Sql().exec("alter table dzwjopt drop column align_rows");
+    Sql().exec("alter table dzwjopt drop column align_columns");
+    Sql().exec("pragma user_version = 1");
+    ASSERT_EQ(Db().LoadConfig("000009"), r);
+
+    r.alignment.Columns = true;
+    Db().SaveConfig("000009", r);
+    EXPECT_EQ(Db().LoadConfig("000009"), r);
+    EXPECT_EQ(Db().SchemaVersion(), 2);
 }
 
 TEST_F(ConfigOptions, DamagedToleranceRowsReadAsNoTolerance) {

@@ -323,6 +323,8 @@ void TForm1::createMenus() {
     Menu_set->addSeparator();
     N_AlignRows = Menu_set->addAction(Tr("行对齐"));
     N_AlignRows->setCheckable(true);
+    N_AlignColumns = Menu_set->addAction(Tr("列对齐"));
+    N_AlignColumns->setCheckable(true);
 
     N_Undo = new QAction(Tr("撤销"), this);
     N_Undo->setShortcut(QKeySequence::Undo);
@@ -416,7 +418,13 @@ void TForm1::createConnections() {
             [this, &wb] { Run([&] { wb.PickColor(kSetRowNoPartnerColor); }); });
     connect(N_ClearSettings, &QAction::triggered, this,
             [this, &wb] { Run([&] { wb.ClearSelectedSettings(); }); });
-    connect(N_AlignRows, &QAction::toggled, this, [this, &wb](bool on) { Run([&] { wb.AlignRows = on; }); });
+    // triggered, not toggled: StateChanged sets the check marks from the workbench without a command.
+    connect(N_AlignRows, &QAction::triggered, this, [this, &wb](bool on) {
+        Run([&] { wb.SetAlignment({on, wb.Alignment().Columns}); });
+    });
+    connect(N_AlignColumns, &QAction::triggered, this, [this, &wb](bool on) {
+        Run([&] { wb.SetAlignment({wb.Alignment().Rows, on}); });
+    });
 
     for (Pane pane : {Pane::File1, Pane::File2}) {
         const auto& actions = PaneActions[pane == Pane::File1 ? 0 : 1];

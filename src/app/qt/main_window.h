@@ -108,6 +108,7 @@ class TForm1 : public QMainWindow, public UiPort {
     QAction* N_NoPartnerColor = nullptr;  // "设置无对应记录颜色"
     QAction* N_ClearSettings = nullptr;   // "清除设置内容"
     QAction* N_AlignRows = nullptr;       // "行对齐", checkable
+    QAction* N_AlignColumns = nullptr;    // "列对齐", checkable
     // Menu_Excel1 and Menu_Excel2 items, indexed by pane and PaneItem
     std::array<std::array<QAction*, static_cast<size_t>(PaneItem::Count)>, 2> PaneActions{};
     // Undo of the last comparison or pruning (Ctrl+Z), at the end of both pane menus.

@@ -205,7 +205,9 @@ void TForm1::StateChanged() {
             actions[i]->setEnabled(wb.PaneItemEnabled(pane, static_cast<PaneItem>(i)));
     }
     N_ClearSettings->setEnabled(wb.ClearSettingsEnabled);
-    N_AlignRows->setChecked(wb.AlignRows);
+    const TRegionAlignment alignment = wb.Alignment();
+    N_AlignRows->setChecked(alignment.Rows);
+    N_AlignColumns->setChecked(alignment.Columns);
     N_Undo->setEnabled(wb.CanUndo());
     N_Undo->setText(wb.CanUndo() ? Utf8ToQString(wb.UndoCaption()) : QString::fromUtf8("撤销"));
     fillSheetList(SheetList1, wb.SheetNames[0], wb.SheetNumber(Pane::File1));
