@@ -20,6 +20,20 @@ using namespace pelsora::testing;
 
 namespace {
 
+// A report without the lines that name the configuration and the time of its run.
+std::string WithoutRunLines(const std::string& text) {
+    std::string kept;
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t end = std::min(text.find('\n', from), text.size() - 1) + 1;
+        const std::string line = text.substr(from, end - from);
+        if (line.rfind("配置,", 0) != 0 && line.rfind("比较时间,", 0) != 0)
+            kept += line;
+        from = end;
+    }
+    return kept;
+}
+
 class QuickCompare : public ::testing::Test {
   protected:
     void SetUp() override { test::MakePriceListPair(file1, file2); }
@@ -99,14 +113,10 @@ TEST_F(QuickCompare, KeyByTitleOrSuggestedGivesTheStoredKeyedComparisonsDifferen
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.substr(0, r.out.find("- 快速比较 列式比较: ")), c.said + unpaired);
         EXPECT_EQ(Counts(r.out), Counts(reference.out));
-        for (const char* file : {"1.json", "2.json"})
-            EXPECT_EQ(ReadAll(dir.File(std::string("quick") + file)),
-                      ReadAll(dir.File(std::string("stored") + file)))
+        for (const char* file : {"1.json", "2.json", ".csv"})
+            EXPECT_TRUE(WithoutRunLines(ReadAll(dir.File(std::string("quick") + file))) ==
+                        WithoutRunLines(ReadAll(dir.File(std::string("stored") + file))))
                 << file;
-        // The reports' headings name their own configurations and times; the differences are the same.
-        const std::string quick = ReadAll(dir.File("quick.csv")), stored = ReadAll(dir.File("stored.csv"));
-        ASSERT_NE(quick.find("\r\nkind,"), std::string::npos);
-        EXPECT_EQ(quick.substr(quick.find("\r\nkind,")), stored.substr(stored.find("\r\nkind,")));
     }
 }
 
