@@ -125,7 +125,6 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     CompareArguments a;
     TCompareOptions o;
     TRegionAlignment alignment;
-    std::optional<double> absTol, relTol;
     CLI::App app("Loads a stored configuration, compares its two workbooks and prints a one-line summary.",
                  "pelsora-cli compare");
     auto text = [&](const char* name, std::string& target, const char* what) {

@@ -41,10 +41,6 @@ QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-std::string DataFile(const char* name) {
-    return std::string(PELSORA_TEST_DATA) + "/" + name;
-}
-
 // While it lives, answers what opens: message boxes are accepted and kept, a file dialog takes the
 // file name given, a popup menu is handed to onPopup.
 class Answers {
