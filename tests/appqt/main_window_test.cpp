@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -748,6 +750,49 @@ TEST_F(MainWindowTest, FailedOpenShowsAnErrorWithWhyAndNoStaleName) {
     EXPECT_TRUE(choose.messages[0].contains("Excel 5.0/95"));
     EXPECT_TRUE(form->filename1->text().isEmpty());
     EXPECT_TRUE(form->Excel1->WatermarkShown());
+}
+
+// A drag from a file manager: the drag enters the pane's viewport, then drops there.
+bool DropOn(TZcGridView* view, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = view->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainWindowTest, AWorkbookDroppedOnAPaneOpensThere) {
+    const QString file = QString::fromStdString(DataFile("app/stock_begin.xls"));
+    const QString other = QString::fromStdString(DataFile("app/stock_end.xls"));
+    struct Case {
+        const char* what;
+        QList<QUrl> urls;
+    };
+    const Case refused[] = {
+        {"two files at once", {QUrl::fromLocalFile(file), QUrl::fromLocalFile(other)}},
+        {"a web address", {QUrl("https://example.com/stock.xls")}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(DropOn(form->Excel2, c.urls));
+        EXPECT_TRUE(form->filename2->text().isEmpty());
+        EXPECT_TRUE(form->Excel2->WatermarkShown());
+    }
+    {
+        DialogScript none;
+        EXPECT_TRUE(DropOn(form->Excel2, {QUrl::fromLocalFile(file)}));
+        EXPECT_TRUE(none.messages.empty());
+    }
+    EXPECT_EQ(form->Edit_File_name2->text(), file);
+    EXPECT_EQ(form->filename2->text(), file);
+    EXPECT_FALSE(form->Excel2->WatermarkShown());
+    EXPECT_GT(form->Bench().Excel2.RowCount(), 2);
+    EXPECT_TRUE(form->Excel1->WatermarkShown()) << "the other pane stays as it was";
 }
 
 TEST_F(MainWindowTest, EveryButtonHasATooltipAndTheHintsShowWhole) {

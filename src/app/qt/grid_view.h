@@ -62,9 +62,14 @@ class TZcGridView : public QAbstractScrollArea {
     // last value are left out, so a whole selected column of a full sheet stays small.
     QString SelectionText() const;
 
+    // Lets one local file dragged from a file manager be dropped here (fileDropped).
+    void AcceptFileDrops();
+
   signals:
     // A key was typed into a cell that the grid's protection locks: nothing is edited.
     void lockedCellTyped(int col, int row);
+    // One local file was dropped on the grid (only panes that call AcceptFileDrops take drops).
+    void fileDropped(const QString& path);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,6 +81,9 @@ class TZcGridView : public QAbstractScrollArea {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -399,6 +399,13 @@ void TForm1::createConnections() {
         view->ScrollToCell(sel.CurCol, sel.CurRow);
         view->viewport()->update();
     });
+    // A workbook dragged from the file manager onto a pane opens in that pane, as chosen in its dialog.
+    for (auto [pane, view] : {std::pair{Pane::File1, Excel1}, std::pair{Pane::File2, Excel2}}) {
+        view->AcceptFileDrops();
+        connect(view, &TZcGridView::fileDropped, this, [this, &wb, p = pane](const QString& path) {
+            Run([&] { wb.OpenFileInPane(p, ToUtf8(path)); });
+        });
+    }
     connect(Grid_set, &TZcGridView::lockedCellTyped, this,
             [this, &wb](int col, int row) { Run([&] { wb.LockedCellTyped(col, row); }); });
     // A double click on a file name box opens the file dialog for its pane (eventFilter).
