@@ -85,13 +85,9 @@ class DesktopWindow : public ::testing::Test {
         QTest::keyClick(items, Qt::Key_Return);
     }
     void LoadDemoConfiguration() {
-        for (QAction* a : form->PopupMenu_dzwjcon->actions()) {
-            if (a->text().contains("000001")) {
-                a->trigger();
-                return;
-            }
-        }
-        FAIL() << "no demo configuration in the menu";
+        QAction* demo = ConfigMenuAction(*form, "000001");
+        ASSERT_NE(demo, nullptr) << "no demo configuration in the menu";
+        demo->trigger();
     }
 
     ProgramDir dir{false};

@@ -24,6 +24,7 @@
 #include "compare/settings_cells.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
+#include "window_fixtures.h"
 
 using namespace pelsora;
 
@@ -34,23 +35,19 @@ class OptionsWindow : public ::testing::Test {
     void SetUp() override {
         for (const char* f : {"A.xls", "B.xls", "Pelsora.con"})
             std::filesystem::copy_file(std::string(PELSORA_TEST_DATA) + "/app/options_v0/" + f, File(f));
-        TDezeDataGrid set;
-        BuildSettingsTemplate(set);
-        SaveToFile(set, File("baseset.con"), 1);
-        form = std::make_unique<TForm1>(dir.path().toStdString());
+        form = std::make_unique<TForm1>(dir.Path());
         ASSERT_TRUE(form->FormCreate());
         ui = form->CompareOptions;
         ASSERT_NE(ui, nullptr);
-        for (QAction* a : form->PopupMenu_dzwjcon->actions()) {
-            if (a->text().contains("000001"))
-                a->trigger();
-        }
+        QAction* demo = ConfigMenuAction(*form, "000001");
+        ASSERT_NE(demo, nullptr);
+        demo->trigger();
     }
     void TearDown() override {
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::string File(const char* name) const { return dir.path().toStdString() + "/" + name; }
+    std::string File(const char* name) const { return dir.File(name); }
     static void Tick(QCheckBox* box) {
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
     }
@@ -85,7 +82,7 @@ class OptionsWindow : public ::testing::Test {
         return n;
     }
 
-    QTemporaryDir dir{QDir::tempPath() + QString::fromUtf8("/选项-XXXXXX")};
+    ProgramDir dir{false};
     std::unique_ptr<TForm1> form;
     TCompareOptionsUi* ui = nullptr;
 };

@@ -491,13 +491,7 @@ TEST(MainWindowCompare, DemoConfigurationFromTheMenuThenTheCompareButton) {
     TForm1 form(dir.Path());
     DialogScript script;
     ASSERT_TRUE(form.FormCreate());
-    auto demoItem = [&form]() -> QAction* {
-        for (QAction* a : form.PopupMenu_dzwjcon->actions()) {
-            if (a->text().contains("000001"))
-                return a;
-        }
-        return nullptr;
-    };
+    auto demoItem = [&form] { return ConfigMenuAction(form, "000001"); };
     ASSERT_NE(demoItem(), nullptr);
     EXPECT_FALSE(demoItem()->isChecked());
     demoItem()->trigger();
@@ -861,10 +855,7 @@ TEST(MainWindowCompare, CompareTwiceWithReopenGivesOneRunsPanesAndCtrlZUndoes) {
     TForm1 form(dir.Path());
     DialogScript script;
     ASSERT_TRUE(form.FormCreate());
-    QAction* demo = nullptr;
-    for (QAction* a : form.PopupMenu_dzwjcon->actions())
-        if (a->text().contains("000001"))
-            demo = a;
+    QAction* demo = ConfigMenuAction(form, "000001");
     ASSERT_NE(demo, nullptr);
     demo->trigger();
     Workbench& wb = form.Bench();

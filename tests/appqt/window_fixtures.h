@@ -2,10 +2,12 @@
 // What the window tests share: UTF-8 texts, the fixture files, a program directory and a script
 // that answers the dialogs a command opens.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/qt/main_window.h"
 #include "config/config_db.h"
 #include "grid/grid.h"
 #include "griddoc/grid_file.h"
@@ -118,6 +121,14 @@ class ProgramDir {
   private:
     QTemporaryDir dir_;
 };
+
+// The configuration menu's item for the configuration id, or nullptr when the menu lists none.
+inline QAction* ConfigMenuAction(TForm1& form, const char* id) {
+    for (QAction* a : form.PopupMenu_dzwjcon->actions())
+        if (a->text().contains(QString::fromUtf8(id)))
+            return a;
+    return nullptr;
+}
 
 inline std::string DataFile(const char* name) {
     return std::string(PELSORA_TEST_DATA) + "/" + name;
