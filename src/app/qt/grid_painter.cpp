@@ -118,9 +118,18 @@ const QFont& TZcFontCache::Get(const TZcFont& font) {
     if (it != fonts_.end())
         return it->second;
     QFont f = MakeQFont(font.Name, font.Height, font.Bold(), font.Italic());
+    if (zoom_ != 100)
+        f.setPixelSize(ZoomedSize(f.pixelSize(), zoom_));
     f.setUnderline(font.Underline());
     f.setStrikeOut(font.StrikeOut());
     return fonts_.emplace(font, f).first->second;
+}
+
+void TZcFontCache::SetZoom(int percent) {
+    if (percent == zoom_)
+        return;
+    zoom_ = percent;
+    fonts_.clear();
 }
 
 // ---------------------------------------------------------------- pane geometry

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QUrl>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "grid/grid.h"
@@ -88,7 +89,7 @@ void TZcGridView::EnsureLayout() {
         UpdateScrollBars();
         return;
     }
-    layout_.Rebuild(*grid_);
+    layout_.Rebuild(*grid_, Zoom());
     empty_ = true;
     for (int r = grid_->FixedRowCount(); r < grid_->RowCount() && empty_; ++r) {
         for (const TZcCell& cell : grid_->RowCells(r)) {
@@ -115,8 +116,8 @@ void TZcGridView::EnsureLayout() {
 void TZcGridView::UpdateScrollBars() {
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
-    int rowStep = grid_ ? std::max(1, grid_->DefaultRowHeight()) : 19;
-    int colStep = grid_ ? std::max(1, grid_->DefaultColWidth()) : 64;
+    int rowStep = ZoomedSize(grid_ ? std::max(1, grid_->DefaultRowHeight()) : 19, Zoom());
+    int colStep = ZoomedSize(grid_ ? std::max(1, grid_->DefaultColWidth()) : 64, Zoom());
     v->setRange(0, layout_.MaxScrollY());
     v->setPageStep(std::max(1, layout_.ViewHeight() - layout_.FrozenHeight()));
     v->setSingleStep(rowStep);
@@ -155,7 +156,7 @@ QRect TZcGridView::CellRect(int col, int row) {
     EnsureLayout();
     if (!grid_)
         return {};
-    return TZcGridPainter(*grid_, layout_, fonts_, font()).CellRect(col, row);
+    return TZcGridPainter(*grid_, layout_, fonts_, HeaderFont()).CellRect(col, row);
 }
 
 bool TZcGridView::CellAt(const QPoint& pos, int& col, int& row) {
@@ -184,7 +185,7 @@ void TZcGridView::paintEvent(QPaintEvent* event) {
         p.fillRect(event->rect(), palette().base());
         return;
     }
-    TZcGridPainter(*grid_, layout_, fonts_, font()).Paint(p, event->rect());
+    TZcGridPainter(*grid_, layout_, fonts_, HeaderFont()).Paint(p, event->rect());
     if (empty_ && !watermark_.isEmpty()) {
         QFont f = font();
         f.setPixelSize(36);
@@ -194,6 +195,44 @@ void TZcGridView::paintEvent(QPaintEvent* event) {
         QRect area(layout_.FrozenWidth(), layout_.FrozenHeight(), layout_.ViewWidth() - layout_.FrozenWidth(),
                    layout_.ViewHeight() - layout_.FrozenHeight());
         p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, watermark_);
+    }
+}
+
+QFont TZcGridView::HeaderFont() const {
+    QFont f = font();
+    if (Zoom() == 100)
+        return f;
+    if (f.pixelSize() > 0)
+        f.setPixelSize(ZoomedSize(f.pixelSize(), Zoom()));
+    else
+        f.setPointSizeF(f.pointSizeF() * Zoom() / 100.0);
+    return f;
+}
+
+void TZcGridView::SetZoom(int percent) {
+    if (percent == Zoom())
+        return;
+    CommitEdit();
+    fonts_.SetZoom(percent);
+    // The next layout scrolls back to the grid's TopRow and LeftCol, the first ones shown now.
+    syncedTopRow_ = syncedLeftCol_ = -1;
+    dirty_ = true;
+    viewport()->update();
+}
+
+void TZcGridView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        wheelZoom_ = 0;
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    // A touchpad turns in small pieces: a step is taken per whole notch.
+    wheelZoom_ += event->angleDelta().y();
+    const int steps = wheelZoom_ / QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0) {
+        wheelZoom_ -= steps * QWheelEvent::DefaultDeltasPerStep;
+        emit zoomStepped(steps);
     }
 }
 

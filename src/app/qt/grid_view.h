@@ -65,11 +65,19 @@ class TZcGridView : public QAbstractScrollArea {
     // Lets one local file dragged from a file manager be dropped here (fileDropped).
     void AcceptFileDrops();
 
+    // The view's zoom in percent: fonts, row heights and column widths are drawn that much larger
+    // or smaller. Only the view changes; the grid keeps its sizes, so a save writes what was read.
+    // The first shown row and column stay first.
+    void SetZoom(int percent);
+    int Zoom() const { return fonts_.Zoom(); }
+
   signals:
     // A key was typed into a cell that the grid's protection locks: nothing is edited.
     void lockedCellTyped(int col, int row);
     // One local file was dropped on the grid (only panes that call AcceptFileDrops take drops).
     void fileDropped(const QString& path);
+    // Ctrl+wheel over the view: steps > 0 to zoom in, < 0 to zoom out, one per notch of the wheel.
+    void zoomStepped(int steps);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,6 +92,7 @@ class TZcGridView : public QAbstractScrollArea {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -104,6 +113,8 @@ class TZcGridView : public QAbstractScrollArea {
     void CurrentEditCell(int& col, int& row) const;
     // Opens the editor of the current cell, or says that a locked cell cannot be typed into.
     void EditOrSayLocked(const QString* typed);
+    // The font of the row and column headers at the view's zoom.
+    QFont HeaderFont() const;
 
     TDezeDataGrid* grid_ = nullptr;
     TZcGridLayout layout_;
@@ -114,6 +125,7 @@ class TZcGridView : public QAbstractScrollArea {
     QString watermark_;
     QPointer<QMenu> popup_;
     bool dragging_ = false;
+    int wheelZoom_ = 0;                  // eighths of a degree of Ctrl+wheel turned and not yet a whole notch
     int extendCol_ = 0, extendRow_ = 0;  // the moving corner of a Shift or drag selection
 
     QLineEdit* lineEditor_ = nullptr;

@@ -25,6 +25,7 @@
 
 #include "app/qt/compare_options_ui.h"
 #include "app/qt/grid_view.h"
+#include "app/qt/pane_zoom.h"
 #include "app/qt/qt_convert.h"
 #include "app/qt/quick_setup_ui.h"
 #include "app/qt/run_results_ui.h"
@@ -363,6 +364,7 @@ void TForm1::createConnections() {
     QuickSetup = new TQuickSetupUi(this, wb, *this);
     QuickSetup->PlaceSettingsButtons(static_cast<QBoxLayout*>(Panel_con->layout()));
     QuickSetup->PlaceQuickCompare(static_cast<QBoxLayout*>(Panel_Top->layout()), btn_OpenFile);
+    PaneZoom = new TPaneZoom(this, {Excel1, Excel2}, StatusBar1);
     connect(AdvRepeatButton2, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Compare(); }); });
     connect(btn_OpenFile, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.OpenBoth(); }); });
     connect(btn_SaveSetMsg, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.SaveConfig(); }); });
