@@ -64,6 +64,7 @@ void TZcGridView::Invalidated() {
         grid_->SetTopRow(grid_->FixedRowCount());
     if (grid_->LeftCol() >= grid_->ColCount())
         grid_->SetLeftCol(grid_->FixedColCount());
+    KeepUserColumnWidths();
     dirty_ = true;
     viewport()->update();
 }
@@ -332,6 +333,14 @@ void TZcGridView::SelectFromHeader(int col, int row, bool extend) {
 void TZcGridView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     CommitEdit();
+    if (event->button() == Qt::LeftButton) {
+        if (int border = ColumnBorderAt(event->position().toPoint()); border >= 0) {
+            resizingCol_ = border;
+            resizeFromX_ = event->position().toPoint().x();
+            resizeFromWidth_ = grid_->ColWidth(border);
+            return;
+        }
+    }
     int col = 0, row = 0;
     if (!CellAt(event->position().toPoint(), col, row))
         return;
@@ -358,6 +367,22 @@ void TZcGridView::mousePressEvent(QMouseEvent* event) {
 }
 
 void TZcGridView::mouseMoveEvent(QMouseEvent* event) {
+    if (resizingCol_ >= 0 && grid_ && resizingCol_ < grid_->ColCount()) {
+        // The mouse moves in view pixels; the grid's width is at zoom 100.
+        constexpr int kMinWidth = 8;
+        const int moved = event->position().toPoint().x() - resizeFromX_;
+        const int width = std::max(kMinWidth, resizeFromWidth_ + moved * 100 / Zoom());
+        userColWidths_[resizingCol_] = width;
+        if (grid_->ColWidth(resizingCol_) != width)
+            grid_->SetColWidth(resizingCol_, width);
+        return;
+    }
+    if (resizableCols_ && !(event->buttons() & Qt::LeftButton)) {
+        if (ColumnBorderAt(event->position().toPoint()) >= 0)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+    }
     if (!dragging_ || !(event->buttons() & Qt::LeftButton) || !grid_)
         return;
     QPoint pos = event->position().toPoint();
@@ -383,10 +408,53 @@ void TZcGridView::mouseMoveEvent(QMouseEvent* event) {
 
 void TZcGridView::mouseReleaseEvent(QMouseEvent*) {
     dragging_ = false;
+    resizingCol_ = -1;
+}
+
+void TZcGridView::SetColumnsResizable(bool on) {
+    resizableCols_ = on;
+    viewport()->setMouseTracking(on);
+    if (!on)
+        viewport()->unsetCursor();
+}
+
+int TZcGridView::ColumnBorderAt(const QPoint& pos) {
+    int col = 0, row = 0;
+    if (!resizableCols_ || !CellAt(pos, col, row))
+        return -1;
+    // Three pixels around the line between two columns: the last pixel of the left one (its grid
+    // line) and the first two of the right one.
+    const TZcGridAxis& cols = layout_.Cols();
+    const int left = layout_.ColX(col);
+    int border = -1;
+    if (pos.x() >= left + cols.Size(col) - 1) {
+        border = col;
+    } else if (pos.x() - left <= 1 && col > 0) {
+        border = cols.NextShown(col, -1, 0, col - 1);
+        if (border == col)
+            return -1;
+    } else {
+        return -1;
+    }
+    // The arrow of a list cell and a merged area over the line are no border.
+    if (IsListCell(col, row) && DropDownButton(col, row).contains(pos))
+        return -1;
+    if (const TZcRange* m = grid_->MergedAreaAt(border, row); m && m->Left <= border && m->Right > border)
+        return -1;
+    return border;
+}
+
+void TZcGridView::KeepUserColumnWidths() {
+    if (!grid_)
+        return;
+    for (const auto& [col, width] : userColWidths_) {
+        if (col < grid_->ColCount() && grid_->ColWidth(col) != width)
+            grid_->SetColWidth(col, width);
+    }
 }
 
 void TZcGridView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !grid_)
+    if (event->button() != Qt::LeftButton || !grid_ || ColumnBorderAt(event->position().toPoint()) >= 0)
         return;
     int col = 0, row = 0;
     if (!CellAt(event->position().toPoint(), col, row) || col < layout_.FixedCols() ||

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QString>
+#include <map>
 
 #include "app/qt/grid_layout.h"
 #include "app/qt/grid_painter.h"
@@ -71,6 +72,13 @@ class TZcGridView : public QAbstractScrollArea {
     void SetZoom(int percent);
     int Zoom() const { return fonts_.Zoom(); }
 
+    // Lets the user widen or narrow a column by dragging its right border (the split cursor shows
+    // where). The widths set so are the grid's; the view keeps them and sets them again whenever the
+    // grid is rebuilt with other widths (a reset or a load), for as long as the view lives.
+    void SetColumnsResizable(bool on);
+    // The column whose right border lies under a viewport position, or -1.
+    int ColumnBorderAt(const QPoint& viewportPos);
+
   signals:
     // A key was typed into a cell that the grid's protection locks: nothing is edited.
     void lockedCellTyped(int col, int row);
@@ -115,6 +123,9 @@ class TZcGridView : public QAbstractScrollArea {
     void EditOrSayLocked(const QString* typed);
     // The font of the row and column headers at the view's zoom.
     QFont HeaderFont() const;
+    // The widths the user dragged, set again on a grid that was rebuilt without them (a change of the
+    // grid sets them at once, so whatever reads the grid next, a save too, finds them).
+    void KeepUserColumnWidths();
 
     TDezeDataGrid* grid_ = nullptr;
     TZcGridLayout layout_;
@@ -125,7 +136,11 @@ class TZcGridView : public QAbstractScrollArea {
     QString watermark_;
     QPointer<QMenu> popup_;
     bool dragging_ = false;
-    int wheelZoom_ = 0;                  // eighths of a degree of Ctrl+wheel turned and not yet a whole notch
+    int wheelZoom_ = 0;  // eighths of a degree of Ctrl+wheel turned and not yet a whole notch
+    bool resizableCols_ = false;
+    int resizingCol_ = -1;  // the column whose border is being dragged
+    int resizeFromX_ = 0, resizeFromWidth_ = 0;
+    std::map<int, int> userColWidths_;   // column -> width in the grid's pixels
     int extendCol_ = 0, extendRow_ = 0;  // the moving corner of a Shift or drag selection
 
     QLineEdit* lineEditor_ = nullptr;

@@ -229,6 +229,7 @@ void TForm1::createSettingsPanel() {
     sheetRow->addWidget(step2, 0, Qt::AlignTop);
     Grid_set = new TZcGridView(Panel_con);
     Grid_set->SetGrid(&workbench_->Grid_set);
+    Grid_set->SetColumnsResizable(true);
     sheetRow->addWidget(Grid_set, 1);
     column->addLayout(sheetRow, 1);
 
