@@ -27,35 +27,46 @@ constexpr size_t kMaxValueBytes = 1u << 20;
 constexpr size_t kMaxNameChars = 1000;
 constexpr size_t kMaxAttrs = 64;
 
-bool NameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-bool NameChar(char c) {
-    return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-// The local name of a qualified name (after its prefix), or nullptr when the name is not one that
-// both parsers surely read alike.
-const char* LocalName(const char* name, bool& prefixed) {
-    prefixed = false;
-    const char* local = name;
-    size_t i = 0;
-    if (!NameStart(name[0]))
-        return nullptr;
-    for (i = 1; name[i]; ++i) {
-        if (name[i] == ':' && !prefixed && NameStart(name[i + 1])) {
-            prefixed = true;
-            local = name + i + 1;
-        } else if (!NameChar(name[i])) {
-            return nullptr;
-        }
+constexpr std::array<uint8_t, 256> kNameChars = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        t[static_cast<size_t>(c)] = start ? 2 : (c >= '0' && c <= '9') || c == '-' || c == '.' ? 1 : 0;
     }
-    return i < kMaxNameChars ? local : nullptr;
+    return t;
+}();
+
+bool NameStart(char c) {
+    return kNameChars[static_cast<unsigned char>(c)] == 2;
 }
 
-bool HasPrefix(const char* name, std::string_view prefix) {
-    return std::strncmp(name, prefix.data(), prefix.size()) == 0 && name[prefix.size()] == ':';
+// A qualified name split at its prefix; Local is empty when the name is not one that both parsers
+// surely read alike.
+struct TName {
+    std::string_view Prefix;  // empty when there is none
+    std::string_view Local;
+};
+
+TName SplitName(const char* name) {
+    if (!NameStart(name[0]))
+        return {};
+    size_t colon = 0;
+    size_t i = 1;
+    for (;; ++i) {
+        auto c = static_cast<unsigned char>(name[i]);
+        if (kNameChars[c])
+            continue;
+        if (c == ':' && colon == 0 && NameStart(name[i + 1])) {
+            colon = i;
+            continue;
+        }
+        if (c != 0 || i >= kMaxNameChars)
+            return {};
+        break;
+    }
+    if (colon == 0)
+        return {{}, std::string_view(name, i)};
+    return {std::string_view(name, colon), std::string_view(name + colon + 1, i - colon - 1)};
 }
 
 // Bytes that stand for themselves in text and attribute values.
@@ -212,6 +223,7 @@ class TWalker {
     explicit TWalker(TXmlHandler& handler) : handler_(handler) { attrs_.reserve(16); }
 
     bool Walk(pugi::xml_node first) {
+        const pugi::xml_node top = first.parent();
         pugi::xml_node node = first;
         while (node) {
             pugi::xml_node_type type = node.type();
@@ -220,21 +232,17 @@ class TWalker {
                     return false;
             } else if (type != pugi::node_element || !StartElement(node)) {
                 return false;
-            }
-            if (type == pugi::node_element && node.first_child()) {
-                if (++depth_ >= kMaxDepth)
-                    return false;
-                node = node.first_child();
+            } else if (pugi::xml_node child = node.first_child()) {
+                node = child;
                 continue;
+            } else {
+                EndElement();
             }
-            if (type == pugi::node_element)
-                EndElement(node);
             while (!node.next_sibling()) {
                 node = node.parent();
-                if (node == first.parent())
+                if (node == top)
                     return true;
-                --depth_;
-                EndElement(node);
+                EndElement();
             }
             node = node.next_sibling();
         }
@@ -252,50 +260,50 @@ class TWalker {
     }
 
     bool StartElement(pugi::xml_node node) {
-        bool prefixed = false;
-        const char* local = LocalName(node.name(), prefixed);
-        if (!local || HasPrefix(node.name(), "xml") || HasPrefix(node.name(), "xmlns"))
+        TName name = SplitName(node.name());
+        if (name.Local.empty() || name.Prefix == "xml" || name.Prefix == "xmlns" || depth_ >= kMaxDepth)
             return false;
         attrs_.clear();
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-            bool attrPrefixed = false;
-            const char* attrLocal = LocalName(a.name(), attrPrefixed);
-            if (!attrLocal || std::strcmp(a.name(), "xmlns") == 0 || HasPrefix(a.name(), "xmlns") ||
-                attrs_.size() >= kMaxAttrs)
+            TName attr = SplitName(a.name());
+            if (attr.Local.empty() || attr.Prefix == "xmlns" ||
+                (attr.Prefix.empty() && attr.Local == "xmlns") || attrs_.size() >= kMaxAttrs)
                 return false;
             for (const TXmlAttr& seen : attrs_)
-                if (std::strcmp(seen.Name, attrLocal) == 0)
+                if (seen.Name[0] == attr.Local[0] && std::strcmp(seen.Name, attr.Local.data()) == 0)
                     return false;
             char* value = const_cast<char*>(a.value());
             std::string_view decoded;
             if (!Decode(value, false, decoded))
                 return false;
-            attrs_.push_back({attrLocal, decoded, value});
+            attrs_.push_back({attr.Local.data(), decoded, value});
         }
+        locals_[depth_++] = name.Local;
         if (skip_ > 0) {
             ++skip_;
-        } else if (SkippedElement(local, prefixed)) {
+        } else if (SkippedElement(name.Local, !name.Prefix.empty())) {
             skip_ = 1;
         } else {
-            handler_.Start(local, TXmlAttrs(attrs_.data(), attrs_.size(), nullptr));
+            handler_.Start(name.Local, TXmlAttrs(attrs_.data(), attrs_.size(), nullptr));
         }
         // Text before the element's first child is kept in the element itself.
-        return !*node.value() || Text(const_cast<char*>(node.value()));
+        char* text = const_cast<char*>(node.value());
+        return !*text || Text(text);
     }
 
-    void EndElement(pugi::xml_node node) {
-        if (skip_ > 0) {
+    void EndElement() {
+        std::string_view local = locals_[--depth_];
+        if (skip_ > 0)
             --skip_;
-            return;
-        }
-        bool prefixed = false;
-        handler_.End(LocalName(node.name(), prefixed));
+        else
+            handler_.End(local);
     }
 
     TXmlHandler& handler_;
     std::vector<TXmlAttr> attrs_;
-    int skip_ = 0;  // > 0 inside a subtree that is not delivered
+    std::string_view locals_[kMaxDepth];  // of the elements open
     int depth_ = 0;
+    int skip_ = 0;  // > 0 inside a subtree that is not delivered
 };
 
 }  // namespace

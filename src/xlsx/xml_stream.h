@@ -30,7 +30,8 @@ class TXmlAttrs {
     const char* Get(std::string_view localName) const {
         for (size_t i = 0; i < count_; ++i) {
             const TXmlAttr& a = attrs_[i];
-            if (std::strncmp(a.Name, localName.data(), localName.size()) == 0 &&
+            if (!localName.empty() && a.Name[0] == localName[0] &&
+                std::strncmp(a.Name, localName.data(), localName.size()) == 0 &&
                 a.Name[localName.size()] == '\0') {
                 if (!a.Text) {
                     std::memcpy(arena_, a.Value.data(), a.Value.size());
