@@ -335,10 +335,7 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
             }
         }
         if (mode == kContent) {
-            while (text.size() >= fragmentBytes_) {
-                size_t cut = NextChildStart(text, std::max(fragmentBytes_, cutScan), split_.Child, cutScan);
-                if (cut == std::string_view::npos)
-                    break;
+            auto submit = [&](size_t cut) {
                 auto job = std::make_shared<TFragmentJob>();
                 job->Text.assign(text.substr(0, cut));
                 text.remove_prefix(cut);
@@ -346,6 +343,23 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
                 cutScan = 0;
                 jobs.push_back(job);
                 pool->Submit(std::move(job));
+            };
+            while (text.size() >= fragmentBytes_) {
+                size_t cut = NextChildStart(text, std::max(fragmentBytes_, cutScan), split_.Child, cutScan);
+                if (cut == std::string_view::npos)
+                    break;
+                submit(cut);
+            }
+            if (last) {
+                // The children after the last cut are a fragment too, all but the last one, which the
+                // end of the container follows.
+                size_t lastChild = std::string_view::npos;
+                size_t resume = 0;
+                for (size_t at = NextChildStart(text, 1, split_.Child, resume); at != std::string_view::npos;
+                     at = NextChildStart(text, at + 1, split_.Child, resume))
+                    lastChild = at;
+                if (lastChild != std::string_view::npos)
+                    submit(lastChild);
             }
             if (text.size() > kUncutLimit)
                 parseTheRestInOneGo();

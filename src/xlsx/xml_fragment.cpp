@@ -168,10 +168,20 @@ constexpr std::string_view kAmpersandInValue = "&#38;";
 // replaces its references in place (a reference is never shorter than what it stands for, nor than
 // kAmpersandInValue). pugixml has turned CR LF and CR into LF in text, and TAB, LF and CR into spaces
 // in values, as libxml2 does; a TAB or LF still in a value came from elsewhere.
-bool Decode(char* s, bool inText, std::string_view& out) {
+bool DecodeFrom(char* s, char* r, bool inText, std::string_view& out);
+
+inline bool Decode(char* s, bool inText, std::string_view& out) {
     char* r = s;
     while (kPlain[static_cast<unsigned char>(*r)])
         ++r;
+    if (*r != '\0')
+        return DecodeFrom(s, r, inText, out);
+    out = std::string_view(s, static_cast<size_t>(r - s));
+    return inText || out.size() < kMaxValueBytes;
+}
+
+// Decode from the first byte that does not stand for itself, r.
+bool DecodeFrom(char* s, char* r, bool inText, std::string_view& out) {
     char* w = r;
     for (;;) {
         auto c = static_cast<unsigned char>(*r);
