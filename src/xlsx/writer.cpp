@@ -243,16 +243,25 @@ bool HasCellsToWrite(const TDezeDataGrid& grid) {
     return false;
 }
 
-// libxlsxwriter prints numbers as "%.16G" (with the decimal point of the process's locale): true when
-// that text reads back as the same double.
+// The text libxlsxwriter prints a number as, "%.16G", without its cost (glibc's printf takes a fifth of a
+// save on it): std::to_chars's general form with a precision is printf's, and %G writes the E of the
+// exponent in capitals. The C locale's decimal point, as every text of ours.
+char* LibraryNumberText(double number, char* first, char* last) {
+    auto [end, ec] = std::to_chars(first, last, number, std::chars_format::general, 16);
+    if (ec != std::errc())
+        return first;
+    std::replace(first, end, 'e', 'E');
+    return end;
+}
+
+// True when libxlsxwriter's text of the number, printed with the decimal point of the process's
+// locale, reads back as the same double.
 bool LibraryTextKeeps(double number, bool decimalPoint) {
     char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 16);
-    if (ec != std::errc())
-        return false;
+    char* end = LibraryNumberText(number, text, text + sizeof text);
     double back = 0;
-    auto [stop, ec2] = std::from_chars(text, end, back);
-    return decimalPoint && ec2 == std::errc() && stop == end &&
+    auto [stop, ec] = std::from_chars(text, end, back);
+    return decimalPoint && end != text && ec == std::errc() && stop == end &&
            std::memcmp(&back, &number, sizeof number) == 0;
 }
 
@@ -272,12 +281,13 @@ bool NeedsShortestNumbers(const TDezeDataGrid& grid) {
     return false;
 }
 
-// Gives the number cells of libxlsxwriter's rows the shortest text that reads back as the grid's double
-// (std::to_chars), piece by piece as the rows come. Its cells are written alike:
-// <c r="B2" s="3"><v>0.3</v></c> for a number, with a t attribute for every other kind.
+// Gives the number cells of libxlsxwriter's rows their texts from the grid's doubles, piece by piece as
+// the rows come: the shortest text that reads back as the double (std::to_chars) where some number
+// needs it, else the library's own. Its cells are written alike: <c r="B2" s="3"><v>0.3</v></c> for a
+// number, with a t attribute for every other kind.
 class TNumberRewriter {
   public:
-    explicit TNumberRewriter(const TDezeDataGrid& grid) : grid_(grid) {}
+    TNumberRewriter(const TDezeDataGrid& grid, bool shortest) : grid_(grid), shortest_(shortest) {}
 
     // Appends to out what the next bytes of the rows become; last: the rows end with them.
     void Rewrite(std::string_view piece, bool last, std::string& out) {
@@ -288,12 +298,16 @@ class TNumberRewriter {
         size_t done = 0;  // text before this is in out
         size_t at = text.find(kOpen);
         for (; at != std::string_view::npos; at = text.find(kOpen, done)) {
-            size_t close = text.find(kClose, at);
-            if (close == std::string_view::npos)
+            // A cell without a value (a styled blank) is an empty element.
+            size_t tagEnd = text.find('>', at);
+            if (tagEnd == std::string_view::npos)
                 break;  // the cell's end comes with the next piece
+            size_t end = text[tagEnd - 1] == '/' ? tagEnd + 1 : text.find(kClose, tagEnd);
+            if (end == std::string_view::npos)
+                break;
             out.append(text.substr(done, at - done));
-            Cell(text.substr(at, close - at), out);
-            done = close;
+            Cell(text.substr(at, end - at), out);
+            done = end;
         }
         size_t keep = last                              ? text.size()
                       : at != std::string_view::npos    ? at
@@ -304,30 +318,34 @@ class TNumberRewriter {
     }
 
   private:
-    // xml: a cell up to its end tag.
+    // xml: a cell up to its end tag, or a whole empty element.
     void Cell(std::string_view xml, std::string& out) const {
         size_t refEnd = xml.find('"', 6);
         size_t tagEnd = xml.find('>');
-        int col = 0, row = 0;
-        double number = 0;
-        const TZcCell* cell = nullptr;
-        if (refEnd != std::string_view::npos && tagEnd != std::string_view::npos && tagEnd > refEnd &&
-            xml.substr(0, tagEnd).find(" t=\"") == std::string_view::npos &&
-            xml.substr(tagEnd + 1, 3) == "<v>" && xml.substr(xml.size() - 4) == "</v>" &&
-            ParseCellRef(xml.substr(6, refEnd - 6), col, row))
-            cell = grid_.CellAt(col + grid_.FixedColCount(), row + grid_.FixedRowCount());
-        if (!cell || !NumberOf(*cell, number)) {
+        if (refEnd == std::string_view::npos || tagEnd == std::string_view::npos || tagEnd < refEnd ||
+            xml.substr(0, tagEnd).find(" t=\"") != std::string_view::npos ||
+            xml.substr(tagEnd + 1, 3) != "<v>" || xml.substr(xml.size() - 4) != "</v>") {
             out.append(xml);
             return;
         }
+        int col = 0, row = 0;
+        double number = 0;
+        std::string_view ref = xml.substr(6, refEnd - 6);
+        const TZcCell* cell = ParseCellRef(ref, col, row)
+                                  ? grid_.CellAt(col + grid_.FixedColCount(), row + grid_.FixedRowCount())
+                                  : nullptr;
+        if (!cell || !NumberOf(*cell, number))
+            throw TXlsxWriteFailure("the number cell " + std::string(ref) + " is no number of the pane");
         char text[32];
-        auto [end, ec] = std::to_chars(text, text + sizeof text, number);
+        char* end = shortest_ ? std::to_chars(text, text + sizeof text, number).ptr
+                              : LibraryNumberText(number, text, text + sizeof text);
         out.append(xml.substr(0, tagEnd + 4));
         out.append(text, static_cast<size_t>(end - text));
         out.append("</v>");
     }
 
     const TDezeDataGrid& grid_;
+    bool shortest_;
     std::string pending_;
 };
 
@@ -339,7 +357,8 @@ void CheckSheetSize(const TDezeDataGrid& grid) {
                          " 列，超出 .xlsx 文件的范围 (最多 1048576 行、16384 列)");
 }
 
-void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) {
+// numbersLater: every number cell is written as 0 and gets its text from a TNumberRewriter.
+void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws, bool numbersLater) {
     const int fixedRows = grid.FixedRowCount();
     const int fixedCols = grid.FixedColCount();
     const int rows = grid.RowCount() - fixedRows;
@@ -391,7 +410,7 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
             lxw_format* format = formats.Get(grid.CellStyle(g2, g), grid.CellFont(g2, g));
             double number = 0;
             if (NumberOf(cell, number)) {
-                Check(worksheet_write_number(ws, sr, sc, number, format));
+                Check(worksheet_write_number(ws, sr, sc, numbersLater ? 0 : number, format));
             } else if (cell.ValueType() == zvtNull) {
                 Check(worksheet_write_blank(ws, sr, sc, format));
             } else {
@@ -488,11 +507,11 @@ class TLxwWorkbook {
 };
 
 // The rows libxlsxwriter writes for the sheet in constant-memory mode, taken over from its temporary
-// file: deflated in pieces as they come (through numbers, where the numbers need their shortest texts)
-// into a file beside the target that no name leads to.
+// file: their numbers get their texts (numbers) and they are deflated in pieces as they come into a
+// file beside the target that no name leads to.
 class TSheetRows {
   public:
-    TSheetRows(const std::string& beside, TNumberRewriter* numbers)
+    TSheetRows(const std::string& beside, TNumberRewriter& numbers)
         : numbers_(numbers), pieces_([this](std::string_view deflated) { Store(deflated); }) {
         std::string path = beside + ".XXXXXX";
         fd_ = ::mkostemp(path.data(), O_CLOEXEC);
@@ -558,12 +577,8 @@ class TSheetRows {
     }
 
     void Take(std::string_view data, bool last) {
-        if (!numbers_) {
-            pieces_.Write(data);
-            return;
-        }
         text_.clear();
-        numbers_->Rewrite(data, last, text_);
+        numbers_.Rewrite(data, last, text_);
         pieces_.Write(text_);
     }
 
@@ -573,7 +588,7 @@ class TSheetRows {
         deflatedSize_ += deflated.size();
     }
 
-    TNumberRewriter* numbers_;
+    TNumberRewriter& numbers_;
     TDeflatePieces pieces_;
     int fd_ = -1;
     uint64_t deflatedSize_ = 0;
@@ -649,7 +664,7 @@ void WriteWorkbook(const TDezeDataGrid& grid, const std::string& path, const std
     lxw_worksheet* ws = wb.AddWorksheet(name);
     if (rows)
         rows->Attach(ws);
-    WriteSheet(grid, wb.get(), ws);
+    WriteSheet(grid, wb.get(), ws, rows != nullptr);
     if (rows)
         rows->Finish(ws);
     wb.Close();
@@ -679,14 +694,14 @@ void WritePackage(const TDezeDataGrid& grid, const std::string& tempPath, const 
                   TSheetRowsPath path) {
     size_t slash = tempPath.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : tempPath.substr(0, slash);
-    TNumberRewriter numbers(grid);
-    TNumberRewriter* shortestNumbers = NeedsShortestNumbers(grid) ? &numbers : nullptr;
+    bool shortest = NeedsShortestNumbers(grid);
+    TNumberRewriter numbers(grid, shortest);
     // A sheet without cells needs no rows file (libxlsxwriter would also leave it open).
     bool constantMemory = HasCellsToWrite(grid);
     TSideFile plain(tempPath);
     std::optional<TSheetRows> rows;
     if (path == TSheetRowsPath::Pieces && constantMemory)
-        rows.emplace(tempPath, shortestNumbers);
+        rows.emplace(tempPath, numbers);
     WriteWorkbook(grid, plain.Path(), sheetName, folder, constantMemory, rows ? &*rows : nullptr);
 
     std::map<std::string, TEntryRewriter*, std::less<>> rewriters;
@@ -694,7 +709,7 @@ void WritePackage(const TDezeDataGrid& grid, const std::string& tempPath, const 
     TSheetNumbersRewriter sheetNumbers(numbers);
     if (rows)
         rewriters.emplace("xl/worksheets/sheet1.xml", &sheetData);
-    else if (shortestNumbers)
+    else if (shortest)
         rewriters.emplace("xl/worksheets/sheet1.xml", &sheetNumbers);
     TDate1904Rewriter date1904;
     if (grid.Date1904())

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <regex>
@@ -91,6 +95,19 @@ void FillRandomPane(TDezeDataGrid& g, std::mt19937& random, int round) {
         g.MergeCells(1, 2, 2, 3);
 }
 
+// The pane saved both ways holds the same parts.
+void ExpectSameParts(const TDezeDataGrid& grid, const TempDir& dir) {
+    std::string pieces = dir.File("pieces.xlsx"), library = dir.File("library.xlsx");
+    SaveToXlsx(grid, pieces, u"Data", TSheetRowsPath::Pieces);
+    SaveToXlsx(grid, library, u"Data", TSheetRowsPath::Library);
+    std::map<std::string, std::string> fast = Parts(pieces), plain = Parts(library);
+    ASSERT_EQ(fast.size(), plain.size());
+    for (const auto& [name, content] : plain) {
+        ASSERT_TRUE(fast.count(name)) << name;
+        EXPECT_TRUE(fast[name] == content) << name << " differs";
+    }
+}
+
 TEST(SavePieces, EveryPartIsTheOneLibxlsxwriterPacksItself) {
     std::mt19937 random(2024);
     TempDir dir;
@@ -98,15 +115,45 @@ TEST(SavePieces, EveryPartIsTheOneLibxlsxwriterPacksItself) {
         SCOPED_TRACE("round " + std::to_string(round));
         TDezeDataGrid grid;
         FillRandomPane(grid, random, round);
-        std::string pieces = dir.File("pieces.xlsx"), library = dir.File("library.xlsx");
-        SaveToXlsx(grid, pieces, u"Data", TSheetRowsPath::Pieces);
-        SaveToXlsx(grid, library, u"Data", TSheetRowsPath::Library);
-        std::map<std::string, std::string> fast = Parts(pieces), plain = Parts(library);
-        ASSERT_EQ(fast.size(), plain.size());
-        for (const auto& [name, content] : plain) {
-            ASSERT_TRUE(fast.count(name)) << name;
-            EXPECT_TRUE(fast[name] == content) << name << " differs";
-        }
+        ExpectSameParts(grid, dir);
+    }
+}
+
+// Doubles of every magnitude whose 16 digits read back (so that none needs the shortest text): their
+// texts are those glibc's printf gives libxlsxwriter.
+TEST(SavePieces, NumbersHaveTheTextsOfTheLibrary) {
+    std::mt19937_64 random(99);
+    TDezeDataGrid grid;
+    int placed = 0;
+    while (placed < 4000) {
+        uint64_t bits = random();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        char text[40];
+        std::snprintf(text, sizeof text, "%.16G", x);
+        double back = std::strtod(text, nullptr);
+        if (!std::isfinite(x) || std::memcmp(&back, &x, sizeof x) != 0)
+            continue;
+        grid.Cells(1 + placed % 20, 1 + placed / 20).SetAsFloat(x);
+        ++placed;
+    }
+    TempDir dir;
+    ExpectSameParts(grid, dir);
+}
+
+// libxlsxwriter writes a styled cell without a value as an empty element: the number after it in the
+// row gets its text like any other (it kept its 16 digits where 17 were needed).
+TEST(SavePieces, ANumberAfterAStyledBlankCellReadsBackAsItsDouble) {
+    for (TSheetRowsPath path : {TSheetRowsPath::Pieces, TSheetRowsPath::Library}) {
+        TDezeDataGrid grid;
+        grid.Cells(1, 1).SetColor(0x00FFCC00);
+        grid.Cells(2, 1).SetAsFloat(0.1 + 0.2);
+        TempDir dir;
+        std::string path1 = dir.File("blank.xlsx");
+        SaveToXlsx(grid, path1, u"S", path);
+        TDezeDataGrid back;
+        test::OpenXlsxAsPane(back, path1, 0);
+        EXPECT_EQ(back.Cells(2, 1).AsFloat(), 0.1 + 0.2);
     }
 }
 
