@@ -243,27 +243,33 @@ bool HasCellsToWrite(const TDezeDataGrid& grid) {
     return false;
 }
 
-// The text libxlsxwriter prints a number as, "%.16G", without its cost (glibc's printf takes a fifth of a
-// save on it): std::to_chars's general form with a precision is printf's, and %G writes the E of the
-// exponent in capitals. The C locale's decimal point, as every text of ours.
-char* LibraryNumberText(double number, char* first, char* last) {
-    auto [end, ec] = std::to_chars(first, last, number, std::chars_format::general, 16);
+}  // namespace
+
+// The 16 digits are those of the nearest 16-digit decimal;
+// where the shortest text that reads back (std::to_chars) has no more than 16, that decimal is no
+// farther from the double and reads back too, as a double's neighbours lie equally far on both sides.
+// Not so for a power of two, whose lower neighbour is twice as near: those are printed and read.
+bool LibraryTextKeeps(double number, bool decimalPoint) {
+    if (!decimalPoint)
+        return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &number, sizeof number);
+    char text[32];
+    if ((bits & ((uint64_t{1} << 52) - 1)) != 0) {
+        auto [end, ec] = std::to_chars(text, text + sizeof text, number, std::chars_format::scientific);
+        auto digits =
+            std::count_if(text, std::find(text, end, 'e'), [](char c) { return c >= '0' && c <= '9'; });
+        return ec == std::errc() && digits <= 16;
+    }
+    auto [end, ec] = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 16);
     if (ec != std::errc())
-        return first;
-    std::replace(first, end, 'e', 'E');
-    return end;
+        return false;
+    double back = 0;
+    auto [stop, ec2] = std::from_chars(text, end, back);
+    return ec2 == std::errc() && stop == end && std::memcmp(&back, &number, sizeof number) == 0;
 }
 
-// True when libxlsxwriter's text of the number, printed with the decimal point of the process's
-// locale, reads back as the same double.
-bool LibraryTextKeeps(double number, bool decimalPoint) {
-    char text[32];
-    char* end = LibraryNumberText(number, text, text + sizeof text);
-    double back = 0;
-    auto [stop, ec] = std::from_chars(text, end, back);
-    return decimalPoint && end != text && ec == std::errc() && stop == end &&
-           std::memcmp(&back, &number, sizeof number) == 0;
-}
+namespace {
 
 // True when some number of the sheet needs a longer text than libxlsxwriter gives it: then every
 // number cell gets the shortest text that reads back as its double (TNumberRewriter). Known before
@@ -281,13 +287,12 @@ bool NeedsShortestNumbers(const TDezeDataGrid& grid) {
     return false;
 }
 
-// Gives the number cells of libxlsxwriter's rows their texts from the grid's doubles, piece by piece as
-// the rows come: the shortest text that reads back as the double (std::to_chars) where some number
-// needs it, else the library's own. Its cells are written alike: <c r="B2" s="3"><v>0.3</v></c> for a
-// number, with a t attribute for every other kind.
+// Gives the number cells of libxlsxwriter's rows the shortest text that reads back as the grid's double
+// (std::to_chars), piece by piece as the rows come. Its cells are written alike:
+// <c r="B2" s="3"><v>0.3</v></c> for a number, with a t attribute for every other kind.
 class TNumberRewriter {
   public:
-    TNumberRewriter(const TDezeDataGrid& grid, bool shortest) : grid_(grid), shortest_(shortest) {}
+    explicit TNumberRewriter(const TDezeDataGrid& grid) : grid_(grid) {}
 
     // Appends to out what the next bytes of the rows become; last: the rows end with them.
     void Rewrite(std::string_view piece, bool last, std::string& out) {
@@ -337,15 +342,13 @@ class TNumberRewriter {
         if (!cell || !NumberOf(*cell, number))
             throw TXlsxWriteFailure("the number cell " + std::string(ref) + " is no number of the pane");
         char text[32];
-        char* end = shortest_ ? std::to_chars(text, text + sizeof text, number).ptr
-                              : LibraryNumberText(number, text, text + sizeof text);
+        char* end = std::to_chars(text, text + sizeof text, number).ptr;
         out.append(xml.substr(0, tagEnd + 4));
         out.append(text, static_cast<size_t>(end - text));
         out.append("</v>");
     }
 
     const TDezeDataGrid& grid_;
-    bool shortest_;
     std::string pending_;
 };
 
@@ -357,8 +360,7 @@ void CheckSheetSize(const TDezeDataGrid& grid) {
                          " 列，超出 .xlsx 文件的范围 (最多 1048576 行、16384 列)");
 }
 
-// numbersLater: every number cell is written as 0 and gets its text from a TNumberRewriter.
-void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws, bool numbersLater) {
+void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) {
     const int fixedRows = grid.FixedRowCount();
     const int fixedCols = grid.FixedColCount();
     const int rows = grid.RowCount() - fixedRows;
@@ -410,7 +412,7 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws, 
             lxw_format* format = formats.Get(grid.CellStyle(g2, g), grid.CellFont(g2, g));
             double number = 0;
             if (NumberOf(cell, number)) {
-                Check(worksheet_write_number(ws, sr, sc, numbersLater ? 0 : number, format));
+                Check(worksheet_write_number(ws, sr, sc, number, format));
             } else if (cell.ValueType() == zvtNull) {
                 Check(worksheet_write_blank(ws, sr, sc, format));
             } else {
@@ -507,11 +509,11 @@ class TLxwWorkbook {
 };
 
 // The rows libxlsxwriter writes for the sheet in constant-memory mode, taken over from its temporary
-// file: their numbers get their texts (numbers) and they are deflated in pieces as they come into a
-// file beside the target that no name leads to.
+// file: deflated in pieces as they come (through numbers, where the numbers need their shortest texts)
+// into a file beside the target that no name leads to.
 class TSheetRows {
   public:
-    TSheetRows(const std::string& beside, TNumberRewriter& numbers)
+    TSheetRows(const std::string& beside, TNumberRewriter* numbers)
         : numbers_(numbers), pieces_([this](std::string_view deflated) { Store(deflated); }) {
         std::string path = beside + ".XXXXXX";
         fd_ = ::mkostemp(path.data(), O_CLOEXEC);
@@ -577,8 +579,12 @@ class TSheetRows {
     }
 
     void Take(std::string_view data, bool last) {
+        if (!numbers_) {
+            pieces_.Write(data);
+            return;
+        }
         text_.clear();
-        numbers_.Rewrite(data, last, text_);
+        numbers_->Rewrite(data, last, text_);
         pieces_.Write(text_);
     }
 
@@ -588,7 +594,7 @@ class TSheetRows {
         deflatedSize_ += deflated.size();
     }
 
-    TNumberRewriter& numbers_;
+    TNumberRewriter* numbers_;
     TDeflatePieces pieces_;
     int fd_ = -1;
     uint64_t deflatedSize_ = 0;
@@ -664,7 +670,7 @@ void WriteWorkbook(const TDezeDataGrid& grid, const std::string& path, const std
     lxw_worksheet* ws = wb.AddWorksheet(name);
     if (rows)
         rows->Attach(ws);
-    WriteSheet(grid, wb.get(), ws, rows != nullptr);
+    WriteSheet(grid, wb.get(), ws);
     if (rows)
         rows->Finish(ws);
     wb.Close();
@@ -695,13 +701,13 @@ void WritePackage(const TDezeDataGrid& grid, const std::string& tempPath, const 
     size_t slash = tempPath.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : tempPath.substr(0, slash);
     bool shortest = NeedsShortestNumbers(grid);
-    TNumberRewriter numbers(grid, shortest);
+    TNumberRewriter numbers(grid);
     // A sheet without cells needs no rows file (libxlsxwriter would also leave it open).
     bool constantMemory = HasCellsToWrite(grid);
     TSideFile plain(tempPath);
     std::optional<TSheetRows> rows;
     if (path == TSheetRowsPath::Pieces && constantMemory)
-        rows.emplace(tempPath, numbers);
+        rows.emplace(tempPath, shortest ? &numbers : nullptr);
     WriteWorkbook(grid, plain.Path(), sheetName, folder, constantMemory, rows ? &*rows : nullptr);
 
     std::map<std::string, TEntryRewriter*, std::less<>> rewriters;

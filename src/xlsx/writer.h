@@ -14,4 +14,9 @@ enum class TSheetRowsPath { Pieces, Library };
 void SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName,
                 TSheetRowsPath path);
 
+// libxlsxwriter prints numbers as "%.16G", with the decimal point of the process's locale (decimalPoint:
+// it is "."): true when that text reads back as the same double. Where one number of a sheet does not,
+// every number gets its shortest text.
+bool LibraryTextKeeps(double number, bool decimalPoint);
+
 }  // namespace pelsora

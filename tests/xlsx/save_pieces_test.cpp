@@ -119,26 +119,32 @@ TEST(SavePieces, EveryPartIsTheOneLibxlsxwriterPacksItself) {
     }
 }
 
-// Doubles of every magnitude whose 16 digits read back (so that none needs the shortest text): their
-// texts are those glibc's printf gives libxlsxwriter.
-TEST(SavePieces, NumbersHaveTheTextsOfTheLibrary) {
+// Whether libxlsxwriter's 16 digits read back, told without printing them, against printing them
+// with printf and reading them with strtod: random doubles of every magnitude, decimals of 1 to 17
+// digits, powers of two and their neighbours.
+TEST(NumberTexts, SixteenDigitsKeepWherePrintfAndStrtodSaySo) {
     std::mt19937_64 random(99);
-    TDezeDataGrid grid;
-    int placed = 0;
-    while (placed < 4000) {
+    std::vector<double> numbers;
+    for (int i = 0; i < 200000; ++i) {
         uint64_t bits = random();
         double x;
         std::memcpy(&x, &bits, sizeof x);
+        if (std::isfinite(x))
+            numbers.push_back(x);
+        numbers.push_back(static_cast<double>(random() % 100000000000000000ULL) /
+                          std::pow(10.0, static_cast<int>(random() % 20)));
+    }
+    for (int e = -1074; e <= 1023; ++e) {
+        double p = std::ldexp(1.0, e);
+        for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY), -p})
+            numbers.push_back(x);
+    }
+    for (double x : numbers) {
         char text[40];
         std::snprintf(text, sizeof text, "%.16G", x);
         double back = std::strtod(text, nullptr);
-        if (!std::isfinite(x) || std::memcmp(&back, &x, sizeof x) != 0)
-            continue;
-        grid.Cells(1 + placed % 20, 1 + placed / 20).SetAsFloat(x);
-        ++placed;
+        ASSERT_EQ(LibraryTextKeeps(x, true), std::memcmp(&back, &x, sizeof x) == 0) << text;
     }
-    TempDir dir;
-    ExpectSameParts(grid, dir);
 }
 
 // libxlsxwriter writes a styled cell without a value as an empty element: the number after it in the
