@@ -4,10 +4,11 @@
 //
 // The rows are where the time goes: a million rows of twenty cells are a gigabyte of XML, which
 // libxlsxwriter would copy twice through temporary files and deflate at zlib's default level on one
-// thread (35 s, four fifths of the save). Its rows stream is therefore taken over: what it writes is
+// thread (more than half of a 35 s save). Its rows stream is therefore taken over: what it writes is
 // deflated in pieces on worker threads while it writes (xlsx/deflate_pieces.h), into a file beside the
 // target; libxlsxwriter then packs a sheet part without rows, and the package is copied with the
-// deflated rows put into that part. The part's content is the same as libxlsxwriter's own.
+// deflated rows put into that part. Every part's content is the same as libxlsxwriter's own; the
+// package is about a quarter larger (igzip's level 1 against zlib's level 6).
 //
 // libxlsxwriter 1.1.4 has faults of its own that the save keeps clear of: it dies (SIGSEGV) in
 // workbook_close when workbook_add_worksheet failed (a name it refuses, a temporary file it cannot
