@@ -59,6 +59,9 @@ bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
         const size_t i = Index(p);
         // Whatever happens, the pane no longer shows what a comparison or an edit made of the last file.
         history_.Opened(p);
+        // The pane's rows are other rows now: the run's pairing and the row filter no longer apply.
+        partners_.Forget();
+        rowFilters_[i].Forget();
         loadedSheet_[i] = -1;
         loadedFile_[i].clear();
         paneSource_[i] = {};
@@ -95,6 +98,7 @@ bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
                 SheetNames[i].push_back(Utf16ToUtf8(name));
             loadedSheet_[i] = sheet;
             loadedFile_[i] = file;
+            RecentFiles.Add(path);
         }
         ui_.StateChanged();
     });
@@ -191,6 +195,8 @@ void Workbench::SavePane(Pane p, const std::string& file) {
 
 void Workbench::SavePaneFrom(Pane p, const std::string& file, const TPaneSource* source) {
     Guard([&] {
+        // Rows hidden only to show the differences are written shown: the filter is a view.
+        TFiltersLifted lifted(*this);
         SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)), source);
         history_.Saved(p);
     });
