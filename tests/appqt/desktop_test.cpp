@@ -37,26 +37,15 @@ namespace {
 // Long enough for the window manager and the X server to answer a map or a focus change.
 constexpr int kSettleMs = 3000;
 
-class DesktopWindow : public ::testing::Test {
+class DesktopWindow : public DemoWindowTest {
   protected:
     void SetUp() override {
         ASSERT_STREQ(QApplication::platformName().toUtf8().constData(), "xcb")
             << "run through scripts/desktop";
-#ifdef PELSORA_MAKE_DEMO_DB
-        ASSERT_TRUE(MakeDemoDatabase(dir.File("Pelsora.con")));
-#endif
-        form = std::make_unique<TForm1>(dir.Path());
-        DialogScript script;
-        ASSERT_TRUE(form->FormCreate());
+        ASSERT_NO_FATAL_FAILURE(DemoWindowTest::SetUp());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kSettleMs));
     }
-    void TearDown() override {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    TDezeDataGrid& Set() {
-        return form->Bench().Grid_set;
-    }
+    TDezeDataGrid& Set() { return form->Bench().Grid_set; }
     // The centre of a settings cell, away from its drop-down arrow.
     QPoint TextPart(int col, int row) {
         QRect r = form->Grid_set->CellRect(col, row);
@@ -176,9 +165,6 @@ class DesktopWindow : public ::testing::Test {
         ASSERT_NE(demo, nullptr) << "no demo configuration in the menu";
         demo->trigger();
     }
-
-    ProgramDir dir{false};
-    std::unique_ptr<TForm1> form;
 };
 
 // Every way of opening the settings sheet's lists shows the list, and the item picked from it is

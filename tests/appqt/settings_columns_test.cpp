@@ -16,28 +16,13 @@ using namespace pelsora;
 
 namespace {
 
-class SettingsColumns : public ::testing::Test {
+class SettingsColumns : public DemoWindowTest {
   protected:
-    void SetUp() override {
-#ifdef PELSORA_MAKE_DEMO_DB
-        ASSERT_TRUE(MakeDemoDatabase(dir.File("Pelsora.con")));
-#endif
-        form = std::make_unique<TForm1>(dir.Path());
-        DialogScript script;
-        ASSERT_TRUE(form->FormCreate());
-    }
-    void TearDown() override {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     // On the line right of a column, in the row of file 1's rows.
     QPoint BorderRightOf(int col) {
         const QRect r = form->Grid_set->CellRect(col, kSetRowFile1Rows);
         return QPoint(r.right(), r.center().y());
     }
-
-    ProgramDir dir{false};
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(SettingsColumns, DraggingTheLineRightOfAColumnWidensItAndAReloadKeepsTheWidth) {

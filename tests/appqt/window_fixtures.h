@@ -1,6 +1,8 @@
 #pragma once
 // What the window tests share: UTF-8 texts, the fixture files, a program directory and a script
 // that answers the dialogs a command opens.
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -145,11 +148,33 @@ inline std::string DataFile(const char* name) {
     return std::string(PELSORA_TEST_DATA) + "/" + name;
 }
 
+// A window started over a program directory that holds the demo configuration database (when the
+// build makes its tool), the dialogs of the start-up answered; let go before the next test.
+class DemoWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ProgramDir dir{false};
+    std::unique_ptr<TForm1> form;
+};
+
 #ifdef PELSORA_MAKE_DEMO_DB
 // Writes the demo configuration database (configuration 000001 on the two stock workbooks) to path.
 inline bool MakeDemoDatabase(const std::string& path) {
     return test::MakeStockDemoDatabase(PELSORA_MAKE_DEMO_DB, path);
 }
 #endif
+
+inline void DemoWindowTest::SetUp() {
+#ifdef PELSORA_MAKE_DEMO_DB
+    ASSERT_TRUE(MakeDemoDatabase(dir.File("Pelsora.con")));
+#endif
+    form = std::make_unique<TForm1>(dir.Path());
+    DialogScript script;
+    ASSERT_TRUE(form->FormCreate());
+}
 
 }  // namespace pelsora
