@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -83,11 +84,19 @@ void MakeWorkbooks(const std::string& file1, const std::string& file2) {
     SaveToXls(g, file2, u"Sheet1");
 }
 
+// The files live in a fresh temporary directory, removed at the end; PELSORA_BENCH_KEEP names a
+// directory that takes them instead and keeps them (to time or profile pelsora-cli compare by hand:
+// pelsora-cli compare --db DIR/Pelsora.con --config 000001).
 struct Fixture {
     std::string dir, db, file1, file2, out1;
+    bool keep = false;
     Fixture() {
         char pattern[] = "/tmp/pelsora-bench-XXXXXX";
-        dir = mkdtemp(pattern);
+        const char* kept = std::getenv("PELSORA_BENCH_KEEP");
+        keep = kept && *kept;
+        if (keep)
+            std::filesystem::create_directories(kept);
+        dir = keep ? std::string(kept) : std::string(mkdtemp(pattern));
         db = dir + "/Pelsora.con";
         file1 = dir + "/file1.xls";
         file2 = dir + "/file2.xls";
@@ -99,7 +108,8 @@ struct Fixture {
     }
     ~Fixture() {
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        if (!keep)
+            std::filesystem::remove_all(dir, ec);
     }
 };
 
