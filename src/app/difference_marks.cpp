@@ -36,6 +36,8 @@ TMarkList CellsContaining(const TDezeDataGrid& pane, std::u16string_view text) {
     std::u16string shown;
     TColor color = 0;
     for (int r = 1; r < pane.RowCount(); ++r) {
+        if (!pane.Rows(r).Visible())
+            continue;
         const int span = std::min(pane.RowCellSpan(r), pane.ColCount());
         for (int c = 1; c < span; ++c) {
             const TZcCell* cell = pane.CellAt(c, r);

@@ -79,6 +79,9 @@ bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRe
         const size_t i = Index(p);
         // Whatever happens, the pane no longer shows what a comparison or an edit made of the last file.
         history_.Opened(p);
+        // The pane's rows are other rows now: the run's pairing and the row filter no longer apply.
+        partners_.Forget();
+        rowFilters_[i].Forget();
         loadedSheet_[i] = -1;
         loadedFile_[i].clear();
         paneSource_[i] = {};
@@ -113,6 +116,7 @@ bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRe
                 SheetNames[i].push_back(Utf16ToUtf8(name));
             loadedSheet_[i] = sheet;
             loadedFile_[i] = file;
+            RecentFiles.Add(path);
         }
         ui_.StateChanged();
     });
@@ -209,6 +213,8 @@ void Workbench::SavePane(Pane p, const std::string& file) {
 
 void Workbench::SavePaneFrom(Pane p, const std::string& file, const TPaneSource* source) {
     Guard([&] {
+        // Rows hidden only to show the differences are written shown: the filter is a view.
+        TFiltersLifted lifted(*this);
         SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)), source);
         history_.Saved(p);
     });

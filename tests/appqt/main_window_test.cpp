@@ -90,13 +90,7 @@ class MainWindowTest : public ::testing::Test {
         list->setCurrentIndex(index);
         emit list->activated(index);
     }
-    void Drag(TZcGridView* view, QPoint from, QPoint to) {
-        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
-    }
+    void Drag(TZcGridView* view, QPoint from, QPoint to) { DragMouse(view, from, to); }
 
     ProgramDir dir;
     std::unique_ptr<TForm1> form;

@@ -27,6 +27,7 @@ class QToolButton;
 namespace pelsora {
 
 class TCompareOptionsUi;
+class TPaneZoom;
 class TQuickSetupUi;
 class TRunResultsUi;
 class TZcGridView;
@@ -123,6 +124,7 @@ class TForm1 : public QMainWindow, public UiPort {
     // "比较选项" under the settings sheet and its dialog.
     TCompareOptionsUi* CompareOptions = nullptr;
     TQuickSetupUi* QuickSetup = nullptr;  // "按标题配对", "建议关键列", "快速比较"
+    TPaneZoom* PaneZoom = nullptr;        // Ctrl+wheel and Ctrl+0 over the panes, the zoom in the status bar
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
