@@ -292,6 +292,17 @@ class Workbench {
     // What loading a configuration does after reading it: the name boxes and panes, then the settings
     // sheet, the mode and the regions.
     void OpenConfigFiles(const std::string& file1, int sheet1, const std::string& file2, int sheet2);
+    // A workbook read aside for a pane. The reading touches nothing of the workbench, so it may run on
+    // another thread; ShowPaneRead then does what LoadWorkbook does with it.
+    struct TPaneRead {
+        TDezeDataGrid Grid;
+        TPaneSource Source;
+        std::vector<std::u16string> Names;
+        std::exception_ptr Error;
+    };
+    static void ReadPane(TPaneRead& read, const std::string& path, int sheet);
+    bool ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read);
+    static int SheetNumberOf(double box);
     void ApplyConfigSettings(const TSettingsRecord& settings);
     void ConfigSaved();  // what is in the window now is the stored configuration
     bool SavePaneAs(Pane p);
