@@ -18,10 +18,6 @@ struct TMarkFound {
 // Positions (row, col) of a pane's marked cells in row-major order.
 using TMarkList = std::vector<std::pair<int, int>>;
 
-// The data cells of the pane whose background, in RGB, is the differ or the no-partner colour (a
-// white mark colour marks nothing), in row-major order. One pass over the pane's cells.
-TMarkList DifferenceMarks(const TDezeDataGrid& pane, const TMarkColors& colors);
-
 // The data cells of the pane whose shown text contains text (not empty), in row-major order.
 TMarkList CellsContaining(const TDezeDataGrid& pane, std::u16string_view text);
 

@@ -59,6 +59,10 @@ bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
         const size_t i = Index(p);
         // Whatever happens, the pane no longer shows what a comparison or an edit made of the last file.
         history_.Opened(p);
+        if (results_.Last()) {
+            results_.PaneReplaced(p);
+            ShowResultsStatus();
+        }
         loadedSheet_[i] = -1;
         loadedFile_[i].clear();
         paneSource_[i] = {};
