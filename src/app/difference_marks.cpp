@@ -6,6 +6,29 @@
 
 namespace pelsora {
 
+TMarkList DifferenceMarks(const TDezeDataGrid& pane, const TMarkColors& colors) {
+    TColor marks[2];
+    int markCount = 0;
+    for (TColor c : {colors.Differ, colors.NoPartner}) {
+        const TColor rgb = ColorToRGB(c);
+        if (rgb != kColorWhite)
+            marks[markCount++] = rgb;
+    }
+    // The comparisons colour cells they hold, so cells that do not exist are not marked.
+    TMarkList found;
+    for (int r = 1; markCount > 0 && r < pane.RowCount(); ++r) {
+        const int span = std::min(pane.RowCellSpan(r), pane.ColCount());
+        for (int c = 1; c < span; ++c) {
+            if (!pane.CellAt(c, r))
+                continue;
+            const TColor rgb = ColorToRGB(pane.CellColor(c, r));
+            if (std::find(marks, marks + markCount, rgb) != marks + markCount)
+                found.emplace_back(r, c);
+        }
+    }
+    return found;
+}
+
 TMarkList CellsContaining(const TDezeDataGrid& pane, std::u16string_view text) {
     TMarkList found;
     if (text.empty())
@@ -13,6 +36,8 @@ TMarkList CellsContaining(const TDezeDataGrid& pane, std::u16string_view text) {
     std::u16string shown;
     TColor color = 0;
     for (int r = 1; r < pane.RowCount(); ++r) {
+        if (!pane.Rows(r).Visible())
+            continue;
         const int span = std::min(pane.RowCellSpan(r), pane.ColCount());
         for (int c = 1; c < span; ++c) {
             const TZcCell* cell = pane.CellAt(c, r);

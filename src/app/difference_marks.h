@@ -18,7 +18,12 @@ struct TMarkFound {
 // Positions (row, col) of a pane's marked cells in row-major order.
 using TMarkList = std::vector<std::pair<int, int>>;
 
-// The data cells of the pane whose shown text contains text (not empty), in row-major order.
+// The data cells of the pane whose background, in RGB, is the differ or the no-partner colour (a
+// white mark colour marks nothing), in row-major order. One pass over the pane's cells.
+TMarkList DifferenceMarks(const TDezeDataGrid& pane, const TMarkColors& colors);
+
+// The data cells of the pane whose shown text contains text (not empty), in row-major order. Rows that
+// are hidden are left out: a cell found there could not be seen.
 TMarkList CellsContaining(const TDezeDataGrid& pane, std::u16string_view text);
 
 // The first mark after (col, row) when forward, else the last one before it, wrapping around at the

@@ -32,6 +32,20 @@ inline constexpr const char* kMsgPairRowsKeyedOnly =
 inline constexpr const char* kMsgChoosePairRow =
     "请先在设置表中点选一行比较行（第13行起）；还没有比较行时，先用“增加比较行”增加一行。";
 inline constexpr const char* kMsgNoMode = "请先在“处理方式”右边选择“列式比较”或“区域比较”，再保存配置。";
+// "采用对方的值" says why the current cell has no value of the other file to take.
+inline constexpr const char* kMsgNotACompareColumn = "当前单元格不在比较的列中，没有对方的值可采用。";
+inline constexpr const char* kMsgNoPartnerRow = "当前行在对方文件中没有对应的行。";
+inline constexpr const char* kMsgSeveralPartners =
+    "当前单元格在对方文件中有多个对应的单元格，无法确定采用哪一个。";
+inline constexpr const char* kMsgPartnerRowsMoved =
+    "比较之后窗格的行已增删，找不到对应的单元格，请重新比较。";
+inline constexpr const char* kUndoAdopt = "撤销采用对方的值";
+// "只显示差异行" in a pane without a marked row.
+inline constexpr const char* kMsgNoDifferenceRows = "窗格中没有标示差异的行。";
+// A file of the recent files list that is no longer there.
+inline std::string RecentFileMissingMessage(const std::string& path) {
+    return "文件已不存在：" + path + "\n已从最近打开的文件中移除。";
+}
 
 // Questions before work is lost, and their answers in button order.
 inline constexpr const char* kAskCompareAgain =

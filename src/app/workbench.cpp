@@ -324,12 +324,17 @@ void Workbench::Compare() {
         }
         TWorkbenchProgress progress(*this);
         auto record = std::make_unique<TRunRecord>();
+        TRunPartnerListener listener(*record);
+        TFiltersLifted lifted(*this);
         const std::string message = history_.Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {
-            return RunCompareCommand(input, Excel1, Excel2, Grid_set, progress, record.get());
+            return RunCompareCommand(input, Excel1, Excel2, Grid_set, progress, &listener);
         });
         const bool recorded = record->Heard();
-        if (recorded)
+        if (recorded) {
+            partners_.Recorded(record->Setup(), std::move(listener.Matches), Excel1.RowCount(),
+                               Excel2.RowCount());
             RunRecorded(std::move(record));
+        }
         ui_.StateChanged();
         if (recorded)
             ui_.ShowSummary();
@@ -340,6 +345,7 @@ void Workbench::Compare() {
 
 void Workbench::PruneRows(Pane p, bool removeMarked) {
     Guard([&] {
+        TFiltersLifted lifted(*this);
         std::vector<int> deleted;
         const std::string message = history_.Run({p}, kUndoPrune, [&] {
             return PruneRowsCommand(PaneGrid(p), Grid_set, p == Pane::File1, removeMarked, &deleted);
@@ -358,6 +364,7 @@ void Workbench::PruneRows(Pane p, bool removeMarked) {
 
 void Workbench::Undo() {
     Guard([&] {
+        TFiltersLifted lifted(*this);
         if (history_.Undo()) {
             ShowResultsStatus();
             ui_.StateChanged();

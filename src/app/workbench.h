@@ -12,6 +12,9 @@
 #include "app/pane.h"
 #include "app/pane_history.h"
 #include "app/quick_compare.h"
+#include "app/recent_files.h"
+#include "app/row_filter.h"
+#include "app/run_partners.h"
 #include "app/run_results.h"
 #include "app/ui_port.h"
 #include "app/workbook_files.h"
@@ -247,6 +250,26 @@ class Workbench {
     void ExportReport();
     void ExportReport(const std::string& file);
 
+    // ---- finding one's way in the panes ----
+    // "采用对方的值": the current cell of the pane takes the value and the number format of the cell of
+    // the other pane that the last run compared it with (TRunPartners), as a step that undo takes back.
+    // Why the current cell cannot, empty when it can: no run yet, a cell outside the compared columns
+    // or rows, a row without or with several partners, rows added or deleted since the run.
+    std::string AdoptOtherValueBlocked(Pane p) const;
+    void AdoptOtherValue(Pane p);
+    // "只显示差异行": hides the pane's shown rows without a cell in the last run's differ or no-partner
+    // colour, or shows them again. A view of the pane only: commands that add, delete, copy or save rows
+    // see every row as it was, and the filter is laid again after them with the marks then. Turning it
+    // on without a run says so; in a pane without a marked row it says so and stays off. Opening
+    // another file turns it off.
+    bool DifferenceRowsOnly(Pane p) const { return rowFilters_[Index(p)].On(); }
+    void ShowDifferenceRowsOnly(Pane p, bool on);
+    // The files last opened into either pane, newest first (every successful open adds its file).
+    TRecentFiles RecentFiles;
+    // A file of the recent files chosen for a pane: opens as a file chosen in the dialog does; a file
+    // that is no longer there is said so and leaves the list.
+    void OpenRecentFile(Pane p, const std::string& file);
+
     // ---- progress ----
     void SetProgressMax(int max);
     void SetProgressPosition(int position);
@@ -277,6 +300,17 @@ class Workbench {
     // What loading a configuration does after reading it: the name boxes and panes, then the settings
     // sheet, the mode and the regions.
     void OpenConfigFiles(const std::string& file1, int sheet1, const std::string& file2, int sheet2);
+    // A workbook read aside for a pane. The reading touches nothing of the workbench, so it may run on
+    // another thread; ShowPaneRead then does what LoadWorkbook does with it.
+    struct TPaneRead {
+        TDezeDataGrid Grid;
+        TPaneSource Source;
+        std::vector<std::u16string> Names;
+        std::exception_ptr Error;
+    };
+    static void ReadPane(TPaneRead& read, const std::string& path, int sheet);
+    bool ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read);
+    static int SheetNumberOf(double box);
     void ApplyConfigSettings(const TSettingsRecord& settings);
     void ConfigSaved();  // what is in the window now is the stored configuration
     bool SavePaneAs(Pane p);
@@ -292,6 +326,19 @@ class Workbench {
     // The status panels of the last run's results as they are now (after a run, an undo, a pruning).
     void ShowResultsStatus();
     std::string ShownSheetName(Pane p) const;
+    // Shows the rows that "只显示差异行" hid in both panes for a command that adds, deletes, copies or
+    // saves rows, and lays the filters again when it ends, with the panes' marks then.
+    class TFiltersLifted {
+      public:
+        explicit TFiltersLifted(Workbench& wb);
+        ~TFiltersLifted();
+        TFiltersLifted(const TFiltersLifted&) = delete;
+        TFiltersLifted& operator=(const TFiltersLifted&) = delete;
+
+      private:
+        Workbench& wb_;
+    };
+    bool LayRowFilter(Pane p);
 
     UiPort& ui_;
     SystemClock systemClock_;
@@ -299,6 +346,8 @@ class Workbench {
     std::unique_ptr<ConfigDatabase> db_;
     TPaneHistory history_{Excel1, Excel2, &results_};
     TRunResults results_;
+    TRunPartners partners_;
+    std::array<TRowFilter, 2> rowFilters_;
     std::chrono::steady_clock::time_point lastRepaint_{};
     std::array<int, 2> loadedSheet_{-1, -1};
     std::array<std::string, 2> loadedFile_;

@@ -98,6 +98,10 @@ class TZcCell {
     void SetString(std::u16string_view v);  // the empty text makes the cell empty
     void SetFormula(std::u16string_view v);
     void SetValue(const TZcValue& v);
+    // For a reader filling cells it holds from EnsureCell: the grid's TZcCellRef setters do the same
+    // and also tell the view.
+    void SetStyleId(uint32_t id) { styleId_ = id; }
+    void SetFontId(uint32_t id);
 
   private:
     friend class TDezeDataGrid;
@@ -131,8 +135,6 @@ class TZcCell {
         bits_ = static_cast<uint8_t>((bits_ & ~(kKindMask << kKindShift)) | ((t & kKindMask) << kKindShift));
     }
     void MarkExists() { bits_ |= kExistsBit; }
-    void SetStyleId(uint32_t id) { styleId_ = id; }
-    void SetFontId(uint32_t id);
     TZcCellExtra& MutableExtra();
     void FreeText();
     void Release();  // frees the text and the box

@@ -40,41 +40,13 @@ bool TXlsRecord::SameData(const TXlsRecord& other) const {
     return size_ == other.size_ && (size_ == 0 || std::memcmp(data_, other.data_, size_) == 0);
 }
 
-void TXlsRecord::CheckRead(int32_t offset, int32_t count) const {
-    if (!HasBytes(offset, count))
-        throw EFileError(kMsgReadError);
+void TXlsRecord::FailRead() {
+    throw EFileError(kMsgReadError);
 }
 
 void TXlsRecord::CheckWrite(int32_t offset, int32_t count) const {
     if (!HasBytes(offset, count))
         throw EFileError(kMsgWriteError);
-}
-
-uint8_t TXlsRecord::GetByte(int32_t offset) const {
-    CheckRead(offset, 1);
-    return data_[offset];
-}
-
-uint16_t TXlsRecord::GetWord(int32_t offset) const {
-    CheckRead(offset, 2);
-    return static_cast<uint16_t>(data_[offset] | (data_[offset + 1] << 8));
-}
-
-uint32_t TXlsRecord::GetLong(int32_t offset) const {
-    CheckRead(offset, 4);
-    const uint8_t* p = data_ + offset;
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-double TXlsRecord::GetDouble(int32_t offset) const {
-    CheckRead(offset, 8);
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = (bits << 8) | data_[offset + i];
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 void TXlsRecord::SetByte(int32_t offset, uint8_t value) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "xls/record_ids.h"
@@ -31,10 +32,30 @@ class TXlsRecord {
     uint8_t* Data() { return size_ > 0 ? data_ : nullptr; }
     const uint8_t* Data() const { return size_ > 0 ? data_ : nullptr; }
 
-    uint8_t GetByte(int32_t offset) const;
-    uint16_t GetWord(int32_t offset) const;
-    uint32_t GetLong(int32_t offset) const;
-    double GetDouble(int32_t offset) const;
+    // Inline: a large sheet reads a few of these per cell.
+    uint8_t GetByte(int32_t offset) const {
+        CheckRead(offset, 1);
+        return data_[offset];
+    }
+    uint16_t GetWord(int32_t offset) const {
+        CheckRead(offset, 2);
+        return static_cast<uint16_t>(data_[offset] | (data_[offset + 1] << 8));
+    }
+    uint32_t GetLong(int32_t offset) const {
+        CheckRead(offset, 4);
+        const uint8_t* p = data_ + offset;
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    }
+    double GetDouble(int32_t offset) const {
+        CheckRead(offset, 8);
+        uint64_t bits = 0;
+        for (int i = 7; i >= 0; --i)
+            bits = (bits << 8) | data_[offset + i];
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
     void SetByte(int32_t offset, uint8_t value);
     void SetWord(int32_t offset, uint16_t value);
     void SetLong(int32_t offset, uint32_t value);
@@ -55,7 +76,11 @@ class TXlsRecord {
     void DropContinues() { next_.reset(); }
 
   protected:
-    void CheckRead(int32_t offset, int32_t count) const;
+    void CheckRead(int32_t offset, int32_t count) const {
+        if (!HasBytes(offset, count))
+            FailRead();
+    }
+    [[noreturn]] static void FailRead();
     void CheckWrite(int32_t offset, int32_t count) const;
 
   private:

@@ -131,7 +131,9 @@ std::unique_ptr<TLabelSSTRecord> TLabelSSTRecord::Make(uint16_t row, uint16_t co
 std::u16string TLabelSSTRecord::GetText() const {
     if (!StringList)
         return {};
-    return StringList->GetString(GetSSTIndex()).GetText();
+    std::u16string text;
+    StringList->GetText(GetSSTIndex(), text);
+    return text;
 }
 
 std::u16string TStringRecord::GetString() const {

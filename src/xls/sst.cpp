@@ -25,36 +25,63 @@ uint32_t TSSTRecord::UniqueCount() {
 
 uint32_t TShareStrList::AddString(std::u16string_view text) {
     ++TotalCount;
-    TXlsString s = TXlsString::FromText(2, text);
+    scratch_.clear();
+    TXlsString::FromText(2, text).WriteTo(scratch_);
+    TXlsStringLayout s = TXlsStringLayout::Of(scratch_, 2);
+    auto sameAs = [this](const TXlsStringLayout& probe) {
+        return [this, &probe](uint32_t p) { return SameText(TXlsStringLayout::Of(Entry(p), 2), probe); };
+    };
     // Bring the index up to the list: entries loaded from a file are indexed on first use, and only
     // the first of equal entries is kept, as a scan from index 0 would find it.
-    while (index_.covered < strings_.size()) {
-        const TXlsString& e = strings_[index_.covered];
-        size_t h = e.Hash();
-        if (index_.Find(h, [&](uint32_t p) { return strings_[p].Compare(e) == 0; }) < 0)
+    while (index_.covered < offsets_.size()) {
+        TXlsStringLayout e = TXlsStringLayout::Of(Entry(index_.covered), 2);
+        size_t h = Hash(e);
+        if (index_.Find(h, sameAs(e)) < 0)
             index_.Insert(h, static_cast<uint32_t>(index_.covered));
         ++index_.covered;
     }
-    size_t h = s.Hash();
-    int64_t found = index_.Find(h, [&](uint32_t p) { return strings_[p].Compare(s) == 0; });
+    size_t h = Hash(s);
+    int64_t found = index_.Find(h, sameAs(s));
     if (found >= 0)
         return static_cast<uint32_t>(found);
-    auto position = static_cast<uint32_t>(strings_.size());
-    strings_.push_back(std::move(s));
+    auto position = static_cast<uint32_t>(offsets_.size());
+    offsets_.push_back(bytes_.size());
+    bytes_.insert(bytes_.end(), scratch_.begin(), scratch_.end());
     index_.Insert(h, position);
-    index_.covered = strings_.size();
+    index_.covered = offsets_.size();
     return position;
 }
 
-const TXlsString& TShareStrList::GetString(int64_t index) const {
-    if (index < 0 || static_cast<uint64_t>(index) >= strings_.size())
+std::span<const uint8_t> TShareStrList::Entry(size_t index) const {
+    size_t end = index + 1 < offsets_.size() ? offsets_[index + 1] : bytes_.size();
+    return std::span<const uint8_t>(bytes_).subspan(offsets_[index], end - offsets_[index]);
+}
+
+bool TShareStrList::SameText(const TXlsStringLayout& a, const TXlsStringLayout& b) {
+    return a.OptionFlags == b.OptionFlags && std::ranges::equal(a.Chars, b.Chars);
+}
+
+size_t TShareStrList::Hash(const TXlsStringLayout& s) {
+    std::string_view chars(reinterpret_cast<const char*>(s.Chars.data()), s.Chars.size());
+    return std::hash<std::string_view>()(chars) ^ (s.OptionFlags * 0x9E3779B97F4A7C15ull);
+}
+
+TXlsString TShareStrList::GetString(int64_t index) const {
+    if (index < 0 || static_cast<uint64_t>(index) >= offsets_.size())
         throw EFileError("字符串索引越界 (" + std::to_string(index) + ")");
-    return strings_[static_cast<size_t>(index)];
+    return TXlsString::FromLayout(Entry(static_cast<size_t>(index)), 2);
+}
+
+void TShareStrList::GetText(int64_t index, std::u16string& text) const {
+    if (index < 0 || static_cast<uint64_t>(index) >= offsets_.size())
+        throw EFileError("字符串索引越界 (" + std::to_string(index) + ")");
+    TXlsStringLayout::Of(Entry(static_cast<size_t>(index)), 2).GetText(text);
 }
 
 void TShareStrList::LoadFromRecord(TSSTRecord& record) {
     uint32_t count = record.UniqueCount();
-    strings_.clear();
+    bytes_.clear();
+    offsets_.clear();
     index_.Clear();
     index_.covered = 0;
     const TXlsRecord* rec = &record;
@@ -63,9 +90,15 @@ void TShareStrList::LoadFromRecord(TSSTRecord& record) {
     int64_t bytes = 0;
     for (const TXlsRecord* r = &record; r; r = r->NextContinue())
         bytes += r->DataSize();
-    strings_.reserve(static_cast<size_t>(std::min<int64_t>(count, bytes / 3)));
-    for (uint32_t i = 0; i < count; ++i)
-        strings_.push_back(TXlsString::FromRecords(2, rec, position));
+    offsets_.reserve(static_cast<size_t>(std::min<int64_t>(count, bytes / 3)));
+    bytes_.reserve(static_cast<size_t>(bytes));
+    std::string narrow;
+    std::u16string wide;
+    for (uint32_t i = 0; i < count; ++i) {
+        size_t start = bytes_.size();
+        AppendStringLayout(2, rec, position, bytes_, narrow, wide);
+        offsets_.push_back(start);
+    }
 }
 
 namespace {
@@ -106,33 +139,30 @@ void TShareStrList::WriteTo(TXlsWriter& writer) const {
     ContinuedWriter out(writer, kRecSst, 8);
     uint8_t head[8];
     uint32_t total = static_cast<uint32_t>(TotalCount);
-    uint32_t unique = static_cast<uint32_t>(strings_.size());
+    uint32_t unique = static_cast<uint32_t>(offsets_.size());
     for (int i = 0; i < 4; ++i) {
         head[i] = static_cast<uint8_t>(total >> (8 * i));
         head[4 + i] = static_cast<uint8_t>(unique >> (8 * i));
     }
     out.Write(head, 8);
 
-    std::vector<uint8_t> buffer;
-    for (const TXlsString& s : strings_) {
-        buffer.clear();
-        s.WriteTo(buffer);
-        if (out.Used() + static_cast<int64_t>(buffer.size()) > kMaxRecordBody)
+    for (size_t i = 0; i < offsets_.size(); ++i) {
+        std::span<const uint8_t> entry = Entry(i);
+        if (out.Used() + static_cast<int64_t>(entry.size()) > kMaxRecordBody)
             out.NextContinue();
-        if (static_cast<int64_t>(buffer.size()) <= out.Room()) {
-            out.Write(buffer.data(), buffer.size());
+        if (static_cast<int64_t>(entry.size()) <= out.Room()) {
+            out.Write(entry.data(), entry.size());
             continue;
         }
         // A string longer than a record. Its header fields stay together at the start of the record;
         // the characters are cut at whole characters, and each CONTINUE that goes on with them opens
         // with the option byte. Runs and phonetic data go on without an extra byte.
-        size_t header =
-            static_cast<size_t>(s.StrLenLength) + 1 + (s.HasRuns() ? 2 : 0) + (s.HasPhonetic() ? 4 : 0);
+        TXlsStringLayout s = TXlsStringLayout::Of(entry, 2);
+        size_t header = s.HeaderSize;
         size_t unit = s.IsUnicode() ? 2 : 1;
-        size_t charBytes = static_cast<size_t>(s.CharCount) * unit;
-        out.Write(buffer.data(), header);
+        size_t charEnd = header + s.Chars.size();
+        out.Write(entry.data(), header);
         size_t pos = header;
-        size_t charEnd = header + charBytes;
         while (pos < charEnd) {
             size_t room = static_cast<size_t>(out.Room());
             size_t n = std::min(charEnd - pos, room - room % unit);
@@ -142,14 +172,14 @@ void TShareStrList::WriteTo(TXlsWriter& writer) const {
                 out.Write(&option, 1);
                 continue;
             }
-            out.Write(buffer.data() + pos, n);
+            out.Write(entry.data() + pos, n);
             pos += n;
         }
-        while (pos < buffer.size()) {
+        while (pos < entry.size()) {
             if (out.Room() == 0)
                 out.NextContinue();
-            size_t n = std::min(buffer.size() - pos, static_cast<size_t>(out.Room()));
-            out.Write(buffer.data() + pos, n);
+            size_t n = std::min(entry.size() - pos, static_cast<size_t>(out.Room()));
+            out.Write(entry.data() + pos, n);
             pos += n;
         }
     }

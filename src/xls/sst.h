@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,14 +25,19 @@ class TSSTRecord : public TXlsRecord {
     uint32_t uniqueCount_ = 0;
 };
 
-// The shared string table: entries in SST order (an entry's position is its SST index).
+// The shared string table: entries in SST order (an entry's position is its SST index). The entries
+// are kept in their file layout one after the other in one block: a table of a few hundred thousand
+// short strings then takes a few bytes beyond its characters per entry, not an object of 128 bytes
+// with heap blocks of its own.
 class TShareStrList {
   public:
     // The SST index for the text; equal strings are stored once. Each call counts one reference.
     uint32_t AddString(std::u16string_view text);
-    // Fails with "字符串索引越界 (%d)" for an index outside the list.
-    const TXlsString& GetString(int64_t index) const;
-    size_t Count() const { return strings_.size(); }
+    // A copy of the entry. Fails with "字符串索引越界 (%d)" for an index outside the list.
+    TXlsString GetString(int64_t index) const;
+    // The entry's characters as UTF-16 (compressed characters are Latin-1); fails as GetString does.
+    void GetText(int64_t index, std::u16string& text) const;
+    size_t Count() const { return offsets_.size(); }
     // Replaces the entries with the strings of the SST record and its CONTINUE records.
     void LoadFromRecord(TSSTRecord& record);
     // Writes the SST split over CONTINUE records, then EXTSST.
@@ -40,7 +47,15 @@ class TShareStrList {
     int32_t TotalCount = 0;
 
   private:
-    std::vector<TXlsString> strings_;
+    std::span<const uint8_t> Entry(size_t index) const;
+    // Equal entries as TXlsString::Compare has them (the count width is 2 throughout): the same option
+    // byte and the same character bytes.
+    static bool SameText(const TXlsStringLayout& a, const TXlsStringLayout& b);
+    static size_t Hash(const TXlsStringLayout& s);
+
+    std::vector<uint8_t> bytes_;
+    std::vector<size_t> offsets_;  // where each entry starts in bytes_; it ends where the next starts
+    std::vector<uint8_t> scratch_;
     TFirstMatchIndex index_;
 };
 

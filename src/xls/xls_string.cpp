@@ -51,37 +51,113 @@ TXlsString TXlsString::FromText(int strLenLength, std::u16string_view text) {
 }
 
 TXlsString TXlsString::FromRecords(int strLenLength, const TXlsRecord*& record, int32_t& position) {
+    std::vector<uint8_t> layout;
+    std::string narrow;
+    std::u16string wide;
+    AppendStringLayout(strLenLength, record, position, layout, narrow, wide);
+    return FromLayout(layout, strLenLength);
+}
+
+TXlsString TXlsString::FromLayout(std::span<const uint8_t> layout, int strLenLength) {
+    TXlsStringLayout parts = TXlsStringLayout::Of(layout, strLenLength);
     TXlsString s;
     s.StrLenLength = static_cast<uint8_t>(strLenLength);
-    s.CharCount = static_cast<uint16_t>(ReadCount(record, position, strLenLength));
+    s.CharCount = parts.CharCount;
+    s.OptionFlags = parts.OptionFlags;
+    if (parts.IsUnicode())
+        parts.GetText(s.WideText);
+    else
+        s.NarrowText.assign(parts.Chars.begin(), parts.Chars.end());
+    s.RunCount = parts.RunCount;
+    s.Runs.assign(parts.Runs.begin(), parts.Runs.end());
+    s.PhoneticSize = parts.PhoneticSize;
+    s.Phonetic.assign(parts.Phonetic.begin(), parts.Phonetic.end());
+    return s;
+}
+
+TXlsStringLayout TXlsStringLayout::Of(std::span<const uint8_t> layout, int strLenLength) {
+    TXlsStringLayout l;
+    size_t p = static_cast<size_t>(strLenLength);
+    l.CharCount = strLenLength == 1 ? layout[0] : static_cast<uint16_t>(layout[0] | (layout[1] << 8));
+    l.OptionFlags = layout[p++];
+    if (l.OptionFlags & kStrRichText) {
+        l.RunCount = static_cast<uint16_t>(layout[p] | (layout[p + 1] << 8));
+        p += 2;
+    }
+    if (l.OptionFlags & kStrPhonetic) {
+        l.PhoneticSize = static_cast<uint32_t>(layout[p]) | (static_cast<uint32_t>(layout[p + 1]) << 8) |
+                         (static_cast<uint32_t>(layout[p + 2]) << 16) |
+                         (static_cast<uint32_t>(layout[p + 3]) << 24);
+        p += 4;
+    }
+    l.HeaderSize = p;
+    l.Chars = layout.subspan(p, static_cast<size_t>(l.CharCount) * (l.IsUnicode() ? 2 : 1));
+    p += l.Chars.size();
+    l.Runs = layout.subspan(p, static_cast<size_t>(l.RunCount) * 4);
+    l.Phonetic = layout.subspan(p + l.Runs.size(), l.PhoneticSize);
+    return l;
+}
+
+void TXlsStringLayout::GetText(std::u16string& text) const {
+    const uint8_t* p = Chars.data();
+    text.resize(CharCount);
+    if (IsUnicode()) {
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    } else {
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = p[i];
+    }
+}
+
+void AppendStringLayout(int strLenLength, const TXlsRecord*& record, int32_t& position,
+                        std::vector<uint8_t>& out, std::string& narrow, std::u16string& wide) {
+    uint32_t count = ReadCount(record, position, strLenLength);
     uint8_t options = 0;
     ReadSpan(record, position, 1, &options);
+    uint8_t b[4] = {0, 0, 0, 0};
+    uint16_t runCount = 0;
+    uint32_t phoneticSize = 0;
     if (options & kStrRichText) {
-        uint8_t b[2];
         ReadSpan(record, position, 2, b);
-        s.RunCount = static_cast<uint16_t>(b[0] | (b[1] << 8));
+        runCount = static_cast<uint16_t>(b[0] | (b[1] << 8));
     }
     if (options & kStrPhonetic) {
-        uint8_t b[4];
         ReadSpan(record, position, 4, b);
-        s.PhoneticSize = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+        phoneticSize = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                       (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
     }
-    s.OptionFlags = ReadChars(record, position, s.CharCount, options, s.NarrowText, s.WideText);
-    if (s.RunCount > 0) {
-        s.Runs.resize(static_cast<size_t>(s.RunCount) * 4);
-        ReadSpan(record, position, static_cast<int64_t>(s.Runs.size()), s.Runs.data());
+    uint8_t flags = ReadChars(record, position, count, options, narrow, wide);
+    if (strLenLength == 1)
+        out.push_back(static_cast<uint8_t>(count));
+    else
+        AppendWord(out, static_cast<uint16_t>(count));
+    out.push_back(flags);
+    if (flags & kStrRichText)
+        AppendWord(out, runCount);
+    if (flags & kStrPhonetic)
+        AppendLong(out, phoneticSize);
+    if (flags & kStrUnicode) {
+        for (char16_t c : wide)
+            AppendWord(out, c);
+    } else {
+        out.insert(out.end(), narrow.begin(), narrow.end());
     }
-    if (s.PhoneticSize > 0) {
+    size_t at = out.size();
+    if (runCount > 0) {
+        out.resize(at + static_cast<size_t>(runCount) * 4);
+        ReadSpan(record, position, static_cast<int64_t>(runCount) * 4, out.data() + at);
+    }
+    if (phoneticSize > 0) {
         // The size comes from the file: step over the bytes first so that a damaged size fails before
         // anything is allocated for it.
         const TXlsRecord* start = record;
         int32_t startPos = position;
-        ReadSpan(record, position, s.PhoneticSize, nullptr);
-        s.Phonetic.resize(s.PhoneticSize);
-        ReadSpan(start, startPos, s.PhoneticSize, s.Phonetic.data());
+        ReadSpan(record, position, phoneticSize, nullptr);
+        at = out.size();
+        out.resize(at + phoneticSize);
+        ReadSpan(start, startPos, phoneticSize, out.data() + at);
     }
-    return s;
 }
 
 std::u16string TXlsString::GetText() const {

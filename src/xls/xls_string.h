@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ class TXlsString {
     // Reads one string at position of the record's body, running on into its CONTINUE chain; record
     // and position end after the string.
     static TXlsString FromRecords(int strLenLength, const TXlsRecord*& record, int32_t& position);
+    // The string whose file layout (as WriteTo writes it) is layout.
+    static TXlsString FromLayout(std::span<const uint8_t> layout, int strLenLength);
 
     std::u16string GetText() const;
     bool IsUnicode() const { return (OptionFlags & kStrUnicode) != 0; }
@@ -45,6 +48,30 @@ class TXlsString {
     uint32_t PhoneticSize = 0;
     std::vector<uint8_t> Phonetic;
 };
+
+// The parts of a string in its file layout: count, option byte, run count and phonetic size as they
+// apply, then the characters (one byte each, or UTF-16 when the option byte says so), the runs and the
+// phonetic data. For layouts this program wrote (WriteTo, AppendStringLayout): nothing is checked.
+struct TXlsStringLayout {
+    uint8_t OptionFlags = 0;
+    uint16_t CharCount = 0;
+    uint16_t RunCount = 0;
+    uint32_t PhoneticSize = 0;
+    size_t HeaderSize = 0;  // the bytes before the characters
+    std::span<const uint8_t> Chars;
+    std::span<const uint8_t> Runs;
+    std::span<const uint8_t> Phonetic;
+
+    static TXlsStringLayout Of(std::span<const uint8_t> layout, int strLenLength);
+    bool IsUnicode() const { return (OptionFlags & kStrUnicode) != 0; }
+    // The characters as UTF-16: compressed characters are Latin-1.
+    void GetText(std::u16string& text) const;
+};
+
+// Reads one string as TXlsString::FromRecords does and appends its file layout to out, without an
+// object of its own; narrow and wide are room for the characters, reused from call to call.
+void AppendStringLayout(int strLenLength, const TXlsRecord*& record, int32_t& position,
+                        std::vector<uint8_t>& out, std::string& narrow, std::u16string& wide);
 
 // Writes a string as records other than the SST hold it: the count in countWidth bytes, then, when the
 // text is not empty, the option byte 1 and UTF-16 characters. An empty text is the count alone.

@@ -268,48 +268,43 @@ class TSheetImporter {
     }
 
   private:
+    // The cell is filled through the stored cell itself, found once: the grid is in a bulk update,
+    // so there is no view to tell of each change.
     void ImportCell(int col, int row, const TCellRecord& record) {
-        TZcCellRef ref = grid_.Cells(col, row);
-        ApplyXF(record.GetXF(), ref);
+        TZcCell& cell = grid_.EnsureCell(col, row);
+        ApplyXF(record.GetXF(), cell);
         if (record.IsFormula()) {
-            ImportFormula(ref, static_cast<const TFormulaRecord&>(record));
+            ImportFormula(cell, static_cast<const TFormulaRecord&>(record));
             return;
         }
         switch (record.GetValueKind()) {
             case kValueNumber:
-                ref.SetAsFloat(record.GetNumber());
+                cell.SetNumber(record.GetNumber());
                 break;
             case kValueText:
             case kValueBoolean:
                 if (record.Id() == kRecLabelSst && static_cast<const TLabelSSTRecord&>(record).StringList) {
-                    // Straight from the string table, without a copy of UTF-16 strings.
+                    // Straight from the string table into a reused buffer.
                     const auto& sst = static_cast<const TLabelSSTRecord&>(record);
-                    const TXlsString& s = sst.StringList->GetString(sst.GetSSTIndex());
-                    if (s.IsUnicode()) {
-                        ref.SetAsString(s.WideText);
-                    } else {
-                        text_.resize(s.NarrowText.size());
-                        for (size_t i = 0; i < text_.size(); ++i)
-                            text_[i] = static_cast<uint8_t>(s.NarrowText[i]);  // compressed: Latin-1
-                        ref.SetAsString(text_);
-                    }
+                    sst.StringList->GetText(sst.GetSSTIndex(), text_);
+                    cell.SetString(text_);
                 } else {
-                    ref.SetAsString(record.GetText());
+                    cell.SetString(record.GetText());
                 }
                 break;
             default:
-                ref.SetAsString(u"");
+                cell.SetString(u"");
                 break;
         }
     }
 
     // The cached result becomes the value (a number stays a number; text, booleans and errors become
     // texts); the formula's own text is rendered and handed to the grid.
-    void ImportFormula(TZcCellRef& ref, const TFormulaRecord& f) {
+    void ImportFormula(TZcCell& cell, const TFormulaRecord& f) {
         if (f.ResultKind == kValueNumber && !IsErrorResult(f))
-            ref.SetAsFloat(f.GetNumber());
+            cell.SetNumber(f.GetNumber());
         else
-            ref.SetAsString(FormulaResultText(f));
+            cell.SetString(FormulaResultText(f));
 
         int c = f.GetColIndex();
         int r = f.GetRowIndex();

@@ -8,7 +8,12 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/file_error.h"
@@ -78,6 +83,99 @@ GsfInput* ChildByName(GsfInfile* folder, std::string_view name) {
     }
     return nullptr;
 }
+
+// Inflating is a third of what the importing thread does with a large part: a thread of its own
+// inflates the chunks a few ahead. Errors reach the importing thread in their place, after the chunks
+// before them.
+constexpr uint64_t kPrefetchFrom = 4 * kChunk;
+
+class TPrefetch {
+  public:
+    // read(buffer of kChunk bytes, last) inflates the next chunk and returns its size.
+    using TRead = std::function<size_t(char* buffer, bool& last)>;
+
+    explicit TPrefetch(TRead read) : read_(std::move(read)) {
+        for (TChunk& c : chunks_)
+            c.Bytes = std::make_unique<char[]>(kChunk);
+        thread_ = std::thread([this] { Work(); });
+    }
+    ~TPrefetch() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    TPrefetch(const TPrefetch&) = delete;
+    TPrefetch& operator=(const TPrefetch&) = delete;
+
+    // The next chunk copied into the buffer into(size) gives; fails as inflating it failed.
+    size_t Next(const std::function<char*(size_t)>& into, bool& last) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return ready_ > 0 || error_; });
+        if (ready_ == 0)
+            std::rethrow_exception(error_);
+        TChunk& c = chunks_[head_];
+        lock.unlock();
+        std::memcpy(into(c.Size), c.Bytes.get(), c.Size);
+        size_t size = c.Size;
+        last = c.Last;
+        lock.lock();
+        head_ = (head_ + 1) % kAhead;
+        --ready_;
+        lock.unlock();
+        changed_.notify_all();
+        return size;
+    }
+
+  private:
+    static constexpr size_t kAhead = 8;
+    struct TChunk {
+        std::unique_ptr<char[]> Bytes;
+        size_t Size = 0;
+        bool Last = false;
+    };
+
+    void Work() {
+        size_t tail = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || ready_ < kAhead; });
+                if (stop_)
+                    return;
+            }
+            TChunk& c = chunks_[tail];
+            try {
+                c.Size = read_(c.Bytes.get(), c.Last);
+            } catch (...) {
+                std::lock_guard lock(mutex_);
+                error_ = std::current_exception();
+                changed_.notify_all();
+                return;
+            }
+            {
+                std::lock_guard lock(mutex_);
+                ++ready_;
+            }
+            changed_.notify_all();
+            if (c.Last)
+                return;
+            tail = (tail + 1) % kAhead;
+        }
+    }
+
+    TRead read_;
+    TChunk chunks_[kAhead];
+    size_t head_ = 0;   // the oldest chunk not yet taken
+    size_t ready_ = 0;  // inflated, not yet taken
+    std::exception_ptr error_;
+    bool stop_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -207,10 +305,20 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
     const size_t fragmentBytes =
         parallelism_.FragmentBytes > 0
             ? parallelism_.FragmentBytes
-            : static_cast<size_t>(std::clamp<uint64_t>(partSize / 64, uint64_t{1} << 20, uint64_t{8} << 20));
+            : static_cast<size_t>(std::clamp<uint64_t>(partSize / 64, uint64_t{1} << 20, uint64_t{2} << 20));
     TSplitParser parser(split, name, threads, fragmentBytes);
+    if (partSize < kPrefetchFrom) {
+        parser.Parse(handler, [&](const std::function<char*(size_t)>& into, bool& last) {
+            return impl_->ReadChunk(part.get(), name, path_, into, last);
+        });
+        return true;
+    }
+    TPrefetch prefetch([&](char* buffer, bool& last) {
+        return impl_->ReadChunk(
+            part.get(), name, path_, [buffer](size_t) { return buffer; }, last);
+    });
     parser.Parse(handler, [&](const std::function<char*(size_t)>& into, bool& last) {
-        return impl_->ReadChunk(part.get(), name, path_, into, last);
+        return prefetch.Next(into, last);
     });
     return true;
 }

@@ -3,7 +3,14 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include "xlsx/deflate_pieces.h"
 
 namespace pelsora {
 
@@ -64,11 +71,61 @@ std::string WorkbookXmlWithDate1904(const std::string& xml) {
     throw TXlsxWriteFailure("xl/workbook.xml has no workbookPr");
 }
 
-void TDate1904Rewriter::Rewrite(std::string_view piece, bool last, std::string& out) {
-    xml_.append(piece);
-    if (last)
-        out += WorkbookXmlWithDate1904(xml_);
+void TDate1904Rewriter::Rewrite(const std::string& old, TDeflatedEntry& out) {
+    out.AddText(WorkbookXmlWithDate1904(old));
 }
+
+namespace {
+
+// An entry of the target opened raw: its deflate bytes go in as they are, the CRC and size are
+// counted here and given at the close.
+class TRawEntry : public TDeflatedEntry {
+  public:
+    TRawEntry(zipFile zip, const std::string& target) : zip_(zip), target_(target) {}
+
+    void AddText(std::string_view text) override {
+        Put(DeflatePiece(text, false));
+        crc_ = Crc32(crc_, text);
+        size_ += text.size();
+    }
+
+    void AddDeflated(int fd, uint64_t deflatedSize, uint64_t size, uint32_t crc) override {
+        std::vector<char> buffer(kChunk);
+        for (uint64_t at = 0; at < deflatedSize;) {
+            ssize_t n =
+                ::pread(fd, buffer.data(), static_cast<size_t>(std::min<uint64_t>(kChunk, deflatedSize - at)),
+                        static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                Fail(n < 0 ? std::strerror(errno) : "a deflated part ends early");
+            Put(std::string_view(buffer.data(), static_cast<size_t>(n)));
+            at += static_cast<uint64_t>(n);
+        }
+        crc_ = Crc32Combine(crc_, crc, size);
+        size_ += size;
+    }
+
+    void Close() {
+        Put(DeflatePiece({}, true));
+        if (zipCloseFileInZipRaw64(zip_, size_, crc_) != ZIP_OK)
+            Fail(target_);
+    }
+
+  private:
+    void Put(std::string_view deflated) {
+        if (!deflated.empty() &&
+            zipWriteInFileInZip(zip_, deflated.data(), static_cast<unsigned>(deflated.size())) != ZIP_OK)
+            Fail(target_);
+    }
+
+    zipFile zip_;
+    const std::string& target_;
+    uint32_t crc_ = 0;
+    uint64_t size_ = 0;
+};
+
+}  // namespace
 
 void CopyPackage(const std::string& source, const std::string& target,
                  const std::map<std::string, TEntryRewriter*, std::less<>>& rewriters) {
@@ -80,7 +137,6 @@ void CopyPackage(const std::string& source, const std::string& target,
         Fail(target);
     size_t rewritten = 0;
     std::vector<char> buffer(kChunk);
-    std::string piece;
     int rc = unzGoToFirstFile(in.get());
     for (; rc == UNZ_OK; rc = unzGoToNextFile(in.get())) {
         unz_file_info64 info{};
@@ -91,32 +147,31 @@ void CopyPackage(const std::string& source, const std::string& target,
         zi.dosDate = info.dosDate;
         zi.internal_fa = info.internal_fa;
         zi.external_fa = info.external_fa;
-        bool zip64 = info.uncompressed_size >= kZip64Size || info.compressed_size >= kZip64Size;
         auto rewriter = rewriters.find(std::string_view(name));
         if (rewriter != rewriters.end()) {
-            if (unzOpenCurrentFile(in.get()) != UNZ_OK ||
-                zipOpenNewFileInZip64(out.get(), name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                      Z_DEFAULT_COMPRESSION, zip64 ? 1 : 0) != ZIP_OK)
+            std::string old;
+            if (unzOpenCurrentFile(in.get()) != UNZ_OK)
                 Fail(name);
             int n;
-            do {
-                n = unzReadCurrentFile(in.get(), buffer.data(), static_cast<unsigned>(buffer.size()));
-                if (n < 0)
-                    Fail(name);
-                piece.clear();
-                rewriter->second->Rewrite(std::string_view(buffer.data(), static_cast<size_t>(n)), n == 0,
-                                          piece);
-                if (!piece.empty() && zipWriteInFileInZip(out.get(), piece.data(),
-                                                          static_cast<unsigned>(piece.size())) != ZIP_OK)
-                    Fail(target);
-            } while (n > 0);
+            while ((n = unzReadCurrentFile(in.get(), buffer.data(), static_cast<unsigned>(buffer.size()))) >
+                   0)
+                old.append(buffer.data(), static_cast<size_t>(n));
             // A wrong CRC shows at the close.
-            if (unzCloseCurrentFile(in.get()) != UNZ_OK || zipCloseFileInZip(out.get()) != ZIP_OK)
+            if (n < 0 || unzCloseCurrentFile(in.get()) != UNZ_OK)
                 Fail(name);
+            // The new content's size is known only at the end: the entry gets the zip64 fields, as
+            // every entry libxlsxwriter writes does.
+            if (zipOpenNewFileInZip2_64(out.get(), name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1,
+                                        1, 1) != ZIP_OK)
+                Fail(target);
+            TRawEntry entry(out.get(), target);
+            rewriter->second->Rewrite(old, entry);
+            entry.Close();
             ++rewritten;
             continue;
         }
         // Raw on both sides: the compressed bytes, the CRC and both sizes go over unchanged.
+        bool zip64 = info.uncompressed_size >= kZip64Size || info.compressed_size >= kZip64Size;
         int method = 0, level = 0;
         if (unzOpenCurrentFile2(in.get(), &method, &level, 1) != UNZ_OK)
             Fail(std::string(name));

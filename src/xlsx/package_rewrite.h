@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -12,18 +13,27 @@ class TXlsxWriteFailure : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Makes an entry's new content from its old one, piece by piece.
+// The new content of an entry being copied, given as deflate pieces (xlsx/deflate_pieces.h): texts
+// deflated here, and runs of pieces deflated before.
+class TDeflatedEntry {
+  public:
+    virtual ~TDeflatedEntry() = default;
+    virtual void AddText(std::string_view text) = 0;
+    // deflatedSize bytes of deflate pieces read from the start of the file fd, holding `size` bytes of
+    // content whose CRC-32 is crc.
+    virtual void AddDeflated(int fd, uint64_t deflatedSize, uint64_t size, uint32_t crc) = 0;
+};
+
+// Makes an entry's new content from its old one.
 class TEntryRewriter {
   public:
     virtual ~TEntryRewriter() = default;
-    // Appends to out what the next bytes of the entry become; last: the entry ends with them.
-    virtual void Rewrite(std::string_view piece, bool last, std::string& out) = 0;
+    virtual void Rewrite(const std::string& old, TDeflatedEntry& out) = 0;
 };
 
 // Copies the zip package at source into a new one at target, entry by entry. The entries named in
-// rewriters are inflated, rewritten and deflated again; every other one keeps its compressed bytes as
-// they are, so copying a sheet of a million rows costs reading and writing its bytes, not a second
-// deflate. Failures raise TXlsxWriteFailure.
+// rewriters are inflated and given their new content; every other one keeps its compressed bytes as
+// they are. Failures raise TXlsxWriteFailure.
 void CopyPackage(const std::string& source, const std::string& target,
                  const std::map<std::string, TEntryRewriter*, std::less<>>& rewriters);
 
@@ -32,10 +42,7 @@ void CopyPackage(const std::string& source, const std::string& target,
 // date1904="1" on its <workbookPr> element.
 class TDate1904Rewriter : public TEntryRewriter {
   public:
-    void Rewrite(std::string_view piece, bool last, std::string& out) override;
-
-  private:
-    std::string xml_;
+    void Rewrite(const std::string& old, TDeflatedEntry& out) override;
 };
 
 // The workbook part's XML with date1904="1" on its <workbookPr> element. A part without that element

@@ -15,6 +15,7 @@
 
 #include "platform/file_error.h"
 #include "xlsx/part_encoding.h"
+#include "xlsx/xml_fragment.h"
 #include "xlsx/xml_stream.h"
 
 namespace pelsora {
@@ -125,12 +126,19 @@ class TFragmentRoot : public TXmlHandler {
     int depth_ = 0;
 };
 
-// A fragment is parsed as a document of its own, wrapped in an element that its handler does not see.
+size_t CountLineFeeds(std::string_view text) {
+    size_t n = 0;
+    for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        ++n;
+    return n;
+}
+
+// libxml2 parses a fragment as a document of its own, wrapped in an element that its handler does not see.
 constexpr std::string_view kFragmentOpen = "<fragment>";
 constexpr std::string_view kFragmentClose = "</fragment>";
 
 struct TFragmentJob {
-    std::string Text;  // the fragment wrapped
+    std::string Text;  // the fragment
     std::unique_ptr<TXmlFragment> Result;
     size_t LineFeeds = 0;  // in Text
     bool Ok = false;
@@ -208,12 +216,23 @@ class TFragmentPool {
     void Run(TFragmentJob& job) {
         std::unique_ptr<TXmlFragment> result;
         bool ok = false;
-        auto lineFeeds = static_cast<size_t>(std::count(job.Text.begin(), job.Text.end(), '\n'));
+        size_t lineFeeds = CountLineFeeds(job.Text);
         try {
+            // pugixml parses a copy in place, so that the fragment is still there for libxml2 when
+            // pugixml cannot vouch for it.
+            thread_local std::vector<char> scratch;
+            scratch.assign(job.Text.begin(), job.Text.end());
+            scratch.push_back('\0');
             result = split_.NewFragment(job.Text.size());
-            TFragmentRoot root(result->Handler());
-            TXmlStream stream(root);
-            stream.ParseDocument(job.Text, partName_);
+            if (!ParseXmlFragmentInPlace(scratch.data(), job.Text.size(), result->Handler())) {
+                result = split_.NewFragment(job.Text.size());
+                TFragmentRoot root(result->Handler());
+                TXmlStream stream(root);
+                std::string wrapped;
+                wrapped.reserve(job.Text.size() + kFragmentOpen.size() + kFragmentClose.size());
+                wrapped.append(kFragmentOpen).append(job.Text).append(kFragmentClose);
+                stream.ParseDocument(wrapped, partName_);
+            }
             ok = true;
         } catch (...) {
             // The fragment is parsed again in one go with what follows, which reports the fault.
@@ -255,12 +274,8 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
     auto parseTheRestInOneGo = [&] {
         if (pool)
             pool->DropQueued();
-        for (const std::shared_ptr<TFragmentJob>& job : jobs) {
-            std::string_view content(job->Text);
-            content.remove_prefix(kFragmentOpen.size());
-            content.remove_suffix(kFragmentClose.size());
-            stream.Feed(content, false, name_);
-        }
+        for (const std::shared_ptr<TFragmentJob>& job : jobs)
+            stream.Feed(job->Text, false, name_);
         jobs.clear();
         mode = kWhole;
     };
@@ -320,18 +335,31 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
             }
         }
         if (mode == kContent) {
-            while (text.size() >= fragmentBytes_) {
-                size_t cut = NextChildStart(text, std::max(fragmentBytes_, cutScan), split_.Child, cutScan);
-                if (cut == std::string_view::npos)
-                    break;
+            auto submit = [&](size_t cut) {
                 auto job = std::make_shared<TFragmentJob>();
-                job->Text.reserve(cut + kFragmentOpen.size() + kFragmentClose.size());
-                job->Text.append(kFragmentOpen).append(text.substr(0, cut)).append(kFragmentClose);
+                job->Text.assign(text.substr(0, cut));
                 text.remove_prefix(cut);
                 start += cut;
                 cutScan = 0;
                 jobs.push_back(job);
                 pool->Submit(std::move(job));
+            };
+            while (text.size() >= fragmentBytes_) {
+                size_t cut = NextChildStart(text, std::max(fragmentBytes_, cutScan), split_.Child, cutScan);
+                if (cut == std::string_view::npos)
+                    break;
+                submit(cut);
+            }
+            if (last) {
+                // The children after the last cut are a fragment too, all but the last one, which the
+                // end of the container follows.
+                size_t lastChild = std::string_view::npos;
+                size_t resume = 0;
+                for (size_t at = NextChildStart(text, 1, split_.Child, resume); at != std::string_view::npos;
+                     at = NextChildStart(text, at + 1, split_.Child, resume))
+                    lastChild = at;
+                if (lastChild != std::string_view::npos)
+                    submit(lastChild);
             }
             if (text.size() > kUncutLimit)
                 parseTheRestInOneGo();

@@ -1,6 +1,14 @@
 // The .xlsx writer: a grid's non-fixed area as the one worksheet of a new workbook, through
-// libxlsxwriter in its constant-memory mode (each row goes to a temporary file once the next starts,
-// so a sheet of a million rows costs a row of memory, not a sheet).
+// libxlsxwriter in its constant-memory mode (each row is written out once the next starts, so a sheet
+// of a million rows costs a row of memory, not a sheet).
+//
+// The rows are where the time goes: a million rows of twenty cells are a gigabyte of XML, which
+// libxlsxwriter would copy twice through temporary files and deflate at zlib's default level on one
+// thread (more than half of a 35 s save). Its rows stream is therefore taken over: what it writes is
+// deflated in pieces on worker threads while it writes (xlsx/deflate_pieces.h), into a file beside the
+// target; libxlsxwriter then packs a sheet part without rows, and the package is copied with the
+// deflated rows put into that part. Every part's content is the same as libxlsxwriter's own; the
+// package is about a quarter larger (igzip's level 1 against zlib's level 6).
 //
 // libxlsxwriter 1.1.4 has faults of its own that the save keeps clear of: it dies (SIGSEGV) in
 // workbook_close when workbook_add_worksheet failed (a name it refuses, a temporary file it cannot
@@ -21,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,10 +40,12 @@
 #include "platform/file_error.h"
 #include "platform/screen_metrics.h"
 #include "xlsx/attr_values.h"
+#include "xlsx/deflate_pieces.h"
 #include "xlsx/grid_entry.h"
 #include "xlsx/package.h"
 #include "xlsx/package_rewrite.h"
 #include "xlsx/reader.h"
+#include "xlsx/writer.h"
 
 namespace pelsora {
 
@@ -233,27 +244,59 @@ bool HasCellsToWrite(const TDezeDataGrid& grid) {
     return false;
 }
 
-// libxlsxwriter prints numbers as "%.16G" (with the decimal point of the process's locale): true when
-// that text reads back as the same double.
+}  // namespace
+
+// The 16 digits are those of the nearest 16-digit decimal;
+// where the shortest text that reads back (std::to_chars) has no more than 16, that decimal is no
+// farther from the double and reads back too, as a double's neighbours lie equally far on both sides.
+// Not so for a power of two, whose lower neighbour is twice as near: those are printed and read.
 bool LibraryTextKeeps(double number, bool decimalPoint) {
+    if (!decimalPoint)
+        return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &number, sizeof number);
     char text[32];
+    if ((bits & ((uint64_t{1} << 52) - 1)) != 0) {
+        auto [end, ec] = std::to_chars(text, text + sizeof text, number, std::chars_format::scientific);
+        auto digits =
+            std::count_if(text, std::find(text, end, 'e'), [](char c) { return c >= '0' && c <= '9'; });
+        return ec == std::errc() && digits <= 16;
+    }
     auto [end, ec] = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 16);
     if (ec != std::errc())
         return false;
     double back = 0;
     auto [stop, ec2] = std::from_chars(text, end, back);
-    return decimalPoint && ec2 == std::errc() && stop == end &&
-           std::memcmp(&back, &number, sizeof number) == 0;
+    return ec2 == std::errc() && stop == end && std::memcmp(&back, &number, sizeof number) == 0;
 }
 
-// Gives the number cells of libxlsxwriter's sheet part the shortest text that reads back as the
-// grid's double (std::to_chars), where its 16 digits do not. Its cells are written alike:
+namespace {
+
+// True when some number of the sheet needs a longer text than libxlsxwriter gives it: then every
+// number cell gets the shortest text that reads back as its double (TNumberRewriter). Known before
+// the first row is written, as the rows are deflated while they are written.
+bool NeedsShortestNumbers(const TDezeDataGrid& grid) {
+    const char* point = std::localeconv()->decimal_point;
+    const bool decimalPoint = point && std::strcmp(point, ".") == 0;
+    for (int g = grid.FixedRowCount(); g < grid.RowCount(); ++g)
+        for (const TZcCell& cell : grid.RowCells(g)) {
+            double number = 0;
+            if (IsWritten(grid, cell, g - grid.FixedRowCount(), TZcRowCells::Column(cell)) &&
+                NumberOf(cell, number) && !LibraryTextKeeps(number, decimalPoint))
+                return true;
+        }
+    return false;
+}
+
+// Gives the number cells of libxlsxwriter's rows the shortest text that reads back as the grid's double
+// (std::to_chars), piece by piece as the rows come. Its cells are written alike:
 // <c r="B2" s="3"><v>0.3</v></c> for a number, with a t attribute for every other kind.
-class TNumberRewriter : public TEntryRewriter {
+class TNumberRewriter {
   public:
     explicit TNumberRewriter(const TDezeDataGrid& grid) : grid_(grid) {}
 
-    void Rewrite(std::string_view piece, bool last, std::string& out) override {
+    // Appends to out what the next bytes of the rows become; last: the rows end with them.
+    void Rewrite(std::string_view piece, bool last, std::string& out) {
         constexpr std::string_view kOpen = "<c r=\"";
         constexpr std::string_view kClose = "</c>";
         pending_.append(piece);
@@ -261,12 +304,16 @@ class TNumberRewriter : public TEntryRewriter {
         size_t done = 0;  // text before this is in out
         size_t at = text.find(kOpen);
         for (; at != std::string_view::npos; at = text.find(kOpen, done)) {
-            size_t close = text.find(kClose, at);
-            if (close == std::string_view::npos)
+            // A cell without a value (a styled blank) is an empty element.
+            size_t tagEnd = text.find('>', at);
+            if (tagEnd == std::string_view::npos)
                 break;  // the cell's end comes with the next piece
+            size_t end = text[tagEnd - 1] == '/' ? tagEnd + 1 : text.find(kClose, tagEnd);
+            if (end == std::string_view::npos)
+                break;
             out.append(text.substr(done, at - done));
-            Cell(text.substr(at, close - at), out);
-            done = close;
+            Cell(text.substr(at, end - at), out);
+            done = end;
         }
         size_t keep = last                              ? text.size()
                       : at != std::string_view::npos    ? at
@@ -277,24 +324,26 @@ class TNumberRewriter : public TEntryRewriter {
     }
 
   private:
-    // xml: a cell up to its end tag.
+    // xml: a cell up to its end tag, or a whole empty element.
     void Cell(std::string_view xml, std::string& out) const {
         size_t refEnd = xml.find('"', 6);
         size_t tagEnd = xml.find('>');
-        int col = 0, row = 0;
-        double number = 0;
-        const TZcCell* cell = nullptr;
-        if (refEnd != std::string_view::npos && tagEnd != std::string_view::npos && tagEnd > refEnd &&
-            xml.substr(0, tagEnd).find(" t=\"") == std::string_view::npos &&
-            xml.substr(tagEnd + 1, 3) == "<v>" && xml.substr(xml.size() - 4) == "</v>" &&
-            ParseCellRef(xml.substr(6, refEnd - 6), col, row))
-            cell = grid_.CellAt(col + grid_.FixedColCount(), row + grid_.FixedRowCount());
-        if (!cell || !NumberOf(*cell, number)) {
+        if (refEnd == std::string_view::npos || tagEnd == std::string_view::npos || tagEnd < refEnd ||
+            xml.substr(0, tagEnd).find(" t=\"") != std::string_view::npos ||
+            xml.substr(tagEnd + 1, 3) != "<v>" || xml.substr(xml.size() - 4) != "</v>") {
             out.append(xml);
             return;
         }
+        int col = 0, row = 0;
+        double number = 0;
+        std::string_view ref = xml.substr(6, refEnd - 6);
+        const TZcCell* cell = ParseCellRef(ref, col, row)
+                                  ? grid_.CellAt(col + grid_.FixedColCount(), row + grid_.FixedRowCount())
+                                  : nullptr;
+        if (!cell || !NumberOf(*cell, number))
+            throw TXlsxWriteFailure("the number cell " + std::string(ref) + " is no number of the pane");
         char text[32];
-        auto [end, ec] = std::to_chars(text, text + sizeof text, number);
+        char* end = std::to_chars(text, text + sizeof text, number).ptr;
         out.append(xml.substr(0, tagEnd + 4));
         out.append(text, static_cast<size_t>(end - text));
         out.append("</v>");
@@ -304,21 +353,22 @@ class TNumberRewriter : public TEntryRewriter {
     std::string pending_;
 };
 
-// Writes the sheet; true when some number needs a longer text than libxlsxwriter gives it.
-bool WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) {
+void CheckSheetSize(const TDezeDataGrid& grid) {
+    const int rows = grid.RowCount() - grid.FixedRowCount();
+    const int cols = grid.ColCount() - grid.FixedColCount();
+    if (rows > kXlsxMaxRows || cols > kXlsxMaxCols)
+        throw EFileError("表格有 " + std::to_string(rows) + " 行、" + std::to_string(cols) +
+                         " 列，超出 .xlsx 文件的范围 (最多 1048576 行、16384 列)");
+}
+
+void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) {
     const int fixedRows = grid.FixedRowCount();
     const int fixedCols = grid.FixedColCount();
     const int rows = grid.RowCount() - fixedRows;
     const int cols = grid.ColCount() - fixedCols;
-    if (rows > kXlsxMaxRows || cols > kXlsxMaxCols)
-        throw EFileError("表格有 " + std::to_string(rows) + " 行、" + std::to_string(cols) +
-                         " 列，超出 .xlsx 文件的范围 (最多 1048576 行、16384 列)");
     const int ppi = grid.PixelsPerInch();
     TFormatCache formats(wb, ppi);
     const int charWidth = WriterCharWidth();
-    const char* point = std::localeconv()->decimal_point;
-    const bool decimalPoint = point && std::strcmp(point, ".") == 0;
-    bool longNumbers = false;
 
     // Every column gets its width: the reader's default width depends on the first font, which is
     // libxlsxwriter's and not the pane's.
@@ -364,8 +414,6 @@ bool WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
             double number = 0;
             if (NumberOf(cell, number)) {
                 Check(worksheet_write_number(ws, sr, sc, number, format));
-                if (!longNumbers && !LibraryTextKeeps(number, decimalPoint))
-                    longNumbers = true;
             } else if (cell.ValueType() == zvtNull) {
                 Check(worksheet_write_blank(ws, sr, sc, format));
             } else {
@@ -412,7 +460,6 @@ bool WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
                                    static_cast<lxw_row_t>(std::min(top, kXlsxMaxRows - 1)),
                                    static_cast<lxw_col_t>(std::min(left, kXlsxMaxCols - 1)), 0);
     }
-    return longNumbers;
 }
 
 // Owns a workbook until it is closed; one that is never closed is freed without writing anything.
@@ -462,9 +509,139 @@ class TLxwWorkbook {
     lxw_worksheet* ws_ = nullptr;
 };
 
-// libxlsxwriter holds up to three descriptors at once (the sheet's temporary file, the package, a
-// part's temporary file), and fails (or crashes, or prints) where it cannot get one: they are made
-// sure of before it starts.
+// The rows libxlsxwriter writes for the sheet in constant-memory mode, taken over from its temporary
+// file: deflated in pieces as they come (through numbers, where the numbers need their shortest texts)
+// into a file beside the target that no name leads to.
+class TSheetRows {
+  public:
+    TSheetRows(const std::string& beside, TNumberRewriter* numbers)
+        : numbers_(numbers), pieces_([this](std::string_view deflated) { Store(deflated); }) {
+        std::string path = beside + ".XXXXXX";
+        fd_ = ::mkostemp(path.data(), O_CLOEXEC);
+        if (fd_ < 0)
+            throw TXlsxWriteFailure(std::strerror(errno));
+        ::unlink(path.c_str());
+    }
+    ~TSheetRows() { ::close(fd_); }
+    TSheetRows(const TSheetRows&) = delete;
+    TSheetRows& operator=(const TSheetRows&) = delete;
+
+    // Puts a stream of this object in the place of the sheet's rows file. The sheet owns it from then
+    // on (TLxwWorkbook closes it if the workbook is never written), and this object must outlive it.
+    void Attach(lxw_worksheet* ws) {
+        cookie_io_functions_t io{};
+        io.write = &TSheetRows::OnWrite;
+        FILE* stream = fopencookie(this, "w", io);
+        if (!stream)
+            throw TXlsxWriteFailure(std::strerror(errno));
+        std::setvbuf(stream, nullptr, _IOFBF, 1 << 16);
+        if (ws->optimize_tmpfile)
+            std::fclose(ws->optimize_tmpfile);
+        ws->optimize_tmpfile = stream;
+        ws->file = stream;
+    }
+
+    // After the sheet's last cell: the last row, which the library still holds, is written, and the
+    // stream closed. The library then copies what its rows file holds into the sheet part and closes
+    // it: it gets an empty one, in memory.
+    void Finish(lxw_worksheet* ws) {
+        lxw_worksheet_write_single_row(ws);
+        FILE* empty = fmemopen(nullptr, 1, "w+");
+        if (!empty)
+            throw TXlsxWriteFailure(std::strerror(errno));
+        FILE* stream = ws->optimize_tmpfile;
+        ws->optimize_tmpfile = empty;
+        ws->file = empty;
+        std::fclose(stream);
+        if (failure_)
+            std::rethrow_exception(failure_);
+        Take({}, true);
+        pieces_.Finish();
+    }
+
+    int Fd() const { return fd_; }
+    uint64_t DeflatedSize() const { return deflatedSize_; }
+    uint64_t Size() const { return pieces_.Size(); }
+    uint32_t Crc() const { return pieces_.Crc(); }
+
+  private:
+    // Called inside libxlsxwriter, which does not look at what its writes return: a failure is kept
+    // for Finish, and what comes after it is dropped.
+    static ssize_t OnWrite(void* cookie, const char* data, size_t size) {
+        auto* self = static_cast<TSheetRows*>(cookie);
+        if (!self->failure_) {
+            try {
+                self->Take(std::string_view(data, size), false);
+            } catch (...) {
+                self->failure_ = std::current_exception();
+            }
+        }
+        return static_cast<ssize_t>(size);
+    }
+
+    void Take(std::string_view data, bool last) {
+        if (!numbers_) {
+            pieces_.Write(data);
+            return;
+        }
+        text_.clear();
+        numbers_->Rewrite(data, last, text_);
+        pieces_.Write(text_);
+    }
+
+    void Store(std::string_view deflated) {
+        if (int err = WriteAllToFd(fd_, deflated.data(), deflated.size()))
+            throw TXlsxWriteFailure(std::strerror(err));
+        deflatedSize_ += deflated.size();
+    }
+
+    TNumberRewriter* numbers_;
+    TDeflatePieces pieces_;
+    int fd_ = -1;
+    uint64_t deflatedSize_ = 0;
+    std::string text_;
+    std::exception_ptr failure_;
+};
+
+// The sheet part that libxlsxwriter packs without its rows gets them back between <sheetData> and
+// </sheetData>.
+class TSheetDataRewriter : public TEntryRewriter {
+  public:
+    explicit TSheetDataRewriter(const TSheetRows* rows) : rows_(rows) {}
+
+    void Rewrite(const std::string& old, TDeflatedEntry& out) override {
+        constexpr std::string_view kOpen = "<sheetData>";
+        size_t at = old.find("<sheetData></sheetData>");
+        if (at == std::string::npos)
+            throw TXlsxWriteFailure("xl/worksheets/sheet1.xml has no place for its rows");
+        std::string_view xml(old);
+        out.AddText(xml.substr(0, at + kOpen.size()));
+        out.AddDeflated(rows_->Fd(), rows_->DeflatedSize(), rows_->Size(), rows_->Crc());
+        out.AddText(xml.substr(at + kOpen.size()));
+    }
+
+  private:
+    const TSheetRows* rows_;
+};
+
+// libxlsxwriter's whole sheet part, rows included, with the numbers' shortest texts.
+class TSheetNumbersRewriter : public TEntryRewriter {
+  public:
+    explicit TSheetNumbersRewriter(TNumberRewriter& numbers) : numbers_(numbers) {}
+
+    void Rewrite(const std::string& old, TDeflatedEntry& out) override {
+        std::string text;
+        numbers_.Rewrite(old, true, text);
+        out.AddText(text);
+    }
+
+  private:
+    TNumberRewriter& numbers_;
+};
+
+// libxlsxwriter holds up to three descriptors at once (its package, a part's temporary file, and
+// the sheet's rows file, now the file of the deflated rows), and fails (or crashes, or prints) where it
+// cannot get one; the copy of the package needs three as well. They are made sure of before it starts.
 void CheckDescriptors(int fd) {
     int held[4];
     int got = 0, err = 0;
@@ -482,20 +659,22 @@ void CheckDescriptors(int fd) {
 }
 
 // One workbook of one worksheet at `path`, written by libxlsxwriter with its temporary files in
-// tmpdir; true when some number needs a longer text than it wrote.
-bool WriteWorkbook(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
-                   const std::string& tmpdir) {
+// tmpdir; rows, when given, takes the sheet's rows (in constant-memory mode only).
+void WriteWorkbook(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
+                   const std::string& tmpdir, bool constantMemory, TSheetRows* rows) {
     std::string name = Utf16ToUtf8(ReplaceUnitsXmlCannotHold(sheetName));
     lxw_workbook_options options{};
-    // A sheet without cells needs no temporary file (libxlsxwriter would also leave it open).
-    options.constant_memory = HasCellsToWrite(grid) ? LXW_TRUE : LXW_FALSE;
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
     options.use_zip64 = LXW_TRUE;
     options.tmpdir = const_cast<char*>(tmpdir.c_str());
     TLxwWorkbook wb(path, options);
     lxw_worksheet* ws = wb.AddWorksheet(name);
-    bool longNumbers = WriteSheet(grid, wb.get(), ws);
+    if (rows)
+        rows->Attach(ws);
+    WriteSheet(grid, wb.get(), ws);
+    if (rows)
+        rows->Finish(ws);
     wb.Close();
-    return longNumbers;
 }
 
 // A file of its own next to `beside`, removed with the object.
@@ -516,59 +695,53 @@ class TSideFile {
     std::string path_;
 };
 
-void CopyFileContent(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    int out = in < 0 ? -1 : ::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    int err = in < 0 || out < 0 ? errno : 0;
-    std::vector<char> buffer(1 << 16);
-    while (!err) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : 0;
-            break;
-        }
-        err = WriteAllToFd(out, buffer.data(), static_cast<size_t>(n));
-    }
-    if (out >= 0 && ::close(out) != 0 && !err)
-        err = errno;
-    if (in >= 0)
-        ::close(in);
-    if (err)
-        throw TXlsxWriteFailure(std::strerror(err));
+// libxlsxwriter writes its package beside the file being saved; the package is copied from there,
+// mended, into it.
+void WritePackage(const TDezeDataGrid& grid, const std::string& tempPath, const std::u16string& sheetName,
+                  TSheetRowsPath path) {
+    size_t slash = tempPath.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : tempPath.substr(0, slash);
+    bool shortest = NeedsShortestNumbers(grid);
+    TNumberRewriter numbers(grid);
+    // A sheet without cells needs no rows file (libxlsxwriter would also leave it open).
+    bool constantMemory = HasCellsToWrite(grid);
+    TSideFile plain(tempPath);
+    std::optional<TSheetRows> rows;
+    if (path == TSheetRowsPath::Pieces && constantMemory)
+        rows.emplace(tempPath, shortest ? &numbers : nullptr);
+    WriteWorkbook(grid, plain.Path(), sheetName, folder, constantMemory, rows ? &*rows : nullptr);
+
+    std::map<std::string, TEntryRewriter*, std::less<>> rewriters;
+    TSheetDataRewriter sheetData(rows ? &*rows : nullptr);
+    TSheetNumbersRewriter sheetNumbers(numbers);
+    if (rows)
+        rewriters.emplace("xl/worksheets/sheet1.xml", &sheetData);
+    else if (shortest)
+        rewriters.emplace("xl/worksheets/sheet1.xml", &sheetNumbers);
+    TDate1904Rewriter date1904;
+    if (grid.Date1904())
+        rewriters.emplace("xl/workbook.xml", &date1904);
+    CopyPackage(plain.Path(), tempPath, rewriters);
 }
 
 }  // namespace
 
-void SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName) {
+void SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName,
+                TSheetRowsPath path) {
+    CheckSheetSize(grid);
     WriteFileAtomically(fileNameUtf8, [&](int fd, const std::string& tempPath) {
         try {
             CheckDescriptors(fd);
-            size_t slash = tempPath.rfind('/');
-            std::string folder = slash == std::string::npos ? "."
-                                 : slash == 0               ? "/"
-                                                            : tempPath.substr(0, slash);
-            bool longNumbers = WriteWorkbook(grid, tempPath, sheetName, folder);
-            // Where its numbers or its date system need mending, libxlsxwriter's file is copied aside
-            // and from there, mended, into the file being saved.
-            TNumberRewriter numbers(grid);
-            TDate1904Rewriter date1904;
-            std::map<std::string, TEntryRewriter*, std::less<>> rewriters;
-            if (longNumbers)
-                rewriters.emplace("xl/worksheets/sheet1.xml", &numbers);
-            if (grid.Date1904())
-                rewriters.emplace("xl/workbook.xml", &date1904);
-            if (!rewriters.empty()) {
-                TSideFile plain(tempPath);
-                CopyFileContent(tempPath, plain.Path());
-                CopyPackage(plain.Path(), tempPath, rewriters);
-            }
+            WritePackage(grid, tempPath, sheetName, path);
         } catch (const TXlsxWriteFailure& e) {
             throw SaveFailure(fileNameUtf8, e.what());
         }
         return true;
     });
+}
+
+void SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName) {
+    SaveToXlsx(grid, fileNameUtf8, sheetName, TSheetRowsPath::Pieces);
 }
 
 }  // namespace pelsora

@@ -43,10 +43,6 @@ struct TXmlStream::Impl {
     bool refused = false;
     std::exception_ptr error;  // thrown by the handler; libxml2's C frames must not be unwound
 
-    static bool Skipped(std::string_view local, bool prefixed) {
-        return local == "extLst" || (local == "Choice" && prefixed);
-    }
-
     static Impl* Self(void* data) { return static_cast<Impl*>(data); }
 
     // libxml2 gives each attribute as local name, prefix, namespace, value and the value's end; the
@@ -60,7 +56,7 @@ struct TXmlStream::Impl {
             return;
         }
         std::string_view name(reinterpret_cast<const char*>(local));
-        if (Skipped(name, prefix != nullptr)) {
+        if (SkippedElement(name, prefix != nullptr)) {
             self->skipDepth = 1;
             return;
         }

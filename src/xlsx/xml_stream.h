@@ -30,7 +30,8 @@ class TXmlAttrs {
     const char* Get(std::string_view localName) const {
         for (size_t i = 0; i < count_; ++i) {
             const TXmlAttr& a = attrs_[i];
-            if (std::strncmp(a.Name, localName.data(), localName.size()) == 0 &&
+            if (!localName.empty() && a.Name[0] == localName[0] &&
+                std::strncmp(a.Name, localName.data(), localName.size()) == 0 &&
                 a.Name[localName.size()] == '\0') {
                 if (!a.Text) {
                     std::memcpy(arena_, a.Value.data(), a.Value.size());
@@ -61,10 +62,15 @@ inline bool AttrTrue(const char* v) {
     return v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0);
 }
 
+// Extension lists (extLst) and the preferred branch of markup-compatibility blocks (mc:Choice, whose
+// fallback follows) are subtrees that are read past, not delivered.
+inline bool SkippedElement(std::string_view localName, bool prefixed) {
+    return localName == "extLst" || (localName == "Choice" && prefixed);
+}
+
 // Receives the elements of an XML part in document order. Element names are local names: the
 // transitional and the strict namespaces of the format, and any prefix a writer chose, read alike.
-// Extension lists (extLst) and the preferred branch of markup-compatibility blocks (mc:Choice,
-// whose fallback follows) are not delivered.
+// The subtrees SkippedElement names are not delivered.
 class TXmlHandler {
   public:
     virtual ~TXmlHandler() = default;

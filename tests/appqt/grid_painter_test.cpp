@@ -140,6 +140,38 @@ TEST_F(GridPainterTest, DrawsTheShownTexts) {
     EXPECT_EQ(hashFills, 2) << "the too wide number and the negative date fill their cells with '#'";
 }
 
+// A General number too wide for its column is painted shorter (fewer decimals, then the exponent
+// form); a number under a format of its own and a date still show '#'. The cells' texts stay whole.
+TEST_F(GridPainterTest, AGeneralNumberTooWideShrinksWhileFormattedOnesShowHashes) {
+    grid.SetColWidth(4, 40);
+    grid.SetColWidth(5, 40);
+    grid.SetColWidth(6, 60);
+    grid.SetColWidth(7, 40);
+    SetFormatted(grid, 4, 9, u"", 1234.5678901);
+    SetFormatted(grid, 5, 9, u"0.000", 1234.5678901);
+    SetFormatted(grid, 6, 9, u"General", 123456789012.0);
+    SetFormatted(grid, 7, 9, u"yyyy-mm-dd", 45352);
+    const std::vector<TextRecorder::Item> items = PaintTexts();
+    QStringList shrunk, exponent;
+    int hashFills = 0;
+    for (const TextRecorder::Item& i : items) {
+        if (i.Text.startsWith("123") && i.Text.size() < 12 && !i.Text.contains("E"))
+            shrunk << i.Text;
+        if (i.Text.contains("E+11"))
+            exponent << i.Text;
+        if (i.Text.size() > 1 && i.Text.count(QLatin1Char('#')) == i.Text.size())
+            ++hashFills;
+    }
+    ASSERT_EQ(shrunk.size(), 1) << "the General number with fewer decimals";
+    EXPECT_TRUE(shrunk.front() == "1235" || shrunk.front().startsWith("1234."))
+        << shrunk.front().toStdString();
+    ASSERT_EQ(exponent.size(), 1) << "the whole number too wide in the exponent form";
+    EXPECT_TRUE(exponent.front().startsWith("1")) << exponent.front().toStdString();
+    EXPECT_EQ(hashFills, 4) << "the formatted number and the date join the two '#' cells of the sheet";
+    EXPECT_EQ(Find(items, "2024-03-01"), nullptr);
+    EXPECT_EQ(grid.Cells(4, 9).AsString(), u"1234.5678901") << "the cell's own text stays whole";
+}
+
 TEST_F(GridPainterTest, TextsSpillIntoEmptyNeighbours) {
     TZcGridView view;
     view.SetGrid(&grid);

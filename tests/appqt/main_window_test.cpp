@@ -90,13 +90,7 @@ class MainWindowTest : public ::testing::Test {
         list->setCurrentIndex(index);
         emit list->activated(index);
     }
-    void Drag(TZcGridView* view, QPoint from, QPoint to) {
-        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
-    }
+    void Drag(TZcGridView* view, QPoint from, QPoint to) { DragMouse(view, from, to); }
 
     ProgramDir dir;
     std::unique_ptr<TForm1> form;
@@ -145,9 +139,29 @@ TEST_F(MainWindowTest, StatusBarPanels) {
 }
 
 TEST_F(MainWindowTest, MenusListTheirItemsInOrder) {
-    const auto pane = List({"设为比较列", "选定比较区域", "-", "设为起始行", "设为终止行", "-",
-                            "设为关键字段列1", "设为关键字段列2", "-", "另存文件", "-", "去除有色行",
-                            "去除无色行", "-", "撤销", "-", "下一处差异", "上一处差异", "导出差异报告"});
+    const auto pane = List({"设为比较列",
+                            "选定比较区域",
+                            "-",
+                            "设为起始行",
+                            "设为终止行",
+                            "-",
+                            "设为关键字段列1",
+                            "设为关键字段列2",
+                            "-",
+                            "另存文件",
+                            "最近打开的文件",
+                            "-",
+                            "去除有色行",
+                            "去除无色行",
+                            "-",
+                            "采用对方的值",
+                            "只显示差异行",
+                            "-",
+                            "撤销",
+                            "-",
+                            "下一处差异",
+                            "上一处差异",
+                            "导出差异报告"});
     struct Case {
         const char* name;
         const QMenu* menu;

@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/qt/grid_view.h"
 #include "app/qt/main_window.h"
 #include "config/config_db.h"
 #include "grid/grid.h"
@@ -128,6 +130,15 @@ inline QAction* ConfigMenuAction(TForm1& form, const char* id) {
         if (a->text().contains(QString::fromUtf8(id)))
             return a;
     return nullptr;
+}
+
+// A drag with the left button from one viewport position of a grid view to another.
+inline void DragMouse(TZcGridView* view, QPoint from, QPoint to) {
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
 }
 
 inline std::string DataFile(const char* name) {

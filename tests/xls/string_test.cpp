@@ -134,6 +134,64 @@ std::vector<test::StreamRecord> WriteSst(const TShareStrList& list) {
     return SplitRecords(s.Bytes());
 }
 
+// The table keeps its entries packed in one block: each entry reads back as the string it was, field
+// by field, and the table writes out byte for byte what it read, against TXlsString's own layout.
+TEST(Sst, EntriesReadBackAsTheStringsTheyWereAndWriteOutByteForByte) {
+    std::mt19937 rng(25);
+    auto randomString = [&rng] {
+        TXlsString s;
+        s.CharCount = static_cast<uint16_t>(rng() % 12);
+        s.OptionFlags = static_cast<uint8_t>((rng() % 2 ? kStrUnicode : 0) | (rng() % 3 ? 0 : kStrRichText) |
+                                             (rng() % 3 ? 0 : kStrPhonetic));
+        for (int i = 0; i < s.CharCount; ++i) {
+            if (s.IsUnicode())
+                s.WideText += static_cast<char16_t>(rng() % 3 ? 0x4E00 + rng() % 64 : 'a' + rng() % 26);
+            else
+                s.NarrowText += static_cast<char>(rng() % 256);
+        }
+        if (s.HasRuns()) {
+            s.RunCount = static_cast<uint16_t>(rng() % 3);
+            for (int i = 0; i < s.RunCount * 4; ++i)
+                s.Runs.push_back(static_cast<uint8_t>(rng()));
+        }
+        if (s.HasPhonetic()) {
+            s.PhoneticSize = rng() % 10;
+            for (uint32_t i = 0; i < s.PhoneticSize; ++i)
+                s.Phonetic.push_back(static_cast<uint8_t>(rng()));
+        }
+        return s;
+    };
+    for (int round = 0; round < 50; ++round) {
+        std::vector<TXlsString> strings;
+        std::vector<uint8_t> body = Cat({Le32(100), Le32(100)});
+        for (int i = 0; i < 100; ++i) {
+            strings.push_back(randomString());
+            strings.back().WriteTo(body);
+        }
+        Bytes b;
+        b.Record(kRecSst, body);
+        auto sst = ReadSst(b.data);
+        TShareStrList list;
+        list.LoadFromRecord(*sst);
+        ASSERT_EQ(list.Count(), strings.size());
+        for (size_t i = 0; i < strings.size(); ++i) {
+            const TXlsString& want = strings[i];
+            TXlsString got = list.GetString(static_cast<int64_t>(i));
+            ASSERT_EQ(got.Compare(want), 0) << "round " << round << " entry " << i;
+            ASSERT_EQ(got.CharCount, want.CharCount);
+            ASSERT_EQ(got.Runs, want.Runs);
+            ASSERT_EQ(got.Phonetic, want.Phonetic);
+            std::u16string text;
+            list.GetText(static_cast<int64_t>(i), text);
+            ASSERT_EQ(text, want.GetText());
+        }
+        list.TotalCount = 100;
+        auto records = WriteSst(list);
+        ASSERT_EQ(records.size(), 2u);
+        ASSERT_EQ(records[0].body, body) << "round " << round;
+    }
+}
+
 TEST(Sst, WriterStartsAContinueOnlyWhenTheNextStringDoesNotFit) {
     // Compressed strings of n characters take n + 3 bytes. 8 + 8 * 1027 = 8224: exactly full.
     TShareStrList full;

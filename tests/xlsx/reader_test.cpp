@@ -2,6 +2,13 @@
 // names, theme colours with tint; and what an openpyxl-written sheet of formats becomes in the grid.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string>
+#include <string_view>
+
 #include "platform/codepage.h"
 #include "xlsx/attr_values.h"
 #include "xlsx/package.h"
@@ -71,6 +78,54 @@ TEST(AttrValues, TheWholeTextMustBeTheNumber) {
     }
     EXPECT_EQ(AttrDouble(nullptr, -1), -1);
     EXPECT_EQ(AttrUInt(nullptr, 7), 7u);
+}
+
+// Numbers as writers print them are read without from_chars: the same double, bit for bit, or the
+// same refusal, as the text read whole with from_chars.
+TEST(AttrValues, NumbersReadAsFromCharsReadsThem) {
+    // The whole text, between XML whitespace and after a "+", read by from_chars.
+    auto reference = [](std::string_view text, auto& out) {
+        constexpr std::string_view kSpace = " \t\r\n";
+        while (!text.empty() && kSpace.find(text.front()) != std::string_view::npos)
+            text.remove_prefix(1);
+        while (!text.empty() && kSpace.find(text.back()) != std::string_view::npos)
+            text.remove_suffix(1);
+        if (!text.empty() && text.front() == '+')
+            text.remove_prefix(1);
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+    };
+    std::mt19937_64 rng(41);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); };
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        if (pick(4) == 0)
+            text += '-';
+        int digits = 1 + pick(18);
+        int point = pick(3) == 0 ? -1 : pick(digits + 1);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += static_cast<char>('0' + (pick(3) == 0 ? 9 : pick(10)));
+        }
+        if (point == digits)
+            text += '.';
+        if (pick(20) == 0)
+            text.insert(static_cast<size_t>(pick(static_cast<int>(text.size()) + 1)), 1, "+-.eE x"[pick(7)]);
+        double fast = -7, slow = -7;
+        bool fastOk = ParseXmlDouble(text, fast);
+        bool slowOk = reference(text, slow) && std::isfinite(slow);
+        ASSERT_EQ(fastOk, slowOk) << text;
+        if (slowOk) {
+            ASSERT_EQ(std::bit_cast<uint64_t>(fast), std::bit_cast<uint64_t>(slow)) << text;
+        }
+        int64_t fastInt = -7, slowInt = -7;
+        bool slowIntOk = reference(text, slowInt);
+        ASSERT_EQ(ParseXmlInt(text, fastInt), slowIntOk) << text;
+        if (slowIntOk) {
+            ASSERT_EQ(fastInt, slowInt) << text;
+        }
+    }
 }
 
 TEST(UnescapeXlsxText, TurnsEscapesIntoCharacters) {

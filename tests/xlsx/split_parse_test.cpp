@@ -27,6 +27,7 @@ namespace pelsora {
 namespace {
 
 using test::ExpectSameGrid;
+using test::TRecorder;
 using test::XlsxPath;
 
 // A zip of the given parts, made with libgsf.
@@ -68,34 +69,6 @@ std::vector<uint8_t> Zip(const std::map<std::string, std::string>& parts) {
     g_object_unref(memory);
     return out;
 }
-
-// Every event as text; character data joined however the parser cut it.
-class TRecorder : public TXmlHandler {
-  public:
-    std::vector<std::string> Events;
-    void Start(std::string_view name, const TXmlAttrs& a) override {
-        std::string e = "<" + std::string(name);
-        a.ForEach([&](std::string_view n, std::string_view v) {
-            e += " " + std::string(n) + "=" + std::string(v);
-        });
-        Events.push_back(e);
-    }
-    void End(std::string_view name) override { Events.push_back("</" + std::string(name)); }
-    void Text(std::string_view s) override {
-        if (!Events.empty() && Events.back()[0] == '"')
-            Events.back() += s;
-        else
-            Events.push_back("\"" + std::string(s));
-    }
-    void Append(const std::vector<std::string>& more) {
-        for (const std::string& e : more) {
-            if (e[0] == '"')
-                Text(std::string_view(e).substr(1));
-            else
-                Events.push_back(e);
-        }
-    }
-};
 
 class TRecordingFragment : public TXmlFragment {
   public:

@@ -6,6 +6,12 @@
 
 namespace pelsora {
 
+int ZoomedSize(int size, int zoomPercent) {
+    // Rounded to the nearest pixel; a shown item never shrinks to nothing.
+    const int zoomed = static_cast<int>((static_cast<long long>(size) * zoomPercent + 50) / 100);
+    return size > 0 ? std::max(zoomed, 1) : zoomed;
+}
+
 int TZcGridAxis::Start(int i) const {
     if (i <= 0)
         return 0;
@@ -31,15 +37,20 @@ int TZcGridAxis::NextShown(int i, int step, int lo, int hi) const {
     return i;
 }
 
-void TZcGridLayout::Rebuild(const TDezeDataGrid& grid) {
-    rows_.Rebuild(grid.RowCount(), [&](int r) { return grid.Rows(r).Visible() ? grid.RowHeight(r) : 0; });
-    cols_.Rebuild(grid.ColCount(), [&](int c) { return grid.Columns(c).Visible() ? grid.ColWidth(c) : 0; });
+void TZcGridLayout::Rebuild(const TDezeDataGrid& grid, int zoomPercent) {
+    auto zoomed = [zoomPercent](int size) {
+        return zoomPercent == 100 ? size : ZoomedSize(size, zoomPercent);
+    };
+    rows_.Rebuild(grid.RowCount(),
+                  [&](int r) { return grid.Rows(r).Visible() ? zoomed(grid.RowHeight(r)) : 0; });
+    cols_.Rebuild(grid.ColCount(),
+                  [&](int c) { return grid.Columns(c).Visible() ? zoomed(grid.ColWidth(c)) : 0; });
     fixedRows_ = std::clamp(grid.FixedRowCount(), 0, rows_.Count());
     fixedCols_ = std::clamp(grid.FixedColCount(), 0, cols_.Count());
     // ViewLockRow counts the fixed rows too: one frozen data row under one fixed row is 2.
     frozenRows_ = std::clamp(std::max(grid.FixedRowCount(), grid.ViewLockRow()), 0, rows_.Count());
     frozenCols_ = std::clamp(std::max(grid.FixedColCount(), grid.ViewLockCol()), 0, cols_.Count());
-    defaultRowHeight_ = std::max(grid.DefaultRowHeight(), 1);
+    defaultRowHeight_ = std::max(zoomed(grid.DefaultRowHeight()), 1);
     SetScroll(scrollX_, scrollY_);
 }
 

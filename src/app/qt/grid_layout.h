@@ -7,6 +7,9 @@
 
 namespace pelsora {
 
+// A size in pixels at a view's zoom (100 is the grid's own size).
+int ZoomedSize(int size, int zoomPercent);
+
 // Pixel positions along one axis of a grid (rows or columns) as prefix sums of the sizes, hidden
 // items counting 0: finding the item under a pixel is a binary search, placing an item one lookup.
 class TZcGridAxis {
@@ -61,8 +64,9 @@ struct TZcBand {
 // fixed rows plus those up to ViewLockRow; likewise for columns. Qt-free so it can be tested alone.
 class TZcGridLayout {
   public:
-    // O(rows + columns): run after the grid changed, not per paint.
-    void Rebuild(const TDezeDataGrid& grid);
+    // O(rows + columns): run after the grid changed, not per paint. zoomPercent scales every row
+    // height and column width for the view only; the grid keeps its own sizes.
+    void Rebuild(const TDezeDataGrid& grid, int zoomPercent = 100);
     void SetViewport(int width, int height);
     // Clamped to [0, MaxScroll].
     void SetScroll(int x, int y);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "grid/general_fit.h"
 #include "grid/shown_text.h"
 
 namespace pelsora {
@@ -117,9 +118,18 @@ const QFont& TZcFontCache::Get(const TZcFont& font) {
     if (it != fonts_.end())
         return it->second;
     QFont f = MakeQFont(font.Name, font.Height, font.Bold(), font.Italic());
+    if (zoom_ != 100)
+        f.setPixelSize(ZoomedSize(f.pixelSize(), zoom_));
     f.setUnderline(font.Underline());
     f.setStrikeOut(font.StrikeOut());
     return fonts_.emplace(font, f).first->second;
+}
+
+void TZcFontCache::SetZoom(int percent) {
+    if (percent == zoom_)
+        return;
+    zoom_ = percent;
+    fonts_.clear();
 }
 
 // ---------------------------------------------------------------- pane geometry
@@ -391,8 +401,20 @@ void TZcGridPainter::PaintCellText(QPainter& p, const QRect& rect, int col, int 
     else if (flags & Qt::AlignRight)
         inner.setRight(inner.right() - indent);
     if (!wrap && (!shown || (number && TextExcess(text, inner.width()) > 0))) {
-        text = HashFill(inner.width());
-        flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+        // A General number shrinks to what fits; formatted numbers and dates show '#'.
+        QString fitted;
+        if (shown && IsGeneralNumberCell(*cell, style)) {
+            const double value = cell->ValueType() == zvtNumber ? cell->AsFloat() : cell->AsInteger();
+            fitted = ToQString(FitGeneralNumber(value, [&](std::u16string_view candidate) {
+                return TextExcess(ToQString(candidate), inner.width()) <= 0;
+            }));
+        }
+        if (fitted.isEmpty()) {
+            text = HashFill(inner.width());
+            flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+        } else {
+            text = fitted;
+        }
     } else if (!wrap && !number && pane) {
         // Only a text with an empty neighbour on its open side can spill: no measuring otherwise.
         int next = flags & Qt::AlignLeft ? col + 1 : flags & Qt::AlignRight ? col - 1 : -1;

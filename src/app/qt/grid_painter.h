@@ -23,12 +23,16 @@ QRect DropDownButtonRect(const QRect& cell, const QRect& view);
 // True when a cell of a protected grid is locked: it is drawn as a label and takes no typing.
 bool IsLockedCell(const TDezeDataGrid& grid, int col, int row);
 
-// Qt fonts for grid fonts; grids intern their fonts, so a view meets only a handful.
+// Qt fonts for grid fonts at the view's zoom; grids intern their fonts, so a view meets only a handful.
 class TZcFontCache {
   public:
     const QFont& Get(const TZcFont& font);
+    // Fonts are made again at another zoom (percent of the grid's own size).
+    void SetZoom(int percent);
+    int Zoom() const { return zoom_; }
 
   private:
+    int zoom_ = 100;
     struct Hasher {
         size_t operator()(const TZcFont& f) const { return HashFont(f); }
     };

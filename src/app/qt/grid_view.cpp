@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QUrl>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "grid/grid.h"
@@ -63,6 +64,7 @@ void TZcGridView::Invalidated() {
         grid_->SetTopRow(grid_->FixedRowCount());
     if (grid_->LeftCol() >= grid_->ColCount())
         grid_->SetLeftCol(grid_->FixedColCount());
+    KeepUserColumnWidths();
     dirty_ = true;
     viewport()->update();
 }
@@ -88,7 +90,7 @@ void TZcGridView::EnsureLayout() {
         UpdateScrollBars();
         return;
     }
-    layout_.Rebuild(*grid_);
+    layout_.Rebuild(*grid_, Zoom());
     empty_ = true;
     for (int r = grid_->FixedRowCount(); r < grid_->RowCount() && empty_; ++r) {
         for (const TZcCell& cell : grid_->RowCells(r)) {
@@ -115,8 +117,8 @@ void TZcGridView::EnsureLayout() {
 void TZcGridView::UpdateScrollBars() {
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
-    int rowStep = grid_ ? std::max(1, grid_->DefaultRowHeight()) : 19;
-    int colStep = grid_ ? std::max(1, grid_->DefaultColWidth()) : 64;
+    int rowStep = ZoomedSize(grid_ ? std::max(1, grid_->DefaultRowHeight()) : 19, Zoom());
+    int colStep = ZoomedSize(grid_ ? std::max(1, grid_->DefaultColWidth()) : 64, Zoom());
     v->setRange(0, layout_.MaxScrollY());
     v->setPageStep(std::max(1, layout_.ViewHeight() - layout_.FrozenHeight()));
     v->setSingleStep(rowStep);
@@ -155,7 +157,7 @@ QRect TZcGridView::CellRect(int col, int row) {
     EnsureLayout();
     if (!grid_)
         return {};
-    return TZcGridPainter(*grid_, layout_, fonts_, font()).CellRect(col, row);
+    return TZcGridPainter(*grid_, layout_, fonts_, HeaderFont()).CellRect(col, row);
 }
 
 bool TZcGridView::CellAt(const QPoint& pos, int& col, int& row) {
@@ -184,7 +186,7 @@ void TZcGridView::paintEvent(QPaintEvent* event) {
         p.fillRect(event->rect(), palette().base());
         return;
     }
-    TZcGridPainter(*grid_, layout_, fonts_, font()).Paint(p, event->rect());
+    TZcGridPainter(*grid_, layout_, fonts_, HeaderFont()).Paint(p, event->rect());
     if (empty_ && !watermark_.isEmpty()) {
         QFont f = font();
         f.setPixelSize(36);
@@ -194,6 +196,44 @@ void TZcGridView::paintEvent(QPaintEvent* event) {
         QRect area(layout_.FrozenWidth(), layout_.FrozenHeight(), layout_.ViewWidth() - layout_.FrozenWidth(),
                    layout_.ViewHeight() - layout_.FrozenHeight());
         p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, watermark_);
+    }
+}
+
+QFont TZcGridView::HeaderFont() const {
+    QFont f = font();
+    if (Zoom() == 100)
+        return f;
+    if (f.pixelSize() > 0)
+        f.setPixelSize(ZoomedSize(f.pixelSize(), Zoom()));
+    else
+        f.setPointSizeF(f.pointSizeF() * Zoom() / 100.0);
+    return f;
+}
+
+void TZcGridView::SetZoom(int percent) {
+    if (percent == Zoom())
+        return;
+    CommitEdit();
+    fonts_.SetZoom(percent);
+    // The next layout scrolls back to the grid's TopRow and LeftCol, the first ones shown now.
+    syncedTopRow_ = syncedLeftCol_ = -1;
+    dirty_ = true;
+    viewport()->update();
+}
+
+void TZcGridView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        wheelZoom_ = 0;
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    // A touchpad turns in small pieces: a step is taken per whole notch.
+    wheelZoom_ += event->angleDelta().y();
+    const int steps = wheelZoom_ / QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0) {
+        wheelZoom_ -= steps * QWheelEvent::DefaultDeltasPerStep;
+        emit zoomStepped(steps);
     }
 }
 
@@ -293,6 +333,14 @@ void TZcGridView::SelectFromHeader(int col, int row, bool extend) {
 void TZcGridView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     CommitEdit();
+    if (event->button() == Qt::LeftButton) {
+        if (int border = ColumnBorderAt(event->position().toPoint()); border >= 0) {
+            resizingCol_ = border;
+            resizeFromX_ = event->position().toPoint().x();
+            resizeFromWidth_ = grid_->ColWidth(border);
+            return;
+        }
+    }
     int col = 0, row = 0;
     if (!CellAt(event->position().toPoint(), col, row))
         return;
@@ -319,6 +367,22 @@ void TZcGridView::mousePressEvent(QMouseEvent* event) {
 }
 
 void TZcGridView::mouseMoveEvent(QMouseEvent* event) {
+    if (resizingCol_ >= 0 && grid_ && resizingCol_ < grid_->ColCount()) {
+        // The mouse moves in view pixels; the grid's width is at zoom 100.
+        constexpr int kMinWidth = 8;
+        const int moved = event->position().toPoint().x() - resizeFromX_;
+        const int width = std::max(kMinWidth, resizeFromWidth_ + moved * 100 / Zoom());
+        userColWidths_[resizingCol_] = width;
+        if (grid_->ColWidth(resizingCol_) != width)
+            grid_->SetColWidth(resizingCol_, width);
+        return;
+    }
+    if (resizableCols_ && !(event->buttons() & Qt::LeftButton)) {
+        if (ColumnBorderAt(event->position().toPoint()) >= 0)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+    }
     if (!dragging_ || !(event->buttons() & Qt::LeftButton) || !grid_)
         return;
     QPoint pos = event->position().toPoint();
@@ -344,10 +408,53 @@ void TZcGridView::mouseMoveEvent(QMouseEvent* event) {
 
 void TZcGridView::mouseReleaseEvent(QMouseEvent*) {
     dragging_ = false;
+    resizingCol_ = -1;
+}
+
+void TZcGridView::SetColumnsResizable(bool on) {
+    resizableCols_ = on;
+    viewport()->setMouseTracking(on);
+    if (!on)
+        viewport()->unsetCursor();
+}
+
+int TZcGridView::ColumnBorderAt(const QPoint& pos) {
+    int col = 0, row = 0;
+    if (!resizableCols_ || !CellAt(pos, col, row))
+        return -1;
+    // Three pixels around the line between two columns: the last pixel of the left one (its grid
+    // line) and the first two of the right one.
+    const TZcGridAxis& cols = layout_.Cols();
+    const int left = layout_.ColX(col);
+    int border = -1;
+    if (pos.x() >= left + cols.Size(col) - 1) {
+        border = col;
+    } else if (pos.x() - left <= 1 && col > 0) {
+        border = cols.NextShown(col, -1, 0, col - 1);
+        if (border == col)
+            return -1;
+    } else {
+        return -1;
+    }
+    // The arrow of a list cell and a merged area over the line are no border.
+    if (IsListCell(col, row) && DropDownButton(col, row).contains(pos))
+        return -1;
+    if (const TZcRange* m = grid_->MergedAreaAt(border, row); m && m->Left <= border && m->Right > border)
+        return -1;
+    return border;
+}
+
+void TZcGridView::KeepUserColumnWidths() {
+    if (!grid_)
+        return;
+    for (const auto& [col, width] : userColWidths_) {
+        if (col < grid_->ColCount() && grid_->ColWidth(col) != width)
+            grid_->SetColWidth(col, width);
+    }
 }
 
 void TZcGridView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !grid_)
+    if (event->button() != Qt::LeftButton || !grid_ || ColumnBorderAt(event->position().toPoint()) >= 0)
         return;
     int col = 0, row = 0;
     if (!CellAt(event->position().toPoint(), col, row) || col < layout_.FixedCols() ||

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QString>
+#include <map>
 
 #include "app/qt/grid_layout.h"
 #include "app/qt/grid_painter.h"
@@ -65,11 +66,26 @@ class TZcGridView : public QAbstractScrollArea {
     // Lets one local file dragged from a file manager be dropped here (fileDropped).
     void AcceptFileDrops();
 
+    // The view's zoom in percent: fonts, row heights and column widths are drawn that much larger
+    // or smaller. Only the view changes; the grid keeps its sizes, so a save writes what was read.
+    // The first shown row and column stay first.
+    void SetZoom(int percent);
+    int Zoom() const { return fonts_.Zoom(); }
+
+    // Lets the user widen or narrow a column by dragging its right border (the split cursor shows
+    // where). The widths set so are the grid's; the view keeps them and sets them again whenever the
+    // grid is rebuilt with other widths (a reset or a load), for as long as the view lives.
+    void SetColumnsResizable(bool on);
+    // The column whose right border lies under a viewport position, or -1.
+    int ColumnBorderAt(const QPoint& viewportPos);
+
   signals:
     // A key was typed into a cell that the grid's protection locks: nothing is edited.
     void lockedCellTyped(int col, int row);
     // One local file was dropped on the grid (only panes that call AcceptFileDrops take drops).
     void fileDropped(const QString& path);
+    // Ctrl+wheel over the view: steps > 0 to zoom in, < 0 to zoom out, one per notch of the wheel.
+    void zoomStepped(int steps);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,6 +100,7 @@ class TZcGridView : public QAbstractScrollArea {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -104,6 +121,11 @@ class TZcGridView : public QAbstractScrollArea {
     void CurrentEditCell(int& col, int& row) const;
     // Opens the editor of the current cell, or says that a locked cell cannot be typed into.
     void EditOrSayLocked(const QString* typed);
+    // The font of the row and column headers at the view's zoom.
+    QFont HeaderFont() const;
+    // The widths the user dragged, set again on a grid that was rebuilt without them (a change of the
+    // grid sets them at once, so whatever reads the grid next, a save too, finds them).
+    void KeepUserColumnWidths();
 
     TDezeDataGrid* grid_ = nullptr;
     TZcGridLayout layout_;
@@ -114,6 +136,11 @@ class TZcGridView : public QAbstractScrollArea {
     QString watermark_;
     QPointer<QMenu> popup_;
     bool dragging_ = false;
+    int wheelZoom_ = 0;  // eighths of a degree of Ctrl+wheel turned and not yet a whole notch
+    bool resizableCols_ = false;
+    int resizingCol_ = -1;  // the column whose border is being dragged
+    int resizeFromX_ = 0, resizeFromWidth_ = 0;
+    std::map<int, int> userColWidths_;   // column -> width in the grid's pixels
     int extendCol_ = 0, extendRow_ = 0;  // the moving corner of a Shift or drag selection
 
     QLineEdit* lineEditor_ = nullptr;

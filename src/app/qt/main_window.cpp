@@ -25,6 +25,8 @@
 
 #include "app/qt/compare_options_ui.h"
 #include "app/qt/grid_view.h"
+#include "app/qt/pane_view_ui.h"
+#include "app/qt/pane_zoom.h"
 #include "app/qt/qt_convert.h"
 #include "app/qt/quick_setup_ui.h"
 #include "app/qt/run_results_ui.h"
@@ -228,6 +230,7 @@ void TForm1::createSettingsPanel() {
     sheetRow->addWidget(step2, 0, Qt::AlignTop);
     Grid_set = new TZcGridView(Panel_con);
     Grid_set->SetGrid(&workbench_->Grid_set);
+    Grid_set->SetColumnsResizable(true);
     sheetRow->addWidget(Grid_set, 1);
     column->addLayout(sheetRow, 1);
 
@@ -358,11 +361,17 @@ void TForm1::createConnections() {
     RunResults->PlaceButtons(static_cast<QBoxLayout*>(Panel_Top->layout()), AdvRepeatButton2);
     RunResults->AddToPaneMenu(Menu_Excel1);
     RunResults->AddToPaneMenu(Menu_Excel2);
+    PaneView = new TPaneViewUi(this, wb, *this);
+    for (Pane pane : {Pane::File1, Pane::File2})
+        PaneView->AddToPaneMenu(pane, pane == Pane::File1 ? Menu_Excel1 : Menu_Excel2,
+                                PaneActions[PaneIndex(pane)][static_cast<size_t>(PaneItem::SaveFile)],
+                                N_Undo);
     CompareOptions = new TCompareOptionsUi(this, wb);
     CompareOptions->PlaceButton(static_cast<QBoxLayout*>(Panel_con->layout()));
     QuickSetup = new TQuickSetupUi(this, wb, *this);
     QuickSetup->PlaceSettingsButtons(static_cast<QBoxLayout*>(Panel_con->layout()));
     QuickSetup->PlaceQuickCompare(static_cast<QBoxLayout*>(Panel_Top->layout()), btn_OpenFile);
+    PaneZoom = new TPaneZoom(this, {Excel1, Excel2}, StatusBar1);
     connect(AdvRepeatButton2, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Compare(); }); });
     connect(btn_OpenFile, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.OpenBoth(); }); });
     connect(btn_SaveSetMsg, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.SaveConfig(); }); });

@@ -1,0 +1,41 @@
+#include "app/qt/pane_zoom.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QStatusBar>
+#include <QWidget>
+#include <algorithm>
+
+#include "app/qt/grid_view.h"
+
+namespace pelsora {
+
+TPaneZoom::TPaneZoom(QWidget* window, std::vector<TZcGridView*> panes, QStatusBar* bar)
+    : QObject(window), panes_(std::move(panes)) {
+    Label = new QLabel(bar);
+    Label->setToolTip(QString::fromUtf8("窗格缩放：Ctrl+滚轮放大或缩小，Ctrl+0 恢复 100%"));
+    Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label->setMinimumWidth(Label->fontMetrics().horizontalAdvance(QStringLiteral("200% ")));
+    bar->addPermanentWidget(Label);
+    ResetAction = new QAction(QString::fromUtf8("恢复 100%"), window);
+    ResetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    ResetAction->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(ResetAction);
+    connect(ResetAction, &QAction::triggered, this, [this] { SetPercent(100); });
+    for (TZcGridView* pane : panes_)
+        connect(pane, &TZcGridView::zoomStepped, this, &TPaneZoom::Step);
+    Label->setText(QStringLiteral("100%"));
+}
+
+void TPaneZoom::Step(int steps) {
+    SetPercent(percent_ + steps * kStepPercent);
+}
+
+void TPaneZoom::SetPercent(int percent) {
+    percent_ = std::clamp(percent, kMinPercent, kMaxPercent);
+    for (TZcGridView* pane : panes_)
+        pane->SetZoom(percent_);
+    Label->setText(QString::number(percent_) + QLatin1Char('%'));
+}
+
+}  // namespace pelsora

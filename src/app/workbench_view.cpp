@@ -1,0 +1,110 @@
+// Finding one's way in the panes after a run: taking the other file's value into a cell, showing only
+// the rows with differences, and opening a file of the recent files.
+#include <filesystem>
+#include <system_error>
+
+#include "app/workbench.h"
+#include "grid/bulk_update.h"
+
+namespace pelsora {
+
+std::string Workbench::AdoptOtherValueBlocked(Pane p) const {
+    if (!results_.Last())
+        return kMsgNoRun;
+    const TZcSelection& sel = (p == Pane::File1 ? Excel1 : Excel2).Selection();
+    return partners_.Find(p, sel.CurCol, sel.CurRow, Excel1.RowCount(), Excel2.RowCount()).WhyNot;
+}
+
+void Workbench::AdoptOtherValue(Pane p) {
+    Guard([&] {
+        const std::string why = AdoptOtherValueBlocked(p);
+        if (!why.empty()) {
+            ui_.ShowMessage(why);
+            return;
+        }
+        TDezeDataGrid& pane = PaneGrid(p);
+        const TDezeDataGrid& other = PaneGrid(p == Pane::File1 ? Pane::File2 : Pane::File1);
+        const int col = pane.Selection().CurCol, row = pane.Selection().CurRow;
+        const TPartnerCell partner = partners_.Find(p, col, row, Excel1.RowCount(), Excel2.RowCount());
+        TFiltersLifted lifted(*this);
+        history_.Run({p}, kUndoAdopt, [&] {
+            TBulkUpdate bulk(pane);
+            TZcCellRef cell = pane.Cells(col, row);
+            // As a copy in a spreadsheet: the value with its type (a number stays a number, a formula
+            // a formula) and the number format it is shown in; the cell keeps its colour and font.
+            if (const TZcCell* from = other.CellAt(partner.Col, partner.Row))
+                cell.SetValue(from->Value());
+            else
+                cell.Clear();
+            const std::u16string& format = other.CellStyle(partner.Col, partner.Row).FormatString;
+            if (pane.CellStyle(col, row).FormatString != format) {
+                TZcStyle style = cell.Style();
+                style.FormatString = format;
+                cell.SetStyle(style);
+            }
+            return std::string();
+        });
+        ui_.StateChanged();
+    });
+}
+
+// ---------------------------------------------------------------- only the rows with differences
+
+Workbench::TFiltersLifted::TFiltersLifted(Workbench& wb) : wb_(wb) {
+    for (Pane p : {Pane::File1, Pane::File2})
+        wb_.rowFilters_[Index(p)].ShowHidden(wb_.PaneGrid(p));
+}
+
+Workbench::TFiltersLifted::~TFiltersLifted() {
+    for (Pane p : {Pane::File1, Pane::File2}) {
+        TRowFilter& filter = wb_.rowFilters_[Index(p)];
+        if (!filter.On())
+            continue;
+        try {
+            wb_.LayRowFilter(p);
+        } catch (...) {
+            // Out of memory half way: every row shown is the safe view.
+            filter.Off(wb_.PaneGrid(p));
+        }
+    }
+}
+
+// A pane without marks (an undo took the run back, the marked rows were pruned) shows all its rows.
+bool Workbench::LayRowFilter(Pane p) {
+    TDezeDataGrid& pane = PaneGrid(p);
+    const TRunRecord* run = results_.Last();
+    return rowFilters_[Index(p)].Lay(pane, run ? DifferenceMarks(pane, run->Setup().Colors) : TMarkList{});
+}
+
+void Workbench::ShowDifferenceRowsOnly(Pane p, bool on) {
+    Guard([&] {
+        TRowFilter& filter = rowFilters_[Index(p)];
+        if (!on) {
+            filter.Off(PaneGrid(p));
+        } else if (!results_.Last()) {
+            ui_.ShowMessage(kMsgNoRun);
+        } else if (!LayRowFilter(p)) {
+            ui_.StateChanged();
+            ui_.ShowMessage(kMsgNoDifferenceRows);
+            return;
+        }
+        ui_.StateChanged();
+    });
+}
+
+// ---------------------------------------------------------------- recent files
+
+void Workbench::OpenRecentFile(Pane p, const std::string& file) {
+    Guard([&] {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) {
+            RecentFiles.Remove(file);
+            ui_.StateChanged();
+            ui_.ShowMessage(RecentFileMissingMessage(file));
+            return;
+        }
+        OpenFileInPane(p, file);
+    });
+}
+
+}  // namespace pelsora

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <string>
+#include <string_view>
+
+namespace pelsora {
+
+// Deflate data (RFC 1951, raw, as a zip entry holds it) made of pieces compressed apart: a piece that
+// is not the last ends on a byte boundary after an empty stored block, as zlib's full flush leaves it,
+// and refers to nothing before it, so pieces compressed on different threads, or at different times,
+// are joined by putting their bytes one after the other. The pieces are compressed with igzip (ISA-L)
+// at its level 1: on sheet XML it is about thirteen times as fast as zlib's default level and gives
+// a fifth more bytes.
+
+// The piece of `data`; last: the piece that ends the stream (it may be empty).
+std::string DeflatePiece(std::string_view data, bool last);
+
+// The CRC-32 of zip entries: crc continued over data (0 to start).
+uint32_t Crc32(uint32_t crc, std::string_view data);
+
+// The CRC-32 of two runs of bytes one after the other, from the CRC-32 of each and the second's size.
+uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondSize);
+
+// A run of bytes deflated in pieces of pieceSize bytes on worker threads while more bytes come: up to
+// `threads` pieces are in flight at once (0: one per processor, at most 8), their deflate bytes go to
+// sink in order. The run never ends the stream (the piece that does follows it). A failure of the
+// sink or of a piece is raised by Write or Finish.
+class TDeflatePieces {
+  public:
+    explicit TDeflatePieces(std::function<void(std::string_view deflated)> sink, size_t pieceSize = 1 << 20,
+                            unsigned threads = 0);
+    ~TDeflatePieces();
+    TDeflatePieces(const TDeflatePieces&) = delete;
+    TDeflatePieces& operator=(const TDeflatePieces&) = delete;
+
+    void Write(std::string_view data);
+    // Deflates what is left and waits for every piece.
+    void Finish();
+
+    uint64_t Size() const { return size_; }  // bytes written
+    uint32_t Crc() const { return crc_; }    // their CRC-32, once finished
+
+  private:
+    struct TPiece {
+        std::string deflated;
+        uint32_t crc = 0;
+        uint64_t size = 0;
+    };
+    void Launch();
+    void Collect(size_t keep);
+
+    std::function<void(std::string_view)> sink_;
+    size_t pieceSize_;
+    size_t maxInFlight_;
+    std::string pending_;
+    std::deque<std::future<TPiece>> inFlight_;
+    uint64_t size_ = 0;
+    uint32_t crc_ = 0;
+};
+
+}  // namespace pelsora

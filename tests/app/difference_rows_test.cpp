@@ -1,0 +1,160 @@
+// "只显示差异行": rows without a mark of the last run are hidden in the view only, never deleted; what
+// the person hid before stays hidden, saves write the rows as they were, and navigation, find, pruning,
+// another run and undo work on the pane as it is.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/workbench.h"
+#include "app/workbook_files.h"
+#include "app_env.h"
+#include "scripted_ui.h"
+
+using namespace pelsora;
+using namespace pelsora::testing;
+
+namespace {
+
+std::vector<int> ShownRows(const TDezeDataGrid& g) {
+    std::vector<int> rows;
+    for (int r = 0; r < g.RowCount(); ++r)
+        if (g.Rows(r).Visible())
+            rows.push_back(r);
+    return rows;
+}
+
+// Six rows keyed on column 1; column 2 differs in rows 2 and 5, which the run colours in file 1.
+// The person hid row 3 (no difference) and row 5 (a difference) before.
+class DifferenceRows : public ::testing::Test {
+  protected:
+    DifferenceRows() : wb(ui, TemplateDir()) {
+        StartConfiguration(wb);
+        wb.Grid_set.CellTextEdited(2, 1, u"列式比较");
+        wb.AddPairRow();
+        Set(1, 13).SetAsString(u"2-B");
+        Set(2, 13).SetAsString(u"2-B");
+        Set(3, 13).SetAsString(u"文件1设置颜色");
+        Set(3, 4).SetAsInteger(6);
+        Set(3, 5).SetAsInteger(6);
+        for (TDezeDataGrid* g : {&wb.Excel1, &wb.Excel2}) {
+            g->SetRowCount(7);
+            g->SetColCount(3);
+            for (int r = 1; r <= 6; ++r) {
+                g->Cells(1, r).SetAsInteger(r);
+                g->Cells(2, r).SetAsString(g == &wb.Excel2 && (r == 2 || r == 5) ? u"other" : u"same");
+            }
+        }
+        wb.Excel1.Cells(2, 2).SetAsString(u"second");
+        wb.Excel1.Rows(3).SetVisible(false);
+        wb.Excel1.Rows(5).SetVisible(false);
+    }
+    TZcCellRef Set(int col, int row) { return wb.Grid_set.Cells(col, row); }
+    void Compare() {
+        wb.Compare();
+        ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    }
+
+    ScriptedUi ui;
+    Workbench wb;
+    const std::vector<int> kAllButHidden{0, 1, 2, 4, 6};
+    const std::vector<int> kDifferencesOnly{0, 2};
+};
+
+TEST_F(DifferenceRows, HidesTheRowsWithoutAMarkAndShowsThemAgainKeepingWhatWasHiddenBefore) {
+    Compare();
+    const int rows = wb.Excel1.RowCount();
+    wb.ShowDifferenceRowsOnly(Pane::File1, true);
+    EXPECT_TRUE(wb.DifferenceRowsOnly(Pane::File1));
+    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File2));
+    EXPECT_EQ(ShownRows(wb.Excel1), kDifferencesOnly);
+    EXPECT_EQ(wb.Excel1.RowCount(), rows) << "hidden, not deleted";
+    EXPECT_EQ(ShownRows(wb.Excel2).size(), 7u) << "the other pane is left as it is";
+    wb.ShowDifferenceRowsOnly(Pane::File1, false);
+    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File1));
+    EXPECT_EQ(ShownRows(wb.Excel1), kAllButHidden);
+    EXPECT_TRUE(ui.Messages.empty());
+}
+
+TEST_F(DifferenceRows, NavigationFindAndCountsWorkOnTheRowsShown) {
+    Compare();
+    wb.ShowDifferenceRowsOnly(Pane::File1, true);
+    wb.Excel1.SetCurCell(1, 1);
+    wb.NextDifference(Pane::File1);
+    EXPECT_EQ(wb.Excel1.Selection().CurRow, 2);
+    EXPECT_EQ(wb.StatusText[2], "差异 1 / 2");
+    wb.FindText(Pane::File1, "second");
+    EXPECT_EQ(wb.Excel1.Selection().CurRow, 2);
+    EXPECT_TRUE(ui.Messages.empty());
+    wb.FindText(Pane::File1, "same");
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{NotFoundMessage("same")})
+        << "every row holding it is hidden";
+    ui.Messages.clear();
+    wb.ShowDifferenceRowsOnly(Pane::File1, false);
+    wb.FindText(Pane::File1, "same");
+    EXPECT_EQ(wb.Excel1.Selection().CurRow, 4) << "row 3 stays hidden, so the find passes it";
+}
+
+TEST_F(DifferenceRows, ASaveWritesTheRowsAsTheyWereAndTheViewStaysFiltered) {
+    Compare();
+    wb.ShowDifferenceRowsOnly(Pane::File1, true);
+    TempDir dir;
+    for (const char* name : {"/saved.xlsx", "/saved.xls"}) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.Path() + name;
+        wb.SavePane(Pane::File1, file);
+        ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+        TDezeDataGrid back;
+        OpenWorkbookAsPane(back, file, 0);
+        EXPECT_EQ(ShownRows(back), kAllButHidden);
+        EXPECT_EQ(back.Cells(2, 4).AsString(), u"same");
+        EXPECT_EQ(ShownRows(wb.Excel1), kDifferencesOnly);
+        EXPECT_TRUE(wb.DifferenceRowsOnly(Pane::File1));
+    }
+}
+
+// Commands that change rows see all of them; the filter follows the marks the pane has afterwards,
+// and turns off where none is left.
+TEST_F(DifferenceRows, RunsUndoAndPruningSeeEveryRowAndTheFilterFollowsTheMarksLeft) {
+    Compare();
+    wb.ShowDifferenceRowsOnly(Pane::File1, true);
+    wb.Undo();
+    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File1)) << "the run's marks are taken back";
+    EXPECT_EQ(ShownRows(wb.Excel1), kAllButHidden);
+
+    Compare();
+    wb.ShowDifferenceRowsOnly(Pane::File1, true);
+    wb.Excel1.Cells(2, 4).SetAsString(u"edited");
+    ui.Answers = {1};  // 按当前内容比较
+    Compare();
+    EXPECT_TRUE(wb.DifferenceRowsOnly(Pane::File1));
+    EXPECT_EQ(ShownRows(wb.Excel1), (std::vector<int>{0, 2, 4})) << "the second run marked row 4 too";
+    wb.Undo();
+    EXPECT_EQ(ShownRows(wb.Excel1), kDifferencesOnly);
+
+    ui.Answers = {0};  // 删除
+    wb.RunPaneItem(Pane::File1, PaneItem::RemoveMarkedRows);
+    EXPECT_EQ(wb.Excel1.RowCount(), 5) << "rows 2 and 5 deleted, none of the hidden ones";
+    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File1)) << "no marked row is left";
+    EXPECT_EQ(ShownRows(wb.Excel1), (std::vector<int>{0, 1, 3, 4})) << "row 3, now 2, stays hidden";
+    wb.Undo();
+    EXPECT_EQ(ShownRows(wb.Excel1), kAllButHidden);
+}
+
+TEST_F(DifferenceRows, WithoutARunOrAMarkedRowItSaysSoAndStaysOff) {
+    wb.ShowDifferenceRowsOnly(Pane::File1, true);
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgNoRun});
+    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File1));
+    ui.Messages.clear();
+    Compare();
+    wb.ShowDifferenceRowsOnly(Pane::File2, true);
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgNoDifferenceRows}) << "the run marked file 1 only";
+    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File2));
+    EXPECT_EQ(ShownRows(wb.Excel2).size(), 7u);
+
+    wb.ShowDifferenceRowsOnly(Pane::File1, true);
+    wb.LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0);
+    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File1)) << "another file is shown whole";
+}
+
+}  // namespace
