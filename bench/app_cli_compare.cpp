@@ -1,11 +1,14 @@
 // pelsora-cli compare over two 65 536 x 20 workbooks keyed on two columns with 18 column pairs: the
-// whole process (start, open both files, compare, save file 1), and the three phases in-process.
+// whole process (start, open both files, compare, save file 1), beside pandas doing the same, and the
+// three phases in-process.
 // Run from the build's bin directory (it needs pelsora-cli and baseset.con next to it).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -81,11 +84,19 @@ void MakeWorkbooks(const std::string& file1, const std::string& file2) {
     SaveToXls(g, file2, u"Sheet1");
 }
 
+// The files live in a fresh temporary directory, removed at the end; PELSORA_BENCH_KEEP names a
+// directory that takes them instead and keeps them (to time or profile pelsora-cli compare by hand:
+// pelsora-cli compare --db DIR/Pelsora.con --config 000001).
 struct Fixture {
     std::string dir, db, file1, file2, out1;
+    bool keep = false;
     Fixture() {
         char pattern[] = "/tmp/pelsora-bench-XXXXXX";
-        dir = mkdtemp(pattern);
+        const char* kept = std::getenv("PELSORA_BENCH_KEEP");
+        keep = kept && *kept;
+        if (keep)
+            std::filesystem::create_directories(kept);
+        dir = keep ? std::string(kept) : std::string(mkdtemp(pattern));
         db = dir + "/Pelsora.con";
         file1 = dir + "/file1.xls";
         file2 = dir + "/file2.xls";
@@ -97,7 +108,8 @@ struct Fixture {
     }
     ~Fixture() {
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        if (!keep)
+            std::filesystem::remove_all(dir, ec);
     }
 };
 
@@ -143,6 +155,60 @@ BENCHMARK(BM_CliCompareProcess)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(5);
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// What a script does with pandas for the same question: both sheets read (through xlrd: pandas'
+// read_excel wants a newer xlrd than Debian's), the rows of file 1 matched to file 2's on the two keys,
+// and the 18 column pairs compared.
+constexpr const char* kPandasCompare = R"(
+import sys, xlrd, pandas as pd
+def frame(path):
+    s = xlrd.open_workbook(path).sheet_by_index(0)
+    return pd.DataFrame([s.row_values(r) for r in range(s.nrows)])
+a, b = frame(sys.argv[1]), frame(sys.argv[2])
+m = a.merge(b, on=[0, 1], how="left", suffixes=("_1", "_2"))
+differing = sum(int((m[f"{c}_1"] != m[f"{c}_2"]).sum()) for c in range(2, 20))
+)";
+
+// Paired runs as in xlsio_load: pelsora-cli compare (both files opened, keyed compare, no save), then
+// the pandas script, so that both see the same load of the machine. The time is Pelsora's; pandas_s is
+// the peer's and ratio Pelsora's over the peer's; peak_MB and cpu_s are Pelsora's.
+void BM_CliCompareBesidePandas(benchmark::State& state) {
+    Fixture& f = Data();
+    double peerSeconds = 0;
+    double ratio = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (!bench::RunCli({"compare", "--db", f.db, "--config", "000001"}, state)) {
+            state.SkipWithError("pelsora-cli failed");
+            break;
+        }
+        auto own = std::chrono::steady_clock::now() - start;
+        double peak = state.counters["peak_MB"];
+        double cpu = state.counters["cpu_s"];
+        start = std::chrono::steady_clock::now();
+        if (!bench::RunProgram("/usr/bin/python3", {"-c", kPandasCompare, f.file1, f.file2}, state)) {
+            state.SkipWithError("pandas failed (python3-pandas, python3-xlrd)");
+            break;
+        }
+        auto other = std::chrono::steady_clock::now() - start;
+        state.counters["peak_MB"] = peak;
+        state.counters["cpu_s"] = cpu;
+        state.SetIterationTime(Seconds(own));
+        peerSeconds += Seconds(other);
+        ratio += Seconds(own) / Seconds(other);
+    }
+    state.counters["pandas_s"] = benchmark::Counter(peerSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = benchmark::Counter(ratio, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CliCompareBesidePandas)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(7);
 
 enum class Phase { Open, Compare, Save };
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "app/workbench.h"
 #include "compare/settings_record.h"
@@ -193,6 +194,13 @@ void Workbench::LoadConfig(const std::string& id) {
 }
 
 void Workbench::OpenConfigFiles(const std::string& file1, int sheet1, const std::string& file2, int sheet2) {
+    // File 2 is read on a second thread while file 1 is read here. Each pane still takes its file, and
+    // shows what went wrong, in the order one open after the other gives: only the reading overlaps.
+    TPaneRead read2;
+    std::jthread reader2;
+    if (!file1.empty() && !file2.empty())
+        reader2 = std::jthread([&] { ReadPane(read2, ResolvePath(file2), SheetNumberOf(sheet2)); });
+
     FileName1 = file1;
     SheetNo1 = sheet1;
     ui_.StateChanged();
@@ -202,7 +210,13 @@ void Workbench::OpenConfigFiles(const std::string& file1, int sheet1, const std:
     FileName2 = file2;
     SheetNo2 = sheet2;
     ui_.StateChanged();
-    const bool ok2 = !FileName2.empty() && LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
+    bool ok2 = false;
+    if (reader2.joinable()) {
+        reader2.join();
+        ok2 = ShowPaneRead(Pane::File2, FileName2, SheetNumber(Pane::File2), read2);
+    } else {
+        ok2 = !FileName2.empty() && LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
+    }
     Label2 = ok2 ? FileName2 : std::string();
 }
 

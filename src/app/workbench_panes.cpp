@@ -44,7 +44,11 @@ std::string Workbench::ResolvePath(const std::string& path) const {
 }
 
 int Workbench::SheetNumber(Pane p) const {
-    const double v = std::floor(p == Pane::File1 ? SheetNo1 : SheetNo2);
+    return SheetNumberOf(p == Pane::File1 ? SheetNo1 : SheetNo2);
+}
+
+int Workbench::SheetNumberOf(double box) {
+    const double v = std::floor(box);
     // A spin edit holds far smaller values; clamp so that a wild value cannot overflow the int.
     if (!(v > -1e6))
         return -1000000;
@@ -53,27 +57,46 @@ int Workbench::SheetNumber(Pane p) const {
     return static_cast<int>(v);
 }
 
+void Workbench::ReadPane(TPaneRead& read, const std::string& path, int sheet) {
+    try {
+        OpenWorkbookAsPane(read.Grid, path, sheet, &read.Names, &read.Source);
+    } catch (...) {
+        read.Error = std::current_exception();
+    }
+}
+
 bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
+    // Read aside: the pane shows the last file until the new one has loaded, and takes its place in
+    // one step.
+    TPaneRead read;
+    ReadPane(read, ResolvePath(file), sheet);
+    return ShowPaneRead(p, file, sheet, read);
+}
+
+bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read) {
     bool ok = false;
     Guard([&] {
         const size_t i = Index(p);
         // Whatever happens, the pane no longer shows what a comparison or an edit made of the last file.
         history_.Opened(p);
-        // The pane's rows are other rows now: the run's pairing and the row filter no longer apply.
+        // The pane's rows are other rows now: the run's pairing, its stops and the row filter no longer
+        // apply.
         partners_.Forget();
         rowFilters_[i].Forget();
+        if (results_.Last()) {
+            results_.PaneReplaced(p);
+            ShowResultsStatus();
+        }
         loadedSheet_[i] = -1;
         loadedFile_[i].clear();
         paneSource_[i] = {};
         const std::string path = ResolvePath(file);
-        std::vector<std::u16string> names;
-        // Read aside: the pane shows the last file until the new one has loaded, and takes its place
-        // in one step. A failed open leaves a fresh pane: no cell, hidden column, width or font of the
-        // last file stays.
-        TDezeDataGrid loaded;
-        TPaneSource source;
+        const std::vector<std::u16string>& names = read.Names;
+        // A failed open leaves a fresh pane: no cell, hidden column, width or font of the last file
+        // stays.
         try {
-            OpenWorkbookAsPane(loaded, path, sheet, &names, &source);
+            if (read.Error)
+                std::rethrow_exception(read.Error);
             ok = true;
         } catch (const std::exception& e) {
             TDezeDataGrid empty;
@@ -91,8 +114,8 @@ bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
                           FileErrorReason(fileError ? *fileError : EFileError(e.what())));
         }
         if (ok) {
-            PaneGrid(p).SwapContent(loaded);
-            paneSource_[i] = std::move(source);
+            PaneGrid(p).SwapContent(read.Grid);
+            paneSource_[i] = std::move(read.Source);
             SheetNames[i].clear();
             for (const std::u16string& name : names)
                 SheetNames[i].push_back(Utf16ToUtf8(name));

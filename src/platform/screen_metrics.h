@@ -6,7 +6,8 @@ namespace pelsora {
 
 // What the screen tells about sizes: pixels per inch and the pixel widths of text in a font.
 // The window uses Qt's values; tests and the command-line tool use FixedScreenMetrics so that
-// results are the same on every machine.
+// results are the same on every machine. A provider answers from any thread: the workbench reads the
+// two files of a comparison at once.
 class ScreenMetrics {
   public:
     virtual ~ScreenMetrics() = default;

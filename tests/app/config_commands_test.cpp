@@ -8,6 +8,7 @@
 #include "app_env.h"
 #include "config/config_db.h"
 #include "scripted_ui.h"
+#include "support/same_grid.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -238,6 +239,46 @@ TEST_F(ConfigCommands, WorkbooksLoadOnlyFromNonEmptyNamesAndAnUnreadableOneIsRep
         EXPECT_EQ(wb->Excel2.Cells(1, 1).AsString(), u"留下");
         EXPECT_EQ(wb->Label1, c.label1);
         EXPECT_EQ(wb->Grid_set.RowCount(), 15);
+    }
+}
+
+// The two files of a configuration are read at once, file 2 on a second thread: the panes, their
+// labels and sheet lists, and the messages with their order are what one open after the other gives.
+TEST_F(ConfigCommands, BothWorkbooksReadAtOnceEndAsOneOpenAfterTheOther) {
+    struct Case {
+        const char* name;
+        std::string file1, file2;
+    };
+    const std::string begin = DataFile("app/stock_begin.xls");
+    const std::string end = DataFile("app/stock_end.xls");
+    const std::string bad = DataFile("xls/bad.xls");
+    const std::string missing = dir.File("missing.xls");
+    const Case cases[] = {
+        {"both readable", begin, end},
+        {"file 1 unreadable", bad, end},
+        {"file 2 missing", begin, missing},
+        {"neither readable: file 1's message comes first", bad, missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wb->ResetSettings();
+        KeyedSetup("000012");
+        wb->FileName1 = c.file1;
+        wb->FileName2 = c.file2;
+        wb->SaveConfig();
+        ui.Messages.clear();
+        wb->LoadConfig("000012");
+
+        ScriptedUi oneUi;
+        Workbench one(oneUi, dir.Path());
+        one.LoadWorkbook(Pane::File1, c.file1, 0);
+        one.LoadWorkbook(Pane::File2, c.file2, 0);
+        EXPECT_EQ(ui.Messages, oneUi.Messages);
+        test::ExpectSameGrid(wb->Excel1, one.Excel1, "pane 1");
+        test::ExpectSameGrid(wb->Excel2, one.Excel2, "pane 2");
+        EXPECT_EQ(wb->SheetNames, one.SheetNames);
+        EXPECT_EQ(wb->Label1, c.file1 == begin ? begin : "");
+        EXPECT_EQ(wb->Label2, c.file2 == end ? end : "");
     }
 }
 

@@ -18,6 +18,7 @@ int TQtScreenMetrics::PixelsPerInch() const {
 
 int TQtScreenMetrics::TextWidth(std::u16string_view face, int height, bool bold, bool italic,
                                 std::u16string_view text) const {
+    std::lock_guard guard(lock_);
     Key key{std::u16string(face), height, bold, italic};
     auto it = metrics_.find(key);
     if (it == metrics_.end())

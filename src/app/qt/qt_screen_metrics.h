@@ -2,6 +2,7 @@
 #include <QFontMetrics>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 
@@ -19,7 +20,9 @@ class TQtScreenMetrics : public ScreenMetrics {
 
   private:
     using Key = std::tuple<std::u16string, int, bool, bool>;
-    // The file layers measure the digit "0" of a few fonts many times over.
+    // The file layers measure the digit "0" of a few fonts many times over, on two threads when the
+    // workbench reads both panes' files at once.
+    mutable std::mutex lock_;
     mutable std::map<Key, std::unique_ptr<QFontMetrics>> metrics_;
 };
 
