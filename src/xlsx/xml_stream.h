@@ -23,7 +23,8 @@ struct TXmlAttr {
 // The attributes of a start tag.
 class TXmlAttrs {
   public:
-    // arena has room for every value with its NUL, and outlives this object.
+    // arena has room for every value with its NUL, and outlives this object; it may be nullptr when
+    // every attribute's Text is given.
     TXmlAttrs(const TXmlAttr* attrs, size_t count, char* arena)
         : attrs_(attrs), count_(count), arena_(arena) {}
     // The value of the first attribute with this local name as a C string, or nullptr.

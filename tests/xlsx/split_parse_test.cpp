@@ -306,6 +306,22 @@ TEST(SplitImport, RowsAndCellsWithoutReferencesFollowThoseBeforeThemAcrossFragme
                          "fragments of " + std::to_string(fragmentBytes));
 }
 
+// A sheet part of some megabytes is inflated ahead on a thread of its own while its fragments are
+// parsed, the rows after the last cut among them.
+TEST(SplitImport, ALargeSheetInflatedAheadGivesTheGridOfOneThread) {
+    std::string rows;
+    for (int r = 1; r <= 12000; ++r) {
+        std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\" spans=\"1:5\"><c r=\"A" + n + "\" s=\"1\"><v>" + n +
+                ".25</v></c><c r=\"B" + n + "\" t=\"s\"><v>" + std::to_string(r % 3) + "</v></c><c r=\"C" +
+                n + "\" t=\"inlineStr\"><is><t>a &amp; b &#x4E2D; " + n + "</t></is></c><c r=\"D" + n +
+                "\" t=\"b\"><v>1</v></c><c r=\"E" + n + "\" t=\"str\"><v>-0</v></c></row>\n";
+    }
+    std::vector<uint8_t> bytes = Workbook(rows, "<si><t>x</t></si><si><t>y</t></si><si><t>z</t></si>");
+    for (size_t fragmentBytes : {size_t{0}, size_t{64 * 1024}})
+        ExpectSameImport(bytes, fragmentBytes, "fragments of " + std::to_string(fragmentBytes));
+}
+
 // The message of importing the sheet, whole on one thread and in fragments of these sizes on three: one
 // message for all, with the same cells imported before it.
 std::string ImportError(const std::vector<uint8_t>& bytes) {

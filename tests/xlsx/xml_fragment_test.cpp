@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ struct Case {
     const char* name;
     std::string xml;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FragmentsWritersMake : public testing::TestWithParam<Case> {};
 
