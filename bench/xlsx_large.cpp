@@ -1,4 +1,5 @@
-// The whole process on two large .xlsx workbooks, as a script runs it: `pelsora-cli info` of file 1,
+// The whole process on .xlsx workbooks as people exchange them, as a script runs it: `pelsora-cli info`
+// of a 65 536 x 20 sheet written by LibreOffice; and on two large workbooks: `pelsora-cli info` of file 1,
 // `pelsora-cli compare` of file 1 against file 2 keyed on two columns, `pelsora-cli roundtrip` of
 // file 1 to a new .xlsx; and the save alone, in-process. Wall time is the benchmark's time; the
 // child's peak memory and CPU seconds are counters.
@@ -7,8 +8,10 @@
 //     /usr/bin/python3 bench/make_large_xlsx.py 1048561 big1.xlsx 1
 //     /usr/bin/python3 bench/make_large_xlsx.py 1048561 big2.xlsx 2
 // (version 3 in place of 2 makes every number differ) and name them in PELSORA_LARGE_XLSX_1 and
-// PELSORA_LARGE_XLSX_2. Run from the build's bin directory
-// (pelsora-cli and baseset.con next to it).
+// PELSORA_LARGE_XLSX_2; the 65 536-row sheet likewise with
+//     /usr/bin/python3 bench/make_large_xlsx.py 65536 lo65536.xlsx 1
+// named in PELSORA_XLSX_65536. Run from the build's bin directory (pelsora-cli and baseset.con next
+// to it).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -91,6 +94,21 @@ BENCHMARK(BM_LargeXlsxProcess)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3);
+
+void BM_XlsxInfoProcess(benchmark::State& state) {
+    const char* file = std::getenv("PELSORA_XLSX_65536");
+    if (!file) {
+        state.SkipWithError("PELSORA_XLSX_65536 names no workbook (see bench/make_large_xlsx.py)");
+        return;
+    }
+    for (auto _ : state) {
+        if (!bench::RunCli({"info", file}, state)) {
+            state.SkipWithError("pelsora-cli failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_XlsxInfoProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 
 // The pane of file 1 saved as .xlsx: the open is not timed.
 void BM_LargeXlsxSave(benchmark::State& state) {

@@ -7,6 +7,7 @@
 
 #include "xlsio_data.h"
 #include "xlsx/grid_entry.h"
+#include "xlsx/writer.h"
 
 namespace {
 
@@ -42,13 +43,13 @@ BENCHMARK(BM_LoadFromXlsx)
     ->Repetitions(3)
     ->ReportAggregatesOnly();
 
-void SaveLargeGrid(benchmark::State& state, bool date1904) {
+void SaveLargeGrid(benchmark::State& state, bool date1904, TSheetRowsPath rows = TSheetRowsPath::Pieces) {
     TDezeDataGrid grid;
     bench::FillLargeGrid(grid);
     grid.SetDate1904(date1904);
     std::string path = (std::filesystem::temp_directory_path() / "pelsora_bench_xlsx_save.xlsx").string();
     for (auto _ : state)
-        SaveToXlsx(grid, path, u"Sheet1");
+        SaveToXlsx(grid, path, u"Sheet1", rows);
     std::filesystem::remove(path);
 }
 
@@ -61,11 +62,22 @@ BENCHMARK(BM_SaveToXlsx)
     ->Repetitions(3)
     ->ReportAggregatesOnly();
 
-// The same pane in the 1904 date system: libxlsxwriter's package copied once more, entry by entry.
+// The same pane in the 1904 date system: the workbook part is rewritten too.
 void BM_SaveToXlsxDate1904(benchmark::State& state) {
     SaveLargeGrid(state, true);
 }
 BENCHMARK(BM_SaveToXlsxDate1904)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
+
+// The same pane with its rows packed by libxlsxwriter itself (zlib's default level, one thread), as
+// saves were made before the rows were deflated in pieces.
+void BM_SaveToXlsxLibraryPacking(benchmark::State& state) {
+    SaveLargeGrid(state, false, TSheetRowsPath::Library);
+}
+BENCHMARK(BM_SaveToXlsxLibraryPacking)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(3)

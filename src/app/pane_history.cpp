@@ -54,40 +54,57 @@ bool SamePaneContent(const TDezeDataGrid& a, const TDezeDataGrid& b) {
     return true;
 }
 
+size_t PaneCopyBytes(const TDezeDataGrid& pane) {
+    size_t cells = 0;
+    for (int row = 0; row < pane.RowCount(); ++row)
+        cells += static_cast<size_t>(pane.RowCells(row).Size());
+    return cells * 40 + static_cast<size_t>(pane.RowCount()) * 32;
+}
+
+const std::string& TPaneHistory::UndoCaption() const {
+    static const std::string none;
+    return steps_.empty() ? none : steps_.back().Caption;
+}
+
 void TPaneHistory::Opened(Pane p) {
     modified_[PaneIndex(p)] = false;
     changedByRun_[PaneIndex(p)] = false;
     ++revision_[PaneIndex(p)];
-    DropUndo();
+    steps_.clear();
 }
 
 void TPaneHistory::Edited(Pane p) {
     modified_[PaneIndex(p)] = true;
     ++revision_[PaneIndex(p)];
-    DropUndo();
+    steps_.clear();
 }
 
 // The whole pane is kept: a comparison touches cells anywhere in its row ranges and appends rows, and a
 // pruning deletes rows anywhere, so a copy is the one record of "what it changed" that stays simple and
-// exact. It costs the memory of the panes once more until the next open or edit.
+// exact.
 void TPaneHistory::Keep(std::initializer_list<Pane> panes, const char* caption) {
+    keptNow_ = false;
     for (Pane p : panes)
         ++revision_[PaneIndex(p)];
     if (!undoKept_) {
-        DropUndo();
+        steps_.clear();
         return;
     }
     TUndo undo;
-    undo.Active = true;
     undo.Caption = caption;
     undo.Modified = modified_;
     undo.ChangedByRun = changedByRun_;
+    if (results_)
+        undo.Results = results_->State();
     for (Pane p : panes) {
         auto copy = std::make_unique<TDezeDataGrid>();
         copy->AssignContent(*panes_[PaneIndex(p)]);
+        undo.Bytes += PaneCopyBytes(*copy);
         undo.Panes[PaneIndex(p)] = std::move(copy);
     }
-    undo_ = std::move(undo);
+    undo.Bytes += undo.Results.Stops.size() * sizeof(TRunStop);
+    steps_.push_back(std::move(undo));
+    keptNow_ = true;
 }
 
 // Without a copy (undo not kept) every pane the run took counts as changed.
@@ -95,31 +112,49 @@ void TPaneHistory::ChangedBy(std::initializer_list<Pane> panes) {
     bool any = false;
     for (Pane p : panes) {
         const size_t i = PaneIndex(p);
-        const TDezeDataGrid* before = undo_.Active ? undo_.Panes[i].get() : nullptr;
-        if (before && SamePaneContent(*panes_[i], *before)) {
-            undo_.Panes[i].reset();
+        TUndo* step = keptNow_ ? &steps_.back() : nullptr;
+        if (step && step->Panes[i] && SamePaneContent(*panes_[i], *step->Panes[i])) {
+            step->Bytes -= PaneCopyBytes(*step->Panes[i]);
+            step->Panes[i].reset();
             continue;
         }
         changedByRun_[i] = true;
         modified_[i] = true;
         any = true;
     }
-    if (!any)
-        DropUndo();
+    if (!any) {
+        Stopped();
+    } else if (keptNow_) {
+        keptNow_ = false;
+        KeepWithinBudget();
+    }
+}
+
+void TPaneHistory::KeepWithinBudget() {
+    size_t total = 0;
+    for (const TUndo& step : steps_)
+        total += step.Bytes;
+    while (steps_.size() > 1 && (total > budget_ || steps_.size() > kMaxUndoSteps)) {
+        total -= steps_.front().Bytes;
+        steps_.pop_front();
+    }
 }
 
 bool TPaneHistory::Undo() {
-    if (!undo_.Active)
+    if (steps_.empty())
         return false;
+    TUndo& step = steps_.back();
     for (size_t i = 0; i < 2; ++i) {
-        if (undo_.Panes[i]) {
-            panes_[i]->AssignContent(*undo_.Panes[i]);
+        if (step.Panes[i]) {
+            panes_[i]->AssignContent(*step.Panes[i]);
             ++revision_[i];
         }
     }
-    modified_ = undo_.Modified;
-    changedByRun_ = undo_.ChangedByRun;
-    DropUndo();
+    modified_ = step.Modified;
+    changedByRun_ = step.ChangedByRun;
+    if (results_)
+        results_->Restore(std::move(step.Results));
+    steps_.pop_back();
     return true;
 }
 

@@ -1,26 +1,89 @@
 #include "app/run_results.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "compare/run_report.h"
 
 namespace pelsora {
+namespace {
+
+// Where a row of the run is seen in pane i (0 or 1): at its key column, which a keyed run marks first,
+// else at its first compared column.
+int32_t RowPlaceColumn(const TRunSetup& setup, size_t i) {
+    const int32_t key = i == 0 ? setup.File1Key1 : setup.File2Key1;
+    if (setup.Mode == TRunMode::Keyed && key > 0)
+        return key;
+    if (setup.Columns.empty())
+        return 1;
+    return i == 0 ? setup.Columns.front().first : setup.Columns.front().second;
+}
+
+bool Before(const TStopPlace& a, int col, int row) {
+    return a.Row < row || (a.Row == row && a.Col < col);
+}
+
+}  // namespace
+
+std::vector<TRunStop> RunStops(const TRunRecord& record) {
+    const TRunSetup& setup = record.Setup();
+    std::vector<TRunStop> stops;
+    stops.reserve(static_cast<size_t>(record.Summary().Stops()));
+    // The stop of each row without a partner, by pane and row, for the rows appended from it.
+    std::unordered_map<int64_t, size_t> rowStop;
+    auto rowKey = [](size_t pane, int32_t row) { return static_cast<int64_t>(pane) << 32 | uint32_t(row); };
+    for (const TDifference& d : record.Differences()) {
+        TRunStop stop;
+        switch (d.Kind) {
+            case TDiffKind::Changed:
+                if (d.Pair < 0 || static_cast<size_t>(d.Pair) >= setup.Columns.size())
+                    continue;
+                stop.At[0] = {setup.Columns[static_cast<size_t>(d.Pair)].first, d.Row1};
+                stop.At[1] = {setup.Columns[static_cast<size_t>(d.Pair)].second, d.Row2};
+                break;
+            case TDiffKind::OnlyIn1:
+            case TDiffKind::OnlyIn2: {
+                const size_t i = d.Kind == TDiffKind::OnlyIn1 ? 0 : 1;
+                stop.At[i] = {RowPlaceColumn(setup, i), i == 0 ? d.Row1 : d.Row2};
+                rowStop[rowKey(i, stop.At[i].Row)] = stops.size();
+                break;
+            }
+            case TDiffKind::AppendedTo1:
+            case TDiffKind::AppendedTo2: {
+                // The new row is in pane `to`; it came from the row without a partner of the other.
+                const size_t to = d.Kind == TDiffKind::AppendedTo1 ? 0 : 1;
+                const auto from = rowStop.find(rowKey(1 - to, to == 0 ? d.Row2 : d.Row1));
+                if (from != rowStop.end())
+                    stops[from->second].At[to] = {RowPlaceColumn(setup, to), to == 0 ? d.Row1 : d.Row2};
+                continue;
+            }
+        }
+        stops.push_back(stop);
+    }
+    return stops;
+}
 
 void TRunResults::Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading) {
-    last_ = std::move(record);
-    heading_ = std::move(heading);
-    marks_ = {};
+    state_ = {};
+    state_.Stops = RunStops(*record);
+    state_.Record = std::move(record);
+    state_.Heading = std::move(heading);
 }
 
 std::string TRunResults::StatusSummary() const {
-    if (!last_)
+    const TRunRecord* last = Last();
+    if (!last)
         return {};
-    const TRunSummary& s = last_->Summary();
+    const TRunSummary& s = last->Summary();
     std::string text = "差异单元格 " + std::to_string(s.DifferentCells);
-    if (s.Mode == TRunMode::Keyed || last_->Setup().AlignedRows)
+    const bool rowsAlone = s.Mode == TRunMode::Keyed || last->Setup().AlignedRows;
+    if (rowsAlone)
         text += "，无对应 " + std::to_string(s.OnlyIn1) + " / " + std::to_string(s.OnlyIn2);
-    if (last_->Setup().AlignedColumns)
+    if (last->Setup().AlignedColumns)
         text += "，无对应列 " + std::to_string(s.ColumnsOnlyIn1) + " / " + std::to_string(s.ColumnsOnlyIn2);
+    if (rowsAlone)
+        text += "，共 " + std::to_string(s.Stops()) + " 处";
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "，用时 %.2f 秒", s.Seconds);
     return text + seconds;
@@ -28,30 +91,78 @@ std::string TRunResults::StatusSummary() const {
 
 std::string TRunResults::SummaryText() const {
     std::string text;
-    if (!last_)
+    if (!Last())
         return text;
-    for (const auto& [caption, value] : SummaryLines(*last_))
+    for (const auto& [caption, value] : SummaryLines(*Last()))
         text += caption + "：" + value + "\n";
     return text;
 }
 
-const TMarkList& TRunResults::Marks(Pane p, const TDezeDataGrid& pane, uint64_t revision) {
-    TPaneMarks& m = marks_[PaneIndex(p)];
-    if (!m.Found || m.Revision != revision) {
-        m.List = DifferenceMarks(pane, last_->Setup().Colors);
-        m.Found = true;
-        m.Revision = revision;
+TStopFound TRunResults::Move(Pane p, int col, int row, bool forward) {
+    const std::vector<TRunStop>& stops = state_.Stops;
+    TStopFound found;
+    found.Count = static_cast<int>(stops.size());
+    if (stops.empty())
+        return found;
+    const size_t i = PaneIndex(p);
+    const int n = found.Count;
+    int next = -1;
+    const int current = state_.Current;
+    if (current >= 0 && current < n && stops[static_cast<size_t>(current)].At[i] == TStopPlace{col, row}) {
+        next = forward ? (current + 1) % n : (current + n - 1) % n;
+    } else if (forward) {
+        for (int k = 0; k < n && next < 0; ++k) {
+            const TStopPlace& at = stops[static_cast<size_t>(k)].At[i];
+            if (at.Row > 0 && !Before(at, col, row) && !(at == TStopPlace{col, row}))
+                next = k;
+        }
+        if (next < 0)
+            next = 0;
+    } else {
+        for (int k = n - 1; k >= 0 && next < 0; --k) {
+            const TStopPlace& at = stops[static_cast<size_t>(k)].At[i];
+            if (at.Row > 0 && Before(at, col, row))
+                next = k;
+        }
+        if (next < 0)
+            next = n - 1;
     }
-    return m.List;
+    state_.Current = next;
+    found.At = stops[static_cast<size_t>(next)].At;
+    found.Index = next + 1;
+    return found;
 }
 
-TMarkFound TRunResults::Move(Pane p, const TDezeDataGrid& pane, uint64_t revision, int col, int row,
-                             bool forward) {
-    return FindDifferenceMark(Marks(p, pane, revision), col, row, forward);
+void TRunResults::RowsDeleted(Pane p, const std::vector<int>& rows) {
+    if (rows.empty())
+        return;
+    const size_t i = PaneIndex(p);
+    for (TRunStop& stop : state_.Stops) {
+        TStopPlace& at = stop.At[i];
+        if (at.Row <= 0)
+            continue;
+        const auto below = std::lower_bound(rows.begin(), rows.end(), at.Row);
+        if (below != rows.end() && *below == at.Row)
+            at = {};
+        else
+            at.Row -= static_cast<int32_t>(below - rows.begin());
+    }
+    DropPlacelessStops();
+}
+
+void TRunResults::PaneReplaced(Pane p) {
+    for (TRunStop& stop : state_.Stops)
+        stop.At[PaneIndex(p)] = {};
+    DropPlacelessStops();
+}
+
+void TRunResults::DropPlacelessStops() {
+    std::erase_if(state_.Stops, [](const TRunStop& s) { return s.At[0].Row <= 0 && s.At[1].Row <= 0; });
+    state_.Current = -1;
 }
 
 void TRunResults::Export(const std::string& file) const {
-    WriteReport(*last_, file, &heading_);
+    WriteReport(*state_.Record, file, &state_.Heading);
 }
 
 }  // namespace pelsora

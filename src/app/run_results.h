@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/difference_marks.h"
 #include "app/pane.h"
@@ -11,47 +12,79 @@
 
 namespace pelsora {
 
-// The last comparison that ran: its record, its summary, the way from one marked cell of a pane to the
-// next, and its report.
+// A cell of a pane where a stop of the run is seen; Row 0: the stop has no place in that pane.
+struct TStopPlace {
+    int32_t Col = 0, Row = 0;
+    bool operator==(const TStopPlace&) const = default;
+};
+
+// One stop of the last run (TRunSummary::Stops): a differing cell, seen in both panes, or a row without
+// a partner, seen in its own pane and, where the run appended it to the other pane, there too.
+struct TRunStop {
+    std::array<TStopPlace, 2> At;
+};
+
+// Where a move went: the stop's places, its place (1-based) among the Count stops; Count 0 when the run
+// has no stop left.
+struct TStopFound {
+    std::array<TStopPlace, 2> At;
+    int Index = 0, Count = 0;
+};
+
+// The last comparison that ran: its record, its summary, the way from one of its stops to the next, and
+// its report.
 class TRunResults {
   public:
+    // Everything a run left to show, as a value: an undo step keeps the one from before its run and
+    // brings it back. The record is shared, never changed after its run.
+    struct TState {
+        std::shared_ptr<const TRunRecord> Record;
+        TReportHeading Heading;
+        std::vector<TRunStop> Stops;  // in the order of the run, which is the order of the report
+        int Current = -1;             // the stop the last move went to
+    };
+
     // The record of the last run; null before the first.
-    const TRunRecord* Last() const { return last_.get(); }
+    const TRunRecord* Last() const { return state_.Record.get(); }
     // What the last run's reports name at the top.
-    const TReportHeading& Heading() const { return heading_; }
+    const TReportHeading& Heading() const { return state_.Heading; }
     // A run told record everything it did: it becomes the last run, and heading what its reports name
     // at the top (the files, sheets and configuration as they were when it ran).
     void Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading = {});
 
-    // The status bar's line: "差异单元格 n", for keyed runs "，无对应 a / b", and "，用时 s 秒".
+    const TState& State() const { return state_; }
+    void Restore(TState state) { state_ = std::move(state); }
+
+    // The status bar's line: "差异单元格 n", where rows can lack a partner "，无对应 a / b", for
+    // paired columns "，无对应列 a / b", where rows can lack a partner "，共 s 处" (the stops, which
+    // are the differing cells otherwise), and "，用时 s 秒".
     std::string StatusSummary() const;
     // The summary as lines "caption：value" (UTF-8); empty before the first run.
     std::string SummaryText() const;
 
-    // The marked cell of the pane after (col, row) when forward, else before it, wrapping at the ends.
-    // The marks are the cells in the last run's differ or no-partner colour, found in one pass over the
-    // pane and kept while revision (the pane's history revision) stays the same; a pane that was edited,
-    // pruned, reloaded or undone since is looked at again. Needs a last run.
-    TMarkFound Move(Pane p, const TDezeDataGrid& pane, uint64_t revision, int col, int row, bool forward);
-    // How many marked cells the pane has, on the same terms.
-    int MarkCount(Pane p, const TDezeDataGrid& pane, uint64_t revision) {
-        return static_cast<int>(Marks(p, pane, revision).size());
-    }
+    // The stops the navigator visits now: the run's, less those whose every place has gone.
+    int StopCount() const { return static_cast<int>(state_.Stops.size()); }
+    // The next stop in the order of the run when forward, else the one before, wrapping at the ends.
+    // From the stop the last move went to while pane p's current cell (col, row) is still its place;
+    // otherwise from the current cell: the first stop whose place in p lies after it (row by row), or
+    // the last one whose place lies before it.
+    TStopFound Move(Pane p, int col, int row, bool forward);
+    // The pane lost `rows` (ascending; a pruning): places below them move up, places in them are gone.
+    void RowsDeleted(Pane p, const std::vector<int>& rows);
+    // The pane holds another file now: no place of the run is in it.
+    void PaneReplaced(Pane p);
 
     // Writes the last run's report in the format of the file's extension. Needs a last run.
     void Export(const std::string& file) const;
 
   private:
-    struct TPaneMarks {
-        bool Found = false;
-        uint64_t Revision = 0;
-        TMarkList List;
-    };
-    const TMarkList& Marks(Pane p, const TDezeDataGrid& pane, uint64_t revision);
+    void DropPlacelessStops();
 
-    std::unique_ptr<TRunRecord> last_;
-    TReportHeading heading_;
-    std::array<TPaneMarks, 2> marks_;
+    TState state_;
 };
+
+// The stops of a run in its order: one per changed line and per line of a row without a partner, with
+// the place of an appended row given to the row it came from.
+std::vector<TRunStop> RunStops(const TRunRecord& record);
 
 }  // namespace pelsora

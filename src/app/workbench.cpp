@@ -346,9 +346,14 @@ void Workbench::Compare() {
 void Workbench::PruneRows(Pane p, bool removeMarked) {
     Guard([&] {
         TFiltersLifted lifted(*this);
+        std::vector<int> deleted;
         const std::string message = history_.Run({p}, kUndoPrune, [&] {
-            return PruneRowsCommand(PaneGrid(p), Grid_set, p == Pane::File1, removeMarked);
+            return PruneRowsCommand(PaneGrid(p), Grid_set, p == Pane::File1, removeMarked, &deleted);
         });
+        if (message.empty() && results_.Last()) {
+            results_.RowsDeleted(p, deleted);
+            ShowResultsStatus();
+        }
         ui_.StateChanged();
         if (!message.empty())
             ui_.ShowMessage(message);
@@ -360,8 +365,10 @@ void Workbench::PruneRows(Pane p, bool removeMarked) {
 void Workbench::Undo() {
     Guard([&] {
         TFiltersLifted lifted(*this);
-        if (history_.Undo())
+        if (history_.Undo()) {
+            ShowResultsStatus();
             ui_.StateChanged();
+        }
     });
 }
 

@@ -198,9 +198,14 @@ class Workbench {
     // whether to open both files again (the default), compare the panes as they are, or cancel.
     void Compare();
     void PruneRows(Pane p, bool removeMarked);  // "去除有色行", "去除无色行"
-    // Undo of the last comparison or pruning: the panes return to what they were before it. Possible
-    // until a pane is opened or edited again.
+    // Undo of the last comparison or pruning, then of the one before, as far as the kept steps go: the
+    // panes return to what they were before it, and the summary, the report, the status panels and the
+    // stops of the navigator to those of the run before it (none before the first). Possible until a
+    // pane is opened or edited again.
     bool CanUndo() const { return history_.CanUndo(); }
+    size_t UndoLevels() const { return history_.UndoLevels(); }
+    // The bytes that the kept undo steps may take (TPaneHistory).
+    void SetUndoBudget(size_t bytes) { history_.SetUndoBudget(bytes); }
     const std::string& UndoCaption() const { return history_.UndoCaption(); }
     void Undo();
     // Off for a caller that never undoes (a script): comparisons and prunings then keep no copy of
@@ -227,9 +232,12 @@ class Workbench {
     // The summary of the last run as lines "caption: value" (UTF-8), empty before the first run. When
     // a run ends, UiPort::ShowSummary is told.
     std::string SummaryText() const { return results_.SummaryText(); }
-    // "下一处差异" / "上一处差异": moves the pane's current cell to the next or previous cell, in
-    // row-major order, that carries the last run's differ or no-partner colour, and wraps at the ends.
-    // Follows the pane as it is now (after edits, pruning or a reload); the status shows "差异 k / n".
+    // "下一处差异" / "上一处差异": goes to the next or previous stop of the last run
+    // (TRunSummary::Stops: each differing cell, each row without a partner), in the order of its report,
+    // from pane p's current cell (TRunResults::Move), wrapping at the ends; the current cell of each pane
+    // where the stop has a place moves there. Stops follow the panes: a pruning moves or removes them,
+    // a newly opened file takes them from its pane, an undo brings back those of the run before. The
+    // status shows "差异 k / n", n as the summary's "差异处数".
     void NextDifference(Pane p);
     void PreviousDifference(Pane p);
     // "查找" (Ctrl+F): moves the pane's current cell to the next cell after it, in row-major order and
@@ -315,6 +323,8 @@ class Workbench {
     void SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol);
     void RunRecorded(std::unique_ptr<TRunRecord> record);
     void MoveToDifference(Pane p, bool forward);
+    // The status panels of the last run's results as they are now (after a run, an undo, a pruning).
+    void ShowResultsStatus();
     std::string ShownSheetName(Pane p) const;
     // Shows the rows that "只显示差异行" hid in both panes for a command that adds, deletes, copies or
     // saves rows, and lays the filters again when it ends, with the panes' marks then.
@@ -334,7 +344,7 @@ class Workbench {
     SystemClock systemClock_;
     const Clock* clock_ = &systemClock_;
     std::unique_ptr<ConfigDatabase> db_;
-    TPaneHistory history_{Excel1, Excel2};
+    TPaneHistory history_{Excel1, Excel2, &results_};
     TRunResults results_;
     TRunPartners partners_;
     std::array<TRowFilter, 2> rowFilters_;

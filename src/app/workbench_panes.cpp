@@ -79,9 +79,14 @@ bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRe
         const size_t i = Index(p);
         // Whatever happens, the pane no longer shows what a comparison or an edit made of the last file.
         history_.Opened(p);
-        // The pane's rows are other rows now: the run's pairing and the row filter no longer apply.
+        // The pane's rows are other rows now: the run's pairing, its stops and the row filter no longer
+        // apply.
         partners_.Forget();
         rowFilters_[i].Forget();
+        if (results_.Last()) {
+            results_.PaneReplaced(p);
+            ShowResultsStatus();
+        }
         loadedSheet_[i] = -1;
         loadedFile_[i].clear();
         paneSource_[i] = {};

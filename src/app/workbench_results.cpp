@@ -21,9 +21,12 @@ void Workbench::RunRecorded(std::unique_ptr<TRunRecord> record) {
     results_.Recorded(std::move(record),
                       {ResolvePath(FileName1), ShownSheetName(Pane::File1), ResolvePath(FileName2),
                        ShownSheetName(Pane::File2), ConfigName, ConId, date});
+    ShowResultsStatus();
+}
+
+void Workbench::ShowResultsStatus() {
     StatusText[1] = results_.StatusSummary();
-    StatusText[2] =
-        "差异 0 / " + std::to_string(results_.MarkCount(Pane::File1, Excel1, history_.Revision(Pane::File1)));
+    StatusText[2] = results_.Last() ? "差异 0 / " + std::to_string(results_.StopCount()) : std::string();
 }
 
 void Workbench::MoveToDifference(Pane p, bool forward) {
@@ -32,12 +35,14 @@ void Workbench::MoveToDifference(Pane p, bool forward) {
             ui_.ShowMessage(kMsgNoRun);
             return;
         }
-        TDezeDataGrid& pane = PaneGrid(p);
-        const TZcSelection& sel = pane.Selection();
-        const TMarkFound found =
-            results_.Move(p, pane, history_.Revision(p), sel.CurCol, sel.CurRow, forward);
-        if (found.Count > 0)
-            pane.SetCurCell(found.Col, found.Row);
+        const TZcSelection& sel = PaneGrid(p).Selection();
+        const TStopFound found = results_.Move(p, sel.CurCol, sel.CurRow, forward);
+        // Both panes show the stop where it has a place, so that the two cells are seen side by side.
+        for (Pane q : {Pane::File1, Pane::File2}) {
+            const TStopPlace& at = found.At[Index(q)];
+            if (at.Row > 0)
+                PaneGrid(q).SetCurCell(at.Col, at.Row);
+        }
         StatusText[2] = "差异 " + std::to_string(found.Index) + " / " + std::to_string(found.Count);
         ui_.StateChanged();
     });

@@ -25,7 +25,8 @@ bool IsRowMarked(const TDezeDataGrid& pane, int row, const TMarkColors& colors) 
     return false;
 }
 
-int PruneRows(TDezeDataGrid& pane, int firstRow, int lastRow, const TMarkColors& colors, bool removeMarked) {
+int PruneRows(TDezeDataGrid& pane, int firstRow, int lastRow, const TMarkColors& colors, bool removeMarked,
+              std::vector<int>* deleted) {
     if (firstRow > lastRow)
         return 0;
     firstRow = std::max(firstRow, 1);
@@ -35,18 +36,22 @@ int PruneRows(TDezeDataGrid& pane, int firstRow, int lastRow, const TMarkColors&
         if (IsRowMarked(pane, row, colors) == removeMarked)
             doomed.push_back(row);
     }
-    pane.DeleteRowSet(doomed);
-    return static_cast<int>(doomed.size());
+    const int count = static_cast<int>(doomed.size());
+    if (deleted)
+        *deleted = doomed;
+    pane.DeleteRowSet(std::move(doomed));
+    return count;
 }
 
-std::string PruneRowsCommand(TDezeDataGrid& pane, TDezeDataGrid& settings, bool file1, bool removeMarked) {
+std::string PruneRowsCommand(TDezeDataGrid& pane, TDezeDataGrid& settings, bool file1, bool removeMarked,
+                             std::vector<int>* deleted) {
     const int row = file1 ? kSetRowFile1Rows : kSetRowFile2Rows;
     TNumberReader numbers;
     int first = ReadSettingsNumber(settings, kSetColFirst, row, numbers);
     int last = ReadSettingsNumber(settings, kSetColLast, row, numbers);
     if (!numbers.Ok())
         return numbers.Problems();
-    PruneRows(pane, first, last, ReadMarkColors(settings), removeMarked);
+    PruneRows(pane, first, last, ReadMarkColors(settings), removeMarked, deleted);
     return {};
 }
 

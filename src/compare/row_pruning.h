@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "compare/settings_cells.h"
 #include "grid/grid.h"
@@ -12,12 +13,16 @@ bool IsRowMarked(const TDezeDataGrid& pane, int row, const TMarkColors& colors);
 
 // Deletes the marked rows (removeMarked) or the unmarked rows of firstRow .. lastRow; rows below move
 // up. Nothing when firstRow > lastRow; the fixed row is never deleted. Returns the number of rows
-// deleted. One pass: the result is that of deleting row by row from the bottom up.
-int PruneRows(TDezeDataGrid& pane, int firstRow, int lastRow, const TMarkColors& colors, bool removeMarked);
+// deleted; deleted, when given, receives them in ascending order. One pass: the result is that of
+// deleting row by row from the bottom up.
+int PruneRows(TDezeDataGrid& pane, int firstRow, int lastRow, const TMarkColors& colors, bool removeMarked,
+              std::vector<int>* deleted = nullptr);
 
 // The pane menu commands "去除有色行" and "去除无色行": the row range is (2,4)..(3,4) of the settings sheet
 // for file 1 and (2,5)..(3,5) for file 2. Returns the message to show, empty when the rows were pruned;
-// a range cell that holds no whole number stops the command before anything changes.
-std::string PruneRowsCommand(TDezeDataGrid& pane, TDezeDataGrid& settings, bool file1, bool removeMarked);
+// a range cell that holds no whole number stops the command before anything changes. deleted, when
+// given, receives the rows deleted in ascending order.
+std::string PruneRowsCommand(TDezeDataGrid& pane, TDezeDataGrid& settings, bool file1, bool removeMarked,
+                             std::vector<int>* deleted = nullptr);
 
 }  // namespace pelsora

@@ -112,6 +112,12 @@ struct TRunSummary {
     int ColumnsOnlyIn1 = 0, ColumnsOnlyIn2 = 0;  // columns whose title has no partner
     double Seconds = 0;
 
+    // The places a person visits one by one ("差异 k / n"), one per differing cell of matched rows
+    // (region: of region rows) and one per row without a partner, whatever number of its cells carry
+    // the no-partner colour. An appended row is the same place as the row it came from, and a column
+    // without a partner is listed, not visited.
+    int Stops() const { return DifferentCells + OnlyIn1 + OnlyIn2; }
+
     // Anything found: a differing cell, or a row or a column without a partner.
     bool HasDifferences() const {
         return DifferentCells + OnlyIn1 + OnlyIn2 + ColumnsOnlyIn1 + ColumnsOnlyIn2 > 0;

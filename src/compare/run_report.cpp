@@ -296,6 +296,7 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
     if (matched)
         lines.emplace_back(
             "匹配行数", "文件1 " + Number(s.MatchedRows1) + " 行，文件2 " + Number(s.MatchedRows2) + " 行");
+    lines.emplace_back("差异处数", Number(s.Stops()));
     lines.emplace_back("有差异的行数", Number(s.RowsWithDifferences));
     lines.emplace_back("差异单元格数", Number(s.DifferentCells));
     for (size_t i = 0; i < s.CellsPerColumn.size() && i < setup.Columns.size(); ++i) {
@@ -356,7 +357,7 @@ void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOu
             AppendCsvField(out.Text, value);
             out += "\r\n";
         }
-        out += "\r\n";
+        out += "差异处数," + Number(record.Summary().Stops()) + "\r\n\r\n";
     }
     out += "kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n";
     for (const TDifference& d : record.Differences()) {
@@ -413,6 +414,7 @@ void WriteJson(const TRunRecord& record, const TReportHeading* heading, TReportO
     summary["matchedRows2"] = s.MatchedRows2;
     summary["rowsWithDifferences"] = s.RowsWithDifferences;
     summary["differentCells"] = s.DifferentCells;
+    summary["stops"] = s.Stops();
     Json pairs = Json::array();
     for (size_t i = 0; i < setup.Columns.size() && i < s.CellsPerColumn.size(); ++i) {
         pairs.push_back({{"col1", ReportColumnName(setup.Columns[i].first)},

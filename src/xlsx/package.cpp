@@ -305,7 +305,7 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
     const size_t fragmentBytes =
         parallelism_.FragmentBytes > 0
             ? parallelism_.FragmentBytes
-            : static_cast<size_t>(std::clamp<uint64_t>(partSize / 64, uint64_t{1} << 20, uint64_t{8} << 20));
+            : static_cast<size_t>(std::clamp<uint64_t>(partSize / 64, uint64_t{1} << 20, uint64_t{2} << 20));
     TSplitParser parser(split, name, threads, fragmentBytes);
     if (partSize < kPrefetchFrom) {
         parser.Parse(handler, [&](const std::function<char*(size_t)>& into, bool& last) {

@@ -35,8 +35,9 @@ struct TXmlSplit {
 };
 
 // How many threads parse a split part (0: one per processor, at most 8; below 2: the calling thread alone)
-// and about how many bytes of XML each fragment holds (0: a 64th of the part, from 1 to 8 MB: large fragments
-// cost less each, small ones keep every thread busy to the end of a small part).
+// and about how many bytes of XML each fragment holds (0: a 64th of the part, from 1 to 2 MB: small ones keep
+// every thread busy to the end of a small part, and a fragment's tree, which pugixml holds whole while it is
+// walked, takes some 5 times its bytes).
 struct TXlsxParallelism {
     int Threads = 0;
     size_t FragmentBytes = 0;

@@ -16,16 +16,7 @@ namespace {
 
 class AdoptValue : public ::testing::Test {
   protected:
-    AdoptValue() : wb(ui, TemplateDir()) {
-        wb.ResetSettings();
-        wb.ConId = "20240101001";
-        wb.FileName1 = "a.xls";
-        wb.FileName2 = "b.xls";
-        // Differences red, rows without a partner blue, equal cells left white.
-        Set(2, 8).SetColor(0x000000FF);
-        Set(2, 9).SetColor(0x00FF0000);
-        Set(2, 10).SetColor(kColorWhite);
-    }
+    AdoptValue() : wb(ui, TemplateDir()) { StartConfiguration(wb); }
     TZcCellRef Set(int col, int row) { return wb.Grid_set.Cells(col, row); }
     static void Fill(TDezeDataGrid& g, int rows, int cols) {
         g.SetRowCount(rows + 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/workbench.h"
 #include "cli/compare_cli.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
@@ -31,6 +32,19 @@ inline const std::string& TemplateDir() {
     static bool written = (WriteTemplate(dir.Path()), true);
     (void)written;
     return dir.Path();
+}
+
+// A workbench as a configuration leaves it before its panes are filled: the settings sheet reset, a
+// configuration id and file names (not opened); differences marked red, rows without a partner blue,
+// equal cells left white.
+inline void StartConfiguration(Workbench& wb) {
+    wb.ResetSettings();
+    wb.ConId = "20240101001";
+    wb.FileName1 = "a.xls";
+    wb.FileName2 = "b.xls";
+    wb.Grid_set.Cells(2, 8).SetColor(0x000000FF);
+    wb.Grid_set.Cells(2, 9).SetColor(0x00FF0000);
+    wb.Grid_set.Cells(2, 10).SetColor(kColorWhite);
 }
 
 inline std::string DataFile(const std::string& name) {

@@ -29,15 +29,8 @@ std::vector<int> ShownRows(const TDezeDataGrid& g) {
 class DifferenceRows : public ::testing::Test {
   protected:
     DifferenceRows() : wb(ui, TemplateDir()) {
-        wb.ResetSettings();
-        wb.ConId = "20240101001";
-        wb.FileName1 = "a.xls";
-        wb.FileName2 = "b.xls";
+        StartConfiguration(wb);
         wb.Grid_set.CellTextEdited(2, 1, u"列式比较");
-        // Differences red, rows without a partner blue, equal cells left white.
-        Set(2, 8).SetColor(0x000000FF);
-        Set(2, 9).SetColor(0x00FF0000);
-        Set(2, 10).SetColor(kColorWhite);
         wb.AddPairRow();
         Set(1, 13).SetAsString(u"2-B");
         Set(2, 13).SetAsString(u"2-B");

@@ -218,7 +218,9 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
     const size_t table = csv.find("\r\n\r\nkind,");
     ASSERT_NE(table, std::string::npos);
     const auto heading = ParseCsv(csv.substr(3, table + 2 - 3));
-    ASSERT_EQ(heading.size(), 7u);
+    ASSERT_EQ(heading.size(), 8u);
+    EXPECT_EQ(heading[7], (std::vector<std::string>{"差异处数", std::to_string(onlyA.size() + onlyB.size() +
+                                                                               expectedChanged.size())}));
     EXPECT_EQ(heading[0], (std::vector<std::string>{"文件1", DataFile("app/keyed_pair/A.xls")}));
     EXPECT_EQ(heading[4], (std::vector<std::string>{"配置", "generated pair（000001）"}));
     const auto lines = ParseCsv(csv.substr(table + 4));
@@ -255,40 +257,79 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
     EXPECT_EQ(appended, onlyB);
 }
 
-// Cells of the pane in the differ or the no-partner colour, row by row.
-std::vector<std::pair<int, int>> MarkedCells(const TDezeDataGrid& g) {
-    std::vector<std::pair<int, int>> out;
-    for (int r = 1; r < g.RowCount(); ++r)
-        for (int c = 1; c < g.ColCount(); ++c)
-            if (g.CellColor(c, r) == kDiffer || g.CellColor(c, r) == kNoPartner)
-                out.push_back({c, r});
-    return out;
+// The places the report's lines give in the panes, in its order: a changed cell in both panes, a row
+// without a partner at its first key column in its pane and, for rows of B, at the row appended to A.
+using Places = std::pair<std::pair<int, int>, std::pair<int, int>>;  // (col, row) in A, in B; row 0: none
+std::vector<Places> ReportPlaces(Workbench& wb, const std::string& csvPath) {
+    wb.ExportReport(csvPath);
+    const std::string csv = ReadAll(csvPath);
+    const auto lines = ParseCsv(csv.substr(csv.find("\r\n\r\nkind,") + 4));
+    auto column = [](const std::string& letters) {
+        int col = 0;
+        for (char c : letters)
+            col = col * 26 + (c - 'A' + 1);
+        return col;
+    };
+    std::vector<Places> places;
+    std::map<int, size_t> ofRowInB;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const auto& l = lines[i];
+        if (l[0] == "changed")
+            places.push_back({{column(l[5]), std::stoi(l[1])}, {column(l[6]), std::stoi(l[2])}});
+        else if (l[0] == "only_in_1")
+            places.push_back({{1, std::stoi(l[1])}, {0, 0}});
+        else if (l[0] == "only_in_2") {
+            ofRowInB[std::stoi(l[2])] = places.size();
+            places.push_back({{0, 0}, {1, std::stoi(l[2])}});
+        } else if (l[0] == "appended_to_1")
+            places[ofRowInB.at(std::stoi(l[2]))].first = {1, std::stoi(l[1])};
+    }
+    return places;
 }
 
-TEST(KeyedPair, NextDifferenceVisitsTheMarkedCellsInRowMajorOrderAndWraps) {
+std::pair<int, int> Current(const TDezeDataGrid& g) {
+    return {g.Selection().CurCol, g.Selection().CurRow};
+}
+
+// "差异 k / n" counts what the summary, the status bar and every report count: one stop per changed
+// cell and one per row without a partner (B's rows appended to A are the same stops again), however
+// many cells of such a row carry the no-partner colour. Each stop shows its cells in both panes.
+TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
     ComparedPair run;
     Workbench& wb = *run.wb;
-    TDezeDataGrid& a = wb.Excel1;
-    const auto expected = MarkedCells(a);
-    ASSERT_GT(expected.size(), 100u);
-    const int n = static_cast<int>(expected.size());
-    EXPECT_EQ(wb.StatusText[2], "差异 0 / " + std::to_string(n));
+    const auto places = ReportPlaces(wb, run.dir.File("r.csv"));
+    const size_t known = ReadTruth("truth_onlyA.txt").size() + ReadTruth("truth_onlyB.txt").size() +
+                         static_cast<size_t>(wb.LastRun()->Summary().DifferentCells);
+    ASSERT_EQ(places.size(), known);
+    const std::string n = std::to_string(known);
+    EXPECT_EQ(wb.StatusText[2], "差异 0 / " + n);
+    EXPECT_NE(wb.StatusText[1].find("，共 " + n + " 处，"), std::string::npos) << wb.StatusText[1];
+    EXPECT_NE(wb.SummaryText().find("差异处数：" + n + "\n"), std::string::npos);
+    wb.ExportReport(run.dir.File("r.json"));
+    EXPECT_NE(ReadAll(run.dir.File("r.json")).find("\"stops\":" + n + ","), std::string::npos);
+    wb.ExportReport(run.dir.File("r.html"));
+    EXPECT_NE(ReadAll(run.dir.File("r.html")).find("<tr><th>差异处数</th><td>" + n + "</td></tr>"),
+              std::string::npos);
 
+    TDezeDataGrid &a = wb.Excel1, &b = wb.Excel2;
     a.SetCurCell(1, 1);
-    for (int k = 1; k <= n; ++k) {
+    b.SetCurCell(1, 1);
+    for (size_t k = 0; k < places.size(); ++k) {
         wb.NextDifference(Pane::File1);
-        const auto at = std::pair{a.Selection().CurCol, a.Selection().CurRow};
-        ASSERT_EQ(at, expected[static_cast<size_t>(k - 1)]) << k;
-        ASSERT_EQ(wb.StatusText[2], "差异 " + std::to_string(k) + " / " + std::to_string(n));
+        ASSERT_EQ(wb.StatusText[2], "差异 " + std::to_string(k + 1) + " / " + n);
+        if (places[k].first.second > 0)
+            ASSERT_EQ(Current(a), places[k].first) << k;
+        if (places[k].second.second > 0)
+            ASSERT_EQ(Current(b), places[k].second) << k;
     }
-    // Past the last marked cell the search starts again from the top, and back.
+    // Past the last stop the walk starts again from the first, and back.
     wb.NextDifference(Pane::File1);
-    EXPECT_EQ(std::pair(a.Selection().CurCol, a.Selection().CurRow), expected.front());
-    EXPECT_EQ(wb.StatusText[2], "差异 1 / " + std::to_string(n));
+    EXPECT_EQ(Current(a), places.front().first);
+    EXPECT_EQ(wb.StatusText[2], "差异 1 / " + n);
     wb.PreviousDifference(Pane::File1);
-    EXPECT_EQ(std::pair(a.Selection().CurCol, a.Selection().CurRow), expected.back());
-    wb.PreviousDifference(Pane::File1);
-    EXPECT_EQ(std::pair(a.Selection().CurCol, a.Selection().CurRow), expected[expected.size() - 2]);
+    EXPECT_EQ(wb.StatusText[2], "差异 " + n + " / " + n);
+    EXPECT_EQ(Current(a), places.back().first) << "B's last row without a partner, appended to A";
+    EXPECT_EQ(Current(b), places.back().second);
     EXPECT_TRUE(run.ui.Messages.empty());
 }
 
@@ -296,25 +337,32 @@ TEST(KeyedPair, NavigationFollowsThePaneAfterPruningAndReload) {
     ComparedPair run;
     Workbench& wb = *run.wb;
     TDezeDataGrid& a = wb.Excel1;
-    a.SetCurCell(5, a.RowCount() - 1);
-    // Removing the marked rows of the range leaves the appended rows, now higher up.
+    const auto places = ReportPlaces(wb, run.dir.File("r.csv"));
+    std::vector<std::string> appendedKeys;
+    for (int r = 602; r < a.RowCount(); ++r)
+        appendedKeys.push_back(Utf16ToUtf8(a.Cells(1, r).AsString()));
+    // Removing the marked rows of the range leaves the appended rows, now higher up; the changed cells
+    // stay stops, seen in file 2 only; A's rows without a partner are gone.
     wb.PruneRows(Pane::File1, true);
-    const auto left = MarkedCells(a);
-    ASSERT_FALSE(left.empty());
-    std::vector<std::pair<int, int>> visited;
-    for (size_t i = 0; i < left.size(); ++i) {
+    const int onlyA = wb.LastRun()->Summary().OnlyIn1;
+    const std::string n = std::to_string(places.size() - static_cast<size_t>(onlyA));
+    EXPECT_EQ(wb.StatusText[2], "差异 0 / " + n);
+    std::vector<std::string> visited;
+    a.SetCurCell(1, 1);
+    for (size_t i = 0; i + onlyA < places.size(); ++i) {
+        const auto before = Current(a);
         wb.NextDifference(Pane::File1);
-        visited.push_back({a.Selection().CurCol, a.Selection().CurRow});
-        ASSERT_LT(a.Selection().CurRow, a.RowCount());
+        if (Current(a) != before)
+            visited.push_back(Utf16ToUtf8(a.Cells(1, a.Selection().CurRow).AsString()));
     }
-    EXPECT_EQ(visited, left);
+    EXPECT_EQ(visited, appendedKeys);
 
-    // A reloaded pane has no marks: nothing moves.
+    // A reloaded pane has no stops: its cursor stays, file 2's still moves.
     wb.LoadWorkbook(Pane::File1, DataFile("app/keyed_pair/A.xls"), 0);
     a.SetCurCell(3, 7);
     wb.NextDifference(Pane::File1);
-    EXPECT_EQ(std::pair(a.Selection().CurCol, a.Selection().CurRow), std::pair(3, 7));
-    EXPECT_EQ(wb.StatusText[2], "差异 0 / 0");
+    EXPECT_EQ(Current(a), std::pair(3, 7));
+    EXPECT_EQ(Current(wb.Excel2), places.front().second);
     EXPECT_TRUE(run.ui.Messages.empty());
 }
 

@@ -122,6 +122,53 @@ TEST(PaneHistory, OnlyThePanesARunReallyChangedAreFlaggedAndUndone) {
     EXPECT_EQ(p.excel2.Cells(3, 3).AsString(), u"之后");
 }
 
+// Undo takes back run after run, newest first, as far as the budget of bytes keeps the copies: the
+// oldest step goes first, and the newest is kept whatever it costs.
+TEST(PaneHistory, UndoLevelsStayWithinTheBudgetDroppingTheOldestFirst) {
+    struct Case {
+        const char* name;
+        size_t stepsInBudget;  // the budget in steps of one pane copy; 0: less than one step
+        int runs;
+        std::vector<std::u16string> undone;  // file 1's cell after each undo, newest first
+    };
+    const std::u16string first = u"一";
+    const Case cases[] = {
+        {"every run kept", 10, 3, {u"第2次", u"第1次", first}},
+        {"the oldest of three dropped", 2, 3, {u"第2次", u"第1次"}},
+        {"the newest kept beyond the budget", 0, 3, {u"第2次"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panes p;
+        const size_t step = PaneCopyBytes(p.excel1);
+        p.history.SetUndoBudget(c.stepsInBudget == 0 ? step / 2 : c.stepsInBudget * step);
+        for (int k = 1; k <= c.runs; ++k) {
+            const std::u16string text = u"第" + std::u16string(1, char16_t(u'0' + k)) + u"次";
+            p.history.Run({Pane::File1}, "撤销", [&] {
+                p.excel1.Cells(1, 1).SetAsString(text);
+                return std::string();
+            });
+        }
+        EXPECT_EQ(p.history.UndoLevels(), c.undone.size());
+        std::vector<std::u16string> undone;
+        while (p.history.Undo())
+            undone.push_back(p.excel1.Cells(1, 1).AsString());
+        EXPECT_EQ(undone, c.undone);
+        EXPECT_FALSE(p.history.CanUndo());
+    }
+}
+
+TEST(PaneHistory, TheLevelsAreBoundedInNumberToo) {
+    Panes p;
+    for (size_t k = 0; k < TPaneHistory::kMaxUndoSteps + 5; ++k) {
+        p.history.Run({Pane::File2}, "撤销", [&] {
+            p.excel2.Cells(1, 1).SetAsInteger(static_cast<int>(k));
+            return std::string();
+        });
+    }
+    EXPECT_EQ(p.history.UndoLevels(), TPaneHistory::kMaxUndoSteps);
+}
+
 TEST(SamePaneContent, SeesWhatAPersonSeesOrASaveWrites) {
     struct Case {
         const char* name;

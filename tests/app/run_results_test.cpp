@@ -37,15 +37,6 @@ std::unique_ptr<TRunRecord> KeyedRecord() {
     return record;
 }
 
-// A pane with the cells that KeyedRecord's run coloured, and one cell of the same colour.
-void ColourPane(TDezeDataGrid& pane) {
-    pane.SetColCount(5);
-    pane.SetRowCount(8);
-    for (auto [col, row, color] :
-         {std::tuple{3, 2, kDiffer}, {3, 4, kDiffer}, {1, 5, kNoPartner}, {3, 5, kNoPartner}, {2, 3, kSame}})
-        pane.Cells(col, row).SetColor(color);
-}
-
 TEST(RunResults, BeforeAnyRunThereIsNothingToSay) {
     TRunResults results;
     EXPECT_EQ(results.Last(), nullptr);
@@ -57,55 +48,69 @@ TEST(RunResults, TheStatusAndTheSummarySayWhatTheRecordCounted) {
     TRunResults results;
     results.Recorded(KeyedRecord());
     ASSERT_NE(results.Last(), nullptr);
-    EXPECT_EQ(results.StatusSummary().rfind("差异单元格 2，无对应 1 / 1，用时 ", 0), 0u)
+    EXPECT_EQ(results.StatusSummary().rfind("差异单元格 2，无对应 1 / 1，共 4 处，用时 ", 0), 0u)
         << results.StatusSummary();
     const std::string summary = results.SummaryText();
     EXPECT_NE(summary.find("比较方式：列式比较\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("差异单元格数：2\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("差异处数：4\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("  金额(C) / 金额(C)：2\n"), std::string::npos) << summary;
 }
 
-TEST(RunResults, NavigationVisitsTheMarksInRowMajorOrderAndWraps) {
+// The stops are the report's lines less the appended rows: two differing cells, seen in both panes, and
+// one row without a partner in each pane. F3 visits them in that order from wherever it last went, and
+// from a moved cursor goes to the nearest stop of that pane after or before it.
+TEST(RunResults, NavigationVisitsTheStopsOfTheRunInItsOrderAndWraps) {
     TRunResults results;
     results.Recorded(KeyedRecord());
-    TDezeDataGrid pane;
-    ColourPane(pane);
+    EXPECT_EQ(results.StopCount(), results.Last()->Summary().Stops());
+    using At = std::array<TStopPlace, 2>;
     struct Case {
         const char* name;
+        Pane pane;
         int col, row;
         bool forward;
-        int toCol, toRow, index;
+        At to;
+        int index;
     };
+    const At cell2{TStopPlace{3, 2}, {3, 2}}, cell4{TStopPlace{3, 4}, {3, 4}}, only1{TStopPlace{1, 5}, {}},
+        only2{TStopPlace{}, {1, 6}};
     const Case cases[] = {
-        {"from the top, the first mark", 0, 0, true, 3, 2, 1},
-        {"the next one after a mark", 3, 2, true, 3, 4, 2},
-        {"a row's marks from the left", 3, 4, true, 1, 5, 3},
-        {"past the last, the first again", 3, 5, true, 3, 2, 1},
-        {"before the first, the last", 3, 2, false, 3, 5, 4},
-        {"backwards from between two marks", 2, 5, false, 1, 5, 3},
+        {"from the top, the first stop", Pane::File1, 0, 0, true, cell2, 1},
+        {"the next one after it", Pane::File1, 3, 2, true, cell4, 2},
+        {"a row without a partner at its key", Pane::File1, 3, 4, true, only1, 3},
+        {"on to a stop seen in file 2 only", Pane::File1, 1, 5, true, only2, 4},
+        {"past the last, the first again", Pane::File2, 1, 6, true, cell2, 1},
+        {"before the first, the last", Pane::File1, 3, 2, false, only2, 4},
+        {"from a moved cursor, the next stop below it", Pane::File1, 9, 3, true, cell4, 2},
+        {"from a moved cursor, the stop above it", Pane::File2, 1, 5, false, cell4, 2},
+        {"below every stop of file 1, the first", Pane::File1, 1, 7, true, cell2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TMarkFound found = results.Move(Pane::File1, pane, 0, c.col, c.row, c.forward);
+        const TStopFound found = results.Move(c.pane, c.col, c.row, c.forward);
         EXPECT_EQ(found.Count, 4);
-        EXPECT_EQ(std::tuple(found.Col, found.Row, found.Index), std::tuple(c.toCol, c.toRow, c.index));
+        EXPECT_EQ(found.At, c.to);
+        EXPECT_EQ(found.Index, c.index);
     }
 }
 
-TEST(RunResults, MarksAreFoundOncePerPaneRevisionAndAgainForANewRun) {
+// A pruning takes the stops of its rows away and moves those below; a new file in a pane takes every
+// place there, and a stop left with no place at all is no longer counted.
+TEST(RunResults, StopsFollowDeletedRowsAndReplacedPanes) {
     TRunResults results;
     results.Recorded(KeyedRecord());
-    TDezeDataGrid pane;
-    ColourPane(pane);
-    EXPECT_EQ(results.MarkCount(Pane::File1, pane, 7), 4);
-    // The same revision: the marks found are kept (F3 does not look at every cell again).
-    pane.Cells(4, 6).SetColor(kDiffer);
-    EXPECT_EQ(results.MarkCount(Pane::File1, pane, 7), 4);
-    EXPECT_EQ(results.MarkCount(Pane::File1, pane, 8), 5) << "a changed pane is looked at again";
-    EXPECT_EQ(results.MarkCount(Pane::File2, pane, 8), 5) << "each pane has marks of its own";
-    pane.Cells(4, 7).SetColor(kDiffer);
-    results.Recorded(KeyedRecord());
-    EXPECT_EQ(results.MarkCount(Pane::File1, pane, 8), 6) << "a new run forgets the marks of the last";
+    results.RowsDeleted(Pane::File1, {2, 3});
+    ASSERT_EQ(results.StopCount(), 4) << "the cell of row 2 is still seen in file 2";
+    EXPECT_EQ(results.Move(Pane::File1, 0, 0, true).At,
+              (std::array<TStopPlace, 2>{TStopPlace{3, 2}, {3, 4}}));
+    EXPECT_EQ(results.Move(Pane::File1, 3, 2, true).At, (std::array<TStopPlace, 2>{TStopPlace{1, 3}, {}}));
+    results.PaneReplaced(Pane::File2);
+    EXPECT_EQ(results.StopCount(), 2) << "row 2's cell and file 2's row without a partner are gone";
+    results.PaneReplaced(Pane::File1);
+    EXPECT_EQ(results.StopCount(), 0);
+    EXPECT_EQ(results.Move(Pane::File1, 3, 2, true).Count, 0);
+    EXPECT_NE(results.Last(), nullptr) << "the record and its report stay";
 }
 
 TEST(RunResults, ExportWritesTheReportInTheFormatOfTheName) {

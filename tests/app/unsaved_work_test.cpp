@@ -91,6 +91,55 @@ TEST_F(UnsavedWork, ASecondCompareAsksAndReopeningGivesTheSamePanesAsOneRun) {
     }
 }
 
+// Each undo step brings back the results that went with the panes it brings back: the status panels,
+// the summary, the stops of the navigator and the report are those of the run before the step, and
+// before the first run there are none.
+TEST_F(UnsavedWork, UndoBringsBackTheResultsThatGoWithThePanes) {
+    struct Shown {
+        const TRunRecord* record;
+        std::string status1, status2, summary, report;
+        bool operator==(const Shown&) const = default;
+    };
+    int reports = 0;
+    auto shown = [&] {
+        std::string report;
+        if (wb.LastRun()) {
+            const std::string path = dir.File("r" + std::to_string(++reports) + ".csv");
+            wb.ExportReport(path);
+            report = ReadAll(path);
+            report.erase(0, report.find("\r\n\r\n"));  // the run's own lines, without its heading
+        }
+        return Shown{wb.LastRun(), wb.StatusText[1], wb.StatusText[2], wb.SummaryText(), report};
+    };
+    const Shown before = shown();
+    wb.Compare();
+    const Shown compared = shown();
+    ASSERT_NE(compared.record, nullptr);
+    wb.PruneRows(Pane::File1, true);
+    const Shown pruned = shown();
+    EXPECT_EQ(pruned.record, compared.record);
+    EXPECT_NE(pruned.status2, compared.status2) << "the pruned rows' stops are gone";
+    ui.Answers = {1};  // compare the panes as they are
+    wb.Compare();
+    ASSERT_NE(wb.LastRun(), compared.record);
+    ASSERT_EQ(wb.UndoLevels(), 3u);
+
+    wb.Undo();
+    EXPECT_EQ(shown(), pruned);
+    wb.Undo();
+    EXPECT_EQ(shown(), compared);
+    wb.NextDifference(Pane::File1);
+    EXPECT_EQ(wb.StatusText[2].rfind("差异 1 / ", 0), 0u) << "the navigator walks the run brought back";
+    wb.Undo();
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(before.record, nullptr);
+    EXPECT_EQ(before.status1 + before.status2 + before.summary, "");
+    ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    wb.NextDifference(Pane::File1);
+    wb.ExportReport();
+    EXPECT_EQ(ui.Messages, (std::vector<std::string>{kMsgNoRun, kMsgNoRun}));
+}
+
 TEST_F(UnsavedWork, UndoReturnsThePanesToBeforeTheLastCompareOrPruning) {
     EXPECT_FALSE(wb.CanUndo());
     wb.Compare();
@@ -105,7 +154,12 @@ TEST_F(UnsavedWork, UndoReturnsThePanesToBeforeTheLastCompareOrPruning) {
     EXPECT_LT(wb.Excel1.RowCount(), static_cast<int>(std::get<0>(compared1[0])));
     wb.Undo();
     EXPECT_EQ(Dump(wb.Excel1), compared1) << "the pruning is undone";
-    EXPECT_FALSE(wb.CanUndo()) << "one step: the comparison before it stays";
+    ASSERT_TRUE(wb.CanUndo()) << "the comparison before it is the next step";
+    EXPECT_EQ(wb.UndoCaption(), kUndoCompare);
+    wb.Undo();
+    EXPECT_EQ(Dump(wb.Excel1), opened1) << "the comparison is undone";
+    EXPECT_EQ(Dump(wb.Excel2), opened2);
+    EXPECT_FALSE(wb.CanUndo());
 
     wb.LoadConfig("000001");
     wb.Compare();

@@ -7,17 +7,26 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/messages.h"
 #include "app/qt/grid_view.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_convert.h"
+#include "config/config_db.h"
+#include "config/config_menu.h"
 #include "grid/settings_layout.h"
 #include "window_fixtures.h"
 
@@ -83,6 +92,84 @@ class DesktopWindow : public ::testing::Test {
         for (; at > target; --at)
             QTest::keyClick(items, Qt::Key_Up);
         QTest::keyClick(items, Qt::Key_Return);
+    }
+    // Types a text into a widget: ASCII by keys, other characters as an input method commits them.
+    static void Type(QWidget* widget, const QString& text) {
+        for (qsizetype i = 0; i < text.size();) {
+            if (text[i].unicode() < 128) {
+                QTest::keyClick(widget, text[i].toLatin1());
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < text.size() && text[end].unicode() >= 128)
+                ++end;
+            QInputMethodEvent commit;
+            commit.setCommitString(text.mid(i, end - i));
+            QApplication::sendEvent(widget, &commit);
+            i = end;
+        }
+    }
+    // Runs open, which shows the menu, and clicks the item once the menu is up, as the mouse does.
+    void ChooseFromMenu(QMenu* menu, QAction* item, const std::function<void()>& open) {
+        ASSERT_NE(item, nullptr);
+        bool triggered = false;
+        const QMetaObject::Connection seen =
+            QObject::connect(item, &QAction::triggered, [&triggered] { triggered = true; });
+        QElapsedTimer waited;
+        waited.start();
+        QTimer timer;
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (triggered || !menu->isVisible() || QApplication::activePopupWidget() != menu)
+                return;
+            if (waited.elapsed() > kSettleMs) {
+                menu->close();  // a failure, not a test that hangs in the menu's loop
+                return;
+            }
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(item).center());
+        });
+        timer.start();
+        open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return triggered && !menu->isVisible(); }, kSettleMs))
+            << item->text().toStdString() << ": not chosen from its menu";
+        QObject::disconnect(seen);
+    }
+    // The settings menu opened with a right click on a settings cell.
+    void SettingsMenuItem(QAction* item, int col, int row) {
+        // Through the window, as the X server delivers it: Qt makes the context menu event from it.
+        const QPoint at = form->Grid_set->viewport()->mapTo(form.get(), TextPart(col, row));
+        ChooseFromMenu(form->Menu_set, item,
+                       [&] { QTest::mouseClick(form->windowHandle(), Qt::RightButton, Qt::NoModifier, at); });
+    }
+    void ConfigMenuItem(QAction* item) {
+        ChooseFromMenu(form->PopupMenu_dzwjcon, item,
+                       [&] { QTest::mouseClick(form->AdvRepeatButton1, Qt::LeftButton); });
+    }
+    // A double click on a file name box opens the file dialog; the file's path is typed into the
+    // dialog's name box and Enter pressed, as a person does.
+    void OpenThroughDialog(QLineEdit* nameBox, const QString& path) {
+        bool typed = false;
+        QString title;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (typed || !dialog || QApplication::activeWindow() != dialog || !box ||
+                !dialog->isAncestorOf(box))
+                return;
+            typed = true;
+            title = dialog->windowTitle();
+            Type(box, path);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer.start();
+        QTest::mouseDClick(nameBox, Qt::LeftButton);
+        ASSERT_TRUE(typed) << "no file dialog took the name";
+        EXPECT_EQ(title, U("打开文件"));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Enter closed the dialog";
     }
     void LoadDemoConfiguration() {
         QAction* demo = ConfigMenuAction(*form, "000001");
@@ -236,5 +323,85 @@ TEST_F(DesktopWindow, CompareNavigateFindAndUndoByClicksAndKeys) {
     EXPECT_TRUE(script.messages.empty()) << script.messages.front().toStdString();
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// The files of a comparison chosen in their dialogs by typed names, a pair row added and one deleted
+// through the settings menu, the configuration saved under a typed name and, after a fresh
+// configuration cleared the window, loaded back from the configuration menu; each step checked by the
+// boxes, labels, panes and settings cells the window then shows.
+TEST_F(DesktopWindow, OpenTwoFilesEditPairRowsSaveAndReloadTheConfiguration) {
+    const QString file1 = QString::fromStdString(DataFile("app/stock_begin.xls"));
+    const QString file2 = QString::fromStdString(DataFile("app/stock_end.xls"));
+    const QString name = U("月末库存 对比");
+
+    ConfigMenuItem(form->N_AddConfig);
+    ASSERT_TRUE(form->Edit_CON_NAME->hasFocus()) << "a new configuration asks for its name first";
+    EXPECT_EQ(form->Edit_CON_NAME->text(), U(kNameNewConfig));
+    const QString id = form->Label_Conid->text().mid(U(kLabelConidNew).size());
+    ASSERT_FALSE(id.isEmpty()) << form->Label_Conid->text().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    Type(QApplication::focusWidget(), name);
+
+    OpenThroughDialog(form->Edit_File_name1, file1);
+    OpenThroughDialog(form->Edit_File_name2, file2);
+    for (auto [box, label, view, file] :
+         {std::tuple{form->Edit_File_name1, form->filename1, form->Excel1, file1},
+          std::tuple{form->Edit_File_name2, form->filename2, form->Excel2, file2}}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(box->text(), file);
+        EXPECT_EQ(label->text(), file);
+        EXPECT_FALSE(view->WatermarkShown()) << "the pane shows the sheet";
+    }
+
+    TZcGridView* sheet = form->Grid_set;
+    ASSERT_EQ(Set().RowCount(), kSetFirstPairRow) << "a new configuration has no pair rows";
+    SettingsMenuItem(form->N_AddPairRow, kSetColLabel, kSetRowFile1Rows);
+    SettingsMenuItem(form->N_AddPairRow, kSetColLabel, kSetRowFile1Rows);
+    ASSERT_EQ(Set().RowCount(), kSetFirstPairRow + 2);
+    for (int row : {kSetFirstPairRow, kSetFirstPairRow + 1}) {
+        EXPECT_FALSE(sheet->CellRect(kPairColAction, row).isEmpty()) << "pair row " << row << " shows";
+        EXPECT_EQ(Set().Cells(kPairColAction, row).AsString(), u"文件1设置颜色");
+    }
+    Set().Cells(kPairColFile1, kSetFirstPairRow).SetAsString(u"2-B");
+    SettingsMenuItem(form->N_DeletePairRow, kPairColFile2, kSetFirstPairRow + 1);
+    ASSERT_EQ(Set().RowCount(), kSetFirstPairRow + 1) << "the row right-clicked is deleted";
+    EXPECT_EQ(Set().Cells(kPairColFile1, kSetFirstPairRow).AsString(), u"2-B") << "the other stays";
+
+    {
+        DialogScript script;
+        QTest::mouseClick(form->btn_SaveSetMsg, Qt::LeftButton);
+        ASSERT_EQ(script.messages.size(), 1u);
+        EXPECT_EQ(script.messages.front(), U(kMsgConfigSaved));
+    }
+    ASSERT_NE(ConfigMenuAction(*form, id.toUtf8().constData()), nullptr)
+        << "the menu lists the configuration";
+    EXPECT_TRUE(ConfigMenuAction(*form, id.toUtf8().constData())->text().contains(name));
+
+    ConfigMenuItem(form->N_AddConfig);
+    ASSERT_EQ(form->Edit_File_name1->text(), QString()) << "a fresh configuration cleared the window";
+    ASSERT_EQ(Set().RowCount(), kSetFirstPairRow);
+
+    {
+        // Leaving the fresh configuration unsaved is asked about first.
+        DialogScript script;
+        script.clicks = {U(kAnswerDiscard)};
+        ConfigMenuItem(ConfigMenuAction(*form, id.toUtf8().constData()));
+        EXPECT_EQ(script.questions, std::vector{U(kAskSaveConfig)});
+    }
+    EXPECT_EQ(form->Edit_CON_NAME->text(), name);
+    EXPECT_TRUE(form->Label_Conid->text().endsWith(id)) << form->Label_Conid->text().toStdString();
+    EXPECT_EQ(form->Edit_File_name1->text(), file1);
+    EXPECT_EQ(form->Edit_File_name2->text(), file2);
+    EXPECT_FALSE(form->Excel1->WatermarkShown());
+    EXPECT_FALSE(form->Excel2->WatermarkShown());
+    ASSERT_EQ(Set().RowCount(), kSetFirstPairRow + 1);
+    EXPECT_FALSE(sheet->CellRect(kPairColAction, kSetFirstPairRow).isEmpty());
+    EXPECT_EQ(Set().Cells(kPairColFile1, kSetFirstPairRow).AsString(), u"2-B");
+    EXPECT_EQ(Set().Cells(kPairColAction, kSetFirstPairRow).AsString(), u"文件1设置颜色");
+    EXPECT_EQ(Set().Cells(kSetColFirst, kSetRowMode).AsString(), u"列式比较");
+}
 
 }  // namespace

@@ -17,9 +17,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,14 +139,14 @@ TEST_F(ResultsWindow, AfterTheRunTheStatusBarAndTheSummaryShowTheCounts) {
     ASSERT_TRUE(answers.messages.empty()) << answers.messages.front().toStdString();
     for (QToolButton* b : {results->NextButton, results->PreviousButton, results->ExportButton})
         EXPECT_TRUE(b->isEnabled());
-    EXPECT_TRUE(form->StatusPanels[1]->text().startsWith(U("差异单元格 7，无对应 2 / 3，用时 ")))
+    // 7 differing cells and 5 rows without a partner: 12 stops, however many cells those rows colour.
+    EXPECT_TRUE(form->StatusPanels[1]->text().startsWith(U("差异单元格 7，无对应 2 / 3，共 12 处，用时 ")))
         << form->StatusPanels[1]->text().toStdString();
-    const auto marked = Marked(form->Bench().Excel1);
-    EXPECT_EQ(form->StatusPanels[2]->text(), U("差异 0 / ") + QString::number(marked.size()));
+    EXPECT_EQ(form->StatusPanels[2]->text(), U("差异 0 / 12"));
     ASSERT_TRUE(results->SummaryDialog->isVisible());
-    for (const char* line :
-         {"文件1比较行数：30", "文件2比较行数：31", "匹配行数：文件1 28 行，文件2 28 行", "差异单元格数：7",
-          "单价(E) / 单价(E)：3", "文件1中无对应的行：2", "文件2中无对应的行：3", "追加到文件1的行：3"})
+    for (const char* line : {"文件1比较行数：30", "文件2比较行数：31", "匹配行数：文件1 28 行，文件2 28 行",
+                             "差异处数：12", "差异单元格数：7", "单价(E) / 单价(E)：3",
+                             "文件1中无对应的行：2", "文件2中无对应的行：3", "追加到文件1的行：3"})
         EXPECT_TRUE(results->SummaryLabel->text().contains(U(line)))
             << results->SummaryLabel->text().toStdString();
 
@@ -155,35 +157,65 @@ TEST_F(ResultsWindow, AfterTheRunTheStatusBarAndTheSummaryShowTheCounts) {
     EXPECT_TRUE(results->SummaryDialog->isVisible());
 }
 
-TEST_F(ResultsWindow, F3AndShiftF3WalkTheMarkedCellsOfTheFocusedPane) {
+// F3 visits each differing cell once and each row without a partner once (at its key), whatever
+// number of its cells carry the colour; every stop of this run has its place in file 1 (file 2's rows
+// without a partner were appended there).
+TEST_F(ResultsWindow, F3AndShiftF3WalkTheStopsOfTheRunInBothPanes) {
     Compare();
     TDezeDataGrid& file1 = form->Bench().Excel1;
-    const auto marked = Marked(file1);
-    ASSERT_GT(marked.size(), 20u);
-    const QString n = QString::number(marked.size());
+    const TMarkColors colors = ReadMarkColors(form->Bench().Grid_set);
+    std::set<std::pair<int, int>> expected;
+    for (const auto& [col, row] : Marked(file1))
+        expected.insert(file1.CellColor(col, row) == colors.Differ ? std::pair(col, row) : std::pair(1, row));
+    ASSERT_EQ(expected.size(), 12u);
     ClickCell(form->Excel1, 1, 1);
-    for (size_t k = 0; k < marked.size(); ++k) {
+    std::vector<std::pair<int, int>> visited;
+    for (size_t k = 0; k < expected.size(); ++k) {
         QTest::keyClick(form->Excel1, Qt::Key_F3);
-        ASSERT_EQ(Current(file1), marked[k]) << k;
-        EXPECT_EQ(form->StatusPanels[2]->text(), U("差异 ") + QString::number(k + 1) + " / " + n);
+        visited.push_back(Current(file1));
+        EXPECT_EQ(form->StatusPanels[2]->text(), U("差异 ") + QString::number(k + 1) + " / 12");
         // Scrolled into view.
-        const QRect cell = form->Excel1->CellRect(marked[k].first, marked[k].second);
+        const QRect cell = form->Excel1->CellRect(visited.back().first, visited.back().second);
         EXPECT_TRUE(form->Excel1->viewport()->rect().intersects(cell)) << k;
     }
+    EXPECT_EQ(std::set(visited.begin(), visited.end()), expected);
     QTest::keyClick(form->Excel1, Qt::Key_F3);  // wraps to the first
-    EXPECT_EQ(Current(file1), marked.front());
+    EXPECT_EQ(Current(file1), visited.front());
     QTest::keyClick(form->Excel1, Qt::Key_F3, Qt::ShiftModifier);
-    EXPECT_EQ(Current(file1), marked.back());
+    EXPECT_EQ(Current(file1), visited.back());
     QTest::mouseClick(results->PreviousButton, Qt::LeftButton);
-    EXPECT_EQ(Current(file1), marked[marked.size() - 2]);
+    EXPECT_EQ(Current(file1), visited[visited.size() - 2]);
     QTest::mouseClick(results->NextButton, Qt::LeftButton);
-    EXPECT_EQ(Current(file1), marked.back());
+    EXPECT_EQ(Current(file1), visited.back());
 
-    // File 2 carries no marks in this run: the keys leave its current cell alone.
-    ClickCell(form->Excel2, 2, 3);
+    // From file 2 the walk goes on from its current cell, and file 1 shows the same stop beside it.
+    ClickCell(form->Excel2, 1, 1);
     QTest::keyClick(form->Excel2, Qt::Key_F3);
-    EXPECT_EQ(Current(form->Bench().Excel2), std::pair(2, 3));
-    EXPECT_EQ(form->StatusPanels[2]->text(), U("差异 0 / 0"));
+    TDezeDataGrid& file2 = form->Bench().Excel2;
+    EXPECT_NE(Current(file2), std::pair(1, 1));
+    EXPECT_EQ(file1.CellColor(Current(file1).first, Current(file1).second), colors.Differ);
+    for (TZcGridView* view : {form->Excel1, form->Excel2}) {
+        const TDezeDataGrid& g = view == form->Excel1 ? file1 : file2;
+        EXPECT_TRUE(view->viewport()->rect().intersects(view->CellRect(Current(g).first, Current(g).second)));
+    }
+    EXPECT_TRUE(answers.messages.empty());
+}
+
+// Ctrl+Z takes the run back and its results with it: no counts, no stops, no report, no summary.
+TEST_F(ResultsWindow, UndoingTheRunTakesItsResultsAway) {
+    Compare();
+    ASSERT_TRUE(results->SummaryDialog->isVisible());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ClickCell(form->Excel1, 1, 1);
+    QTest::keyClick(form->Excel1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form->StatusPanels[1]->text(), QString());
+    EXPECT_EQ(form->StatusPanels[2]->text(), QString());
+    EXPECT_FALSE(results->SummaryDialog->isVisible());
+    for (QToolButton* b : {results->NextButton, results->PreviousButton, results->ExportButton})
+        EXPECT_FALSE(b->isEnabled());
+    QTest::keyClick(form->Excel1, Qt::Key_F3);
+    EXPECT_EQ(Current(form->Bench().Excel1), std::pair(1, 1));
     EXPECT_TRUE(answers.messages.empty());
 }
 
@@ -191,17 +223,23 @@ TEST_F(ResultsWindow, ThePaneMenuMovesInThePaneItWasOpenedOn) {
     Compare();
     TDezeDataGrid& file1 = form->Bench().Excel1;
     const auto marked = Marked(file1);
-    ASSERT_FALSE(marked.empty());
+    ASSERT_GT(marked.size(), 2u);
+    // From the middle of file 1 the next stop is the next marked cell below; from file 2's top it would
+    // be the first stop of the run.
+    const int middle = marked[marked.size() / 2].second;
+    const auto below = std::find_if(marked.begin(), marked.end(), [&](auto m) { return m.second > middle; });
+    ASSERT_NE(below, marked.end());
     ClickCell(form->Excel2, 1, 1);  // the focus is in file 2 until the menu opens on file 1
-    ClickCell(form->Excel1, 1, 1);
+    const int lastCol = file1.ColCount() - 1;
+    ClickCell(form->Excel1, lastCol, middle);
     answers.onPopup = [this](QMenu* menu) {
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
                           menu->actionGeometry(results->NextDifference).center());
     };
-    const QPoint at = form->Excel1->CellRect(1, 1).center();
+    const QPoint at = form->Excel1->CellRect(lastCol, middle).center();
     QContextMenuEvent open(QContextMenuEvent::Mouse, at, form->Excel1->viewport()->mapToGlobal(at));
     QApplication::sendEvent(form->Excel1->viewport(), &open);
-    EXPECT_EQ(Current(file1), marked.front());
+    EXPECT_EQ(Current(file1).second, below->second);
 }
 
 TEST_F(ResultsWindow, ExportButtonWritesTheReportChosenInTheDialog) {

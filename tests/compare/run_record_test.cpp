@@ -166,7 +166,7 @@ TEST(RunReport, EveryFormatNamesFilesSheetsConfigurationOptionsAndDateAtTheTop) 
     EXPECT_EQ(csv.substr(0, csv.find("kind,row1")),
               "\xEF\xBB\xBF文件1,\"/数据/一月, 报表.xls\"\r\n文件1工作表,库存\r\n文件2,/数据/二月.xlsx\r\n"
               "文件2工作表,Sheet1\r\n配置,月末 <核对>（000007）\r\n比较选项,无\r\n"
-              "比较时间,2026-06-01 09:30:00\r\n\r\n");
+              "比较时间,2026-06-01 09:30:00\r\n差异处数,3\r\n\r\n");
     EXPECT_EQ(csv.substr(csv.find("kind,row1")), ReportCsv(run.record).substr(3)) << "the table as before";
 
     const auto json = nlohmann::ordered_json::parse(ReportJson(run.record, &heading));

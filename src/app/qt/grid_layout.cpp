@@ -38,19 +38,25 @@ int TZcGridAxis::NextShown(int i, int step, int lo, int hi) const {
 }
 
 void TZcGridLayout::Rebuild(const TDezeDataGrid& grid, int zoomPercent) {
-    auto zoomed = [zoomPercent](int size) {
-        return zoomPercent == 100 ? size : ZoomedSize(size, zoomPercent);
-    };
-    rows_.Rebuild(grid.RowCount(),
-                  [&](int r) { return grid.Rows(r).Visible() ? zoomed(grid.RowHeight(r)) : 0; });
-    cols_.Rebuild(grid.ColCount(),
-                  [&](int c) { return grid.Columns(c).Visible() ? zoomed(grid.ColWidth(c)) : 0; });
+    // The usual zoom of 100 takes the sizes as they are: no scaling in the loop over every row.
+    if (zoomPercent == 100) {
+        rows_.Rebuild(grid.RowCount(), [&](int r) { return grid.Rows(r).Visible() ? grid.RowHeight(r) : 0; });
+        cols_.Rebuild(grid.ColCount(),
+                      [&](int c) { return grid.Columns(c).Visible() ? grid.ColWidth(c) : 0; });
+    } else {
+        rows_.Rebuild(grid.RowCount(), [&](int r) {
+            return grid.Rows(r).Visible() ? ZoomedSize(grid.RowHeight(r), zoomPercent) : 0;
+        });
+        cols_.Rebuild(grid.ColCount(), [&](int c) {
+            return grid.Columns(c).Visible() ? ZoomedSize(grid.ColWidth(c), zoomPercent) : 0;
+        });
+    }
     fixedRows_ = std::clamp(grid.FixedRowCount(), 0, rows_.Count());
     fixedCols_ = std::clamp(grid.FixedColCount(), 0, cols_.Count());
     // ViewLockRow counts the fixed rows too: one frozen data row under one fixed row is 2.
     frozenRows_ = std::clamp(std::max(grid.FixedRowCount(), grid.ViewLockRow()), 0, rows_.Count());
     frozenCols_ = std::clamp(std::max(grid.FixedColCount(), grid.ViewLockCol()), 0, cols_.Count());
-    defaultRowHeight_ = std::max(zoomed(grid.DefaultRowHeight()), 1);
+    defaultRowHeight_ = std::max(ZoomedSize(grid.DefaultRowHeight(), zoomPercent), 1);
     SetScroll(scrollX_, scrollY_);
 }
 

@@ -25,6 +25,7 @@
 
 #include "app/qt/compare_options_ui.h"
 #include "app/qt/grid_view.h"
+#include "app/qt/pane_view_ui.h"
 #include "app/qt/pane_zoom.h"
 #include "app/qt/qt_convert.h"
 #include "app/qt/quick_setup_ui.h"
@@ -360,6 +361,11 @@ void TForm1::createConnections() {
     RunResults->PlaceButtons(static_cast<QBoxLayout*>(Panel_Top->layout()), AdvRepeatButton2);
     RunResults->AddToPaneMenu(Menu_Excel1);
     RunResults->AddToPaneMenu(Menu_Excel2);
+    PaneView = new TPaneViewUi(this, wb, *this);
+    for (Pane pane : {Pane::File1, Pane::File2})
+        PaneView->AddToPaneMenu(pane, pane == Pane::File1 ? Menu_Excel1 : Menu_Excel2,
+                                PaneActions[PaneIndex(pane)][static_cast<size_t>(PaneItem::SaveFile)],
+                                N_Undo);
     CompareOptions = new TCompareOptionsUi(this, wb);
     CompareOptions->PlaceButton(static_cast<QBoxLayout*>(Panel_con->layout()));
     QuickSetup = new TQuickSetupUi(this, wb, *this);

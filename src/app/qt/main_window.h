@@ -27,6 +27,7 @@ class QToolButton;
 namespace pelsora {
 
 class TCompareOptionsUi;
+class TPaneViewUi;
 class TPaneZoom;
 class TQuickSetupUi;
 class TRunResultsUi;
@@ -124,7 +125,8 @@ class TForm1 : public QMainWindow, public UiPort {
     // "比较选项" under the settings sheet and its dialog.
     TCompareOptionsUi* CompareOptions = nullptr;
     TQuickSetupUi* QuickSetup = nullptr;  // "按标题配对", "建议关键列", "快速比较"
-    TPaneZoom* PaneZoom = nullptr;        // Ctrl+wheel and Ctrl+0 over the panes, the zoom in the status bar
+    TPaneViewUi* PaneView = nullptr;  // "采用对方的值", "只显示差异行", "最近打开的文件" in the pane menus
+    TPaneZoom* PaneZoom = nullptr;  // Ctrl+wheel and Ctrl+0 over the panes, the zoom in the status bar
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -21,6 +21,7 @@
 
 #include "app/qt/grid_view.h"
 #include "app/qt/main_window.h"
+#include "app/qt/pane_view_ui.h"
 #include "app/qt/qt_convert.h"
 #include "app/qt/run_results_ui.h"
 
@@ -214,6 +215,8 @@ void TForm1::StateChanged() {
     fillSheetList(SheetList2, wb.SheetNames[1], wb.SheetNumber(Pane::File2));
     if (RunResults)
         RunResults->StateChanged();
+    if (PaneView)
+        PaneView->StateChanged();
     fillConfigMenu();
 }
 

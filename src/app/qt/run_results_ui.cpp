@@ -88,8 +88,11 @@ void TRunResultsUi::StateChanged() {
     const bool run = wb_.LastRun() != nullptr;
     for (QAction* a : {NextDifference, PreviousDifference, ExportReport, ShowSummary})
         a->setEnabled(run);
+    // After an undo the summary is that of the run brought back; with none it closes.
     if (SummaryDialog->isVisible()) {
         SummaryLabel->setText(Utf8ToQString(wb_.SummaryText()));
+        if (!run)
+            SummaryDialog->hide();
     }
 }
 
@@ -111,15 +114,26 @@ bool TRunResultsUi::eventFilter(QObject* watched, QEvent* event) {
 
 void TRunResultsUi::Navigate(bool forward) {
     const Pane pane = pane_;
+    auto current = [this](Pane p) {
+        const TZcSelection& sel = wb_.PaneGrid(p).Selection();
+        return std::pair(sel.CurCol, sel.CurRow);
+    };
+    const std::pair<int, int> before[2] = {current(Pane::File1), current(Pane::File2)};
     if (forward)
         wb_.NextDifference(pane);
     else
         wb_.PreviousDifference(pane);
     ui_.StateChanged();
-    TZcGridView* view = pane == Pane::File1 ? excel1_ : excel2_;
-    const TZcSelection& sel = wb_.PaneGrid(pane).Selection();
-    view->ScrollToCell(sel.CurCol, sel.CurRow);
-    view->viewport()->update();
+    // A stop moves the current cell of both panes where it has a place in them; each pane whose cell
+    // moved shows it.
+    for (Pane p : {Pane::File1, Pane::File2}) {
+        const auto [col, row] = current(p);
+        if (p != pane && before[PaneIndex(p)] == std::pair(col, row))
+            continue;
+        TZcGridView* view = p == Pane::File1 ? excel1_ : excel2_;
+        view->ScrollToCell(col, row);
+        view->viewport()->update();
+    }
 }
 
 // After a run the summary shows without taking the focus from the panes; the button brings it forward.
