@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -156,10 +155,6 @@ BENCHMARK(BM_CliCompareProcess)
     ->Iterations(1)
     ->Repetitions(5);
 
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
 // What a script does with pandas for the same question: both sheets read (through xlrd: pandas'
 // read_excel wants a newer xlrd than Debian's), the rows of file 1 matched to file 2's on the two keys,
 // and the 18 column pairs compared.
@@ -173,36 +168,13 @@ m = a.merge(b, on=[0, 1], how="left", suffixes=("_1", "_2"))
 differing = sum(int((m[f"{c}_1"] != m[f"{c}_2"]).sum()) for c in range(2, 20))
 )";
 
-// Paired runs as in xlsio_load: pelsora-cli compare (both files opened, keyed compare, no save), then
-// the pandas script, so that both see the same load of the machine. The time is Pelsora's; pandas_s is
-// the peer's and ratio Pelsora's over the peer's; peak_MB and cpu_s are Pelsora's.
+// pelsora-cli compare (both files opened, keyed compare, no save) beside the pandas script
+// (bench::RunCliBesidePeer).
 void BM_CliCompareBesidePandas(benchmark::State& state) {
     Fixture& f = Data();
-    double peerSeconds = 0;
-    double ratio = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (!bench::RunCli({"compare", "--db", f.db, "--config", "000001"}, state)) {
-            state.SkipWithError("pelsora-cli failed");
-            break;
-        }
-        auto own = std::chrono::steady_clock::now() - start;
-        double peak = state.counters["peak_MB"];
-        double cpu = state.counters["cpu_s"];
-        start = std::chrono::steady_clock::now();
-        if (!bench::RunProgram("/usr/bin/python3", {"-c", kPandasCompare, f.file1, f.file2}, state)) {
-            state.SkipWithError("pandas failed (python3-pandas, python3-xlrd)");
-            break;
-        }
-        auto other = std::chrono::steady_clock::now() - start;
-        state.counters["peak_MB"] = peak;
-        state.counters["cpu_s"] = cpu;
-        state.SetIterationTime(Seconds(own));
-        peerSeconds += Seconds(other);
-        ratio += Seconds(own) / Seconds(other);
-    }
-    state.counters["pandas_s"] = benchmark::Counter(peerSeconds, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = benchmark::Counter(ratio, benchmark::Counter::kAvgIterations);
+    bench::RunCliBesidePeer(state, {"compare", "--db", f.db, "--config", "000001"}, "pandas",
+                            "/usr/bin/python3", {"-c", kPandasCompare, f.file1, f.file2},
+                            "pandas failed (python3-pandas, python3-xlrd)");
 }
 BENCHMARK(BM_CliCompareBesidePandas)
     ->Unit(benchmark::kMillisecond)

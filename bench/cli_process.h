@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -90,6 +91,48 @@ inline bool RunProgram(const std::string& program, std::vector<std::string> args
 // The pelsora-cli next to the benchmark, run as RunProgram runs a program.
 inline bool RunCli(std::vector<std::string> args, benchmark::State& state) {
     return RunProgram(ProgramDirectory() + "/pelsora-cli", std::move(args), state);
+}
+
+// Paired runs of pelsora-cli and a peer program doing the same work: each iteration starts pelsora-cli
+// with args and then the peer, so that both see the same load of the machine. The benchmark's (manual)
+// time is Pelsora's wall time; peak_MB and cpu_s are Pelsora's; <peer>_s and <peer>_cpu_s are the
+// peer's wall and CPU seconds, ratio Pelsora's wall time over the peer's and cpu_ratio the same for CPU
+// seconds (which a busy machine disturbs less).
+inline void RunCliBesidePeer(benchmark::State& state, const std::vector<std::string>& args,
+                             const std::string& peer, const std::string& program,
+                             const std::vector<std::string>& programArgs, const char* peerFailure) {
+    auto seconds = [](std::chrono::steady_clock::duration d) {
+        return std::chrono::duration<double>(d).count();
+    };
+    double peerSeconds = 0, peerCpu = 0, ratio = 0, cpuRatio = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (!RunCli(args, state)) {
+            state.SkipWithError("pelsora-cli failed");
+            break;
+        }
+        double own = seconds(std::chrono::steady_clock::now() - start);
+        double peak = state.counters["peak_MB"];
+        double cpu = state.counters["cpu_s"];
+        start = std::chrono::steady_clock::now();
+        if (!RunProgram(program, programArgs, state)) {
+            state.SkipWithError(peerFailure);
+            break;
+        }
+        double other = seconds(std::chrono::steady_clock::now() - start);
+        double otherCpu = state.counters["cpu_s"];
+        state.counters["peak_MB"] = peak;
+        state.counters["cpu_s"] = cpu;
+        state.SetIterationTime(own);
+        peerSeconds += other;
+        peerCpu += otherCpu;
+        ratio += own / other;
+        cpuRatio += otherCpu > 0 ? cpu / otherCpu : 0;
+    }
+    state.counters[peer + "_s"] = benchmark::Counter(peerSeconds, benchmark::Counter::kAvgIterations);
+    state.counters[peer + "_cpu_s"] = benchmark::Counter(peerCpu, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = benchmark::Counter(ratio, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ratio"] = benchmark::Counter(cpuRatio, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace pelsora::bench

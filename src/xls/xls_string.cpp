@@ -100,18 +100,30 @@ TXlsStringLayout TXlsStringLayout::Of(std::span<const uint8_t> layout, int strLe
 
 void TXlsStringLayout::GetText(std::u16string& text) const {
     const uint8_t* p = Chars.data();
-    text.resize(CharCount);
-    if (IsUnicode()) {
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
-    } else {
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = p[i];
+    if (!IsUnicode()) {
+        text.assign(p, p + CharCount);  // each byte widened, without zeroing the room first
+        return;
     }
+    text.resize(CharCount);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
 }
 
 void AppendStringLayout(int strLenLength, const TXlsRecord*& record, int32_t& position,
                         std::vector<uint8_t>& out, std::string& narrow, std::u16string& wide) {
+    // Most strings of a table lie whole inside one record without runs or phonetic data: their bytes
+    // there are their layout already.
+    if (strLenLength == 2 && position >= 0 && record->HasBytes(position, 3)) {
+        const uint8_t* p = record->Data() + position;
+        uint32_t count = static_cast<uint32_t>(p[0] | (p[1] << 8));
+        uint8_t options = p[2];
+        auto size = static_cast<int32_t>(3 + count * ((options & kStrUnicode) ? 2 : 1));
+        if (!(options & (kStrRichText | kStrPhonetic)) && record->HasBytes(position, size)) {
+            out.insert(out.end(), p, p + size);
+            position += size;
+            return;
+        }
+    }
     uint32_t count = ReadCount(record, position, strLenLength);
     uint8_t options = 0;
     ReadSpan(record, position, 1, &options);
