@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <cmath>
 
 #include "app/qt/qt_convert.h"
@@ -9,11 +10,14 @@
 namespace pelsora {
 
 int TQtScreenMetrics::PixelsPerInch() const {
+    // QScreen belongs to the GUI thread; a file read on a worker takes the value the GUI thread saw.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return ppi_.load();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return 96;
-    int ppi = static_cast<int>(std::lround(screen->logicalDotsPerInch()));
-    return ppi > 0 ? ppi : 96;
+    int ppi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
+    ppi_.store(ppi > 0 ? ppi : 96);
+    return ppi_.load();
 }
 
 int TQtScreenMetrics::TextWidth(std::u16string_view face, int height, bool bold, bool italic,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFontMetrics>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,8 @@ namespace pelsora {
 // with the fonts the window draws with. Needs a QGuiApplication; install it while the window lives.
 class TQtScreenMetrics : public ScreenMetrics {
   public:
+    // Constructed on the GUI thread.
+    TQtScreenMetrics() { PixelsPerInch(); }
     int PixelsPerInch() const override;
     int TextWidth(std::u16string_view face, int height, bool bold, bool italic,
                   std::u16string_view text) const override;
@@ -23,6 +26,7 @@ class TQtScreenMetrics : public ScreenMetrics {
     // The file layers measure the digit "0" of a few fonts many times over, on two threads when the
     // workbench reads both panes' files at once.
     mutable std::mutex lock_;
+    mutable std::atomic<int> ppi_{96};
     mutable std::map<Key, std::unique_ptr<QFontMetrics>> metrics_;
 };
 
