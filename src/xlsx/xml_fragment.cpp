@@ -162,12 +162,10 @@ size_t Reference(const char* s, size_t& used, char* out) {
     return 4;
 }
 
-constexpr std::string_view kAmpersandInValue = "&#38;";
-
 // Checks a text (inText) or attribute value as pugixml left it, NUL-terminated in the buffer, and
-// replaces its references in place (a reference is never shorter than what it stands for, nor than
-// kAmpersandInValue). pugixml has turned CR LF and CR into LF in text, and TAB, LF and CR into spaces
-// in values, as libxml2 does; a TAB or LF still in a value came from elsewhere.
+// replaces its references in place (a reference is never shorter than what it stands for). pugixml
+// has turned CR LF and CR into LF in text, and TAB, LF and CR into spaces in values, as libxml2 does;
+// a TAB or LF still in a value came from elsewhere.
 bool DecodeFrom(char* s, char* r, bool inText, std::string_view& out);
 
 inline bool Decode(char* s, bool inText, std::string_view& out) {
@@ -195,15 +193,8 @@ bool DecodeFrom(char* s, char* r, bool inText, std::string_view& out) {
             size_t n = Reference(r, used, utf8);
             if (n == 0)
                 return false;
-            if (!inText && n == 1 && utf8[0] == '&') {
-                // libxml2's SAX2 keeps an ampersand in a value as a reference (it leaves entities to the
-                // tree builder), whether it was written "&amp;", "&#38;" or "&#x26;".
-                std::memcpy(w, kAmpersandInValue.data(), kAmpersandInValue.size());
-                w += kAmpersandInValue.size();
-            } else {
-                std::memcpy(w, utf8, n);
-                w += n;
-            }
+            std::memcpy(w, utf8, n);
+            w += n;
             r += used;
         } else if (c == ']') {
             if (inText && r[1] == ']' && r[2] == '>')

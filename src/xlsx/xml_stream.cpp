@@ -35,15 +35,30 @@ struct TXmlStream::Impl {
     std::vector<char> buffer;  // what Buffer hands out
     std::vector<char> values;  // room for the attribute values of the start tag being delivered
     std::vector<TXmlAttr> attrs;
-    xmlSAXHandler sax;  // the callbacks below
-    int skipDepth = 0;  // > 0 inside a subtree that is not delivered
-    int depth = 0;      // elements open
+    std::vector<std::string> ampersands;  // values of the start tag being delivered, ampersands restored
+    xmlSAXHandler sax;                    // the callbacks below
+    int skipDepth = 0;                    // > 0 inside a subtree that is not delivered
+    int depth = 0;                        // elements open
     bool rootClosed = false;
     size_t skippedLines = 0;
     bool refused = false;
     std::exception_ptr error;  // thrown by the handler; libxml2's C frames must not be unwound
 
     static Impl* Self(void* data) { return static_cast<Impl*>(data); }
+
+    // libxml2's SAX2 leaves every ampersand of an attribute value as the reference "&#38;" (for a tree
+    // builder to expand), however it was written: "R&amp;D" arrives as "R&#38;D". As no other '&' can
+    // be left in the value, each such reference is one ampersand.
+    static std::string_view WithAmpersands(std::string_view value, std::string& out) {
+        constexpr std::string_view kReference = "&#38;";
+        out.clear();
+        for (size_t at = value.find(kReference); at != std::string_view::npos; at = value.find(kReference)) {
+            out.append(value.substr(0, at)).push_back('&');
+            value.remove_prefix(at + kReference.size());
+        }
+        out.append(value);
+        return out;
+    }
 
     // libxml2 gives each attribute as local name, prefix, namespace, value and the value's end; the
     // handler gets local names and values as C strings, the values copied into one buffer.
@@ -62,14 +77,17 @@ struct TXmlStream::Impl {
         }
         size_t n = static_cast<size_t>(std::max(count, 0));
         size_t bytes = 0;
-        if (self->attrs.size() < n)
+        if (self->attrs.size() < n) {
             self->attrs.resize(n);
+            self->ampersands.resize(n);
+        }
         for (size_t i = 0; i < n; ++i) {
             const xmlChar* const* a = attributes + i * 5;
-            auto length = static_cast<size_t>(a[4] - a[3]);
-            self->attrs[i] = {reinterpret_cast<const char*>(a[0]),
-                              std::string_view(reinterpret_cast<const char*>(a[3]), length), nullptr};
-            bytes += length + 1;
+            std::string_view value(reinterpret_cast<const char*>(a[3]), static_cast<size_t>(a[4] - a[3]));
+            if (value.find('&') != std::string_view::npos)
+                value = WithAmpersands(value, self->ampersands[i]);
+            self->attrs[i] = {reinterpret_cast<const char*>(a[0]), value, nullptr};
+            bytes += value.size() + 1;
         }
         if (self->values.size() < bytes)
             self->values.resize(bytes);

@@ -199,6 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"a document cut short", kDecl + "<worksheet><sheetData>" + Rows(10)}),
     [](const auto& instance) { return std::to_string(instance.index); });
 
+// libxml2 hands an ampersand in an attribute value on as "&#38;"; a sheet named "R&D" is "R&D".
+TEST(XmlStream, AttributeValuesKeepTheirAmpersands) {
+    TRecorder recorder;
+    TXmlStream stream(recorder);
+    stream.ParseDocument("<sheet name=\"R&amp;D &#38; &#x26; &amp;#38;\" v=\"&lt;\"/>", "p.xml");
+    EXPECT_EQ(recorder.Events, (std::vector<std::string>{"<sheet name=R&D & & &#38; v=<", "</sheet"}));
+}
+
 TEST(XmlStream, BytesTheDeclaredEncodingCannotConvertFailWithAMessageAndPrintNothing) {
     std::vector<uint8_t> bytes =
         Zip({{"p.xml",
