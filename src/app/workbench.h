@@ -275,6 +275,9 @@ class Workbench {
     void SetProgressPosition(int position);
     // Shows the progress; repaints at most every 50 ms so long runs are not slowed by painting.
     void RepaintStatus();
+    // How long a workbook may take to read before the progress bar turns into a busy bar and the
+    // window is painted while the reading goes on.
+    std::chrono::milliseconds BusyAfter{200};
 
     // Runs a command: a thrown error becomes a message box instead of ending the program. Every command
     // method runs inside it. A command called from inside another one runs plainly, so its error ends
@@ -309,6 +312,9 @@ class Workbench {
         std::exception_ptr Error;
     };
     static void ReadPane(TPaneRead& read, const std::string& path, int sheet);
+    // ReadPane on a worker thread while this one keeps the window painted (the busy bar; commands that
+    // arrive meanwhile are ignored, as during a run).
+    void ReadPaneShowingProgress(TPaneRead& read, const std::string& path, int sheet);
     bool ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read);
     static int SheetNumberOf(double box);
     void ApplyConfigSettings(const TSettingsRecord& settings);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <future>
 #include <string>
 
 #include "app/workbench.h"
@@ -65,11 +66,29 @@ void Workbench::ReadPane(TPaneRead& read, const std::string& path, int sheet) {
     }
 }
 
+void Workbench::ReadPaneShowingProgress(TPaneRead& read, const std::string& path, int sheet) {
+    std::future<void> reading = std::async(std::launch::async, [&] { ReadPane(read, path, sheet); });
+    if (reading.wait_for(BusyAfter) == std::future_status::ready)
+        return;
+    // How much of a workbook is read is not known while it is read: a busy bar (no maximum).
+    const int max = ProgressMax;
+    const int position = ProgressPosition;
+    SetProgressMax(0);
+    SetProgressPosition(0);
+    lastRepaint_ = {};
+    do
+        RepaintStatus();
+    while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
+    SetProgressMax(max);
+    SetProgressPosition(position);
+    ui_.StateChanged();
+}
+
 bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
     // Read aside: the pane shows the last file until the new one has loaded, and takes its place in
     // one step.
     TPaneRead read;
-    ReadPane(read, ResolvePath(file), sheet);
+    ReadPaneShowingProgress(read, ResolvePath(file), sheet);
     return ShowPaneRead(p, file, sheet, read);
 }
 

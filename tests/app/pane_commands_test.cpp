@@ -195,6 +195,39 @@ TEST_F(PaneCommands, OpenFileLoadsThePaneOrLeavesEverythingOnCancel) {
     EXPECT_EQ(wb.Label2, "");
 }
 
+// A workbook that takes a while to read is read on a worker: meanwhile the window is painted with a
+// busy bar and a command that arrives is ignored; afterwards the bar is as it was.
+TEST_F(PaneCommands, ALongOpenKeepsTheWindowPaintedWithABusyBar) {
+    TempDir dir;
+    const std::string file = dir.File("large.xls");
+    wb.Excel2.SetRowCount(30001);
+    wb.Excel2.SetColCount(11);
+    for (int row = 1; row < wb.Excel2.RowCount(); ++row)
+        for (int col = 1; col < wb.Excel2.ColCount(); ++col)
+            wb.Excel2.Cells(col, row).SetAsFloat(row * 0.5 + col);
+    wb.SavePane(Pane::File2, file);
+    ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+
+    wb.BusyAfter = std::chrono::milliseconds(0);
+    const int settingsRows = wb.Grid_set.RowCount();
+    std::vector<int> barMaxima;
+    ui.DuringProcessMessages = [&] {
+        barMaxima.push_back(wb.ProgressMax);
+        wb.AddPairRow();
+    };
+    ui.FileAnswers.push_back(file);
+    wb.OpenFile(Pane::File1);
+    ui.DuringProcessMessages = nullptr;
+
+    ASSERT_FALSE(barMaxima.empty());
+    EXPECT_EQ(barMaxima, std::vector<int>(barMaxima.size(), 0));
+    EXPECT_EQ(wb.Grid_set.RowCount(), settingsRows);
+    EXPECT_EQ(wb.ProgressMax, 100);
+    EXPECT_EQ(wb.Label1, file);
+    EXPECT_EQ(wb.Excel1.RowCount(), 30001);
+    EXPECT_EQ(wb.Excel1.Cells(10, 30000).AsString(), u"15010");
+}
+
 TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
     TempDir dir;
     auto write = [&](const std::string& name, const std::string& bytes) {
