@@ -58,15 +58,16 @@ bool ReadPlainDecimal(std::string_view text, TPlainDecimal& out) {
     for (; i < text.size(); ++i) {
         char c = text[i];
         if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return false;
             out.Digits = out.Digits * 10 + (c - '0');
-            ++digits;
         } else if (c == '.' && point == 0 && digits > 0 && i + 1 < text.size()) {
             point = i;
         } else {
             return false;
         }
     }
-    if (digits == 0 || digits > 15)
+    if (digits == 0)
         return false;
     out.Fraction = point ? static_cast<int>(text.size() - point - 1) : 0;
     return true;
