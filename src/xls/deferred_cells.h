@@ -1,12 +1,27 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "xls/record_ids.h"
 #include "xls/records_cell.h"
 
 namespace pelsora {
+
+// A cell of the kinds a large sheet is made of, as its record's bytes give it: a NUMBER, RK or cell of
+// a MULRK (kValueNumber), a LABELSST (kValueText: SSTIndex) or a BLANK or cell of a MULBLANK
+// (kValueBlank).
+struct TCellFields {
+    uint16_t Row = 0;
+    uint16_t Col = 0;
+    uint16_t XF = 0;
+    int Kind = kValueBlank;
+    double Number = 0;
+    uint32_t SSTIndex = 0;
+};
 
 // The cell records of a worksheet left in the workbook stream they were read from: for each cell
 // record, MULRK and MULBLANK the position of its header, in stream order. Formulas are kept as
@@ -34,10 +49,103 @@ class TDeferredCells {
     void NoteFormula(std::unique_ptr<TFormulaRecord> formula);
     void Clear();
 
+    // The entries in order over the stream they were noted in. The cells of a record that lies whole
+    // in the stream and holds every field its kind has go to fields, those of a MULRK or MULBLANK
+    // one by one up to the sheet's last column; any other entry (a formula, another kind, a body
+    // shorter than its kind's or cut short by the end of the stream) goes to record, which reads it
+    // as a record object and so gives the same cells or fails as that read does.
+    template <typename Fields, typename Record>
+    void ForEach(std::span<const uint8_t> stream, Fields&& fields, Record&& record) const {
+        for (uint32_t entry : Entries) {
+            if (!(entry & kFormulaEntry) && entry <= stream.size() && stream.size() - entry >= 4) {
+                const uint8_t* b = stream.data() + entry + 4;
+                auto size = static_cast<size_t>(b[-2] | (b[-1] << 8));
+                if (stream.size() - entry - 4 >= size &&
+                    Decode(static_cast<uint16_t>(b[-4] | (b[-3] << 8)), b, size, fields))
+                    continue;
+            }
+            record(entry);
+        }
+    }
+
     std::vector<uint32_t> Entries;
     std::vector<std::unique_ptr<TFormulaRecord>> Formulas;
 
   private:
+    static uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+    static uint32_t Long(const uint8_t* p) { return Word(p) | (static_cast<uint32_t>(Word(p + 2)) << 16); }
+    static double Double(const uint8_t* p) {
+        uint64_t bits = Long(p) | (static_cast<uint64_t>(Long(p + 4)) << 32);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+    // The cells of one record body to fields; false when the record is left to the record object.
+    template <typename Fields>
+    static bool Decode(uint16_t id, const uint8_t* b, size_t size, Fields& fields) {
+        TCellFields f;
+        f.Row = Word(b);
+        f.Col = Word(b + 2);
+        switch (id) {
+            case kRecNumber:
+                if (size < 14)
+                    return false;
+                f.XF = Word(b + 4);
+                f.Kind = kValueNumber;
+                f.Number = Double(b + 6);
+                fields(f);
+                return true;
+            case kRecRk:
+                if (size < 10)
+                    return false;
+                f.XF = Word(b + 4);
+                f.Kind = kValueNumber;
+                f.Number = DecodeRK(Long(b + 6));
+                fields(f);
+                return true;
+            case kRecLabelSst:
+                if (size < 10)
+                    return false;
+                f.XF = Word(b + 4);
+                f.Kind = kValueText;
+                f.SSTIndex = Long(b + 6);
+                fields(f);
+                return true;
+            case kRecBlank:
+                if (size < 6)
+                    return false;
+                f.XF = Word(b + 4);
+                fields(f);
+                return true;
+            case kRecMulRk:
+            case kRecMulBlank: {
+                // Row, first column, an entry per column (XF, and for MULRK an RK value), last column.
+                if (size < 6)
+                    return false;
+                const size_t entrySize = id == kRecMulRk ? 6 : 2;
+                uint16_t first = f.Col;
+                uint32_t last = std::min<uint32_t>(Word(b + size - 2), kSheetColumns - 1);
+                if (first > last)
+                    return true;
+                if (4 + entrySize * (last - first + 1) + 2 > size)
+                    return false;
+                f.Kind = id == kRecMulRk ? kValueNumber : kValueBlank;
+                const uint8_t* e = b + 4;
+                for (uint32_t col = first; col <= last; ++col, e += entrySize) {
+                    f.Col = static_cast<uint16_t>(col);
+                    f.XF = Word(e);
+                    if (id == kRecMulRk)
+                        f.Number = DecodeRK(Long(e + 2));
+                    fields(f);
+                }
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
     void NoteCells(uint16_t row, uint16_t firstCol, uint16_t lastCol) {
         // Keys row * 65536 + column, so that any column a record names keeps its place.
         uint32_t first = (static_cast<uint32_t>(row) << 16) | firstCol;

@@ -185,53 +185,69 @@ void TWorkSheet::NoteDeferred(const TXlsRecord& record, int64_t position, TScrat
 // What the reader would attach to it (a CONTINUE, or a STRING or TABLE that fails the read) is left
 // to the reader: such a record, a MULRK or MULBLANK (whose entries are checked one by one), and one at
 // the very end of the stream are read the ordinary way.
+// The records after it that the same holds for are noted in the same way, as the reading loop would
+// note them one by one: the reader then goes on after the last of them.
 bool TWorkSheet::NoteCellInPlace(TXlsReader& reader, int64_t position) {
-    if (reader.PeekedId == kRecMulRk || reader.PeekedId == kRecMulBlank)
-        return false;
     std::span<const uint8_t> bytes = Workbook->KeptStream();
     auto word = [&bytes](size_t at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
     auto at = static_cast<size_t>(position);
-    size_t next = at + 4 + reader.PeekedSize;
-    if (next + 4 > bytes.size() || TXlsReader::AttachesToRecordBefore(word(next)))
+    uint16_t id = static_cast<uint16_t>(reader.PeekedId);
+    size_t size = reader.PeekedSize;
+    size_t taken = 0;
+    while (id != kRecMulRk && id != kRecMulBlank && IsDeferrable(id)) {
+        size_t next = at + 4 + size;
+        if (next + 4 > bytes.size() || TXlsReader::AttachesToRecordBefore(word(next)))
+            break;
+        TBaseRowColRecord::CheckBodySize(id, static_cast<int32_t>(size));
+        uint16_t col = word(at + 6);
+        if (col < kSheetColumns)
+            DeferredCells.NoteRecord(static_cast<int64_t>(at), word(at + 4), col, col);
+        ++taken;
+        at = next;
+        id = word(at);
+        size = word(at + 2);
+    }
+    if (taken == 0)
         return false;
-    TBaseRowColRecord::CheckBodySize(static_cast<uint16_t>(reader.PeekedId),
-                                     static_cast<int32_t>(reader.PeekedSize));
-    uint16_t col = word(at + 6);
-    if (col < kSheetColumns)
-        DeferredCells.NoteRecord(position, word(at + 4), col, col);
-    reader.SeekRecord(static_cast<int64_t>(next));
+    reader.SeekRecord(static_cast<int64_t>(at));
     return true;
 }
 
 void TWorkSheet::ForEachDeferredCell(const std::function<void(const TCellRecord&)>& visit) const {
     if (DeferredCells.Empty())
         return;
-    // The records were read once when the sheet was: here only their bodies are needed again.
-    std::span<const uint8_t> bytes = Workbook->KeptStream();
     TScratchRecords scratch;
-    TShareStrList* strings = &Workbook->Globals->SharedStrings;
-    for (uint32_t entry : DeferredCells.Entries) {
-        if (entry & TDeferredCells::kFormulaEntry) {
-            visit(*DeferredCells.Formulas[entry & ~TDeferredCells::kFormulaEntry]);
-            continue;
+    for (uint32_t entry : DeferredCells.Entries)
+        VisitDeferredEntry(entry, scratch, visit);
+}
+
+std::span<const uint8_t> TWorkSheet::KeptBytes() const {
+    return Workbook->KeptStream();
+}
+
+void TWorkSheet::VisitDeferredEntry(uint32_t entry, TScratchRecords& scratch,
+                                    const std::function<void(const TCellRecord&)>& visit) const {
+    if (entry & TDeferredCells::kFormulaEntry) {
+        visit(*DeferredCells.Formulas[entry & ~TDeferredCells::kFormulaEntry]);
+        return;
+    }
+    // The records were read once when the sheet was: here only their bodies are needed again.
+    TXlsRecord* record = &scratch.ReadAt(KeptBytes(), entry);
+    switch (record->Id()) {
+        case kRecMulRk:
+        case kRecMulBlank: {
+            const auto& multiple = static_cast<const TMultipleValueRecord&>(*record);
+            uint32_t last = std::min<uint32_t>(multiple.GetLastCol(), kSheetColumns - 1);
+            for (uint32_t col = multiple.GetFirstCol(); col <= last; ++col)
+                visit(multiple.CellAt(static_cast<uint16_t>(col), scratch));
+            break;
         }
-        TXlsRecord* record = &scratch.ReadAt(bytes, entry);
-        switch (record->Id()) {
-            case kRecMulRk:
-            case kRecMulBlank: {
-                const auto& multiple = static_cast<const TMultipleValueRecord&>(*record);
-                uint32_t last = std::min<uint32_t>(multiple.GetLastCol(), kSheetColumns - 1);
-                for (uint32_t col = multiple.GetFirstCol(); col <= last; ++col)
-                    visit(multiple.CellAt(static_cast<uint16_t>(col), scratch));
-                break;
-            }
-            case kRecLabelSst:
-                static_cast<TLabelSSTRecord&>(*record).SetStringList(strings);
-                visit(static_cast<const TCellRecord&>(*record));
-                break;
-            default:
-                visit(static_cast<const TCellRecord&>(*record));
-        }
+        case kRecLabelSst:
+            static_cast<TLabelSSTRecord&>(*record).SetStringList(&Workbook->Globals->SharedStrings);
+            visit(static_cast<const TCellRecord&>(*record));
+            break;
+        default:
+            visit(static_cast<const TCellRecord&>(*record));
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,16 @@ class TWorkSheet : public TBaseStream {
     // The cells left in the workbook's stream (a workbook read with LoadKeepingCells), each given to
     // visit in stream order; the record is valid during the call only.
     void ForEachDeferredCell(const std::function<void(const TCellRecord&)>& visit) const;
+    // The same cells in the same order, those of the common kinds given to fields as their bytes read
+    // (TDeferredCells::ForEach), the others to record as ForEachDeferredCell gives them.
+    template <typename Fields>
+    void ForEachDeferredCell(Fields&& fields, const std::function<void(const TCellRecord&)>& record) const {
+        if (DeferredCells.Empty())
+            return;
+        TScratchRecords scratch;
+        DeferredCells.ForEach(KeptBytes(), fields,
+                              [&](uint32_t entry) { VisitDeferredEntry(entry, scratch, record); });
+    }
     // Moves the cells left in the stream into the cell store, as an ordinary read places them.
     void MaterializeDeferredCells();
 
@@ -67,6 +78,10 @@ class TWorkSheet : public TBaseStream {
 
   private:
     void WriteCellTable(TXlsWriter& writer);
+    std::span<const uint8_t> KeptBytes() const;
+    // The cell or cells of one entry of DeferredCells, read as record objects.
+    void VisitDeferredEntry(uint32_t entry, TScratchRecords& scratch,
+                            const std::function<void(const TCellRecord&)>& visit) const;
     // A cell record, MULRK or MULBLANK read while the workbook keeps its cells in the stream.
     void NoteDeferred(const TXlsRecord& record, int64_t position, TScratchRecords& scratch);
     // The same without reading the record, where its bytes tell all the read would (see the .cpp);

@@ -100,13 +100,17 @@ TXlsStringLayout TXlsStringLayout::Of(std::span<const uint8_t> layout, int strLe
 
 void TXlsStringLayout::GetText(std::u16string& text) const {
     const uint8_t* p = Chars.data();
+    // resize keeps the room text already has: assign from a byte range would build a string of its
+    // own first and allocate for every text longer than 7 characters.
+    text.resize(CharCount);
+    char16_t* out = text.data();
     if (!IsUnicode()) {
-        text.assign(p, p + CharCount);  // each byte widened, without zeroing the room first
+        for (size_t i = 0; i < CharCount; ++i)
+            out[i] = p[i];
         return;
     }
-    text.resize(CharCount);
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    for (size_t i = 0; i < CharCount; ++i)
+        out[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
 }
 
 void AppendStringLayout(int strLenLength, const TXlsRecord*& record, int32_t& position,

@@ -242,18 +242,39 @@ class TSheetImporter {
         int firstRow = std::max(used.FirstRow, 0);
         int firstCol = std::max(used.FirstCol, 0);
         int reservedRow = -1;
-        sheet_.ForEachDeferredCell([&](const TCellRecord& cell) {
-            int r = cell.GetRowIndex();
-            int c = cell.GetColIndex();
+        // The grid cell of (c, r) when the used range holds it, else null.
+        auto target = [&](int c, int r) -> TZcCell* {
             if (r < firstRow || r > used.LastRow || c < firstCol || c > used.LastCol)
-                return;
+                return nullptr;
             if (r != reservedRow) {
                 grid_.ReserveRowCells(r + rowShift, sheet_.DeferredCells.CellsOfRow(r));
                 reservedRow = r;
             }
-            ImportCell(c + colShift, r + rowShift, cell);
-            visit(c + colShift, r + rowShift);
-        });
+            return &grid_.EnsureCell(c + colShift, r + rowShift);
+        };
+        const TShareStrList& strings = sheet_.Workbook->Globals->SharedStrings;
+        sheet_.ForEachDeferredCell(
+            [&](const TCellFields& f) {
+                TZcCell* cell = target(f.Col, f.Row);
+                if (!cell)
+                    return;
+                ApplyXF(f.XF, *cell);
+                if (f.Kind == kValueNumber) {
+                    cell->SetNumber(f.Number);
+                } else if (f.Kind == kValueText) {
+                    strings.GetText(f.SSTIndex, text_);
+                    cell->SetString(text_);
+                } else {
+                    cell->SetString(u"");
+                }
+                visit(f.Col + colShift, f.Row + rowShift);
+            },
+            [&](const TCellRecord& record) {
+                if (TZcCell* cell = target(record.GetColIndex(), record.GetRowIndex())) {
+                    FillCell(*cell, record);
+                    visit(record.GetColIndex() + colShift, record.GetRowIndex() + rowShift);
+                }
+            });
     }
 
     void ImportMergedRanges(int colShift, int rowShift) {
@@ -271,7 +292,10 @@ class TSheetImporter {
     // The cell is filled through the stored cell itself, found once: the grid is in a bulk update,
     // so there is no view to tell of each change.
     void ImportCell(int col, int row, const TCellRecord& record) {
-        TZcCell& cell = grid_.EnsureCell(col, row);
+        FillCell(grid_.EnsureCell(col, row), record);
+    }
+
+    void FillCell(TZcCell& cell, const TCellRecord& record) {
         ApplyXF(record.GetXF(), cell);
         if (record.IsFormula()) {
             ImportFormula(cell, static_cast<const TFormulaRecord&>(record));

@@ -1,7 +1,8 @@
 // Opening a sheet in a pane (LoadFromXls) reads its cells straight from the workbook stream; the
 // model's import of the same file (LoadWorkbook, then ImportSheet) is the reference. Random cell
 // tables of every cell record kind, mostly in the order writers use, sometimes out of order or with a
-// cell given twice, sometimes damaged: both ways give the same grid, or fail with the same message.
+// cell given twice, some bodies padded, sometimes damaged: both ways give the same grid, or fail with
+// the same message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,12 @@ class RecordBytes {
         std::memcpy(&bits, &v, sizeof bits);
         return Long(static_cast<uint32_t>(bits)).Long(static_cast<uint32_t>(bits >> 32));
     }
+    // Drops the last bytes of the body.
+    RecordBytes& Cut(size_t bytes) {
+        body_.resize(body_.size() - std::min(bytes, body_.size()));
+        return *this;
+    }
+    size_t Size() const { return body_.size(); }
     void AppendTo(std::vector<uint8_t>& out, uint16_t id) const {
         out.push_back(static_cast<uint8_t>(id));
         out.push_back(static_cast<uint8_t>(id >> 8));
@@ -120,6 +127,12 @@ class RandomSheet {
         const size_t none = places.size();
         const size_t damaged = Chance(5) ? static_cast<size_t>(Pick(0, static_cast<int>(none))) : none;
         const size_t tooShort = Chance(5) ? static_cast<size_t>(Pick(0, static_cast<int>(none))) : none;
+        // A number or string cell whose body ends before its value (still longer than 3 bytes) fails
+        // when the cell is imported; only in sheets without another fault, whose message would depend
+        // on which cell is met first.
+        const size_t cut = damaged == none && tooShort == none && Chance(20)
+                               ? static_cast<size_t>(Pick(0, static_cast<int>(none)))
+                               : none;
         for (size_t i = 0; i < places.size(); ++i) {
             auto [row, col] = places[i];
             int kind = Pick(0, 10);
@@ -143,20 +156,26 @@ class RandomSheet {
             }
             RecordBytes r;
             r.Word(row).Word(col).Word(XF());
+            // Now and then a body longer than its kind's (writers may pad), or one cut short.
+            auto shaped = [&](RecordBytes& body) -> RecordBytes& {
+                if (i == cut)
+                    return body.Cut(static_cast<size_t>(Pick(1, static_cast<int>(body.Size()) - 4)));
+                return Chance(4) ? body.Word(0xA5A5) : body;
+            };
             switch (kind) {
                 case 0:
-                    r.Double(Pick(-1000, 1000) / 8.0).AppendTo(out, kRecNumber);
+                    shaped(r.Double(Pick(-1000, 1000) / 8.0)).AppendTo(out, kRecNumber);
                     break;
                 case 1:
-                    r.Long(static_cast<uint32_t>(Pick(0, 100000)) << 2 | 3).AppendTo(out, kRecRk);
+                    shaped(r.Long(static_cast<uint32_t>(Pick(0, 100000)) << 2 | 3)).AppendTo(out, kRecRk);
                     break;
                 case 2:
                 case 3:
-                    r.Long(static_cast<uint32_t>(i == damaged ? kStrings : Pick(0, kStrings - 1)))
+                    shaped(r.Long(static_cast<uint32_t>(i == damaged ? kStrings : Pick(0, kStrings - 1))))
                         .AppendTo(out, kRecLabelSst);
                     break;
                 case 4:
-                    r.AppendTo(out, kRecBlank);
+                    shaped(r).AppendTo(out, kRecBlank);
                     break;
                 case 5:
                     r.Byte(static_cast<uint8_t>(Pick(0, 1)))
