@@ -41,8 +41,9 @@ class TDeferredCells {
     int CellsOfRow(int row) const;
 
     // A cell record or a MULRK/MULBLANK holding the row's columns firstCol..lastCol. Called once per
-    // cell record of a sheet: kept in the header so that it is inlined.
-    void NoteRecord(int64_t position, uint16_t row, uint16_t firstCol, uint16_t lastCol) {
+    // cell record of a sheet: kept in the header and always inlined (a call costs a third of it).
+    [[gnu::always_inline]] void NoteRecord(int64_t position, uint16_t row, uint16_t firstCol,
+                                           uint16_t lastCol) {
         NoteCells(row, firstCol, lastCol);
         Entries.push_back(static_cast<uint32_t>(position));
     }
@@ -146,7 +147,7 @@ class TDeferredCells {
         }
     }
 
-    void NoteCells(uint16_t row, uint16_t firstCol, uint16_t lastCol) {
+    [[gnu::always_inline]] void NoteCells(uint16_t row, uint16_t firstCol, uint16_t lastCol) {
         // Keys row * 65536 + column, so that any column a record names keeps its place.
         uint32_t first = (static_cast<uint32_t>(row) << 16) | firstCol;
         if (!Entries.empty() && first <= lastKey_)

@@ -63,10 +63,6 @@ TXlsRecord& TScratchRecords::ReadAt(std::span<const uint8_t> bytes, size_t posit
     return record;
 }
 
-bool TXlsReader::AttachesToRecordBefore(uint32_t id) {
-    return id == kRecContinue || id == kRecString || id == kRecTable;
-}
-
 void TXlsReader::ReadBody(TXlsRecord& record) {
     record.Create(static_cast<uint16_t>(PeekedId), static_cast<int32_t>(PeekedSize));
     // A body cut short by the end of the stream keeps zeros where bytes did not arrive.

@@ -49,7 +49,9 @@ class TXlsReader {
     bool AtEnd() const { return Stream->Position() >= Stream->Size(); }
     // True for the records that ReadRecord attaches to the record before them (CONTINUE, STRING, TABLE)
     // instead of reading them as records of their own.
-    static bool AttachesToRecordBefore(uint32_t id);
+    static bool AttachesToRecordBefore(uint32_t id) {
+        return id == kRecContinue || id == kRecString || id == kRecTable;
+    }
 
     TStream* Stream;
     uint32_t PeekedId = 0;

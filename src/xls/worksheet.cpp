@@ -139,6 +139,8 @@ void TWorkSheet::Read(TXlsReader& reader) {
                 break;
             case kRecDimensions:
                 Dimensions = As<TDimensionsRecord>(record);
+                if (defer)
+                    ReserveDeferredCells(reader.RecordPosition());
                 break;
             case kRecPane:
                 Pane = As<TPaneRecord>(record);
@@ -159,6 +161,22 @@ void TWorkSheet::Read(TXlsReader& reader) {
                 break;  // STRING not taken by a formula, SELECTION, notes, drawings, ...
         }
     }
+}
+
+// DIMENSIONS comes before the cells: the entries get their room at once instead of growing by copies
+// through a large sheet. At most one entry per cell of the extent the record claims, and one per 10
+// bytes left in the stream (the smallest cell record), so a damaged extent reserves no more than the
+// file could fill.
+void TWorkSheet::ReserveDeferredCells(int64_t position) {
+    if (!Dimensions->HasBytes(0, 12) || !DeferredCells.Empty())
+        return;
+    auto extent = [](uint64_t first, uint64_t limit) { return limit > first ? limit - first : 0; };
+    uint64_t rows = extent(Dimensions->GetFirstRow(), Dimensions->GetLastRow());
+    uint64_t cols =
+        extent(Dimensions->GetFirstCol(), std::min<uint64_t>(Dimensions->GetLastCol(), kSheetColumns));
+    auto left =
+        static_cast<uint64_t>(std::max<int64_t>(static_cast<int64_t>(KeptBytes().size()) - position, 0));
+    DeferredCells.Entries.reserve(static_cast<size_t>(std::min(rows * cols, left / 10)));
 }
 
 void TWorkSheet::NoteDeferred(const TXlsRecord& record, int64_t position, TScratchRecords& scratch) {
@@ -198,7 +216,8 @@ bool TWorkSheet::NoteCellInPlace(TXlsReader& reader, int64_t position) {
         size_t next = at + 4 + size;
         if (next + 4 > bytes.size() || TXlsReader::AttachesToRecordBefore(word(next)))
             break;
-        TBaseRowColRecord::CheckBodySize(id, static_cast<int32_t>(size));
+        if (size <= 3)
+            TBaseRowColRecord::CheckBodySize(id, static_cast<int32_t>(size));
         uint16_t col = word(at + 6);
         if (col < kSheetColumns)
             DeferredCells.NoteRecord(static_cast<int64_t>(at), word(at + 4), col, col);
