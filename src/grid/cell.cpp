@@ -121,12 +121,17 @@ void TZcCell::Release() {
     }
 }
 
-void TZcCell::StoreText(std::u16string_view v) {
-    size_t bytes = offsetof(TextBlock, Chars) + sizeof(char16_t) * (v.size() ? v.size() : 1);
+TZcCell::TextBlock* TZcCell::NewTextBlock(size_t length) {
+    size_t bytes = offsetof(TextBlock, Chars) + sizeof(char16_t) * (length ? length : 1);
     auto* block = static_cast<TextBlock*>(std::malloc(bytes));
     if (!block)
         throw std::bad_alloc();
-    block->Length = static_cast<uint32_t>(v.size());
+    block->Length = static_cast<uint32_t>(length);
+    return block;
+}
+
+void TZcCell::StoreText(std::u16string_view v) {
+    TextBlock* block = NewTextBlock(v.size());
     if (!v.empty())
         std::memcpy(block->Chars, v.data(), v.size() * sizeof(char16_t));
     Val().Text = block;
@@ -245,6 +250,14 @@ void TZcCell::SetString(std::u16string_view v) {
     StoreText(v);
     std::free(old);
     SetType(zvtString);
+}
+
+char16_t* TZcCell::SetStringOfLength(size_t length) {
+    TextBlock* block = NewTextBlock(length);
+    FreeText();
+    Val().Text = block;
+    SetType(zvtString);
+    return block->Chars;
 }
 
 void TZcCell::SetFormula(std::u16string_view v) {

@@ -96,6 +96,9 @@ class TZcCell {
     void SetNumber(double v);
     void SetInteger(int32_t v);
     void SetString(std::u16string_view v);  // the empty text makes the cell empty
+    // Makes the value a text of length (> 0) characters and returns them to be written, for a reader
+    // that decodes a text straight into the cell; they hold nothing defined until written.
+    char16_t* SetStringOfLength(size_t length);
     void SetFormula(std::u16string_view v);
     void SetValue(const TZcValue& v);
     // For a reader filling cells it holds from EnsureCell: the grid's TZcCellRef setters do the same
@@ -139,6 +142,7 @@ class TZcCell {
     void FreeText();
     void Release();  // frees the text and the box
     void StoreText(std::u16string_view v);
+    TextBlock* NewTextBlock(size_t length);
     void CopyFrom(const TZcCell& other);
     void TakeFrom(TZcCell& other);
     Box& MakeBox();

@@ -66,16 +66,22 @@ size_t TShareStrList::Hash(const TXlsStringLayout& s) {
     return std::hash<std::string_view>()(chars) ^ (s.OptionFlags * 0x9E3779B97F4A7C15ull);
 }
 
-TXlsString TShareStrList::GetString(int64_t index) const {
+std::span<const uint8_t> TShareStrList::CheckedEntry(int64_t index) const {
     if (index < 0 || static_cast<uint64_t>(index) >= offsets_.size())
         throw EFileError("字符串索引越界 (" + std::to_string(index) + ")");
-    return TXlsString::FromLayout(Entry(static_cast<size_t>(index)), 2);
+    return Entry(static_cast<size_t>(index));
+}
+
+TXlsString TShareStrList::GetString(int64_t index) const {
+    return TXlsString::FromLayout(CheckedEntry(index), 2);
 }
 
 void TShareStrList::GetText(int64_t index, std::u16string& text) const {
-    if (index < 0 || static_cast<uint64_t>(index) >= offsets_.size())
-        throw EFileError("字符串索引越界 (" + std::to_string(index) + ")");
-    TXlsStringLayout::Of(Entry(static_cast<size_t>(index)), 2).GetText(text);
+    Layout(index).GetText(text);
+}
+
+TXlsStringLayout TShareStrList::Layout(int64_t index) const {
+    return TXlsStringLayout::Of(CheckedEntry(index), 2);
 }
 
 void TShareStrList::LoadFromRecord(TSSTRecord& record) {

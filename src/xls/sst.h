@@ -37,6 +37,8 @@ class TShareStrList {
     TXlsString GetString(int64_t index) const;
     // The entry's characters as UTF-16 (compressed characters are Latin-1); fails as GetString does.
     void GetText(int64_t index, std::u16string& text) const;
+    // The entry's parts, valid while the list is unchanged; fails as GetString does.
+    TXlsStringLayout Layout(int64_t index) const;
     size_t Count() const { return offsets_.size(); }
     // Replaces the entries with the strings of the SST record and its CONTINUE records.
     void LoadFromRecord(TSSTRecord& record);
@@ -48,6 +50,8 @@ class TShareStrList {
 
   private:
     std::span<const uint8_t> Entry(size_t index) const;
+    // Fails with "字符串索引越界 (%d)" for an index outside the list.
+    std::span<const uint8_t> CheckedEntry(int64_t index) const;
     // Equal entries as TXlsString::Compare has them (the count width is 2 throughout): the same option
     // byte and the same character bytes.
     static bool SameText(const TXlsStringLayout& a, const TXlsStringLayout& b);

@@ -99,11 +99,14 @@ TXlsStringLayout TXlsStringLayout::Of(std::span<const uint8_t> layout, int strLe
 }
 
 void TXlsStringLayout::GetText(std::u16string& text) const {
-    const uint8_t* p = Chars.data();
     // resize keeps the room text already has: assign from a byte range would build a string of its
     // own first and allocate for every text longer than 7 characters.
     text.resize(CharCount);
-    char16_t* out = text.data();
+    CopyText(text.data());
+}
+
+void TXlsStringLayout::CopyText(char16_t* out) const {
+    const uint8_t* p = Chars.data();
     if (!IsUnicode()) {
         for (size_t i = 0; i < CharCount; ++i)
             out[i] = p[i];

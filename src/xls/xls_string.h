@@ -66,6 +66,8 @@ struct TXlsStringLayout {
     bool IsUnicode() const { return (OptionFlags & kStrUnicode) != 0; }
     // The characters as UTF-16: compressed characters are Latin-1.
     void GetText(std::u16string& text) const;
+    // The same written to out, which has room for CharCount characters.
+    void CopyText(char16_t* out) const;
 };
 
 // Reads one string as TXlsString::FromRecords does and appends its file layout to out, without an

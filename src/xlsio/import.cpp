@@ -262,8 +262,12 @@ class TSheetImporter {
                 if (f.Kind == kValueNumber) {
                     cell->SetNumber(f.Number);
                 } else if (f.Kind == kValueText) {
-                    strings.GetText(f.SSTIndex, text_);
-                    cell->SetString(text_);
+                    // Straight from the string table into the cell's own text.
+                    TXlsStringLayout text = strings.Layout(f.SSTIndex);
+                    if (text.CharCount == 0)
+                        cell->SetString(u"");
+                    else
+                        text.CopyText(cell->SetStringOfLength(text.CharCount));
                 } else {
                     cell->SetString(u"");
                 }

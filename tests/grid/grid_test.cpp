@@ -324,6 +324,44 @@ TEST(Grid, LargeFontIdsAndExtraDataKeepTheirCells) {
     }
 }
 
+// A reader that decodes a text straight into a cell gets the cell that SetString gives, whatever the
+// cell held before: its style, font and extra data stay.
+TEST(Grid, TextWrittenIntoTheCellEqualsTheTextSet) {
+    TDezeDataGrid g;
+    struct Case {
+        const char* name;
+        void (*before)(TZcCell&);
+    };
+    const Case cases[] = {
+        {"new cell", [](TZcCell&) {}},
+        {"number before", [](TZcCell& c) { c.SetNumber(2.5); }},
+        {"longer text before", [](TZcCell& c) { c.SetString(u"a much longer text than the new one"); }},
+        {"formula before", [](TZcCell& c) { c.SetFormula(u"=A1+1"); }},
+        {"font id kept in a box", [](TZcCell& c) { c.SetFontId(299); }},
+    };
+    const std::u16string text = u"新的 text";
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TZcCell& set = g.EnsureCell(1, row);
+        TZcCell& written = g.EnsureCell(2, row);
+        for (TZcCell* cell : {&set, &written}) {
+            cell->SetStyleId(3);
+            c.before(*cell);
+        }
+        set.SetString(text);
+        char16_t* chars = written.SetStringOfLength(text.size());
+        std::copy(text.begin(), text.end(), chars);
+        EXPECT_EQ(written.Value(), set.Value());
+        EXPECT_EQ(written.ValueType(), zvtString);
+        EXPECT_EQ(written.TextView(), text);
+        EXPECT_EQ(written.StyleId(), 3u);
+        EXPECT_EQ(written.FontId(), set.FontId());
+        ++row;
+    }
+    EXPECT_EQ(g.CellAt(2, 5)->FontId(), 299u);
+}
+
 // The window system sets the desktop's locale; a comma-decimal one changes no cell text or number.
 TEST(GridLocale, NumberTextsAndTextNumbersIgnoreACommaDecimalLocale) {
     pelsora::test::TCommaLocale comma;

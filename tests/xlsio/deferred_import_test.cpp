@@ -79,7 +79,8 @@ class RandomSheet {
             }));
         xfs_.push_back(15);
         for (int i = 0; i < kStrings; ++i)
-            b.Globals().SharedStrings.AddString(u"text " +
+            // Half of them in UTF-16 in the file: the others fit in Latin-1.
+            b.Globals().SharedStrings.AddString((i % 2 ? u"文本 " : u"text ") +
                                                 std::u16string(1, static_cast<char16_t>(u'A' + i)));
         std::vector<uint8_t> bytes = b.Bytes();
         // The sheet's used range, which may end before the last cells placed (the import leaves those
