@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
@@ -44,6 +45,11 @@ class GRef {
     GRef(const GRef&) = delete;
     GRef& operator=(const GRef&) = delete;
     T* get() const { return p_; }
+    void reset(T* p) {
+        if (p_)
+            g_object_unref(p_);
+        p_ = p;
+    }
     explicit operator bool() const { return p_ != nullptr; }
 
   private:
@@ -59,9 +65,8 @@ class GErrorHolder {
     GError* err = nullptr;
 };
 
-}  // namespace
-
-std::vector<uint8_t> ReadWorkbookStream(_GsfInfile* storage, const std::string& name) {
+// The child stream "Workbook" of the storage (a new reference).
+GsfInput* OpenWorkbookChild(GsfInfile* storage, const std::string& name) {
     int count = gsf_infile_num_children(storage);
     int workbook = -1;
     bool biff5 = false;
@@ -82,9 +87,16 @@ std::vector<uint8_t> ReadWorkbookStream(_GsfInfile* storage, const std::string& 
                 TFileErrorKind::OldFormat);
         Fail("文件中没有 Workbook 数据流", name, kCodeFileNotFound);
     }
-    GRef<GsfInput> input(gsf_infile_child_by_index(storage, workbook));
+    GsfInput* input = gsf_infile_child_by_index(storage, workbook);
     if (!input)
         Fail("无法打开 Workbook 数据流", name, kCodeFileNotFound);
+    return input;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadWorkbookStream(_GsfInfile* storage, const std::string& name) {
+    GRef<GsfInput> input(OpenWorkbookChild(storage, name));
     gsf_off_t size = gsf_input_size(input.get());
     std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
     size_t done = 0;
@@ -97,20 +109,48 @@ std::vector<uint8_t> ReadWorkbookStream(_GsfInfile* storage, const std::string& 
     return bytes;
 }
 
-std::vector<uint8_t> ReadWorkbookStream(const std::string& path) {
+struct TWorkbookStreamView::Source {
+    GRef<GsfInput> file;
+    GRef<GsfInfile> storage;
+    GRef<GsfInput> stream;
+};
+
+TWorkbookStreamView MapWorkbookStream(const std::string& path) {
     InitLibgsf();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         Fail("文件不存在", path, kCodeFileNotFound);
+    auto source = std::make_shared<TWorkbookStreamView::Source>();
+    // A large stream read into memory of its own is mostly page faults: mapped, its pages come from
+    // the file cache.
+    source->file.reset(gsf_input_mmap_new(path.c_str(), nullptr));
     GErrorHolder e1;
-    GRef<GsfInput> input(gsf_input_stdio_new(path.c_str(), &e1.err));
-    if (!input)
+    if (!source->file)
+        source->file.reset(gsf_input_stdio_new(path.c_str(), &e1.err));
+    if (!source->file)
         Fail("无法打开文件", path, kCodeFileNotFound);
     GErrorHolder e2;
-    GRef<GsfInfile> storage(gsf_infile_msole_new(input.get(), &e2.err));
-    if (!storage)
+    source->storage.reset(gsf_infile_msole_new(source->file.get(), &e2.err));
+    if (!source->storage)
         Fail("不是有效的 Excel 文件(复合文档格式)", path, kCodeNotStorage);
-    return ReadWorkbookStream(storage.get(), path);
+    source->stream.reset(OpenWorkbookChild(source->storage.get(), path));
+    TWorkbookStreamView view;
+    gsf_off_t size = gsf_input_size(source->stream.get());
+    if (size > 0) {
+        // Asked for without a buffer, libgsf hands out the mapped bytes of a stream whose sectors
+        // are contiguous, and a block of its own holding the others.
+        const guint8* data = gsf_input_read(source->stream.get(), static_cast<size_t>(size), nullptr);
+        if (!data)
+            Fail("读取 Workbook 数据流失败", path, kCodeFileNotFound);
+        view.bytes_ = std::span<const uint8_t>(data, static_cast<size_t>(size));
+    }
+    view.source_ = std::move(source);
+    return view;
+}
+
+std::vector<uint8_t> ReadWorkbookStream(const std::string& path) {
+    TWorkbookStreamView view = MapWorkbookStream(path);
+    return {view.Bytes().begin(), view.Bytes().end()};
 }
 
 namespace {

@@ -74,17 +74,14 @@ void TWorkbook::Read(TXlsReader& reader) {
     }
 }
 
-void TWorkbook::LoadKeepingCells(std::vector<uint8_t> bytes) {
-    kept_ = std::move(bytes);
-    keepsCells_ = static_cast<int64_t>(kept_.size()) <= TDeferredCells::kMaxPosition;
-    if (!keepsCells_) {
-        TMemoryStream stream(std::move(kept_));
+void TWorkbook::LoadKeepingCells(TWorkbookStreamView stream) {
+    kept_ = std::move(stream);
+    keepsCells_ = static_cast<int64_t>(kept_.Bytes().size()) <= TDeferredCells::kMaxPosition;
+    TBytesStream bytes(kept_.Bytes());
+    LoadFromStream(bytes);
+    // Read the ordinary way, the records hold copies of their bodies: the stream is not needed.
+    if (!keepsCells_)
         kept_ = {};
-        LoadFromStream(stream);
-        return;
-    }
-    TBytesStream stream(kept_);
-    LoadFromStream(stream);
 }
 
 void TWorkbook::Write(TXlsWriter& writer) {

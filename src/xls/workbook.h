@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "xls/base_stream.h"
+#include "xls/container.h"
 #include "xls/globals.h"
 #include "xls/worksheet.h"
 
@@ -42,9 +43,9 @@ class TWorkbook : public TBaseStream {
     // Reads a "Workbook" stream that the workbook keeps, leaving the worksheets' cells in it
     // (TWorkSheet::DeferredCells): for a workbook opened to show a sheet once, which then never holds
     // a record object per cell. A stream too long for the kept positions is read the ordinary way.
-    void LoadKeepingCells(std::vector<uint8_t> bytes);
+    void LoadKeepingCells(TWorkbookStreamView stream);
     bool KeepsCellsInStream() const { return keepsCells_; }
-    std::span<const uint8_t> KeptStream() const { return kept_; }
+    std::span<const uint8_t> KeptStream() const { return kept_.Bytes(); }
 
     std::unique_ptr<TWorkbookGlobals> Globals;
     TWorkSheetList Sheets;
@@ -53,7 +54,7 @@ class TWorkbook : public TBaseStream {
     int32_t DefaultCharWidth = 8;
 
   private:
-    std::vector<uint8_t> kept_;
+    TWorkbookStreamView kept_;
     bool keepsCells_ = false;
 };
 

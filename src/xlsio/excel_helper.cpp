@@ -46,10 +46,10 @@ void TDuvoRaroExcelHelper::LoadWorkbook(const std::string& fileName) {
 }
 
 void TDuvoRaroExcelHelper::LoadWorkbookToImportOnce(const std::string& fileName) {
-    std::vector<uint8_t> bytes = ReadWorkbookStream(fileName);
+    TWorkbookStreamView stream = MapWorkbookStream(fileName);
     book_->Reset();
     Globals = book_->Workbook->Globals.get();
-    book_->Workbook->LoadKeepingCells(std::move(bytes));
+    book_->Workbook->LoadKeepingCells(std::move(stream));
     AfterLoad();
 }
 

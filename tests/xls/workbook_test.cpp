@@ -8,8 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-input-stdio.h>
+
 #include "platform/codepage.h"
 #include "platform/file_error.h"
+#include "platform/libgsf_init.h"
 #include "support/required.h"
 #include "test_support.h"
 #include "xls/container.h"
@@ -193,6 +197,61 @@ TEST(Container, AFailedSaveLeavesTheOldFileAndNoPartialFile) {
     }
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"adir", "keep.xls"}));
     EXPECT_THROW(good.SaveWorkbook(dir.Path() + "/missing/dir/x.xls"), EFileError);
+}
+
+// The Workbook stream read the plain way: the file through stdio, the stream copied in pieces.
+std::vector<uint8_t> StreamReadThroughStdio(const std::string& path) {
+    InitLibgsf();
+    GsfInput* file = gsf_input_stdio_new(path.c_str(), nullptr);
+    if (!file)
+        throw std::runtime_error("cannot open " + path);
+    GsfInfile* storage = gsf_infile_msole_new(file, nullptr);
+    g_object_unref(file);
+    if (!storage)
+        throw EFileError("not a compound file");
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadWorkbookStream(storage, path);
+    } catch (...) {
+        g_object_unref(storage);
+        throw;
+    }
+    g_object_unref(storage);
+    return bytes;
+}
+
+// Reading the stream in place (a view of the mapped file, or libgsf's copy of a scattered stream)
+// gives the bytes the plain read gives, for every .xls file of the fixtures; those that fail fail in
+// both. lo_sst.xls (LibreOffice) keeps its Workbook stream in two runs of sectors.
+TEST(Container, TheStreamReadInPlaceIsTheStreamReadThroughStdio) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(test::DataPath("")))
+        if (entry.path().extension() == ".xls")
+            files.push_back(entry.path().string());
+    ASSERT_NE(std::find(files.begin(), files.end(), test::DataPath("lo_sst.xls")), files.end());
+
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        std::string plainError, inPlaceError;
+        std::vector<uint8_t> plain, inPlace;
+        try {
+            plain = StreamReadThroughStdio(path);
+        } catch (const EFileError& e) {
+            plainError = e.what();
+        }
+        try {
+            TWorkbookStreamView view = MapWorkbookStream(path);
+            inPlace.assign(view.Bytes().begin(), view.Bytes().end());
+        } catch (const EFileError& e) {
+            inPlaceError = e.what();
+        }
+        if (!plainError.empty()) {
+            EXPECT_FALSE(inPlaceError.empty()) << plainError;
+            continue;
+        }
+        EXPECT_EQ(inPlaceError, "");
+        EXPECT_EQ(inPlace, plain);
+    }
 }
 
 // Reads a file with python3-xlrd and prints what it found, one item a line.
