@@ -1,21 +1,27 @@
 // libFuzzer target over the whole open of a pane and its save: any bytes as a compound file (when they
 // start with its signature) or as a bare "Workbook" stream, read into the model, every worksheet
-// imported into a pane grid, the pane saved as .xls and as .xlsx and read back. Failures may only be
-// EFileError, and no input may leave a descriptor open.
+// imported into a pane grid, the pane saved as .xls and as .xlsx and read back. A compound file is
+// also opened as a pane opens a file (mapped, the cells read straight from the stream): where that
+// open and the model's import of its first sheet both succeed, they give the same grid. Failures may
+// only be EFileError, and no input may leave a descriptor open.
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-utils.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "grid/grid.h"
 #include "platform/file_error.h"
 #include "xls/container.h"
 #include "xls/stream.h"
 #include "xlsio/excel_helper.h"
+#include "xlsio/grid_entry.h"
 #include "xlsio/import.h"
 #include "xlsx/fuzz/fuzz_checks.h"
 #include "xlsx/fuzz/pane_save.h"
@@ -52,6 +58,60 @@ bool LoadCompound(TDuvoRaroExcelHelper& helper, const uint8_t* data, size_t size
     return true;
 }
 
+// The same cells in the same places, with equal values, styles and fonts (the grids may number their
+// styles and fonts in another order).
+bool SameCells(const TDezeDataGrid& a, const TDezeDataGrid& b) {
+    if (a.RowCount() != b.RowCount() || a.ColCount() != b.ColCount())
+        return false;
+    for (int r = 0; r < a.RowCount(); ++r) {
+        const TZcRowCells& x = a.RowCells(r);
+        const TZcRowCells& y = b.RowCells(r);
+        if (x.Size() != y.Size())
+            return false;
+        for (const TZcCell *i = x.begin(), *j = y.begin(); i != x.end(); ++i, ++j)
+            if (TZcRowCells::Column(*i) != TZcRowCells::Column(*j) || i->ValueType() != j->ValueType() ||
+                i->AsString() != j->AsString() || !(a.StyleById(i->StyleId()) == b.StyleById(j->StyleId())) ||
+                !(a.FontById(i->FontId()) == b.FontById(j->FontId())))
+                return false;
+    }
+    return true;
+}
+
+// The bytes as a file opened in a pane (LoadFromXls), against the model's import of sheet 0.
+void CheckPaneOpen(const uint8_t* data, size_t size, TDuvoRaroExcelHelper& model) {
+    int fd = memfd_create("fuzz.xls", MFD_CLOEXEC);
+    if (fd < 0)
+        return;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    TDezeDataGrid pane;
+    bool opened = false;
+    if (done == size) {
+        try {
+            LoadFromXls(pane, "/proc/self/fd/" + std::to_string(fd), 0);
+            opened = true;
+        } catch (const EFileError&) {
+        }
+    }
+    close(fd);
+    if (!opened || model.SheetCount() == 0)
+        return;
+    TDezeDataGrid reference;
+    try {
+        reference.ClearGrid();
+        model.ImportSheet(reference, 0, -1, -1);
+    } catch (const EFileError&) {
+        return;
+    }
+    if (!SameCells(pane, reference))
+        fuzz::Fail("the pane's open and the model's import of sheet 0 differ");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -62,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (compound) {
             if (!LoadCompound(helper, data, size))
                 return 0;
+            CheckPaneOpen(data, size, helper);
         } else {
             TBytesStream input({data, size});
             helper.LoadWorkbookFromStream(input);
