@@ -270,14 +270,22 @@ class TWalker {
     // text over the quote or '<' after them, once what that byte was is known.
     bool Scan(char* p, char* end) {
         for (;;) {
-            auto* open = static_cast<char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
-            char* textEnd = open ? open : end;
-            if (textEnd > p) {
-                *textEnd = '\0';
-                if (!Text(p))
+            // Text is mostly digits or words without references: it is handed on where it lies.
+            char* r = p;
+            while (kPlain[static_cast<unsigned char>(*r)])
+                ++r;
+            char* open = r;
+            if (*r == '<' || r == end) {
+                Deliver(std::string_view(p, static_cast<size_t>(r - p)));
+            } else {
+                open = static_cast<char*>(std::memchr(r, '<', static_cast<size_t>(end - r)));
+                *(open ? open : end) = '\0';
+                std::string_view text;
+                if (!DecodeFrom(p, r, true, text))
                     return false;
+                Deliver(text);
             }
-            if (!open)
+            if (!open || open == end)
                 return depth_ == 0;
             p = open + 1;
             size_t length = 0;
@@ -334,12 +342,20 @@ class TWalker {
                 if (quote != '"' && quote != '\'')
                     return false;
                 char* value = p + 1;
-                auto* close = static_cast<char*>(std::memchr(value, quote, static_cast<size_t>(end - value)));
-                if (!close)
-                    return false;
+                char* close = value;
+                while (kPlain[static_cast<unsigned char>(*close)] && *close != quote)
+                    ++close;
+                std::string_view decoded(value, static_cast<size_t>(close - value));
+                char* from = close;
+                if (*close != quote) {
+                    close = static_cast<char*>(std::memchr(close, quote, static_cast<size_t>(end - close)));
+                    if (!close)
+                        return false;
+                }
                 *nameEnd = '\0';
                 *close = '\0';
-                if (!AddAttr(attr, value))
+                if ((from != close && !DecodeFrom(value, from, false, decoded)) ||
+                    decoded.size() >= kMaxValueBytes || !AddAttr(attr, value, decoded))
                     return false;
                 p = close + 1;
             }
@@ -351,17 +367,24 @@ class TWalker {
         std::string_view text;
         if (!Decode(s, true, text))
             return false;
+        Deliver(text);
+        return true;
+    }
+
+    void Deliver(std::string_view text) {
         if (skip_ == 0 && !text.empty())
             handler_.Text(text);
-        return true;
     }
 
     bool StartElement(pugi::xml_node node) {
         TName name = SplitName(node.name());
         attrs_.clear();
-        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-            if (!AddAttr(SplitName(a.name()), const_cast<char*>(a.value())))
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            char* value = const_cast<char*>(a.value());
+            std::string_view decoded;
+            if (!Decode(value, false, decoded) || !AddAttr(SplitName(a.name()), value, decoded))
                 return false;
+        }
         if (!OpenElement(name))
             return false;
         // Text before the element's first child is kept in the element itself.
@@ -369,17 +392,14 @@ class TWalker {
         return !*text || Text(text);
     }
 
-    // attr.Local ends with a NUL, as does the value as the tag holds it.
-    bool AddAttr(TName attr, char* value) {
+    // attr.Local ends with a NUL, as does the value as the tag holds it; decoded is where Decode left it.
+    bool AddAttr(TName attr, const char* value, std::string_view decoded) {
         if (attr.Local.empty() || attr.Prefix == "xmlns" || (attr.Prefix.empty() && attr.Local == "xmlns") ||
             attrs_.size() >= kMaxAttrs)
             return false;
         for (const TXmlAttr& seen : attrs_)
             if (seen.Name[0] == attr.Local[0] && std::strcmp(seen.Name, attr.Local.data()) == 0)
                 return false;
-        std::string_view decoded;
-        if (!Decode(value, false, decoded))
-            return false;
         attrs_.push_back({attr.Local.data(), decoded, value});
         return true;
     }
