@@ -228,6 +228,16 @@ bool DecodeFrom(char* s, char* r, bool inText, std::string_view& out) {
     return inText || out.size() < kMaxValueBytes;
 }
 
+// Names are a few bytes: compared here rather than by a call of memcmp.
+bool SameName(const char* name, size_t length, std::string_view other) {
+    if (length != other.size())
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (name[i] != other[i])
+            return false;
+    return true;
+}
+
 bool Space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -292,7 +302,7 @@ class TWalker {
             if (*p == '/') {
                 ++p;
                 TName name = SplitNameAt(p, length);
-                if (name.Local.empty() || depth_ == 0 || std::string_view(p, length) != locals_[depth_ - 1])
+                if (name.Local.empty() || depth_ == 0 || !SameName(p, length, locals_[depth_ - 1]))
                     return false;
                 p += length;
                 while (Space(*p))
