@@ -12,6 +12,10 @@
 //     /usr/bin/python3 bench/make_large_xlsx.py 65536 lo65536.xlsx 1
 // named in PELSORA_XLSX_65536. Run from the build's bin directory (pelsora-cli and baseset.con next
 // to it).
+//
+// The peer for the 65 536-row sheet is SheetJS's readFile under Node.js (npm's package "xlsx"):
+//     npm install --prefix DIR xlsx@0.18.5
+// and PELSORA_SHEETJS=DIR/node_modules/xlsx.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -109,6 +113,24 @@ void BM_XlsxInfoProcess(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_XlsxInfoProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
+
+// The same open beside SheetJS reading the same file (bench::RunCliBesidePeer).
+void BM_XlsxInfoBesideSheetJS(benchmark::State& state) {
+    const char* file = std::getenv("PELSORA_XLSX_65536");
+    const char* sheetjs = std::getenv("PELSORA_SHEETJS");
+    if (!file || !sheetjs) {
+        state.SkipWithError("PELSORA_XLSX_65536 and PELSORA_SHEETJS name no workbook or no SheetJS");
+        return;
+    }
+    bench::RunCliBesidePeer(state, {"info", file}, "sheetjs", "/usr/bin/node",
+                            {"-e", "require(process.argv[1]).readFile(process.argv[2])", sheetjs, file},
+                            "SheetJS failed (node, npm's xlsx)");
+}
+BENCHMARK(BM_XlsxInfoBesideSheetJS)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5);
 
 // The pane of file 1 saved as .xlsx: the open is not timed.
 void BM_LargeXlsxSave(benchmark::State& state) {
