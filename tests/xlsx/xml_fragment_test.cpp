@@ -83,21 +83,28 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 class FragmentsWritersMake : public testing::TestWithParam<Case> {};
 
-TEST_P(FragmentsWritersMake, AreTakenWithLibxml2sEvents) {
-    std::optional<std::vector<std::string>> fast = FastEvents(GetParam().xml);
+// Taken by the parse, with libxml2's events.
+void ExpectTakenAsLibxml2ReadsIt(const std::string& xml, TInPlaceParse parse) {
+    std::optional<std::vector<std::string>> fast = FastEvents(xml, parse);
     ASSERT_TRUE(fast) << "refused";
-    std::optional<std::vector<std::string>> reference = Libxml2Events(GetParam().xml);
+    std::optional<std::vector<std::string>> reference = Libxml2Events(xml);
     ASSERT_TRUE(reference);
     EXPECT_EQ(*fast, *reference);
+}
+
+const std::string kLibreOfficeRows =
+    "<row r=\"1\" customFormat=\"false\" ht=\"15\" hidden=\"false\" customHeight=\"false\" "
+    "outlineLevel=\"0\" collapsed=\"false\"><c r=\"A1\" s=\"0\" t=\"s\"><v>0</v></c><c r=\"B1\" "
+    "s=\"0\" t=\"n\"><v>1343.64</v></c></row><row r=\"2\"><c r=\"A2\"/></row>";
+
+TEST_P(FragmentsWritersMake, AreTakenWithLibxml2sEvents) {
+    ExpectTakenAsLibxml2ReadsIt(GetParam().xml, ParseXmlFragmentInPlace);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Xml, FragmentsWritersMake,
     testing::Values(
-        Case{"LibreOffice rows",
-             "<row r=\"1\" customFormat=\"false\" ht=\"15\" hidden=\"false\" customHeight=\"false\" "
-             "outlineLevel=\"0\" collapsed=\"false\"><c r=\"A1\" s=\"0\" t=\"s\"><v>0</v></c><c r=\"B1\" "
-             "s=\"0\" t=\"n\"><v>1343.64</v></c></row><row r=\"2\"><c r=\"A2\"/></row>"},
+        Case{"LibreOffice rows", kLibreOfficeRows},
         Case{"prefixed names, xml:space and rich text",
              "<x:si><x:r><x:rPr><x:b/></x:rPr><x:t xml:space=\"preserve\"> a </x:t></x:r><x:rPh sb=\"0\" "
              "eb=\"1\"><x:t>\xE3\x81\x82</x:t></x:rPh></x:si>"},
@@ -121,20 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
 class PlainContentWritersMake : public testing::TestWithParam<Case> {};
 
 TEST_P(PlainContentWritersMake, IsScannedWithLibxml2sEvents) {
-    std::optional<std::vector<std::string>> scanned = ScanEvents(GetParam().xml);
-    ASSERT_TRUE(scanned) << "refused";
-    std::optional<std::vector<std::string>> reference = Libxml2Events(GetParam().xml);
-    ASSERT_TRUE(reference);
-    EXPECT_EQ(*scanned, *reference);
+    ExpectTakenAsLibxml2ReadsIt(GetParam().xml, ScanXmlFragmentInPlace);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Xml, PlainContentWritersMake,
     testing::Values(
-        Case{"LibreOffice rows",
-             "<row r=\"1\" customFormat=\"false\" ht=\"15\" hidden=\"false\" customHeight=\"false\" "
-             "outlineLevel=\"0\" collapsed=\"false\"><c r=\"A1\" s=\"0\" t=\"s\"><v>0</v></c><c r=\"B1\" "
-             "s=\"0\" t=\"n\"><v>1343.64</v></c></row><row r=\"2\"><c r=\"A2\"/></row>"},
+        Case{"LibreOffice rows", kLibreOfficeRows},
         Case{
             "Excel rows with spans, formulas and inline strings",
             "<row r=\"7\" spans=\"1:3\" x14ac:dyDescent=\"0.25\"><c r=\"A7\" t=\"s\"><v>12</v></c><c "
