@@ -100,17 +100,12 @@ int InputError(voidpf, voidpf) {
 
 struct TInflatedPart::Impl {
     GsfInput* input = nullptr;  // a reference of its own
-    unzFile zip = nullptr;
-    bool entryOpen = false;
     uint64_t size = 0, read = 0;
+    uint64_t compressedLeft = 0;
     uint32_t crc = 0, expectedCrc = 0;
     std::unique_ptr<TRawInflate> inflate;
 
     ~Impl() {
-        if (entryOpen)
-            unzCloseCurrentFile(zip);
-        if (zip)
-            unzClose(zip);
         if (input)
             g_object_unref(input);
     }
@@ -125,25 +120,37 @@ std::unique_ptr<TInflatedPart> TInflatedPart::Open(GsfInput* source, const std::
     impl->input = gsf_input_dup(source, nullptr);
     if (!impl->input)
         return nullptr;
+    // minizip finds the entry's data; the data itself is read straight from the input, without the
+    // CRC-32 of the deflate bytes that minizip's raw reading computes.
     zlib_filefunc64_def io{OpenInput, ReadInput,  WriteInput, TellInput,
                            SeekInput, CloseInput, InputError, impl->input};
-    impl->zip = unzOpen2_64("", &io);
-    if (!impl->zip || unzLocateFile(impl->zip, name.c_str(), 1) != UNZ_OK)
+    unzFile zip = unzOpen2_64("", &io);
+    if (!zip)
         return nullptr;
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(impl->zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        info.compression_method != Z_DEFLATED || (info.flag & 1) != 0 || info.uncompressed_size != size)
-        return nullptr;
     int method = 0, level = 0;
-    if (unzOpenCurrentFile2(impl->zip, &method, &level, 1) != UNZ_OK)
+    bool found = unzLocateFile(zip, name.c_str(), 1) == UNZ_OK &&
+                 unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
+                 info.compression_method == Z_DEFLATED && (info.flag & 1) == 0 &&
+                 info.uncompressed_size == size && unzOpenCurrentFile2(zip, &method, &level, 1) == UNZ_OK;
+    ZPOS64_T start = found ? unzGetCurrentFileZStreamPos64(zip) : 0;
+    if (found)
+        unzCloseCurrentFile(zip);
+    unzClose(zip);
+    auto inputSize = static_cast<uint64_t>(gsf_input_size(impl->input));
+    if (!found || start > inputSize || info.compressed_size > inputSize - start ||
+        gsf_input_seek(impl->input, static_cast<gsf_off_t>(start), G_SEEK_SET))
         return nullptr;
-    impl->entryOpen = true;
     impl->size = size;
+    impl->compressedLeft = info.compressed_size;
     impl->expectedCrc = static_cast<uint32_t>(info.crc);
-    unzFile zip = impl->zip;
-    impl->inflate = std::make_unique<TRawInflate>([zip](uint8_t* buffer, size_t room) -> size_t {
-        int n = unzReadCurrentFile(zip, buffer, static_cast<unsigned>(room));
-        return n > 0 ? static_cast<size_t>(n) : 0;
+    Impl* p = impl.get();
+    impl->inflate = std::make_unique<TRawInflate>([p](uint8_t* buffer, size_t room) -> size_t {
+        auto n = static_cast<size_t>(std::min<uint64_t>(room, p->compressedLeft));
+        if (n == 0 || !gsf_input_read(p->input, n, buffer))
+            return 0;
+        p->compressedLeft -= n;
+        return n;
     });
     return std::unique_ptr<TInflatedPart>(new TInflatedPart(std::move(impl)));
 }
