@@ -1,7 +1,7 @@
 #pragma once
 // Large parts of a package inflated by igzip (ISA-L) rather than by zlib inside libgsf: on sheet XML it
 // inflates some two to three times as fast, and inflating is most of what the thread that reads a
-// large sheet ahead does. libgsf still finds the parts; minizip reads the entry's deflate bytes raw.
+// large sheet ahead does. libgsf still finds the parts; minizip finds where an entry's deflate bytes lie.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,9 +38,10 @@ class TRawInflate {
 // One deflated entry of a zip archive, inflated by igzip, its CRC-32 checked once it is read whole.
 class TInflatedPart {
   public:
-    // The entry named exactly `name` in the archive `source` (which is not read from elsewhere while
-    // the part is read) when it is deflated, not encrypted and of `size` bytes as its directory says,
-    // nullptr otherwise: then the part is read as before.
+    // The entry named exactly `name` in the archive `source` (read through a duplicate of the input,
+    // so other readers of it are not disturbed) when it is deflated, not encrypted, of `size` bytes as
+    // its directory says and its deflate bytes lie within the archive; nullptr otherwise: then the part
+    // is read through libgsf as before.
     static std::unique_ptr<TInflatedPart> Open(_GsfInput* source, const std::string& name, uint64_t size);
     ~TInflatedPart();
     TInflatedPart(const TInflatedPart&) = delete;
