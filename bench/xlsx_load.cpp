@@ -4,10 +4,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "xlsio_data.h"
 #include "xlsx/grid_entry.h"
+#include "xlsx/sheet_items.h"
 #include "xlsx/writer.h"
+#include "xlsx/xml_fragment.h"
 
 namespace {
 
@@ -42,6 +46,38 @@ BENCHMARK(BM_LoadFromXlsx)
     ->Iterations(3)
     ->Repetitions(3)
     ->ReportAggregatesOnly();
+
+// One fragment of a sheet as LibreOffice writes it (about 2 MB, 3 000 rows of 20 cells) parsed into the
+// items of its rows, as a worker thread of the open does: by the direct scan (0) or by pugixml (1).
+void BM_SheetFragmentParse(benchmark::State& state) {
+    std::string rows;
+    for (int r = 1; r <= 3000; ++r) {
+        std::string n = std::to_string(r);
+        rows += "<row r=\"" + n +
+                "\" customFormat=\"false\" ht=\"15\" hidden=\"false\" customHeight=\"false\" "
+                "outlineLevel=\"0\" collapsed=\"false\">";
+        for (int c = 0; c < 20; ++c) {
+            std::string ref = std::string(1, static_cast<char>('A' + c)) + n;
+            rows += c % 3 == 0
+                        ? "<c r=\"" + ref + "\" s=\"0\" t=\"s\"><v>" + std::to_string(r * 7 + c) + "</v></c>"
+                        : "<c r=\"" + ref + "\" s=\"0\" t=\"n\"><v>" + std::to_string(r % 9000) + "." +
+                              std::to_string(c + 10) + "</v></c>";
+        }
+        rows += "</row>";
+    }
+    auto parse = state.range(0) == 0 ? ScanXmlFragmentInPlace : ParseXmlFragmentInPlace;
+    std::vector<char> bytes;
+    for (auto _ : state) {
+        bytes.assign(rows.begin(), rows.end());
+        bytes.push_back('\0');
+        TSheetFragment fragment(false, rows.size());
+        if (!parse(bytes.data(), rows.size(), fragment.Handler()))
+            state.SkipWithError("the fragment was refused");
+        benchmark::DoNotOptimize(fragment.parser.Items().Items.size());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(rows.size()));
+}
+BENCHMARK(BM_SheetFragmentParse)->ArgName("pugixml")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void SaveLargeGrid(benchmark::State& state, bool date1904, TSheetRowsPath rows = TSheetRowsPath::Pieces) {
     TDezeDataGrid grid;

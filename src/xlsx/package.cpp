@@ -19,6 +19,7 @@
 #include "platform/file_error.h"
 #include "platform/libgsf_init.h"
 #include "xlsx/part_encoding.h"
+#include "xlsx/part_inflate.h"
 #include "xlsx/split_parser.h"
 #include "xlsx/xml_stream.h"
 
@@ -185,12 +186,12 @@ struct TXlsxPackage::Impl {
     uint64_t budget = 0;
     uint64_t inflated = 0;
 
-    // Inflates the next chunk of the part (at most kChunk bytes) into the buffer into(size) gives,
-    // counted against the budget; returns its size, and in last whether the part is read to its end.
-    template <typename Into>
-    size_t ReadChunk(GsfInput* part, std::string_view name, const std::string& path, Into&& into,
-                     bool& last) {
-        auto remaining = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_remaining(part), 0));
+    // Inflates the next chunk of a part that has `remaining` bytes left (at most kChunk bytes) by
+    // fill(buffer, size) into the buffer into(size) gives, counted against the budget; returns its
+    // size, and in last whether the part is read to its end.
+    template <typename Into, typename Fill>
+    size_t ReadChunk(uint64_t& remaining, std::string_view name, const std::string& path, Into&& into,
+                     Fill&& fill, bool& last) {
         size_t chunk = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
         if (inflated + chunk > budget)
             throw EFileError("工作簿解压后的数据远大于文件本身 (超过 " + std::to_string(budget >> 20) +
@@ -198,14 +199,28 @@ struct TXlsxPackage::Impl {
                              TFileErrorKind::Hostile);
         inflated += chunk;
         char* buffer = into(chunk);
-        if (chunk > 0 && !gsf_input_read(part, chunk, reinterpret_cast<guint8*>(buffer)))
+        if (chunk > 0 && !fill(buffer, chunk))
             throw EFileError("工作簿部件 " + std::string(name) + " 已损坏，无法解压: \"" + path + "\"");
-        last = chunk == remaining;
+        remaining -= chunk;
+        last = remaining == 0;
         return chunk;
     }
 
+    template <typename Into>
+    size_t ReadChunk(GsfInput* part, std::string_view name, const std::string& path, Into&& into,
+                     bool& last) {
+        auto remaining = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_remaining(part), 0));
+        return ReadChunk(
+            remaining, name, path, into,
+            [part](char* buffer, size_t size) {
+                return gsf_input_read(part, size, reinterpret_cast<guint8*>(buffer)) != nullptr;
+            },
+            last);
+    }
+
     // The part's stream, or an empty reference; a folder is no part.
-    GRef<GsfInput> Find(std::string_view name) const {
+    // stored: the name as the archive spells it.
+    GRef<GsfInput> Find(std::string_view name, std::string* stored = nullptr) const {
         std::vector<std::string_view> parts = Segments(name);
         if (parts.empty())
             return GRef<GsfInput>();
@@ -215,6 +230,10 @@ struct TXlsxPackage::Impl {
             GRef<GsfInput> child(ChildByName(folder, parts[i]));
             if (!child.get())
                 return GRef<GsfInput>();
+            if (stored) {
+                const char* childName = gsf_input_name(child.get());
+                stored->append(i > 0 ? "/" : "").append(childName ? childName : "");
+            }
             current = std::move(child);
             bool isFolder =
                 GSF_IS_INFILE(current.get()) && gsf_infile_num_children(GSF_INFILE(current.get())) >= 0;
@@ -298,7 +317,8 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
                       : std::min(static_cast<int>(std::thread::hardware_concurrency()), 8);
     if (threads < 2)
         return ParsePart(name, handler);
-    GRef<GsfInput> part = impl_->Find(name);
+    std::string stored;
+    GRef<GsfInput> part = impl_->Find(name, &stored);
     if (!part.get())
         return false;
     const auto partSize = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_size(part.get()), 0));
@@ -313,9 +333,15 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
         });
         return true;
     }
+    std::unique_ptr<TInflatedPart> inflated = TInflatedPart::Open(impl_->source.get(), stored, partSize);
+    uint64_t remaining = partSize;
     TPrefetch prefetch([&](char* buffer, bool& last) {
+        auto into = [buffer](size_t) { return buffer; };
+        if (!inflated)
+            return impl_->ReadChunk(part.get(), name, path_, into, last);
         return impl_->ReadChunk(
-            part.get(), name, path_, [buffer](size_t) { return buffer; }, last);
+            remaining, name, path_, into, [&](char* out, size_t size) { return inflated->Read(out, size); },
+            last);
     });
     parser.Parse(handler, [&](const std::function<char*(size_t)>& into, bool& last) {
         return prefetch.Next(into, last);

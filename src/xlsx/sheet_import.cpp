@@ -201,30 +201,30 @@ void TSheetHandler::ApplyCell(const TSheetItem& item, const TSheetItems& items) 
     if (row_ < 0)
         row_ = 0;
     nextCol_ = col_ + 1;
-    int gc = colOffset_ + col_;
-    int gr = rowOffset_ + row_;
-    TZcCellRef ref = grid_.Cells(gc, gr);
-    ApplyXF(item.Xf, ref);
+    // The cell is filled through the stored cell itself, found once: the grid is in a bulk update,
+    // so there is no view to tell of each change.
+    TZcCell& cell = grid_.EnsureCell(colOffset_ + col_, rowOffset_ + row_);
+    ApplyXF(item.Xf, cell);
     switch (item.Value) {
         case TSheetItem::kEmpty:
-            ref.SetAsString(u"");
+            cell.SetString(u"");
             break;
         case TSheetItem::kNumber:
-            ref.SetAsFloat(item.Number);
+            cell.SetNumber(item.Number);
             break;
         case TSheetItem::kShared:
-            ref.SetAsString(item.Index >= 0 && static_cast<uint64_t>(item.Index) < strings_.size()
-                                ? std::u16string_view(strings_[static_cast<size_t>(item.Index)])
-                                : std::u16string_view());
+            cell.SetString(item.Index >= 0 && static_cast<uint64_t>(item.Index) < strings_.size()
+                               ? std::u16string_view(strings_[static_cast<size_t>(item.Index)])
+                               : std::u16string_view());
             break;
         case TSheetItem::kText:
-            ref.SetAsString(items.Texts[static_cast<size_t>(item.Index)]);
+            cell.SetString(items.Texts[static_cast<size_t>(item.Index)]);
             break;
         case TSheetItem::kTrue:
-            ref.SetAsString(u"TRUE");
+            cell.SetString(u"TRUE");
             break;
         case TSheetItem::kFalse:
-            ref.SetAsString(u"FALSE");
+            cell.SetString(u"FALSE");
             break;
     }
     maxCol_ = std::max(maxCol_, col_);

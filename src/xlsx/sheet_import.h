@@ -13,6 +13,7 @@
 
 namespace pelsora {
 
+// The grid is in a bulk update while a handler works on it: cells are filled without telling a view.
 class TSheetHandler : public TXmlHandler {
   public:
     TSheetHandler(TDezeDataGrid& grid, const TXlsxStyles& styles, const std::vector<std::u16string>& strings,

@@ -218,13 +218,16 @@ class TFragmentPool {
         bool ok = false;
         size_t lineFeeds = CountLineFeeds(job.Text);
         try {
-            // pugixml parses a copy in place, so that the fragment is still there for libxml2 when
-            // pugixml cannot vouch for it.
+            // The in-place parsers work on a copy, so that the fragment is still there for the next
+            // one when a parser cannot vouch for it.
             thread_local std::vector<char> scratch;
-            scratch.assign(job.Text.begin(), job.Text.end());
-            scratch.push_back('\0');
-            result = split_.NewFragment(job.Text.size());
-            if (!ParseXmlFragmentInPlace(scratch.data(), job.Text.size(), result->Handler())) {
+            auto inPlace = [&](bool (*parse)(char*, size_t, TXmlHandler&)) {
+                scratch.assign(job.Text.begin(), job.Text.end());
+                scratch.push_back('\0');
+                result = split_.NewFragment(job.Text.size());
+                return parse(scratch.data(), job.Text.size(), result->Handler());
+            };
+            if (!inPlace(ScanXmlFragmentInPlace) && !inPlace(ParseXmlFragmentInPlace)) {
                 result = split_.NewFragment(job.Text.size());
                 TFragmentRoot root(result->Handler());
                 TXmlStream stream(root);

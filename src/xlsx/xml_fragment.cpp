@@ -47,7 +47,9 @@ struct TName {
     std::string_view Local;
 };
 
-TName SplitName(const char* name) {
+// The name that starts at name and ends before the first byte that cannot continue it, its length in
+// `length`.
+TName SplitNameAt(const char* name, size_t& length) {
     if (!NameStart(name[0]))
         return {};
     size_t colon = 0;
@@ -60,13 +62,21 @@ TName SplitName(const char* name) {
             colon = i;
             continue;
         }
-        if (c != 0 || i >= kMaxNameChars)
+        if (i >= kMaxNameChars)
             return {};
         break;
     }
+    length = i;
     if (colon == 0)
         return {{}, std::string_view(name, i)};
     return {std::string_view(name, colon), std::string_view(name + colon + 1, i - colon - 1)};
+}
+
+// A name that is the whole C string.
+TName SplitName(const char* name) {
+    size_t length = 0;
+    TName split = SplitNameAt(name, length);
+    return split.Local.empty() || name[length] != '\0' ? TName{} : split;
 }
 
 // Bytes that stand for themselves in text and attribute values.
@@ -218,7 +228,22 @@ bool DecodeFrom(char* s, char* r, bool inText, std::string_view& out) {
     return inText || out.size() < kMaxValueBytes;
 }
 
-// Hands the events of a run of nodes to a handler, leaving out the subtrees TXmlStream leaves out.
+// Names are a few bytes: compared here rather than by a call of memcmp.
+bool SameName(const char* name, size_t length, std::string_view other) {
+    if (length != other.size())
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (name[i] != other[i])
+            return false;
+    return true;
+}
+
+bool Space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Hands the events of a run of content to a handler, leaving out the subtrees TXmlStream leaves out:
+// from pugixml's nodes (Walk) or scanned from the bytes themselves (Scan).
 class TWalker {
   public:
     explicit TWalker(TXmlHandler& handler) : handler_(handler) { attrs_.reserve(16); }
@@ -250,35 +275,149 @@ class TWalker {
         return true;
     }
 
+    // The bytes from p to end (a NUL, none before it) as content of the narrow form
+    // ScanXmlFragmentInPlace takes. Names end with a NUL written over the byte after them, values and
+    // text over the quote or '<' after them, once what that byte was is known.
+    bool Scan(char* p, char* end) {
+        for (;;) {
+            // Text is mostly digits or words without references: it is handed on where it lies.
+            char* r = p;
+            while (kPlain[static_cast<unsigned char>(*r)])
+                ++r;
+            char* open = r;
+            if (*r == '<' || r == end) {
+                Deliver(std::string_view(p, static_cast<size_t>(r - p)));
+            } else {
+                open = static_cast<char*>(std::memchr(r, '<', static_cast<size_t>(end - r)));
+                *(open ? open : end) = '\0';
+                std::string_view text;
+                if (!DecodeFrom(p, r, true, text))
+                    return false;
+                Deliver(text);
+            }
+            if (!open || open == end)
+                return depth_ == 0;
+            p = open + 1;
+            size_t length = 0;
+            if (*p == '/') {
+                ++p;
+                TName name = SplitNameAt(p, length);
+                if (name.Local.empty() || depth_ == 0 || !SameName(p, length, locals_[depth_ - 1]))
+                    return false;
+                p += length;
+                while (Space(*p))
+                    ++p;
+                if (*p++ != '>')
+                    return false;
+                EndElement();
+                continue;
+            }
+            // Prefixed elements may be skipped subtrees or need a namespace: pugixml's walk reads them.
+            TName name = SplitNameAt(p, length);
+            if (name.Local.empty() || !name.Prefix.empty() || SkippedElement(name.Local, false))
+                return false;
+            p += length;
+            attrs_.clear();
+            for (;;) {
+                char* spaces = p;
+                while (Space(*p))
+                    ++p;
+                if (*p == '>') {
+                    ++p;
+                    if (!OpenElement(name))
+                        return false;
+                    break;
+                }
+                if (*p == '/') {
+                    if (p[1] != '>' || !OpenElement(name))
+                        return false;
+                    p += 2;
+                    EndElement();
+                    break;
+                }
+                if (p == spaces)
+                    return false;  // attributes need space between them
+                TName attr = SplitNameAt(p, length);
+                if (attr.Local.empty())
+                    return false;
+                char* nameEnd = p + length;
+                p = nameEnd;
+                while (Space(*p))
+                    ++p;
+                if (*p++ != '=')
+                    return false;
+                while (Space(*p))
+                    ++p;
+                char quote = *p;
+                if (quote != '"' && quote != '\'')
+                    return false;
+                char* value = p + 1;
+                char* close = value;
+                while (kPlain[static_cast<unsigned char>(*close)] && *close != quote)
+                    ++close;
+                std::string_view decoded(value, static_cast<size_t>(close - value));
+                char* from = close;
+                if (*close != quote) {
+                    close = static_cast<char*>(std::memchr(close, quote, static_cast<size_t>(end - close)));
+                    if (!close)
+                        return false;
+                }
+                *nameEnd = '\0';
+                *close = '\0';
+                if ((from != close && !DecodeFrom(value, from, false, decoded)) ||
+                    decoded.size() >= kMaxValueBytes || !AddAttr(attr, value, decoded))
+                    return false;
+                p = close + 1;
+            }
+        }
+    }
+
   private:
     bool Text(char* s) {
         std::string_view text;
         if (!Decode(s, true, text))
             return false;
+        Deliver(text);
+        return true;
+    }
+
+    void Deliver(std::string_view text) {
         if (skip_ == 0 && !text.empty())
             handler_.Text(text);
-        return true;
     }
 
     bool StartElement(pugi::xml_node node) {
         TName name = SplitName(node.name());
-        if (name.Local.empty() || name.Prefix == "xml" || name.Prefix == "xmlns" || depth_ >= kMaxDepth)
-            return false;
         attrs_.clear();
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-            TName attr = SplitName(a.name());
-            if (attr.Local.empty() || attr.Prefix == "xmlns" ||
-                (attr.Prefix.empty() && attr.Local == "xmlns") || attrs_.size() >= kMaxAttrs)
-                return false;
-            for (const TXmlAttr& seen : attrs_)
-                if (seen.Name[0] == attr.Local[0] && std::strcmp(seen.Name, attr.Local.data()) == 0)
-                    return false;
             char* value = const_cast<char*>(a.value());
             std::string_view decoded;
-            if (!Decode(value, false, decoded))
+            if (!Decode(value, false, decoded) || !AddAttr(SplitName(a.name()), value, decoded))
                 return false;
-            attrs_.push_back({attr.Local.data(), decoded, value});
         }
+        if (!OpenElement(name))
+            return false;
+        // Text before the element's first child is kept in the element itself.
+        char* text = const_cast<char*>(node.value());
+        return !*text || Text(text);
+    }
+
+    // attr.Local ends with a NUL, as does the value as the tag holds it; decoded is where Decode left it.
+    bool AddAttr(TName attr, const char* value, std::string_view decoded) {
+        if (attr.Local.empty() || attr.Prefix == "xmlns" || (attr.Prefix.empty() && attr.Local == "xmlns") ||
+            attrs_.size() >= kMaxAttrs)
+            return false;
+        for (const TXmlAttr& seen : attrs_)
+            if (seen.Name[0] == attr.Local[0] && std::strcmp(seen.Name, attr.Local.data()) == 0)
+                return false;
+        attrs_.push_back({attr.Local.data(), decoded, value});
+        return true;
+    }
+
+    // The element with the attributes added since attrs_ was cleared.
+    bool OpenElement(TName name) {
+        if (name.Local.empty() || name.Prefix == "xml" || name.Prefix == "xmlns" || depth_ >= kMaxDepth)
+            return false;
         locals_[depth_++] = name.Local;
         if (skip_ > 0) {
             ++skip_;
@@ -287,9 +426,7 @@ class TWalker {
         } else {
             handler_.Start(name.Local, TXmlAttrs(attrs_.data(), attrs_.size(), nullptr));
         }
-        // Text before the element's first child is kept in the element itself.
-        char* text = const_cast<char*>(node.value());
-        return !*text || Text(text);
+        return true;
     }
 
     void EndElement() {
@@ -316,6 +453,12 @@ bool ParseXmlFragmentInPlace(char* bytes, size_t size, TXmlHandler& handler) {
     if (!document.load_buffer_inplace(bytes, size + 1, kOptions, pugi::encoding_utf8))
         return false;
     return TWalker(handler).Walk(document.first_child());
+}
+
+bool ScanXmlFragmentInPlace(char* bytes, size_t size, TXmlHandler& handler) {
+    if (std::memchr(bytes, '\0', size) || bytes[size] != '\0')
+        return false;
+    return TWalker(handler).Scan(bytes, bytes + size);
 }
 
 }  // namespace pelsora

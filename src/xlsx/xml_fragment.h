@@ -24,4 +24,13 @@ class TXmlHandler;
 // for its end mark, which loses the last character of text that ends a run.
 bool ParseXmlFragmentInPlace(char* bytes, size_t size, TXmlHandler& handler);
 
+// The same for the plain content that most fragments are (rows and cells as writers put them), read
+// straight from the bytes without building pugixml's tree first, which takes as long as the rest of the
+// import. Taken are unprefixed elements other than extLst, attributes quoted and spaced as XML demands,
+// text without CR, attribute values without CR, TAB or LF (which both parsers would turn into spaces),
+// and end tags that match their start tags; beyond that it vouches as ParseXmlFragmentInPlace does,
+// and returns false for anything else, for that one to try.
+// The bytes are changed either way: a fragment it refuses is given to the other from a fresh copy.
+bool ScanXmlFragmentInPlace(char* bytes, size_t size, TXmlHandler& handler);
+
 }  // namespace pelsora

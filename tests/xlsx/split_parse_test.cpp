@@ -330,6 +330,78 @@ TEST(SplitImport, ALargeSheetInflatedAheadGivesTheGridOfOneThread) {
         ExpectSameImport(bytes, fragmentBytes, "fragments of " + std::to_string(fragmentBytes));
 }
 
+// The headers of a zip entry as they lie in the archive's bytes.
+struct TEntryHeaders {
+    size_t local = 0, central = 0;  // offsets of their signatures
+    size_t data = 0, compressedSize = 0;
+};
+
+uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+TEntryHeaders FindEntry(const std::vector<uint8_t>& zip, const std::string& name) {
+    TEntryHeaders h;
+    for (size_t at = 0; at + 46 < zip.size(); ++at) {
+        if (Le(zip, at, 4) == 0x04034b50 && Le(zip, at + 26, 2) == name.size() &&
+            std::equal(name.begin(), name.end(), zip.begin() + static_cast<std::ptrdiff_t>(at + 30)))
+            h.local = at;
+        if (Le(zip, at, 4) == 0x02014b50 && Le(zip, at + 28, 2) == name.size() &&
+            std::equal(name.begin(), name.end(), zip.begin() + static_cast<std::ptrdiff_t>(at + 46))) {
+            h.central = at;
+            h.compressedSize = Le(zip, at + 20, 4);
+        }
+    }
+    h.data = h.local + 30 + name.size() + Le(zip, h.local + 28, 2);
+    return h;
+}
+
+std::string ImportMessage(const std::vector<uint8_t>& bytes) {
+    try {
+        TDezeDataGrid grid;
+        TXlsxReader(bytes, {3, 64 * 1024}).ImportSheet(grid, 0);
+    } catch (const EFileError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// A sheet read ahead is inflated by igzip: its data must still match the CRC-32 the archive gives it.
+TEST(SplitImport, ALargeSheetThatIsNotWhatItsZipEntrySaysFailsCleanly) {
+    std::string rows;
+    for (int r = 1; r <= 12000; ++r) {
+        std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + ".25</v></c><c r=\"B" + n +
+                "\" t=\"s\"><v>0</v></c><c r=\"C" + n + "\" t=\"inlineStr\"><is><t>a &amp; b " + n +
+                "</t></is></c></row>\n";
+    }
+    const std::vector<uint8_t> bytes = Workbook(rows, "<si><t>x</t></si>");
+    const std::string sheet = "xl/worksheets/sheet1.xml";
+    const TEntryHeaders h = FindEntry(bytes, sheet);
+    ASSERT_GT(h.compressedSize, 1000u);
+    ASSERT_EQ(ImportMessage(bytes), "");
+
+    std::vector<uint8_t> wrongCrc = bytes;
+    wrongCrc[h.central + 16] ^= 0x40;
+    if ((Le(bytes, h.local + 6, 2) & 8) == 0)
+        wrongCrc[h.local + 14] ^= 0x40;
+    EXPECT_NE(ImportMessage(wrongCrc).find("工作簿部件 " + sheet + " 已损坏"), std::string::npos)
+        << ImportMessage(wrongCrc);
+
+    for (size_t at : {h.data + 2, h.data + h.compressedSize / 2, h.data + h.compressedSize - 3}) {
+        std::vector<uint8_t> damaged = bytes;
+        damaged[at] ^= 0x11;
+        EXPECT_NE(ImportMessage(damaged), "") << "a byte changed at " << at - h.data;
+    }
+    std::vector<uint8_t> cut = bytes;
+    cut[h.central + 20] = 0;
+    cut[h.central + 21] = 0;
+    EXPECT_NE(ImportMessage(cut), "") << "a part whose deflate data ends short";
+}
+
 // The message of importing the sheet, whole on one thread and in fragments of these sizes on three: one
 // message for all, with the same cells imported before it.
 std::string ImportError(const std::vector<uint8_t>& bytes) {

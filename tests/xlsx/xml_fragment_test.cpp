@@ -1,5 +1,6 @@
-// The in-place fragment parse (pugixml) against libxml2's SAX parser: where it takes a fragment, it
-// must hand on the events libxml2 gives for it; where libxml2 refuses one, it must refuse it too.
+// The in-place fragment parses (pugixml's, and the direct scan of plain content) against libxml2's SAX
+// parser: where one takes a fragment, it must hand on the events libxml2 gives for it; where libxml2
+// refuses one, it must refuse it too.
 #include "xlsx/xml_fragment.h"
 
 #include <gtest/gtest.h>
@@ -33,23 +34,33 @@ std::optional<std::vector<std::string>> Libxml2Events(const std::string& fragmen
     return std::vector<std::string>(e.begin() + 1, e.end() - 1);
 }
 
-std::optional<std::vector<std::string>> FastEvents(const std::string& fragment) {
+using TInPlaceParse = bool (*)(char*, size_t, TXmlHandler&);
+
+std::optional<std::vector<std::string>> FastEvents(const std::string& fragment,
+                                                   TInPlaceParse parse = ParseXmlFragmentInPlace) {
     std::vector<char> bytes(fragment.begin(), fragment.end());
     bytes.push_back('\0');
     TRecorder recorder;
-    if (!ParseXmlFragmentInPlace(bytes.data(), fragment.size(), recorder))
+    if (!parse(bytes.data(), fragment.size(), recorder))
         return std::nullopt;
     return recorder.Events;
 }
 
-// Taken by the in-place parse only with libxml2's events; refused by it whenever libxml2 refuses.
+std::optional<std::vector<std::string>> ScanEvents(const std::string& fragment) {
+    return FastEvents(fragment, ScanXmlFragmentInPlace);
+}
+
+// Taken by either in-place parse only with libxml2's events; refused by both whenever libxml2 refuses.
 void ExpectNoOtherOutcome(const std::string& fragment, const std::string& where) {
     std::optional<std::vector<std::string>> reference = Libxml2Events(fragment);
-    std::optional<std::vector<std::string>> fast = FastEvents(fragment);
-    if (!fast)
-        return;
-    ASSERT_TRUE(reference) << where << ": libxml2 refuses what the in-place parse takes:\n" << fragment;
-    EXPECT_EQ(*fast, *reference) << where << ":\n" << fragment;
+    for (TInPlaceParse parse : {ParseXmlFragmentInPlace, ScanXmlFragmentInPlace}) {
+        std::optional<std::vector<std::string>> fast = FastEvents(fragment, parse);
+        if (!fast)
+            continue;
+        const char* which = parse == ScanXmlFragmentInPlace ? "the scan" : "pugixml";
+        ASSERT_TRUE(reference) << where << ": libxml2 refuses what " << which << " takes:\n" << fragment;
+        EXPECT_EQ(*fast, *reference) << where << ", " << which << ":\n" << fragment;
+    }
 }
 
 std::string Nested(int levels) {
@@ -72,21 +83,28 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 class FragmentsWritersMake : public testing::TestWithParam<Case> {};
 
-TEST_P(FragmentsWritersMake, AreTakenWithLibxml2sEvents) {
-    std::optional<std::vector<std::string>> fast = FastEvents(GetParam().xml);
+// Taken by the parse, with libxml2's events.
+void ExpectTakenAsLibxml2ReadsIt(const std::string& xml, TInPlaceParse parse) {
+    std::optional<std::vector<std::string>> fast = FastEvents(xml, parse);
     ASSERT_TRUE(fast) << "refused";
-    std::optional<std::vector<std::string>> reference = Libxml2Events(GetParam().xml);
+    std::optional<std::vector<std::string>> reference = Libxml2Events(xml);
     ASSERT_TRUE(reference);
     EXPECT_EQ(*fast, *reference);
+}
+
+const std::string kLibreOfficeRows =
+    "<row r=\"1\" customFormat=\"false\" ht=\"15\" hidden=\"false\" customHeight=\"false\" "
+    "outlineLevel=\"0\" collapsed=\"false\"><c r=\"A1\" s=\"0\" t=\"s\"><v>0</v></c><c r=\"B1\" "
+    "s=\"0\" t=\"n\"><v>1343.64</v></c></row><row r=\"2\"><c r=\"A2\"/></row>";
+
+TEST_P(FragmentsWritersMake, AreTakenWithLibxml2sEvents) {
+    ExpectTakenAsLibxml2ReadsIt(GetParam().xml, ParseXmlFragmentInPlace);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Xml, FragmentsWritersMake,
     testing::Values(
-        Case{"LibreOffice rows",
-             "<row r=\"1\" customFormat=\"false\" ht=\"15\" hidden=\"false\" customHeight=\"false\" "
-             "outlineLevel=\"0\" collapsed=\"false\"><c r=\"A1\" s=\"0\" t=\"s\"><v>0</v></c><c r=\"B1\" "
-             "s=\"0\" t=\"n\"><v>1343.64</v></c></row><row r=\"2\"><c r=\"A2\"/></row>"},
+        Case{"LibreOffice rows", kLibreOfficeRows},
         Case{"prefixed names, xml:space and rich text",
              "<x:si><x:r><x:rPr><x:b/></x:rPr><x:t xml:space=\"preserve\"> a </x:t></x:r><x:rPh sb=\"0\" "
              "eb=\"1\"><x:t>\xE3\x81\x82</x:t></x:rPh></x:si>"},
@@ -106,6 +124,51 @@ INSTANTIATE_TEST_SUITE_P(
              "<t a=\"\x7F\xC2\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF\">\xED\x9F\xBF\xEE\x80\x80]]&gt;]>]</t>"},
         Case{"nothing", ""}),
     [](const auto& instance) { return std::to_string(instance.index); });
+
+class PlainContentWritersMake : public testing::TestWithParam<Case> {};
+
+TEST_P(PlainContentWritersMake, IsScannedWithLibxml2sEvents) {
+    ExpectTakenAsLibxml2ReadsIt(GetParam().xml, ScanXmlFragmentInPlace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, PlainContentWritersMake,
+    testing::Values(
+        Case{"LibreOffice rows", kLibreOfficeRows},
+        Case{
+            "Excel rows with spans, formulas and inline strings",
+            "<row r=\"7\" spans=\"1:3\" x14ac:dyDescent=\"0.25\"><c r=\"A7\" t=\"s\"><v>12</v></c><c "
+            "r=\"B7\"><f>SUM(A1:A6)</f><v>21</v></c><c r=\"C7\" t=\"inlineStr\"><is><t>x</t></is></c></row>"},
+        Case{"indented rows, spaces inside tags and single quotes",
+             "\n  <row r='1' >\n    <c r = 'A1'\n s=\"2\"><v> 1.5 </v ></c>\n  </row >\n"},
+        Case{"shared strings with xml:space and rich text",
+             "<si><t xml:space=\"preserve\"> a </t></si><si><r><rPr><b/><sz val=\"11\"/></rPr><t>\xE5\x8D\x95"
+             "</t></r></si>"},
+        Case{"references of every kind",
+             "<c t=\"str\" q='&quot;&apos;&lt;&gt;&amp;'><v>&lt;a&gt; &amp; &#65;&#x42;&#xe9;&#20013;"
+             "&#x1F600;</v></c>"},
+        Case{"text beside child elements and between rows", "12<is>a<t>b</t>c</is>ab<row/>&amp;"},
+        Case{"characters at the edges of what XML allows",
+             "<t a=\"\x7F\xC2\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF\">\xED\x9F\xBF\xEE\x80\x80]]&gt;]>]</t>"},
+        Case{"nothing", ""}),
+    [](const auto& instance) { return std::to_string(instance.index); });
+
+// What the scan leaves to pugixml, which reads it as libxml2 does.
+TEST(FragmentScan, LeavesPrefixesSkippedSubtreesAndWhitespaceToConvertToPugixml) {
+    const Case cases[] = {
+        {"a prefixed element", "<x:row r=\"1\"><x:c r=\"A1\"><x:v>1</x:v></x:c></x:row>"},
+        {"an extension list", "<row><extLst><ext uri=\"u\"/></extLst><c><v>1</v></c></row>"},
+        {"CR LF in text", "<row>\r\n<c><v>1</v></c></row>\r\n"},
+        {"a TAB in a value", "<c r=\"A1\" n=\"a\tb\"/>"},
+        {"LF in a value", "<c r=\"A1\" n=\"a\nb\"/>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ScanEvents(c.xml)) << c.name;
+        std::optional<std::vector<std::string>> fast = FastEvents(c.xml);
+        ASSERT_TRUE(fast) << c.name;
+        EXPECT_EQ(fast, Libxml2Events(c.xml)) << c.name;
+    }
+}
 
 TEST(FragmentRefusals, CoverWhatLibxml2ReadsOtherwiseOrRefuses) {
     const Case cases[] = {
@@ -143,6 +206,7 @@ TEST(FragmentRefusals, CoverWhatLibxml2ReadsOtherwiseOrRefuses) {
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(FastEvents(c.xml)) << c.name;
+        EXPECT_FALSE(ScanEvents(c.xml)) << c.name;
         ExpectNoOtherOutcome(c.xml, c.name);
     }
 }
