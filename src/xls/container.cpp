@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
@@ -115,18 +114,14 @@ struct TWorkbookStreamView::Source {
     GRef<GsfInput> stream;
 };
 
-TWorkbookStreamView MapWorkbookStream(const std::string& path) {
+TWorkbookStreamView OpenWorkbookStream(const std::string& path) {
     InitLibgsf();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         Fail("文件不存在", path, kCodeFileNotFound);
     auto source = std::make_shared<TWorkbookStreamView::Source>();
-    // A large stream read into memory of its own is mostly page faults: mapped, its pages come from
-    // the file cache.
-    source->file.reset(gsf_input_mmap_new(path.c_str(), nullptr));
     GErrorHolder e1;
-    if (!source->file)
-        source->file.reset(gsf_input_stdio_new(path.c_str(), &e1.err));
+    source->file.reset(gsf_input_stdio_new(path.c_str(), &e1.err));
     if (!source->file)
         Fail("无法打开文件", path, kCodeFileNotFound);
     GErrorHolder e2;
@@ -137,8 +132,8 @@ TWorkbookStreamView MapWorkbookStream(const std::string& path) {
     TWorkbookStreamView view;
     gsf_off_t size = gsf_input_size(source->stream.get());
     if (size > 0) {
-        // Asked for without a buffer, libgsf hands out the mapped bytes of a stream whose sectors
-        // are contiguous, and a block of its own holding the others.
+        // Asked for without a buffer, libgsf reads the whole stream into a block of its own and
+        // hands that out.
         const guint8* data = gsf_input_read(source->stream.get(), static_cast<size_t>(size), nullptr);
         if (!data)
             Fail("读取 Workbook 数据流失败", path, kCodeFileNotFound);
@@ -149,7 +144,7 @@ TWorkbookStreamView MapWorkbookStream(const std::string& path) {
 }
 
 std::vector<uint8_t> ReadWorkbookStream(const std::string& path) {
-    TWorkbookStreamView view = MapWorkbookStream(path);
+    TWorkbookStreamView view = OpenWorkbookStream(path);
     return {view.Bytes().begin(), view.Bytes().end()};
 }
 

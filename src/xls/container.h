@@ -13,24 +13,24 @@ namespace pelsora {
 // stream. Paths are file-system paths (UTF-8). Failures raise EFileError with a message naming the
 // file and the cause.
 
-// The bytes of the root stream "Workbook" read in place. The file is mapped into memory, read only;
-// where the stream's sectors follow one another in it, as writers lay out a stream written at once,
-// the bytes are a view of the mapping and no copy is made (else they are the one copy libgsf makes).
-// A file that cannot be mapped is read. The bytes stay valid while the object or a copy of it lives.
+// The bytes of the root stream "Workbook" as libgsf holds them: the one copy it reads the stream into,
+// kept with the file's objects, so that a reader parses it where it lies. The file is read, not
+// mapped: a mapped file cut short by another program while it is read would end the process with
+// SIGBUS instead of an error. The bytes stay valid while the object or a copy of it lives.
 class TWorkbookStreamView {
   public:
     std::span<const uint8_t> Bytes() const { return bytes_; }
 
   private:
-    friend TWorkbookStreamView MapWorkbookStream(const std::string& path);
+    friend TWorkbookStreamView OpenWorkbookStream(const std::string& path);
     struct Source;  // the file and compound-file objects the bytes belong to
     std::shared_ptr<Source> source_;
     std::span<const uint8_t> bytes_;
 };
 
-// The bytes of the root stream "Workbook", read in place. A missing file, a file that is not a
+// The bytes of the root stream "Workbook", held by libgsf. A missing file, a file that is not a
 // compound file and a compound file without that stream (an Excel 5/95 file names it "Book") fail.
-TWorkbookStreamView MapWorkbookStream(const std::string& path);
+TWorkbookStreamView OpenWorkbookStream(const std::string& path);
 // The same bytes copied.
 std::vector<uint8_t> ReadWorkbookStream(const std::string& path);
 // The same for a compound storage that is open already.

@@ -46,7 +46,7 @@ void TDuvoRaroExcelHelper::LoadWorkbook(const std::string& fileName) {
 }
 
 void TDuvoRaroExcelHelper::LoadWorkbookToImportOnce(const std::string& fileName) {
-    TWorkbookStreamView stream = MapWorkbookStream(fileName);
+    TWorkbookStreamView stream = OpenWorkbookStream(fileName);
     book_->Reset();
     Globals = book_->Workbook->Globals.get();
     book_->Workbook->LoadKeepingCells(std::move(stream));

@@ -220,10 +220,10 @@ std::vector<uint8_t> StreamReadThroughStdio(const std::string& path) {
     return bytes;
 }
 
-// Reading the stream in place (a view of the mapped file, or libgsf's copy of a scattered stream)
-// gives the bytes the plain read gives, for every .xls file of the fixtures; those that fail fail in
-// both. lo_sst.xls (LibreOffice) keeps its Workbook stream in two runs of sectors.
-TEST(Container, TheStreamReadInPlaceIsTheStreamReadThroughStdio) {
+// The stream as libgsf holds it gives the bytes the plain read in pieces gives, for every .xls file
+// of the fixtures; those that fail fail in both. lo_sst.xls (LibreOffice) keeps its Workbook stream
+// in two runs of sectors.
+TEST(Container, TheStreamHeldByLibgsfIsTheStreamReadInPieces) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(test::DataPath("")))
         if (entry.path().extension() == ".xls")
@@ -240,7 +240,7 @@ TEST(Container, TheStreamReadInPlaceIsTheStreamReadThroughStdio) {
             plainError = e.what();
         }
         try {
-            TWorkbookStreamView view = MapWorkbookStream(path);
+            TWorkbookStreamView view = OpenWorkbookStream(path);
             inPlace.assign(view.Bytes().begin(), view.Bytes().end());
         } catch (const EFileError& e) {
             inPlaceError = e.what();

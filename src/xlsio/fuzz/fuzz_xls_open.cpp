@@ -1,7 +1,7 @@
 // libFuzzer target over the whole open of a pane and its save: any bytes as a compound file (when they
 // start with its signature) or as a bare "Workbook" stream, read into the model, every worksheet
 // imported into a pane grid, the pane saved as .xls and as .xlsx and read back. A compound file is
-// also opened as a pane opens a file (mapped, the cells read straight from the stream): where that
+// also opened as a pane opens a file (the cells read straight from the stream): where that
 // open and the model's import of its first sheet both succeed, they give the same grid. Failures may
 // only be EFileError, and no input may leave a descriptor open.
 #include <gsf/gsf-infile-msole.h>
