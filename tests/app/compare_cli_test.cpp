@@ -352,8 +352,9 @@ TEST_F(CompareCli, AlignmentFlagsReplaceTheStoredChoiceForTheRun) {
         EXPECT_EQ(res.exit, c.exit) << res.err;
         EXPECT_NE(res.out.find(c.out), std::string::npos) << res.out;
         EXPECT_NE(res.err.find(c.err), std::string::npos) << res.err;
-        if (c.err.empty())
+        if (c.err.empty()) {
             EXPECT_EQ(res.err, "");
+        }
     }
     // The run leaves the stored choice as it was.
     EXPECT_EQ(ConfigDatabase(Db()).LoadConfig("000012")->alignment, (TRegionAlignment{false, true}));

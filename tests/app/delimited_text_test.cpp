@@ -129,8 +129,9 @@ TEST_F(DelimitedText, SavingBackToTheSameKindOfNameOffersTheFilesOwnFormat) {
             EXPECT_TRUE(ui.Questions.empty());
         }
         EXPECT_EQ(Exists(dir.File(c.target)), c.bytes.has_value());
-        if (c.bytes)
+        if (c.bytes) {
             EXPECT_EQ(ReadAll(dir.File(c.target)), *c.bytes);
+        }
     }
     // A pane that came in our own format is saved so without a question; a workbook pane as ours.
     ui.FileAnswers.push_back(Write(dir, "plain.csv", ours));

@@ -317,10 +317,12 @@ TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
     for (size_t k = 0; k < places.size(); ++k) {
         wb.NextDifference(Pane::File1);
         ASSERT_EQ(wb.StatusText[2], "差异 " + std::to_string(k + 1) + " / " + n);
-        if (places[k].first.second > 0)
+        if (places[k].first.second > 0) {
             ASSERT_EQ(Current(a), places[k].first) << k;
-        if (places[k].second.second > 0)
+        }
+        if (places[k].second.second > 0) {
             ASSERT_EQ(Current(b), places[k].second) << k;
+        }
     }
     // Past the last stop the walk starts again from the first, and back.
     wb.NextDifference(Pane::File1);

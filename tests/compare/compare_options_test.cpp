@@ -110,9 +110,9 @@ const PairCase kPairs[] = {
     {"all: a real difference stays", All(0.005), u"Apple", u"Apples", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Options, TextPairs, ::testing::ValuesIn(kPairs), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Options, TextPairs, ::testing::ValuesIn(kPairs), [](const auto& instance) {
     std::string n;
-    for (const char* p = info.param.name; *p; ++p)
+    for (const char* p = instance.param.name; *p; ++p)
         n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return n;
 });

@@ -32,6 +32,8 @@ TEST_P(KeyedComparisonIndex, IndexedRunEqualsTheRowByRowScan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyedComparison, KeyedComparisonIndex, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "WithOptions" : "WithoutOptions"; });
+                         [](const auto& instance) {
+                             return instance.param ? "WithOptions" : "WithoutOptions";
+                         });
 
 }  // namespace

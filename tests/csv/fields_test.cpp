@@ -102,8 +102,9 @@ TEST(CsvFields, RecordsEndAtAnyLineEndAndKeepTheirShape) {
                 const int gc = static_cast<int>(col) + 1, gr = static_cast<int>(r) + 1;
                 EXPECT_EQ(grid.Cells(gc, gr).AsString(), Utf8ToUtf16(c.rows[r][col]))
                     << "row " << gr << " col " << gc;
-                if (c.rows[r][col].empty())
+                if (c.rows[r][col].empty()) {
                     EXPECT_EQ(grid.CellAt(gc, gr), nullptr) << "an empty field makes no cell";
+                }
             }
         }
     }

@@ -147,8 +147,9 @@ TEST(RawInflate, DamagedStreamsFailOrGiveWhatZlibGives) {
             ASSERT_TRUE(zlib) << "round " << round << ": igzip gives bytes where zlib fails";
             EXPECT_TRUE(*igzip == *zlib) << "round " << round;
         }
-        if (round % 2 == 0)
+        if (round % 2 == 0) {
             EXPECT_FALSE(igzip) << "round " << round << ": half a stream gives all the bytes";
+        }
     }
 }
 
