@@ -218,6 +218,39 @@ struct TXlsxPackage::Impl {
             last);
     }
 
+    // A part read chunk by chunk (ReadChunk): one of kPrefetchFrom bytes or more by igzip where
+    // TInflatedPart takes it, its CRC-32 checked, any other through libgsf. However many threads
+    // read a part, it is read this way, so a part whose data disagrees with its zip entry fails alike.
+    struct TChunks {
+        Impl& impl;
+        GsfInput* part;
+        std::string_view name;
+        const std::string& path;
+        std::unique_ptr<TInflatedPart> inflated;
+        uint64_t remaining = 0;
+
+        template <typename Into>
+        size_t Next(Into&& into, bool& last) {
+            if (!inflated)
+                return impl.ReadChunk(part, name, path, into, last);
+            return impl.ReadChunk(
+                remaining, name, path, into,
+                [this](char* out, size_t size) { return inflated->Read(out, size); }, last);
+        }
+    };
+
+    // stored: the part's name as the archive spells it (Find).
+    TChunks Chunks(GsfInput* part, const std::string& stored, std::string_view name,
+                   const std::string& path) {
+        const auto size = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_size(part), 0));
+        return TChunks{*this,
+                       part,
+                       name,
+                       path,
+                       size >= kPrefetchFrom ? TInflatedPart::Open(source.get(), stored, size) : nullptr,
+                       size};
+    }
+
     // The part's stream, or an empty reference; a folder is no part.
     // stored: the name as the archive spells it.
     GRef<GsfInput> Find(std::string_view name, std::string* stored = nullptr) const {
@@ -288,17 +321,18 @@ bool TXlsxPackage::HasPart(std::string_view name) const {
 }
 
 bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler) {
-    GRef<GsfInput> part = impl_->Find(name);
+    std::string stored;
+    GRef<GsfInput> part = impl_->Find(name, &stored);
     if (!part.get())
         return false;
+    Impl::TChunks chunks = impl_->Chunks(part.get(), stored, name, path_);
     TXmlStream stream(handler);
     TPartDecoder decoder;
     bool last = false;
     while (!last) {
         char* buffer = nullptr;
-        size_t chunk = impl_->ReadChunk(
-            part.get(), name, path_,
-            [&](size_t size) { return buffer = stream.Buffer(std::max<size_t>(size, 1)); }, last);
+        size_t chunk =
+            chunks.Next([&](size_t size) { return buffer = stream.Buffer(std::max<size_t>(size, 1)); }, last);
         std::string_view text = decoder.Decode(std::string_view(buffer, chunk), last, name);
         if (text.data() == buffer)
             stream.Parse(chunk, last, name);
@@ -333,16 +367,9 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const 
         });
         return true;
     }
-    std::unique_ptr<TInflatedPart> inflated = TInflatedPart::Open(impl_->source.get(), stored, partSize);
-    uint64_t remaining = partSize;
-    TPrefetch prefetch([&](char* buffer, bool& last) {
-        auto into = [buffer](size_t) { return buffer; };
-        if (!inflated)
-            return impl_->ReadChunk(part.get(), name, path_, into, last);
-        return impl_->ReadChunk(
-            remaining, name, path_, into, [&](char* out, size_t size) { return inflated->Read(out, size); },
-            last);
-    });
+    Impl::TChunks chunks = impl_->Chunks(part.get(), stored, name, path_);
+    TPrefetch prefetch(
+        [&](char* buffer, bool& last) { return chunks.Next([buffer](size_t) { return buffer; }, last); });
     parser.Parse(handler, [&](const std::function<char*(size_t)>& into, bool& last) {
         return prefetch.Next(into, last);
     });

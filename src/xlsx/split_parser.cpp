@@ -289,12 +289,23 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
             start = 0;
         }
         size_t old = pending.size();
-        size_t chunk = read(
-            [&](size_t size) {
-                pending.resize(old + size);
-                return pending.data() + old;
-            },
-            last);
+        size_t chunk = 0;
+        try {
+            chunk = read(
+                [&](size_t size) {
+                    pending.resize(old + size);
+                    return pending.data() + old;
+                },
+                last);
+        } catch (const EFileError&) {
+            // A fault in what was read before comes first, as parsing in one go meets it first: that
+            // is parsed as parsing in one go would have, then the reading fault is reported.
+            pending.resize(old);
+            if (mode == kContent)
+                parseTheRestInOneGo();
+            stream.Feed(std::string_view(pending).substr(start), false, name_);
+            throw;
+        }
         std::string_view fresh(pending.data() + old, chunk);
         std::string_view decoded = decoder.Decode(fresh, last, name_);
         if (decoded.data() != fresh.data()) {
