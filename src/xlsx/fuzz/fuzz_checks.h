@@ -21,6 +21,15 @@ namespace pelsora::fuzz {
     abort();
 }
 
+// The message without libxml2's wording of an XML fault ("… 的 XML 无效 (第 n 行: wording)" is cut
+// after the line): next to a bad UTF-8 sequence libxml2 words the same fault by where its input was
+// cut into pieces, so two imports that cut differently are held to the same part and line.
+inline std::string WithoutXmlWording(const std::string& message) {
+    size_t xml = message.find(" 的 XML 无效 (第 ");
+    size_t line = xml == std::string::npos ? xml : message.find(" 行: ", xml);
+    return line == std::string::npos ? message : message.substr(0, line);
+}
+
 inline int OpenDescriptors() {
     int n = 0;
     if (DIR* d = opendir("/proc/self/fd")) {

@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes as an .xlsx package. Reading may fail only with EFileError. Every
 // worksheet the reader finds is imported twice: in one go on one thread, and with its parts cut into
 // fragments of a few bytes on two threads, so that every way of cutting is tried; both must give the
-// same grid and the same error. The pane then goes on to be saved as .xlsx and .xls and read back, and
-// no input may leave a descriptor open.
+// same grid and the same error (of an XML fault, the same part and line: fuzz::WithoutXmlWording).
+// The pane then goes on to be saved as .xlsx and .xls and read back, and no input may leave a
+// descriptor open.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string wholeError, splitError;
     std::unique_ptr<TXlsxReader> whole = Open(bytes, {1, 0}, wholeError);
     std::unique_ptr<TXlsxReader> split = Open(bytes, {2, 64}, splitError);
-    if (wholeError != splitError)
+    if (fuzz::WithoutXmlWording(wholeError) != fuzz::WithoutXmlWording(splitError))
         fuzz::Fail("opened in one go: \"" + wholeError + "\", in fragments: \"" + splitError + "\"");
     if (!whole)
         return 0;
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TDezeDataGrid one, cut;
         std::string oneError = Import(*whole, one, static_cast<int>(i));
         std::string cutError = Import(*split, cut, static_cast<int>(i));
-        if (oneError != cutError)
+        if (fuzz::WithoutXmlWording(oneError) != fuzz::WithoutXmlWording(cutError))
             fuzz::Fail("imported in one go: \"" + oneError + "\", in fragments: \"" + cutError + "\"");
         if (fuzz::GridDigest(one) != fuzz::GridDigest(cut))
             fuzz::Fail("the grids of one go and of fragments differ");
