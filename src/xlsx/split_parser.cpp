@@ -282,6 +282,13 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
         jobs.clear();
         mode = kWhole;
     };
+    // Before a fault of reading or decoding is reported, what came before it is parsed as parsing in
+    // one go would have: a fault that lies earlier is met first, as there.
+    auto parseWhatCameBefore = [&] {
+        if (mode == kContent)
+            parseTheRestInOneGo();
+        stream.Feed(std::string_view(pending).substr(start), false, name_);
+    };
 
     while (!last) {
         if (start > 0 && start >= pending.size() / 2) {
@@ -298,12 +305,8 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
                 },
                 last);
         } catch (const EFileError&) {
-            // A fault in what was read before comes first, as parsing in one go meets it first: that
-            // is parsed as parsing in one go would have, then the reading fault is reported.
             pending.resize(old);
-            if (mode == kContent)
-                parseTheRestInOneGo();
-            stream.Feed(std::string_view(pending).substr(start), false, name_);
+            parseWhatCameBefore();
             throw;
         }
         std::string_view fresh(pending.data() + old, chunk);
@@ -314,10 +317,7 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
         }
         std::string_view text = std::string_view(pending).substr(start);
         if (decoder.Failed()) {
-            // What came before the fault is parsed as parsing in one go would have, then it is reported.
-            if (mode == kContent)
-                parseTheRestInOneGo();
-            stream.Feed(text, false, name_);
+            parseWhatCameBefore();
             decoder.ThrowIfFailed();
         }
 
