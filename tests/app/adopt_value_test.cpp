@@ -27,10 +27,7 @@ class AdoptValue : public ::testing::Test {
     // order, key 4 twice and key 5 alone; key 3 is only in file 1. Column 3 is not compared.
     void KeyedRun() {
         wb.Grid_set.CellTextEdited(2, 1, u"列式比较");
-        wb.AddPairRow();
-        Set(1, 13).SetAsString(u"2-B");
-        Set(2, 13).SetAsString(u"2-B");
-        Set(3, 13).SetAsString(u"文件1设置颜色");
+        AddPair(wb, u"2-B", u"2-B", u"文件1设置颜色");
         Set(2, 4).SetAsInteger(1);
         Set(3, 4).SetAsInteger(4);
         Set(2, 5).SetAsInteger(1);

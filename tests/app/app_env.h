@@ -47,6 +47,17 @@ inline void StartConfiguration(Workbench& wb) {
     wb.Grid_set.Cells(2, 10).SetColor(kColorWhite);
 }
 
+// A column pair row added to the settings sheet ("增加比较行") and filled: file 1's column, file 2's
+// column (as "2-B") and the action.
+inline void AddPair(Workbench& wb, const std::u16string& col1, const std::u16string& col2,
+                    const std::u16string& action) {
+    wb.AddPairRow();
+    const int row = wb.Grid_set.RowCount() - 1;
+    wb.Grid_set.Cells(1, row).SetAsString(col1);
+    wb.Grid_set.Cells(2, row).SetAsString(col2);
+    wb.Grid_set.Cells(3, row).SetAsString(action);
+}
+
 inline std::string DataFile(const std::string& name) {
     return std::string(PELSORA_TEST_DATA) + "/" + name;
 }

@@ -69,14 +69,8 @@ class ConfigCommands : public ::testing::Test {
         Set(3, 6).SetAsInteger(3);  // the second key column: the rows match on columns 1 and 3
         Set(3, 7).SetAsInteger(3);
         Set(2, 9).SetColor(kColorWindow);  // a system colour is stored as its RGB value
-        wb->AddPairRow();
-        Set(1, 13).SetAsString(u"5-E");
-        Set(2, 13).SetAsString(u"5-E");
-        Set(3, 13).SetAsString(u"文件1比对并设置颜色");
-        wb->AddPairRow();
-        Set(1, 14).SetAsString(u"6-F");
-        Set(2, 14).SetAsString(u"6-F");
-        Set(3, 14).SetAsString(u"文件2设置颜色");
+        AddPair(*wb, u"5-E", u"5-E", u"文件1比对并设置颜色");
+        AddPair(*wb, u"6-F", u"6-F", u"文件2设置颜色");
     }
 
     TempDir dir;

@@ -31,10 +31,7 @@ class DifferenceRows : public ::testing::Test {
     DifferenceRows() : wb(ui, TemplateDir()) {
         StartConfiguration(wb);
         wb.Grid_set.CellTextEdited(2, 1, u"列式比较");
-        wb.AddPairRow();
-        Set(1, 13).SetAsString(u"2-B");
-        Set(2, 13).SetAsString(u"2-B");
-        Set(3, 13).SetAsString(u"文件1设置颜色");
+        AddPair(wb, u"2-B", u"2-B", u"文件1设置颜色");
         Set(3, 4).SetAsInteger(6);
         Set(3, 5).SetAsInteger(6);
         for (TDezeDataGrid* g : {&wb.Excel1, &wb.Excel2}) {

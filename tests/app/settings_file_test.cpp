@@ -26,14 +26,8 @@ class SettingsFiles : public ::testing::Test {
         Set(2, 6).SetAsInteger(1);
         Set(3, 6).SetAsInteger(3);
         Set(2, 8).SetColor(0x000000FF);
-        wb.AddPairRow();
-        Set(1, 13).SetAsString(u"5-E");
-        Set(2, 13).SetAsString(u"5-E");
-        Set(3, 13).SetAsString(u"文件1比对并设置颜色");
-        wb.AddPairRow();
-        Set(1, 14).SetAsString(u"6-F");
-        Set(2, 14).SetAsString(u"7-G");
-        Set(3, 14).SetAsString(u"更新文件2");
+        AddPair(wb, u"5-E", u"5-E", u"文件1比对并设置颜色");
+        AddPair(wb, u"6-F", u"7-G", u"更新文件2");
     }
 
     TempDir dir;
