@@ -32,6 +32,7 @@
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
 #include "support/demo_database.h"
+#include "window_fixtures.h"
 
 using namespace pelsora;
 
@@ -205,8 +206,7 @@ TEST_F(ResultsWindow, F3AndShiftF3WalkTheStopsOfTheRunInBothPanes) {
 TEST_F(ResultsWindow, UndoingTheRunTakesItsResultsAway) {
     Compare();
     ASSERT_TRUE(results->SummaryDialog->isVisible());
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(FocusWindow(*form));
     ClickCell(form->Excel1, 1, 1);
     QTest::keyClick(form->Excel1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(form->StatusPanels[1]->text(), QString());

@@ -890,8 +890,7 @@ TEST(MainWindowCompare, CompareTwiceWithReopenGivesOneRunsPanesAndCtrlZUndoes) {
     EXPECT_EQ(PaneCells(wb.Excel1), once1);
     EXPECT_EQ(PaneCells(wb.Excel2), once2);
 
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(FocusWindow(form));
     form.Excel1->setFocus();
     QTest::keyClick(form.Excel1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(PaneCells(wb.Excel1), opened1);

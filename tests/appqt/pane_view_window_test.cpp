@@ -167,8 +167,7 @@ TEST_F(PaneViewWindow, AdoptingTheOtherValueByTheMenuAndTakingItBackWithCtrlZ) {
     EXPECT_EQ(form->N_Undo->text(), U(kUndoAdopt));
 
     // Once the menu has closed the window is the active one again, where a person's key lands.
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(FocusWindow(*form));
     QTest::keyClick(form->Excel1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(file1.Cells(5, 6).AsString(), u"6.8 [7.2]");
 }

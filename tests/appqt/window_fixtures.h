@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -35,6 +36,15 @@ namespace pelsora {
 
 inline QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
+}
+
+// Makes window the one that keys go to and waits until it is. Its being active is not enough: a
+// popup menu just closed can stay the focus window a little longer, while the window it belongs to
+// already counts as active, and its shortcuts then do not fire.
+inline bool FocusWindow(QWidget& window, int timeoutMs = 5000) {
+    window.activateWindow();
+    return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); },
+                           timeoutMs);
 }
 
 // Answers the modal dialogs that open while it lives: message boxes are accepted and their texts
