@@ -212,6 +212,14 @@ TEST_F(DelimitedText, NumbersSavedBackKeepTheirTrailingZeros) {
     EXPECT_EQ(pane.Cells(2, 2).AsString(), u"4181.3");
     SaveWorkbookFromPane(pane, dir.File("back.csv"), u"bank", &source);
     EXPECT_EQ(ReadAll(dir.File("back.csv")), ReadAll(path));
+    // Saved in our format instead of the file's, the numbers are still written as the file had them.
+    ui.FileAnswers.push_back(path);
+    wb.OpenFile(Pane::File1);
+    ui.Answers.push_back(1);
+    ui.FileAnswers.push_back(dir.File("ours.csv"));
+    wb.RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    ASSERT_EQ(ui.Questions.size(), 1u);
+    EXPECT_EQ(ReadAll(dir.File("ours.csv")), "\xEF\xBB\xBF" + ReadAll(path));
 }
 
 }  // namespace
