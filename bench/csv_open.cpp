@@ -1,7 +1,10 @@
 // Opening a 65 536 × 20 UTF-8 CSV (half the fields numbers) as a pane, whole process: pelsora-cli info,
 // paired with pandas read_csv on the same file in a Python process of its own (the interpreter's and
 // pandas' start included, as a script that reads the file pays them; BM_PythonPandasImport shows what
-// that start costs alone). BM_CsvPaneInProcess times the reader alone.
+// that start costs alone). BM_CsvPaneInProcess times the reader alone. BM_CsvRoundTripProcess saves the
+// pane back as text (pelsora-cli roundtrip), and BM_CsvWideEmptyRoundTripProcess does the same with a
+// grid 16 384 columns wide and 40 001 rows without a cell (one line of commas, then empty lines): time
+// and peak memory follow the cells, not the grid's width.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -117,6 +120,40 @@ void BM_CsvPaneInProcess(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CsvPaneInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+void BM_CsvRoundTripProcess(benchmark::State& state) {
+    const File& f = Data();
+    for (auto _ : state) {
+        if (!bench::RunCli({"roundtrip", f.path, f.dir + "/back.csv"}, state)) {
+            state.SkipWithError("pelsora-cli failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CsvRoundTripProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+
+void BM_CsvWideEmptyRoundTripProcess(benchmark::State& state) {
+    const File& f = Data();
+    const std::string wide = f.dir + "/wide.csv";
+    std::ofstream(wide, std::ios::binary) << std::string(16383, ',') + std::string(40001, '\n');
+    for (auto _ : state) {
+        if (!bench::RunCli({"roundtrip", wide, f.dir + "/wide_back.csv"}, state)) {
+            state.SkipWithError("pelsora-cli failed");
+            break;
+        }
+    }
+    state.counters["saved_KB"] =
+        static_cast<double>(std::filesystem::file_size(f.dir + "/wide_back.csv")) / 1024;
+}
+BENCHMARK(BM_CsvWideEmptyRoundTripProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace
 

@@ -262,7 +262,9 @@ bool Workbench::SavePaneAs(Pane p) {
                         {kAnswerKeepCsvFormat, kAnswerUtf8Csv, kAnswerCancel}, 0, 2);
             if (answer == 2)
                 return false;
-            SavePaneFrom(p, file, answer == 0 ? &source : nullptr);
+            // Ours: a new file's format, but the numbers still as the text had them.
+            const TPaneSource numbersOnly{std::string(), source.Csv};
+            SavePaneFrom(p, file, answer == 0 ? &source : &numbersOnly);
             return !history_.Modified(p);
         }
     }

@@ -106,7 +106,7 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
             return;
         case TWorkbookFileKind::Other:
             if (KindOfUnrecognisedFile(fileNameUtf8) == TFileErrorKind::Empty)
-                throw EFileError(NotAWorkbookMessage(fileNameUtf8), TFileErrorKind::Empty);
+                throw EFileError("文件是空的 (0 字节): \"" + fileNameUtf8 + "\"", TFileErrorKind::Empty);
             OpenDelimitedText(grid, fileNameUtf8, sheetIndex, sheetNames, source);
             return;
         case TWorkbookFileKind::Unreadable:
@@ -118,7 +118,9 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
 void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
                           const std::u16string& sheetName, const TPaneSource* source) {
     if (IsDelimitedTextFileName(fileNameUtf8)) {
-        SaveToCsv(grid, fileNameUtf8, CsvFormatForSave(fileNameUtf8, source));
+        // A pane read from delimited text writes its numbers as the file had them ("4181.30").
+        SaveToCsv(grid, fileNameUtf8, CsvFormatForSave(fileNameUtf8, source),
+                  source && source->Csv ? TCsvNumbers::AsShown : TCsvNumbers::General);
         return;
     }
     if (IsXlsxFileName(fileNameUtf8)) {

@@ -31,7 +31,8 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
 
 // Saves the grid's non-fixed area as a one-sheet workbook. A grid larger than an .xls sheet (65 536
 // rows, 256 columns) saved under a name that is not .xlsx fails with a message that suggests .xlsx.
-// Delimited text is written in CsvFormatForSave's format.
+// Delimited text is written in CsvFormatForSave's format; a pane opened from delimited text writes
+// each number as it shows, where that reads back as the same number (the text the file had).
 void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
                           const std::u16string& sheetName, const TPaneSource* source = nullptr);
 

@@ -1,7 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace pelsora {
+
+// The longest field a cell takes, in UTF-16 units: what a spreadsheet cell holds, so that the pane can
+// be saved as a workbook again.
+inline constexpr size_t kMaxCsvFieldLength = 32767;
 
 // How a delimited text file is written: its encoding and the character between fields. Lines end in
 // CR LF when we write; a reader takes CR LF, LF and CR alike.

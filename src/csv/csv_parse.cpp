@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
+#include <vector>
+
+#include "csv/csv_format.h"
+#include "grid/grid.h"
 
 #include "platform/number_text.h"
 
@@ -80,49 +85,133 @@ bool TCsvParser::Next(TCsvField& field) {
     return true;
 }
 
-char16_t DetectCsvDelimiter(std::u16string_view text) {
-    // The first records are enough; a record cut by the end of the sample is left out.
-    constexpr size_t kSampleChars = 64 * 1024;
-    constexpr int kSampleRecords = 20;
-    const bool cut = text.size() > kSampleChars;
-    const std::u16string_view sample = text.substr(0, kSampleChars);
-    static constexpr std::array<char16_t, 4> kCandidates = {u',', u';', u'\t', u'|'};
-    char16_t best = u',';
-    int bestScore = 0, bestFields = 0;
-    for (char16_t d : kCandidates) {
-        std::map<int, int> recordsByCount;
-        TCsvParser parser(sample, d);
-        TCsvField f;
-        int row = 0, fields = 0;
+namespace {
+
+constexpr std::array<char16_t, 4> kCandidates = {u',', u';', u'\t', u'|'};
+
+bool IsCandidate(char16_t c) {
+    return c == u',' || c == u';' || c == u'\t' || c == u'|';
+}
+
+// How often each candidate occurs outside quotes in one record.
+struct TRecordCounts {
+    std::array<int, 4> Outside{};
+};
+
+// Splits the text into records the same way for every candidate: a quote at the start of a record
+// or right after any candidate opens a quoted stretch that runs to its closing quote (a doubled
+// quote stays inside), and what lies in it counts for none. So a delimiter that only occurs inside
+// quoted fields (decimal commas in "1,50" of a semicolon export, "Smith; John" in a tab export)
+// never splits, whichever candidate is being tried. Stops after `records` records, or, with
+// untilAny, at the first record where some candidate occurs outside quotes. Returns the position
+// after the last record read.
+size_t ScanRecords(std::u16string_view text, size_t from, size_t records, bool untilAny,
+                   std::vector<TRecordCounts>& out) {
+    const size_t n = text.size();
+    size_t i = from;
+    while (i < n && (untilAny || out.size() < records)) {
+        TRecordCounts counts;
+        bool fieldStart = true;
         bool any = false;
-        while (parser.Next(f) && f.Row < kSampleRecords) {
-            if (f.Row != row) {
-                ++recordsByCount[fields];
-                row = f.Row;
+        while (i < n) {
+            const char16_t c = text[i];
+            if (fieldStart && c == u'"') {
+                ++i;
+                while (i < n) {
+                    if (text[i] == u'"') {
+                        if (i + 1 < n && text[i + 1] == u'"') {
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    ++i;
+                }
+                fieldStart = false;
+                continue;
             }
-            fields = f.Col + 1;
-            any = true;
+            if (c == u'\n' || c == u'\r')
+                break;
+            fieldStart = IsCandidate(c);
+            if (fieldStart) {
+                ++counts.Outside[static_cast<size_t>(std::find(kCandidates.begin(), kCandidates.end(), c) -
+                                                     kCandidates.begin())];
+                any = true;
+            }
+            ++i;
         }
-        if (any && !cut && f.Row < kSampleRecords)
-            ++recordsByCount[fields];
-        int records = 0, count = 0, all = 0;
-        for (const auto& [c, r] : recordsByCount) {
-            all += r;
-            if (c >= 2 && (r > records || (r == records && c > count)))
-                records = r, count = c;
-        }
-        if (records == 0)
-            continue;
-        // Records of the commonest count less the others: a delimiter that also cuts records where
-        // the right one keeps them whole (a quote in the middle of a field) scores lower.
-        const int score = records - (all - records);
-        if (bestFields == 0 || score > bestScore || (score == bestScore && count > bestFields)) {
-            best = d;
-            bestScore = score;
-            bestFields = count;
-        }
+        if (i < n)
+            i += text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n' ? 2 : 1;
+        out.push_back(counts);
+        if (untilAny && any)
+            break;
     }
-    return best;
+    return i;
+}
+
+// Whether the delimiter's own split of text (up to end) stays within what a pane takes: fields per
+// record and characters per field. A wrong candidate can cut a valid file into more.
+bool SplitFitsThePane(std::u16string_view text, char16_t delimiter) {
+    TCsvParser parser(text, delimiter);
+    TCsvField f;
+    while (parser.Next(f))
+        if (f.Col >= kMaxGridCols || f.Text.size() > kMaxCsvFieldLength)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+char16_t DetectCsvDelimiter(std::u16string_view text) {
+    // The first records are enough to tell; when no candidate occurs outside quotes there (a first
+    // column alone, or long texts), the first record where one does decides.
+    constexpr size_t kSampleRecords = 20;
+    std::vector<TRecordCounts> records;
+    size_t end = ScanRecords(text, 0, kSampleRecords, false, records);
+    const auto anyOutside = [&] {
+        for (const TRecordCounts& r : records)
+            for (int k : r.Outside)
+                if (k > 0)
+                    return true;
+        return false;
+    };
+    if (!anyOutside()) {
+        std::vector<TRecordCounts> more;
+        end = ScanRecords(text, end, 0, true, more);
+        if (more.empty() ||
+            std::all_of(more.back().Outside.begin(), more.back().Outside.end(), [](int k) { return k == 0; }))
+            return u',';
+        records = {more.back()};
+    }
+    const std::u16string_view sample = text.substr(0, end);
+
+    struct TScore {
+        char16_t Delimiter = u',';
+        bool Fits = false;
+        int Score = 0, Fields = 0;
+    };
+    std::optional<TScore> best;
+    for (size_t k = 0; k < kCandidates.size(); ++k) {
+        std::map<int, int> recordsByCount;
+        for (const TRecordCounts& r : records)
+            ++recordsByCount[r.Outside[k] + 1];
+        int agreeing = 0, count = 0;
+        for (const auto& [fields, number] : recordsByCount)
+            if (fields >= 2 && (number > agreeing || (number == agreeing && fields > count)))
+                agreeing = number, count = fields;
+        if (agreeing == 0)
+            continue;  // never outside quotes
+        // Records of the commonest count less the others: a candidate that also cuts some records
+        // where the right one keeps them whole scores lower.
+        const TScore s{kCandidates[k], SplitFitsThePane(sample, kCandidates[k]),
+                       agreeing - (static_cast<int>(records.size()) - agreeing), count};
+        if (!best || (s.Fits && !best->Fits) ||
+            (s.Fits == best->Fits &&
+             (s.Score > best->Score || (s.Score == best->Score && s.Fields > best->Fields))))
+            best = s;
+    }
+    return best ? best->Delimiter : u',';
 }
 
 bool CsvFieldNumber(std::u16string_view field, double& value) {

@@ -34,9 +34,14 @@ class TCsvParser {
     std::u16string buffer_;
 };
 
-// The one of , ; TAB | that splits the first records (outside quotes) into the most consistent number
-// of fields: the most records with the commonest count of two or more less the records of other
-// counts, then the larger count, then the order above. A comma when none splits anything.
+// The one of , ; TAB | that splits the first records into the most consistent number of fields: the
+// most records with the commonest count of two or more less the records of other counts, then the
+// larger count, then the order above. Quotes count alike for every candidate: a quote at the start of
+// a record or right after any candidate opens a field that runs to its closing quote, and a candidate
+// inside it splits nothing; a candidate that never occurs outside quotes is never chosen, nor one
+// whose own split of those records gives a pane more fields or longer fields than it takes while
+// another does not. When no candidate occurs outside quotes in the first records, the first record
+// where one does decides. A comma when none occurs at all.
 char16_t DetectCsvDelimiter(std::u16string_view text);
 
 // The typing rule of every delimited file: a field that reads whole as a C-locale decimal number

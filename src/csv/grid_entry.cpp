@@ -7,10 +7,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include "csv/csv_parse.h"
 #include "csv/text_codec.h"
 #include "grid/bulk_update.h"
+#include "grid/shown_text.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/csv.h"
@@ -53,6 +58,19 @@ std::string ReadWholeFile(const std::string& fileNameUtf8) {
     return bytes;
 }
 
+// The decimals of a number field that General would not show: 2 for "4181.30" (General "4181.3"), 5
+// for "0.00001" (General "1E-05"); 0 when General shows the field as written, and for the forms no
+// "0.00…" format shows (an exponent, "-0"). The format "0." and that many zeros shows the number as
+// written, so the pane shows what the file holds and a save writes it back.
+size_t DecimalsGeneralDrops(std::u16string_view field, double value) {
+    const size_t point = field.find(u'.');
+    if (point == std::u16string_view::npos || field.find_first_of(u"eE") != std::u16string_view::npos)
+        return 0;
+    const size_t decimals = field.size() - point - 1;
+    const bool tiny = value != 0 && std::fabs(value) < 1e-4;
+    return field.back() == u'0' || tiny ? decimals : 0;
+}
+
 }  // namespace
 
 std::optional<char16_t> CsvDelimiterFor(const std::string& fileNameUtf8) {
@@ -86,6 +104,7 @@ TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, std::opt
     TCsvParser parser(text, format.Delimiter);
     TCsvField f;
     int records = 0, fields = 0;
+    std::vector<uint32_t> decimalStyles;  // by decimals: the style of "0.00…", 0 until made
     while (parser.Next(f)) {
         records = f.Row + 1;
         fields = std::max(fields, f.Col + 1);
@@ -108,10 +127,22 @@ TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, std::opt
             continue;
         TZcCell& cell = grid.EnsureCell(left + f.Col, top + f.Row);
         double number;
-        if (CsvFieldNumber(f.Text, number))
+        if (CsvFieldNumber(f.Text, number)) {
             cell.SetNumber(number);
-        else
+            if (const size_t decimals = DecimalsGeneralDrops(f.Text, number)) {
+                if (decimalStyles.size() <= decimals)
+                    decimalStyles.resize(decimals + 1, 0);
+                if (decimalStyles[decimals] == 0) {
+                    TZcStyle style;
+                    style.FormatString = u"0." + std::u16string(decimals, u'0');
+                    style.Mask |= kAttrFormat;
+                    decimalStyles[decimals] = grid.InternStyle(style);
+                }
+                cell.SetStyleId(decimalStyles[decimals]);
+            }
+        } else {
             cell.SetString(f.Text);
+        }
     }
     grid.SetRowCount(std::max(grid.RowCount(), top + records));
     grid.SetColCount(std::max(grid.ColCount(), left + fields));
@@ -124,49 +155,137 @@ TCsvFormat LoadFromCsv(TDezeDataGrid& grid, const std::string& fileNameUtf8) {
 
 namespace {
 
-std::u16string CsvTextFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format, bool quoteFirstField) {
-    const int top = grid.FixedRowCount();
-    const int left = grid.FixedColCount();
-    std::u16string text;
-    for (int r = top; r < grid.RowCount(); ++r) {
-        for (int c = left; c < grid.ColCount(); ++c) {
-            if (c > left)
-                text += format.Delimiter;
-            const TZcCell* cell = grid.CellAt(c, r);
-            const std::u16string value = cell ? cell->AsString() : std::u16string();
-            // A record of one empty field is written as "" so that readers do not skip it as an empty line.
-            // A field holding any delimiter a reader might choose is quoted, so that the one written
-            // stays the only one that splits the records; so is one that starts with U+FEFF, which at the
-            // start of a file would read as a byte order mark.
-            if (value.empty() && grid.ColCount() - left == 1)
-                text += u"\"\"";
-            else if ((quoteFirstField && r == top && c == left) ||
-                     value.find_first_of(u",;\t|") != std::u16string::npos ||
-                     (!value.empty() && value.front() == u'\uFEFF'))
-                AppendQuotedCsvField<char16_t>(text, value);
-            else
-                AppendCsvField<char16_t>(text, value, format.Delimiter);
+// The text of a cell as a field: its value as text (a number in General form), or for a number under
+// a number format, with numbersAsShown, the text it shows where that reads back as the very same
+// number ("4181.30" under "0.00").
+void AppendCellText(const TDezeDataGrid& grid, const TZcCell& cell, int col, int row, TCsvNumbers numbers,
+                    std::u16string& out) {
+    if (numbers == TCsvNumbers::AsShown && cell.ValueType() == zvtNumber) {
+        const TZcStyle& style = grid.CellStyle(col, row);
+        if (!style.FormatString.empty()) {
+            std::u16string shown;
+            TColor color = kColorNone;
+            double back = 0;
+            const double value = cell.AsFloat();
+            if (CellShownText(cell, style, grid.Date1904(), shown, color) && CsvFieldNumber(shown, back) &&
+                back == value && std::signbit(back) == std::signbit(value)) {
+                out += shown;
+                return;
+            }
         }
-        text += u"\r\n";
     }
-    return text;
+    out += cell.AsString();
+}
+
+// One record: the row's cells up to its last one with a text (empty fields after it are left out, as
+// spreadsheet programs write them); a row without any is the one empty field "", so that readers that
+// skip empty lines keep it.
+void AppendRecord(const TDezeDataGrid& grid, int row, const TCsvFormat& format, TCsvNumbers numbers,
+                  bool quoteFirstField, std::u16string& value, std::u16string& out) {
+    const int left = grid.FixedColCount();
+    const int cols = grid.ColCount();
+    int previous = -1;  // the column of the last field written
+    for (const TZcCell& cell : grid.RowCells(row)) {
+        const int c = TZcRowCells::Column(cell);
+        if (c < left)
+            continue;
+        if (c >= cols)
+            break;
+        value.clear();
+        AppendCellText(grid, cell, c, row, numbers, value);
+        if (value.empty())
+            continue;
+        out.append(static_cast<size_t>(previous < 0 ? c - left : c - previous), format.Delimiter);
+        previous = c;
+        // A field holding any delimiter a reader might choose is quoted, so that the one written stays
+        // the only one that splits the records; so is one that starts with U+FEFF, which at the start
+        // of a file would read as a byte order mark.
+        if ((quoteFirstField && c == left) || value.find_first_of(u",;\t|") != std::u16string::npos ||
+            value.front() == u'\uFEFF')
+            AppendQuotedCsvField<char16_t>(out, value);
+        else
+            AppendCsvField<char16_t>(out, value, format.Delimiter);
+    }
+    if (previous < 0)
+        out += u"\"\"";
+    out += u"\r\n";
+}
+
+// Writes the records in pieces of about kPiece characters, each encoded on its own: memory stays that
+// of one piece whatever the pane holds. sink returns false to stop.
+void WriteCsv(const TDezeDataGrid& grid, const TCsvFormat& format, TCsvNumbers numbers,
+              const std::function<bool(std::string_view)>& sink) {
+    constexpr size_t kPiece = 64 * 1024;
+    const int top = grid.FixedRowCount();
+    std::u16string piece, value;
+    std::string bytes(CsvBom(format.Encoding));
+    std::vector<size_t> rowStarts;  // in piece, for the message of a character the encoding lacks
+    auto encode = [&](int firstRow) {
+        size_t at = 0;
+        if (!EncodeCsvBody(piece, format.Encoding, bytes, &at)) {
+            const size_t r = static_cast<size_t>(std::upper_bound(rowStarts.begin(), rowStarts.end(), at) -
+                                                 rowStarts.begin() - 1);
+            throw UnencodableCharacter(
+                piece, at, format.Encoding,
+                "第 " + std::to_string(firstRow + static_cast<int>(r) - top + 1) + " 行的");
+        }
+    };
+    int firstRow = top;
+    for (int r = top; r < grid.RowCount(); ++r) {
+        rowStarts.push_back(piece.size());
+        AppendRecord(grid, r, format, numbers, false, value, piece);
+        if (r == top && format.Encoding == TCsvEncoding::Gb18030) {
+            // GB18030 has no byte order mark, but its text can begin with the bytes of UTF-8's (EF BB
+            // BF), which a reader takes for one; a quote in front keeps the file what it was written as.
+            std::string head;
+            size_t at = 0;
+            if (EncodeCsvBody(piece, format.Encoding, head, &at) && head.rfind("\xEF\xBB\xBF", 0) == 0) {
+                piece.clear();
+                AppendRecord(grid, r, format, numbers, true, value, piece);
+            }
+        }
+        if (piece.size() >= kPiece) {
+            encode(firstRow);
+            if (!sink(bytes))
+                return;
+            piece.clear();
+            bytes.clear();
+            rowStarts.clear();
+            firstRow = r + 1;
+        }
+    }
+    encode(firstRow);
+    if (!bytes.empty())
+        sink(bytes);
 }
 
 }  // namespace
 
-std::string CsvBytesFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format) {
-    std::string bytes = EncodeCsvText(CsvTextFromGrid(grid, format, false), format.Encoding);
-    // GB18030 has no byte order mark, but its text can begin with the bytes of UTF-8's (EF BB BF), which
-    // a reader takes for one; a quote in front keeps the file what it was written as.
-    if (format.Encoding == TCsvEncoding::Gb18030 && bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        bytes = EncodeCsvText(CsvTextFromGrid(grid, format, true), format.Encoding);
-    return bytes;
+std::string CsvBytesFromGrid(const TDezeDataGrid& grid, const TCsvFormat& format, TCsvNumbers numbers) {
+    std::string all;
+    WriteCsv(grid, format, numbers, [&](std::string_view bytes) {
+        all += bytes;
+        return true;
+    });
+    return all;
 }
 
-void SaveToCsv(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const TCsvFormat& format) {
-    const std::string bytes = CsvBytesFromGrid(grid, format);
-    WriteFileAtomically(
-        fileNameUtf8, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+void SaveToCsv(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const TCsvFormat& format,
+               TCsvNumbers numbers) {
+    int err = 0;
+    try {
+        WriteFileAtomically(fileNameUtf8, [&](int fd, const std::string&) {
+            WriteCsv(grid, format, numbers, [&](std::string_view bytes) {
+                err = WriteAllToFd(fd, bytes.data(), bytes.size());
+                return err == 0;
+            });
+            return err == 0;
+        });
+    } catch (const EFileError&) {
+        if (err)
+            throw SaveFailure(fileNameUtf8, std::strerror(err));
+        throw;
+    }
 }
 
 }  // namespace pelsora

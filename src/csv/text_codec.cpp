@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 
@@ -219,30 +220,80 @@ std::optional<TDecodedText> DecodeCsvBytes(std::string_view bytes, TDecodeFailur
     return d;
 }
 
-std::string EncodeCsvText(std::u16string_view text, TCsvEncoding encoding) {
-    std::string out;
+std::string_view CsvBom(TCsvEncoding encoding) {
     switch (encoding) {
         case TCsvEncoding::Utf8Bom:
-            out = "\xEF\xBB\xBF";
-            [[fallthrough]];
+            return "\xEF\xBB\xBF";
+        case TCsvEncoding::Utf16Le:
+            return "\xFF\xFE";
+        case TCsvEncoding::Utf16Be:
+            return "\xFE\xFF";
+        case TCsvEncoding::Utf8:
+        case TCsvEncoding::Gb18030:
+            break;
+    }
+    return {};
+}
+
+bool EncodeCsvBody(std::u16string_view text, TCsvEncoding encoding, std::string& out, size_t* failedAt) {
+    switch (encoding) {
+        case TCsvEncoding::Utf8Bom:
         case TCsvEncoding::Utf8:
             out += Utf16ToUtf8(text);
-            return out;
+            return true;
         case TCsvEncoding::Utf16Le:
-        case TCsvEncoding::Utf16Be: {
-            const bool bigEndian = encoding == TCsvEncoding::Utf16Be;
-            out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-            AppendUtf16(out, WithoutLoneSurrogates(text), bigEndian);
-            return out;
-        }
+        case TCsvEncoding::Utf16Be:
+            AppendUtf16(out, WithoutLoneSurrogates(text), encoding == TCsvEncoding::Utf16Be);
+            return true;
         case TCsvEncoding::Gb18030: {
-            std::string le;
-            AppendUtf16(le, WithoutLoneSurrogates(text), false);
-            if (!ToGb18030().Convert(le, out))
-                throw std::runtime_error("iconv cannot convert to GB18030");
-            return out;
+            const std::u16string clean = WithoutLoneSurrogates(text);
+            std::string le, gb;
+            AppendUtf16(le, clean, false);
+            if (ToGb18030().Convert(le, gb)) {
+                out += gb;
+                return true;
+            }
+            // Only now, on the way to the message, is the culprit looked for: one character (a
+            // surrogate pair whole) at a time.
+            for (size_t i = 0; i < clean.size(); ++i) {
+                const size_t length = clean[i] >= 0xD800 && clean[i] < 0xDC00 && i + 1 < clean.size() ? 2 : 1;
+                le.clear();
+                AppendUtf16(le, std::u16string_view(clean).substr(i, length), false);
+                if (!ToGb18030().Convert(le, gb)) {
+                    if (failedAt)
+                        *failedAt = i;
+                    return false;
+                }
+                i += length - 1;
+            }
+            if (failedAt)
+                *failedAt = 0;
+            return false;
         }
     }
+    return true;
+}
+
+EFileError UnencodableCharacter(std::u16string_view text, size_t at, TCsvEncoding encoding,
+                                const std::string& where) {
+    const size_t length = at + 1 < text.size() && text[at] >= 0xD800 && text[at] < 0xDC00 ? 2 : 1;
+    const std::u16string_view character = text.substr(at, length);
+    char32_t code = character.empty() ? 0 : character[0];
+    if (length == 2)
+        code = 0x10000 + ((code - 0xD800) << 10) + (character[1] - 0xDC00);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+    return EFileError(where + "字符“" + Utf16ToUtf8(character) + "” (" + hex + ") 无法用 " +
+                          CsvEncodingName(encoding) +
+                          " 编码保存；请另存为 .xlsx，或另存为其他扩展名的文本文件 (UTF-8 编码)",
+                      TFileErrorKind::Unencodable);
+}
+
+std::string EncodeCsvText(std::u16string_view text, TCsvEncoding encoding) {
+    std::string out(CsvBom(encoding));
+    size_t failedAt = 0;
+    if (!EncodeCsvBody(text, encoding, out, &failedAt))
+        throw UnencodableCharacter(text, failedAt, encoding, "");
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "csv/csv_format.h"
+#include "platform/file_error.h"
 
 namespace pelsora {
 
@@ -28,8 +29,23 @@ std::optional<TDecodedText> DecodeCsvBytes(std::string_view bytes, TDecodeFailur
 // sequences.
 bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out);
 
-// The bytes of a text in an encoding, with the encoding's BOM where it has one. GB18030 encodes every
-// code point; a lone surrogate (which no reader gives us) becomes "?".
+// The bytes of a text in an encoding, with the encoding's BOM where it has one (CsvBom and
+// EncodeCsvBody); fails with UnencodableCharacter's error. A lone surrogate (which no reader gives us)
+// becomes "?".
 std::string EncodeCsvText(std::u16string_view text, TCsvEncoding encoding);
+
+// The error of a save whose encoding cannot hold text[at]: names the character and its code point,
+// after where ("第 3 行的").
+EFileError UnencodableCharacter(std::u16string_view text, size_t at, TCsvEncoding encoding,
+                                const std::string& where);
+
+// The byte order mark an encoding is written with; empty for UTF-8 without one and GB18030.
+std::string_view CsvBom(TCsvEncoding encoding);
+
+// Appends the bytes of a text in an encoding, without a BOM. Returns false when GB18030 (as glibc's
+// iconv has it) cannot encode a character: a few private-use code points that it maps nowhere.
+// *failedAt then gives the position of the first such character in text, and out holds no part of
+// the text.
+bool EncodeCsvBody(std::u16string_view text, TCsvEncoding encoding, std::string& out, size_t* failedAt);
 
 }  // namespace pelsora

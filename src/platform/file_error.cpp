@@ -32,6 +32,11 @@ constexpr TKindText kKindTexts[] = {
     {TFileErrorKind::Hostile, "文件超出了程序的安全限制，拒绝读取：", true},
     {TFileErrorKind::NotText, "这个文件不是能读取的文本文件：", true},
     {TFileErrorKind::TooLarge, "文件超出了表格的范围：", true},
+    {TFileErrorKind::Unencodable, "文件所选的编码写不下表格中的一个字符，没有保存：", true},
+    {TFileErrorKind::OpenDocument,
+     "这是 OpenDocument 电子表格 (.ods)，不能直接打开；请先用 LibreOffice Calc 或 Excel 打开它，另存为 .xlsx "
+     "工作簿后再打开。",
+     false},
 };
 static_assert(std::size(kKindTexts) == static_cast<size_t>(TFileErrorKind::Count));
 

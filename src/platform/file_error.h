@@ -19,6 +19,8 @@ enum class TFileErrorKind {
     Hostile,       // refused to protect the program (a zip bomb, entity declarations)
     NotText,       // opened as delimited text, but binary or in no encoding that is read
     TooLarge,      // more rows, columns or characters in a field than the grid holds
+    Unencodable,   // saved as text in an encoding that cannot hold one of its characters
+    OpenDocument,  // an OpenDocument spreadsheet (.ods), which is not read: saved as .xlsx it is
     Count
 };
 

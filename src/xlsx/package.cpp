@@ -320,6 +320,28 @@ bool TXlsxPackage::HasPart(std::string_view name) const {
     return impl_->Find(name).get() != nullptr;
 }
 
+std::optional<std::string> TXlsxPackage::ReadPartHead(std::string_view name, size_t limit) {
+    GRef<GsfInput> part = impl_->Find(name);
+    if (!part.get())
+        return std::nullopt;
+    auto remaining = static_cast<uint64_t>(std::min<gsf_off_t>(
+        std::max<gsf_off_t>(gsf_input_size(part.get()), 0), static_cast<gsf_off_t>(limit)));
+    std::string head;
+    bool last = false;
+    while (!last)
+        impl_->ReadChunk(
+            remaining, name, path_,
+            [&](size_t size) {
+                head.resize(head.size() + size);
+                return head.data() + head.size() - size;
+            },
+            [&](char* buffer, size_t size) {
+                return gsf_input_read(part.get(), size, reinterpret_cast<guint8*>(buffer)) != nullptr;
+            },
+            last);
+    return head;
+}
+
 bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler) {
     std::string stored;
     GRef<GsfInput> part = impl_->Find(name, &stored);

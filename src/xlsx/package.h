@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,9 @@ class TXlsxPackage {
     TXlsxPackage& operator=(const TXlsxPackage&) = delete;
 
     bool HasPart(std::string_view name) const;
+    // The first `limit` bytes of a part (all of a smaller one), counted against the budget; nothing
+    // when there is no such part. For the small parts that say what a package is.
+    std::optional<std::string> ReadPartHead(std::string_view name, size_t limit);
     // Streams the part through an XML parser into handler; false when there is no such part. Fails
     // with EFileError on damaged data, a spent budget or refused XML.
     bool ParsePart(std::string_view name, TXmlHandler& handler);

@@ -40,24 +40,49 @@ TXlsxReader::TXlsxReader(std::span<const uint8_t> bytes, const TXlsxParallelism&
     ReadParts();
 }
 
+namespace {
+
+// A part of nothing but white space (some writers leave the package's relationships so): no XML, and
+// no relationships either.
+bool BlankPart(const std::optional<std::string>& head, size_t limit) {
+    return head && head->size() < limit && head->find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The media type an OpenDocument package names in its first entry, "mimetype".
+constexpr std::string_view kOpenDocumentSpreadsheet = "application/vnd.oasis.opendocument.spreadsheet";
+
+}  // namespace
+
 void TXlsxReader::ReadParts() {
     const std::string& pathUtf8 = package_.Path();
-    for (const TRelationship& r : ReadRelationships(package_, ""))
-        if (IsRelationshipType(r.Type, "officeDocument") && !r.External)
-            workbookPart_ = r.Target;
+    constexpr size_t kBlankLimit = 4096;
+    if (!BlankPart(package_.ReadPartHead(RelsPartName(""), kBlankLimit), kBlankLimit))
+        for (const TRelationship& r : ReadRelationships(package_, ""))
+            if (IsRelationshipType(r.Type, "officeDocument") && !r.External)
+                workbookPart_ = r.Target;
+    // Without the package's relationships the workbook is where every writer puts it.
     if (workbookPart_.empty() && package_.HasPart("xl/workbook.xml"))
         workbookPart_ = "xl/workbook.xml";
     if (workbookPart_.empty() && package_.HasPart("xl/workbook.bin"))
         throw EFileError(kMsgXlsb, TFileErrorKind::OldFormat);
-    if (workbookPart_.empty())
+    if (workbookPart_.empty()) {
+        const std::optional<std::string> mimetype = package_.ReadPartHead("mimetype", 128);
+        if (mimetype && mimetype->starts_with(kOpenDocumentSpreadsheet))
+            throw EFileError(
+                "文件是 OpenDocument 电子表格 (.ods)，不是 .xlsx 工作簿；请先用 LibreOffice Calc 或 "
+                "Excel 打开它，另存为 .xlsx 后再打开: \"" +
+                    pathUtf8 + "\"",
+                TFileErrorKind::OpenDocument);
         throw EFileError("文件不是有效的 .xlsx 工作簿 (没有工作簿部件): \"" + pathUtf8 + "\"",
                          TFileErrorKind::NotAWorkbook);
+    }
     if (workbookPart_.size() >= 4 && workbookPart_.compare(workbookPart_.size() - 4, 4, ".bin") == 0)
         throw EFileError(kMsgXlsb, TFileErrorKind::OldFormat);
 
     TWorkbookHandler workbook;
     if (!package_.ParsePart(workbookPart_, workbook))
-        throw EFileError("文件不是有效的 .xlsx 工作簿 (缺少 " + workbookPart_ + "): \"" + pathUtf8 + "\"");
+        throw EFileError("文件不是有效的 .xlsx 工作簿 (缺少 " + workbookPart_ + "): \"" + pathUtf8 + "\"",
+                         TFileErrorKind::Damaged);
     date1904_ = workbook.Date1904;
 
     std::vector<TRelationship> rels = ReadRelationships(package_, workbookPart_);
@@ -78,6 +103,15 @@ void TXlsxReader::ReadParts() {
             continue;
         sheets_.push_back({Utf8ToUtf16(s.Name), rel->Target});
     }
+    // A part the workbook names and the package lacks is an error: read without it, text cells would
+    // be blank and numbers lose their formats.
+    for (const auto& [part, what] : {std::pair<const std::string&, const char*>{stylesPart, "样式"},
+                                     {themePart, "主题"},
+                                     {stringsPart, "共享字符串"}})
+        if (!part.empty() && !package_.HasPart(part))
+            throw EFileError("工作簿缺少" + std::string(what) + "部件 " + part +
+                                 " (工作簿的关系指向它，压缩包中没有): \"" + pathUtf8 + "\"",
+                             TFileErrorKind::Damaged);
     styles_.Read(package_, stylesPart, themePart);
     if (!stringsPart.empty())
         ReadSharedStrings(stringsPart);
@@ -104,7 +138,8 @@ void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
                     [this](size_t bytes) { return std::make_unique<TSheetFragment>(date1904_, bytes); },
                     [&](TXmlFragment& f) { handler.Apply(static_cast<TSheetFragment&>(f).parser.Items()); }};
     if (!package_.ParsePart(sheet.Part, handler, split))
-        throw EFileError("工作簿缺少工作表部件 " + sheet.Part + ": \"" + package_.Path() + "\"");
+        throw EFileError("工作簿缺少工作表部件 " + sheet.Part + ": \"" + package_.Path() + "\"",
+                         TFileErrorKind::Damaged);
     handler.Finish();
 }
 

@@ -28,6 +28,25 @@ int PointsToPixels(double points) {
                          ScreenMetrics::Current().PixelsPerInch());
 }
 
+// The shared string a cell refers to. An index past the table (or a table that is missing) is an
+// error that says so: the cell would otherwise be read as blank.
+std::u16string_view SharedString(const std::vector<std::u16string>& strings, int64_t index,
+                                 const std::u16string& sheetName, int col, int row) {
+    if (index >= 0 && static_cast<uint64_t>(index) < strings.size())
+        return strings[static_cast<size_t>(index)];
+    const std::string cell = Utf16ToUtf8(ColumnRefName(col + 1)) + std::to_string(row + 1);
+    if (index < 0)
+        throw EFileError(
+            "工作表 \"" + Utf16ToUtf8(sheetName) + "\" 的单元格 " + cell + " 的共享字符串编号无效",
+            TFileErrorKind::Damaged);
+    throw EFileError(
+        "工作表 \"" + Utf16ToUtf8(sheetName) + "\" 的单元格 " + cell + " 引用第 " + std::to_string(index) +
+            " 个共享字符串 (从 0 起)，" +
+            (strings.empty() ? std::string("但工作簿没有共享字符串 (缺少共享字符串部件，或它是空的)")
+                             : "但共享字符串表只有 " + std::to_string(strings.size()) + " 个"),
+        TFileErrorKind::Damaged);
+}
+
 }  // namespace
 
 TSheetHandler::TSheetHandler(TDezeDataGrid& grid, const TXlsxStyles& styles,
@@ -213,9 +232,7 @@ void TSheetHandler::ApplyCell(const TSheetItem& item, const TSheetItems& items) 
             cell.SetNumber(item.Number);
             break;
         case TSheetItem::kShared:
-            cell.SetString(item.Index >= 0 && static_cast<uint64_t>(item.Index) < strings_.size()
-                               ? std::u16string_view(strings_[static_cast<size_t>(item.Index)])
-                               : std::u16string_view());
+            cell.SetString(SharedString(strings_, item.Index, sheetName_, col_, row_));
             break;
         case TSheetItem::kText:
             cell.SetString(items.Texts[static_cast<size_t>(item.Index)]);

@@ -40,7 +40,14 @@ struct TXmlStream::Impl {
     int skipDepth = 0;                    // > 0 inside a subtree that is not delivered
     int depth = 0;                        // elements open
     bool rootClosed = false;
-    size_t skippedLines = 0;
+    // The line feeds of fragments parsed elsewhere, each after the bytes this parser had been given
+    // by then: a fault before such a point lies before those lines.
+    struct TSkip {
+        uint64_t FedBefore;
+        size_t LineFeeds;
+    };
+    std::vector<TSkip> skips;
+    uint64_t fed = 0;  // bytes given to the parser
     bool refused = false;
     std::exception_ptr error;  // thrown by the handler; libxml2's C frames must not be unwound
 
@@ -203,9 +210,11 @@ void TXmlStream::Push(const char* bytes, size_t size, bool last, std::string_vie
         if (!impl_->parser)
             throw std::bad_alloc();
         xmlCtxtUseOptions(impl_->parser, kOptions);
+        impl_->fed += static_cast<uint64_t>(head);
         bytes += head;
         size -= static_cast<size_t>(head);
     }
+    impl_->fed += size;
     xmlParseChunk(impl_->parser, bytes, static_cast<int>(size), last ? 1 : 0);
     Check(partName, last);
 }
@@ -234,7 +243,17 @@ void TXmlStream::Check(std::string_view partName, bool last) {
         throw EFileError("工作簿部件 " + std::string(partName) + " 含有文档类型或实体声明，拒绝读取",
                          TFileErrorKind::Hostile);
     xmlParserCtxtPtr parser = impl_->parser;
-    auto lineOfPart = [&](int line) { return impl_->skippedLines + static_cast<size_t>(std::max(line, 1)); };
+    // libxml2 counts the lines of what it was given; the fragments parsed elsewhere that lie before
+    // the place it stopped at add theirs. Some faults are met only once more text has come (an "&"
+    // waits for its ";"), so the place, not the time, decides.
+    auto lineOfPart = [&](int line) {
+        const long at = xmlByteConsumed(parser);
+        size_t skipped = 0;
+        for (const Impl::TSkip& skip : impl_->skips)
+            if (at < 0 || skip.FedBefore <= static_cast<uint64_t>(at))
+                skipped += skip.LineFeeds;
+        return skipped + static_cast<size_t>(std::max(line, 1));
+    };
     // Namespace faults (a prefix nobody declared) leave the document well-formed and are passed over,
     // as local names are what counts.
     if (!parser->wellFormed) {
@@ -262,7 +281,10 @@ bool TXmlStream::Skipping() const {
 }
 
 void TXmlStream::SkipLines(size_t lineFeeds) {
-    impl_->skippedLines += lineFeeds;
+    if (!impl_->skips.empty() && impl_->skips.back().FedBefore == impl_->fed)
+        impl_->skips.back().LineFeeds += lineFeeds;
+    else
+        impl_->skips.push_back({impl_->fed, lineFeeds});
 }
 
 void TXmlStream::Feed(std::string_view bytes, bool last, std::string_view partName) {

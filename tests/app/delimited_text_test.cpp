@@ -191,4 +191,35 @@ TEST_F(DelimitedText, AStoredConfigurationComparesACsvAgainstAWorkbookAsTheWorkb
     EXPECT_EQ(summaries[1], summaries[0]);
 }
 
+TEST_F(DelimitedText, AnEmptyFileSaysItIsEmptyInTheOneLineCompare) {
+    const std::string empty = Write(dir, "empty.csv", "");
+    const std::string other = Write(dir, "other.csv", StatementBytes(TCsvFormat{}));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{empty, other}, std::vector<std::string>{other, empty}}) {
+        std::ostringstream out, err;
+        EXPECT_NE(RunCompareCli(args, dir.Path(), out, err), 0);
+        EXPECT_NE(err.str().find("文件是空的"), std::string::npos) << err.str();
+    }
+}
+
+// A pane opened from a text export saves its numbers back as the file had them; the comparison sees
+// the numbers.
+TEST_F(DelimitedText, NumbersSavedBackKeepTheirTrailingZeros) {
+    const std::string path = Write(dir, "bank.csv", "日期,金额\r\n2024-01-02,4181.30\r\n2024-01-03,3.80\r\n");
+    TDezeDataGrid pane;
+    TPaneSource source;
+    OpenWorkbookAsPane(pane, path, 0, nullptr, &source);
+    EXPECT_EQ(pane.Cells(2, 2).AsString(), u"4181.3");
+    SaveWorkbookFromPane(pane, dir.File("back.csv"), u"bank", &source);
+    EXPECT_EQ(ReadAll(dir.File("back.csv")), ReadAll(path));
+    // Saved in our format instead of the file's, the numbers are still written as the file had them.
+    ui.FileAnswers.push_back(path);
+    wb.OpenFile(Pane::File1);
+    ui.Answers.push_back(1);
+    ui.FileAnswers.push_back(dir.File("ours.csv"));
+    wb.RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    ASSERT_EQ(ui.Questions.size(), 1u);
+    EXPECT_EQ(ReadAll(dir.File("ours.csv")), "\xEF\xBB\xBF" + ReadAll(path));
+}
+
 }  // namespace

@@ -246,6 +246,9 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
         {"a file that is no text", write("notes.xls", std::string("编号") + '\0' + "名称\n1,甲\n"),
          "这个文件不是 Excel 工作簿。"},
         {"an empty file", write("empty.xls", ""), "文件是空的，不是工作簿。"},
+        {"an empty file under a text name", write("empty.csv", ""), "文件是空的，不是工作簿。"},
+        {"an OpenDocument spreadsheet", DataFile("xlsx/faults/spreadsheet.ods"),
+         FileErrorText(TFileErrorKind::OpenDocument)},
         {"a damaged zip under any name",
          write("book.xlsx", std::string("PK\x03\x04", 4) + std::string(60, '\0')),
          "文件已损坏，无法读取：文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"" + dir.File("book.xlsx") +

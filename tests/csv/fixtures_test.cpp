@@ -135,7 +135,12 @@ TEST_F(SavedPanes, PythonsCsvModuleReadsTheSameTexts) {
                                               " " + PythonEncoding(s.format.Encoding) + " " +
                                               Quote(Utf16ToUtf8(std::u16string(1, s.format.Delimiter))));
         ASSERT_FALSE(out.empty());
-        EXPECT_EQ(nlohmann::json::parse(out), s.texts);
+        // A record ends at its last field with a text: Python's rows end there too.
+        nlohmann::json texts = s.texts;
+        for (nlohmann::json& row : texts)
+            while (!row.empty() && row.back() == "")
+                row.erase(row.size() - 1);
+        EXPECT_EQ(nlohmann::json::parse(out), texts);
     }
 }
 

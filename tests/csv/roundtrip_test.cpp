@@ -1,10 +1,11 @@
-// Whatever a pane holds, saving it as delimited text and reading that again in the same format gives
-// the same cells.
+// Whatever a pane holds, saving it as delimited text and reading that again, its delimiter told by the
+// content as for any file, gives the same cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "csv_support.h"
 #include "platform/number_text.h"
@@ -18,13 +19,13 @@ TEST(CsvRoundTrip, RandomPanesComeBackCellForCellInEveryFormat) {
     // Texts full of what needs quoting; each holds a letter, so none reads as a number.
     const std::u16string alphabet = u"ab,;|\t\"\r\n 0-.e中文€\U00020000";
     std::mt19937 random(24);
-    const TCsvFormat formats[] = {{TCsvEncoding::Utf8Bom, u','},
-                                  {TCsvEncoding::Utf8, u';'},
-                                  {TCsvEncoding::Utf16Le, u'\t'},
-                                  {TCsvEncoding::Utf16Be, u'|'},
-                                  {TCsvEncoding::Gb18030, u','}};
-    for (int round = 0; round < 300; ++round) {
-        const TCsvFormat& format = formats[round % std::size(formats)];
+    std::vector<TCsvFormat> formats;
+    for (TCsvEncoding e : {TCsvEncoding::Utf8Bom, TCsvEncoding::Utf8, TCsvEncoding::Utf16Le,
+                           TCsvEncoding::Utf16Be, TCsvEncoding::Gb18030})
+        for (char16_t d : {u',', u';', u'\t', u'|'})
+            formats.push_back({e, d});
+    for (int round = 0; round < 600; ++round) {
+        const TCsvFormat& format = formats[static_cast<size_t>(round) % formats.size()];
         SCOPED_TRACE("round " + std::to_string(round));
         TDezeDataGrid grid;
         grid.SetFixedRowCount(1);
@@ -34,7 +35,7 @@ TEST(CsvRoundTrip, RandomPanesComeBackCellForCellInEveryFormat) {
         grid.SetColCount(cols + 1);
         for (int r = 1; r <= rows; ++r) {
             for (int c = 1; c <= cols; ++c) {
-                switch (random() % 3) {
+                switch (random() % 4) {
                     case 0:
                         break;
                     case 1: {
@@ -57,23 +58,32 @@ TEST(CsvRoundTrip, RandomPanesComeBackCellForCellInEveryFormat) {
                             std::ldexp(static_cast<double>(random()) - 2147483648.0,
                                        static_cast<int>(random() % 80) - 40));
                         break;
+                    case 3: {
+                        // A number as a text export writes it, trailing zeros and all.
+                        TDezeDataGrid field;
+                        ReadText(field, std::to_string(random() % 100000) + "." +
+                                            std::string(1 + random() % 3, '0'));
+                        grid.EnsureCell(c, r) = *field.CellAt(1, 1);
+                        grid.EnsureCell(c, r).SetStyleId(grid.InternStyle(field.CellStyle(1, 1)));
+                        break;
+                    }
                 }
             }
         }
         TDezeDataGrid back;
-        const std::string bytes = CsvBytesFromGrid(grid, format);
-        // Texts this wild (quotes, line breaks and every delimiter in one field) can fool the choice of
-        // delimiter; the pane's own format is read back as the save keeps it.
-        const TCsvFormat read = ReadText(back, bytes, format.Delimiter);
+        const std::string bytes = CsvBytesFromGrid(grid, format, TCsvNumbers::AsShown);
+        const TCsvFormat read = ReadText(back, bytes);
         // GB18030 of ASCII alone is ASCII, which reads as UTF-8.
         const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) == 0; });
         EXPECT_EQ(read.Encoding,
                   format.Encoding == TCsvEncoding::Gb18030 && ascii ? TCsvEncoding::Utf8 : format.Encoding);
+        // Empty fields at the ends of records are not written: the width may shrink, never the table.
         ASSERT_EQ(back.RowCount(), grid.RowCount());
-        ASSERT_EQ(back.ColCount(), grid.ColCount());
+        ASSERT_LE(back.ColCount(), grid.ColCount());
         for (int r = 1; r <= rows; ++r) {
             for (int c = 1; c <= cols; ++c) {
                 EXPECT_EQ(back.Cells(c, r).AsString(), grid.Cells(c, r).AsString()) << c << "," << r;
+                EXPECT_EQ(back.Cells(c, r).Text(), grid.Cells(c, r).Text()) << c << "," << r;
                 EXPECT_EQ(back.Cells(c, r).ValueType(), grid.Cells(c, r).ValueType()) << c << "," << r;
             }
         }

@@ -156,6 +156,8 @@ TEST(Cli, FailuresSayWhyOnStandardErrorAndWriteNothing) {
         bytes.replace(bytes.find("PK\x03\x04", 10), 4, "XXXX");
         std::ofstream(badHeader, std::ios::binary) << bytes;
     }
+    const std::string emptyCsv = damaged.File("empty.csv");
+    std::ofstream(emptyCsv, std::ios::binary).close();
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -172,6 +174,13 @@ TEST(Cli, FailuresSayWhyOnStandardErrorAndWriteNothing) {
          "不是有效的 Excel 文件(复合文档格式)"},
         {"round trip of a compound file cut short", {"roundtrip", shortXls, out}, "打开文件错误！"},
         {"zip cut short", {"dump", shortXlsx}, "不是有效的 .xlsx 工作簿"},
+        {"empty file named .xlsx",
+         {"dump", std::string(PELSORA_TEST_DATA) + "/xlsx/faults/empty.xlsx"},
+         "文件是空的"},
+        {"empty file named .csv", {"info", emptyCsv}, "文件是空的"},
+        {"OpenDocument spreadsheet",
+         {"dump", std::string(PELSORA_TEST_DATA) + "/xlsx/faults/spreadsheet.ods"},
+         "OpenDocument"},
         {"zip with a damaged entry header", {"info", badHeader}, "不是有效的 .xlsx 工作簿"},
         {"round trip into a missing folder", {"roundtrip", good, dir.File("no/out.xls")}, "no/out.xls"},
         {"no command", {}, "usage:"},
