@@ -57,7 +57,8 @@ void TXlsxReader::ReadParts() {
 
     TWorkbookHandler workbook;
     if (!package_.ParsePart(workbookPart_, workbook))
-        throw EFileError("文件不是有效的 .xlsx 工作簿 (缺少 " + workbookPart_ + "): \"" + pathUtf8 + "\"");
+        throw EFileError("文件不是有效的 .xlsx 工作簿 (缺少 " + workbookPart_ + "): \"" + pathUtf8 + "\"",
+                         TFileErrorKind::Damaged);
     date1904_ = workbook.Date1904;
 
     std::vector<TRelationship> rels = ReadRelationships(package_, workbookPart_);
@@ -104,7 +105,8 @@ void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
                     [this](size_t bytes) { return std::make_unique<TSheetFragment>(date1904_, bytes); },
                     [&](TXmlFragment& f) { handler.Apply(static_cast<TSheetFragment&>(f).parser.Items()); }};
     if (!package_.ParsePart(sheet.Part, handler, split))
-        throw EFileError("工作簿缺少工作表部件 " + sheet.Part + ": \"" + package_.Path() + "\"");
+        throw EFileError("工作簿缺少工作表部件 " + sheet.Part + ": \"" + package_.Path() + "\"",
+                         TFileErrorKind::Damaged);
     handler.Finish();
 }
 
