@@ -53,19 +53,34 @@ inline constexpr const char* kAskCompareAgain =
     "重新打开两个文件再比较，还是按窗格现在的内容比较？";
 inline constexpr const char* kAnswerReopenAndCompare = "重新打开并比较";
 inline constexpr const char* kAnswerCompareAsIs = "按当前内容比较";
-// Region comparison takes file 1's region size at file 2's top-left cell: regions of other sizes are
-// told before the run. Rows of aligned regions may differ in number, their columns not.
+// Region comparison takes file 1's region size at file 2's top-left cell: regions given in full whose
+// sizes differ are told before the run. Rows of aligned regions may differ in number, their columns
+// not. The window asks; the command-line tool goes on and prints the note, the same words on one line.
+struct TRegionSizesQuestion {
+    std::string Question;  // empty: the sizes agree
+    std::string Note;
+};
+inline TRegionSizesQuestion RegionSizesQuestion(int rows1, int cols1, int rows2, int cols2) {
+    const std::string facts = "两个比较区域大小不同：文件1为 " + std::to_string(rows1) + " 行 × " +
+                              std::to_string(cols1) + " 列，文件2为 " + std::to_string(rows2) + " 行 × " +
+                              std::to_string(cols2) + " 列。";
+    const std::string rule =
+        "比较按文件1区域的大小进行，从文件2区域的左上角起取同样大小：文件2区域多出的行、列不比较，"
+        "缺少的部分与区域之外的单元格比较。";
+    return {facts + "\n" + rule + "\n是否继续比较？", facts + rule};
+}
+inline TRegionSizesQuestion AlignedRegionColumnsQuestion(int cols1, int cols2) {
+    const std::string facts = "两个比较区域列数不同：文件1为 " + std::to_string(cols1) + " 列，文件2为 " +
+                              std::to_string(cols2) + " 列。";
+    const std::string rule =
+        "比较按文件1区域的列数进行：文件2区域多出的列不比较，缺少的列与区域之外的单元格比较。";
+    return {facts + "\n" + rule + "\n是否继续比较？", facts + rule};
+}
 inline std::string AskRegionSizesMessage(int rows1, int cols1, int rows2, int cols2) {
-    return "两个比较区域大小不同：文件1为 " + std::to_string(rows1) + " 行 × " + std::to_string(cols1) +
-           " 列，文件2为 " + std::to_string(rows2) + " 行 × " + std::to_string(cols2) +
-           " 列。\n比较按文件1区域的大小进行，从文件2区域的左上角起取同样大小：文件2区域多出的行、列不比较，"
-           "缺少的部分与区域之外的单元格比较。\n是否继续比较？";
+    return RegionSizesQuestion(rows1, cols1, rows2, cols2).Question;
 }
 inline std::string AskAlignedRegionColumnsMessage(int cols1, int cols2) {
-    return "两个比较区域列数不同：文件1为 " + std::to_string(cols1) + " 列，文件2为 " +
-           std::to_string(cols2) +
-           " 列。\n比较按文件1区域的列数进行：文件2区域多出的列不比较，缺少的列与区域之外的单元格比较。\n"
-           "是否继续比较？";
+    return AlignedRegionColumnsQuestion(cols1, cols2).Question;
 }
 inline constexpr const char* kAnswerCompareAnyway = "继续比较";
 inline constexpr const char* kAnswerCancel = "取消";

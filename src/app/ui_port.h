@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "platform/colors.h"
 
 namespace pelsora {
@@ -25,6 +26,12 @@ class UiPort {
         (void)answers;
         (void)defaultIndex;
         return cancelIndex;
+    }
+    // Regions of different sizes before a region comparison: true to run as the configuration says
+    // (file 1's size). The window asks the question; where nobody can answer, override it to go on
+    // with the note told, or to stop.
+    virtual bool ConfirmRegionSizes(const TRegionSizesQuestion& sizes) {
+        return Ask(sizes.Question, {kAnswerCompareAnyway, kAnswerCancel}, 0, 1) == 0;
     }
     // File dialogs: title, filter ("Excle文件|*.xls" form), preset file name. nullopt on cancel.
     virtual std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "compare/compare_command.h"
+#include "compare/region_compare.h"
 #include "compare/row_pruning.h"
 #include "compare/run_record.h"
 #include "compare/settings_cells.h"
@@ -23,10 +24,15 @@ TZcRange ToRange(const PaneRegion& r) {
     return {r.Left, r.Top, r.Right, r.Bottom};
 }
 
-// The question to ask before a region comparison of regions that differ in size, empty when they do
-// not (aligned rows may differ in number, columns paired by title too).
-std::string RegionSizesQuestion(const PaneRegion& r1, const PaneRegion& r2,
-                                const TRegionAlignment& alignment) {
+// The question to ask before a region comparison of regions given in full that differ in size; empty
+// when they agree (aligned rows may differ in number, columns paired by title too). A file 2 region
+// whose end is not given takes file 1's size, and a file 1 region that is not given in full compares
+// nothing: neither is asked about.
+TRegionSizesQuestion AskedRegionSizes(const PaneRegion& r1, const PaneRegion& given2,
+                                      const TRegionAlignment& alignment) {
+    if (r1.Right < r1.Left || r1.Bottom < r1.Top)
+        return {};
+    const TZcRange r2 = RegionOfFile2(ToRange(r1), ToRange(given2));
     auto extent = [](int first, int last) { return static_cast<int64_t>(last) - first + 1; };
     const int64_t rows1 = extent(r1.Top, r1.Bottom), cols1 = extent(r1.Left, r1.Right);
     const int64_t rows2 = extent(r2.Top, r2.Bottom), cols2 = extent(r2.Left, r2.Right);
@@ -34,8 +40,8 @@ std::string RegionSizesQuestion(const PaneRegion& r1, const PaneRegion& r2,
         return {};
     auto n = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     if (alignment.Rows)
-        return AskAlignedRegionColumnsMessage(n(cols1), n(cols2));
-    return AskRegionSizesMessage(n(rows1), n(cols1), n(rows2), n(cols2));
+        return AlignedRegionColumnsQuestion(n(cols1), n(cols2));
+    return RegionSizesQuestion(n(rows1), n(cols1), n(rows2), n(cols2));
 }
 
 // Sets or clears option bits of a cell's own style. A cell without a style of its own gets one that
@@ -104,7 +110,7 @@ Workbench::Workbench(UiPort& ui, std::string programDir) : ProgramDir(std::move(
 
 Workbench::~Workbench() = default;
 
-void Workbench::CommandFailed(const char* message) {
+void Workbench::CommandFailed(const std::string& message) {
     ui_.StateChanged();
     ui_.ShowMessage(message);
 }
@@ -318,8 +324,8 @@ void Workbench::Compare() {
         TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
         if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion &&
             CompareReport(input, Grid_set).empty()) {
-            const std::string question = RegionSizesQuestion(Region1, Region2, Alignment());
-            if (!question.empty() && ui_.Ask(question, {kAnswerCompareAnyway, kAnswerCancel}, 0, 1) != 0)
+            const TRegionSizesQuestion sizes = AskedRegionSizes(Region1, Region2, Alignment());
+            if (!sizes.Question.empty() && !ui_.ConfirmRegionSizes(sizes))
                 return;
         }
         TWorkbenchProgress progress(*this);

@@ -22,6 +22,7 @@
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
 #include "platform/clock.h"
+#include "platform/file_error.h"
 
 namespace pelsora {
 
@@ -322,7 +323,7 @@ class Workbench {
     bool SavePaneAs(Pane p);
     bool ConfirmDiscardPane(Pane p);
     bool LoadTemplate();
-    void CommandFailed(const char* message);
+    void CommandFailed(const std::string& message);
     void RunPendingMessages();
     ConfigDatabase& Db();
     void SyncConfigMenu();
@@ -377,12 +378,9 @@ void Workbench::Guard(F&& f) {
     try {
         f();
         --guardDepth_;
-    } catch (const std::bad_alloc&) {
-        --guardDepth_;
-        CommandFailed("内存不足，操作未完成！");
     } catch (const std::exception& e) {
         --guardDepth_;
-        CommandFailed(e.what());
+        CommandFailed(FailureMessage(e));
     } catch (...) {
         --guardDepth_;
         CommandFailed("操作因未知错误而中止！");

@@ -43,16 +43,18 @@ bool Workbench::OpenDatabase(const std::string& path) {
     try {
         db_ = std::make_unique<ConfigDatabase>(path);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A database that another program holds, or memory that ran out, is not a damaged one.
         ui_.StateChanged();
-        ui_.ShowMessage(DatabaseDamagedMessage(path));
+        ui_.ShowMessage(FailureKind(e) == TFileErrorKind::DatabaseDamaged ? DatabaseDamagedMessage(path)
+                                                                          : FailureMessage(e));
         return false;
     }
 }
 
 ConfigDatabase& Workbench::Db() {
     if (!db_)
-        throw EFileError("配置数据库没有打开！");
+        throw EFileError("配置数据库没有打开！", TFileErrorKind::DatabaseDamaged);
     return *db_;
 }
 

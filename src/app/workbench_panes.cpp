@@ -128,9 +128,7 @@ bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRe
             if (!names.empty())
                 loadedFile_[i] = file;
             ui_.StateChanged();
-            const auto* fileError = dynamic_cast<const EFileError*>(&e);
-            ui_.ShowError(OpenFileFailedMessage(path) + "\n" +
-                          FileErrorReason(fileError ? *fileError : EFileError(e.what())));
+            ui_.ShowError(OpenFileFailedMessage(path) + "\n" + OpenFailureReason(e));
         }
         if (ok) {
             PaneGrid(p).SwapContent(read.Grid);

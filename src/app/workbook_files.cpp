@@ -131,7 +131,8 @@ void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileName
     const int cols = grid.ColCount() - grid.FixedColCount();
     if (rows > kXlsMaxRows || cols > kXlsMaxCols)
         throw EFileError("表格有 " + std::to_string(rows) + " 行、" + std::to_string(cols) +
-                         " 列，超出 .xls 文件的范围 (最多 65536 行、256 列)，请另存为 .xlsx 文件");
+                             " 列，.xls 文件最多 65536 行、256 列，请另存为 .xlsx 文件",
+                         TFileErrorKind::TooLargeForFormat);
     SaveToXls(grid, fileNameUtf8, sheetName);
 }
 

@@ -21,6 +21,7 @@
 #include "config/config_id.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "platform/file_error.h"
 
 namespace pelsora {
 namespace {
@@ -30,15 +31,25 @@ constexpr const char* kCompareUsage =
     "                           [--dump1 F.json] [--dump2 F.json] [--report F.html|F.csv|F.json]\n"
     "                           [--fail-on-diff] [--ignore-width] [--ignore-case] [--trim]\n"
     "                           [--ignore-space] [--by-value] [--abs-tol X] [--rel-tol Y]\n"
-    "                           [--align-rows] [--align-columns]\n"
+    "                           [--align-rows] [--align-columns] [--strict]\n"
     "       pelsora-cli compare FILE1 FILE2 [--sheet1 N|NAME] [--sheet2 N|NAME] [--header-row R]\n"
     "                           [--key TITLE_OR_LETTER[,TITLE_OR_LETTER] | --key auto]\n"
     "                           [--pairs auto | --pairs \"A=B,...\"] [--action ACTION]\n"
-    "                           and the options above but --db and --config\n";
+    "                           and the options above but --db and --config\n"
+    "Paths are taken from the current folder.\n";
+
+constexpr const char* kExitCodes =
+    "Paths given here are taken from the current folder.\n"
+    "Exit codes:\n"
+    "  0  compared (differences or not)\n"
+    "  1  usage error, or a file, database or configuration that could not be used (the message says why)\n"
+    "  3  with --fail-on-diff: a cell differed, or a row or column had no partner\n"
+    "  4  with --strict: the regions differ in size, which the window would ask about; nothing was changed\n";
 
 struct CompareArguments {
     std::string db, config, save1, save2, dump1, dump2, report;
     bool failOnDiff = false;
+    bool strict = false;  // stop where the window would ask, instead of going on as the configuration says
     // Given option flags replace the configuration's options for the run.
     std::optional<TCompareOptions> options;
     // Given alignment flags replace the configuration's region alignment for the run.
@@ -119,6 +130,16 @@ std::optional<TQuickRequest> QuickRequest(const QuickFlags& f, const TCompareOpt
     return q;
 }
 
+// A path given on the command line names a file from the folder the command runs in; the workbench
+// takes a relative path from the program's folder, as the paths stored in a configuration are taken.
+std::string FromCurrentFolder(const std::string& path) {
+    if (path.empty() || path.front() == '/')
+        return path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.string();
+}
+
 // Options that take a value take a non-empty one, each at most once; a flag is given at most once.
 // nullopt on any fault (the caller prints the usage); help holds the help text when --help asks.
 std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& args, std::string& help) {
@@ -147,6 +168,9 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     app.add_option("--abs-tol", absText, "absolute tolerance X >= 0 (implies --by-value)")->check(tolerance);
     app.add_option("--rel-tol", relText, "relative tolerance Y >= 0 (implies --by-value)")->check(tolerance);
     app.add_flag("--fail-on-diff", a.failOnDiff, "exit with 3 when a cell differs or a row has no partner");
+    app.add_flag("--strict", a.strict,
+                 "stop with exit code 4 where the window would ask (region sizes differ) instead of going "
+                 "on as the configuration says");
     app.add_flag("--ignore-width", o.IgnoreWidth, "full-width and half-width forms alike (NFKC)");
     app.add_flag("--ignore-case", o.IgnoreCase, "upper and lower case alike (full case folding)");
     app.add_flag("--trim", o.Trim, "white space at both ends ignored");
@@ -157,6 +181,7 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
                  "region comparison: columns paired by the titles in the regions' first row");
     QuickFlags quick;
     AddQuickFlags(app, quick);
+    app.footer(kExitCodes);
     try {
         app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
     } catch (const CLI::CallForHelp&) {
@@ -191,7 +216,11 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
         a.quick = QuickRequest(quick, o);
         if (!a.quick)
             return std::nullopt;
+        a.quick->File1 = FromCurrentFolder(a.quick->File1);
+        a.quick->File2 = FromCurrentFolder(a.quick->File2);
     }
+    for (std::string* path : {&a.db, &a.save1, &a.save2, &a.dump1, &a.dump2, &a.report})
+        *path = FromCurrentFolder(*path);
     return a;
 }
 
@@ -215,6 +244,12 @@ class TCliUi : public UiPort {
         ShowMessage(text);
         return cancelIndex;
     }
+    // The run goes on as the configuration says, the note told on one line; with --strict it stops.
+    bool ConfirmRegionSizes(const TRegionSizesQuestion& sizes) override {
+        err_ << sizes.Note << '\n';
+        StoppedOnRegionSizes = Strict;
+        return !Strict;
+    }
     std::optional<std::string> OpenFileDialog(const std::string&, const std::string&,
                                               const std::string&) override {
         return std::nullopt;
@@ -228,6 +263,8 @@ class TCliUi : public UiPort {
     void ProcessMessages() override {}
 
     int Messages = 0;
+    bool Strict = false;
+    bool StoppedOnRegionSizes = false;
 
   private:
     std::ostream& err_;
@@ -255,7 +292,7 @@ void WriteFile(TCliUi& ui, const std::string& path, const std::string& text) {
     try {
         WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     } catch (const std::exception& e) {
-        ui.ShowMessage(e.what());
+        ui.ShowMessage(FailureMessage(e));
     }
 }
 
@@ -320,6 +357,8 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
     const auto opened = Clock::now();
 
     wb.Compare();
+    if (ui.StoppedOnRegionSizes)
+        return kExitStrictStop;
     if (ui.Messages > 0)
         return 1;
     const auto compared = Clock::now();
@@ -379,6 +418,7 @@ int RunCompareCli(const std::vector<std::string>& args, const std::string& progr
         return 1;
     }
     TCliUi ui(err);
+    ui.Strict = parsed->strict;
     auto wb = std::make_unique<Workbench>(ui, programDir);
     wb->SetUndoKept(false);  // a script has no undo
     return Run(*parsed, *wb, ui, out);

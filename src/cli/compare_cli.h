@@ -7,6 +7,8 @@ namespace pelsora {
 
 // The exit code of a compare run that found differences when --fail-on-diff asks for it.
 constexpr int kExitDifferences = 3;
+// The exit code of a run that --strict stopped where the window would ask (regions of different sizes).
+constexpr int kExitStrictStop = 4;
 
 // pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json]
 // [--dump2 F.json] [--report F.html|F.csv|F.json] [--fail-on-diff] [option flags] [--align-rows]
@@ -14,7 +16,10 @@ constexpr int kExitDifferences = 3;
 // then saves or dumps the panes, writes the difference report, and prints a one-line summary with the
 // run's counts on out. Exit code 0 whether or not differences were found; with --fail-on-diff 3 when a
 // cell differed or a row or column had no partner. The messages the window would show go to err and
-// end the run with exit code 1; so do bad arguments (with the usage).
+// end the run with exit code 1; so do bad arguments (with the usage). Where the window would ask about
+// regions of different sizes the run goes on as the configuration says (file 1's size) and prints the
+// note as one line on err; with --strict it stops there with kExitStrictStop. Every path given is taken
+// from the current folder.
 // pelsora-cli compare FILE1 FILE2 [--sheet1 N|NAME] [--sheet2 N|NAME] [--header-row R] [--key K[,K] |
 // --key auto] [--pairs auto | --pairs "A=B,..."] [--action ACTION] and the flags above but --db and
 // --config: the comparison is set up from the files' title rows (Workbench::QuickSetup) as an unsaved

@@ -15,6 +15,7 @@
 #include "cli/grid_text.h"
 #include "grid/number_format.h"
 #include "platform/codepage.h"
+#include "platform/file_error.h"
 #include "platform/program_dir.h"
 
 namespace pelsora {
@@ -27,13 +28,18 @@ constexpr const char* kUsage =
     "  pelsora-cli roundtrip IN OUT.xls|OUT.xlsx|OUT.csv [--sheet N]\n"
     "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
     "[--dump2 F.json]\n"
-    "                      [--report F.html|F.csv|F.json] [--fail-on-diff]\n"
+    "                      [--report F.html|F.csv|F.json] [--fail-on-diff] [--strict]\n"
+    "  pelsora-cli compare FILE1 FILE2 [...]   (pelsora-cli compare --help lists every option)\n"
     "N is the 0-based worksheet number (default 0). A workbook is opened by its content (.xls,\n"
     ".xlsx, or delimited text); the output format follows the name: .xlsx; .csv, .tsv or .txt (as the\n"
     "input was written when it has the same extension, else UTF-8 with a BOM); else .xls.\n"
     "--shown prints the texts the panes show (numbers and dates under their cells' number formats)\n"
     "instead of the stored values; --locale shows the built-in date formats as a desktop in that\n"
-    "locale does (zh_CN.UTF-8: 2024/2/29; default C).\n";
+    "locale does (zh_CN.UTF-8: 2024/2/29; default C).\n"
+    "Paths are taken from the current folder.\n"
+    "Exit codes: 0 done; 1 usage error, or a file, database or configuration that could not be used\n"
+    "(the message says why); compare only: 3 with --fail-on-diff when differences were found, 4 with\n"
+    "--strict when the regions differ in size.\n";
 
 // A dump cut short (a full disk, a closed pipe) must not end as a success.
 constexpr const char* kDumpNotWritten = "输出未能全部写出";
@@ -107,14 +113,14 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// Opens the sheet as a pane does; the message of a failure is the pane's, with the cause.
+// Opens the sheet as a pane does; a failure is told in the pane's words.
 bool Open(TDezeDataGrid& grid, const Arguments& a, std::vector<std::u16string>* sheetNames,
           TPaneSource& source, std::string& error) {
     try {
         OpenWorkbookAsPane(grid, a.files[0], a.sheet, sheetNames, &source);
         return true;
     } catch (const std::exception& e) {
-        error = OpenFileFailedMessage(a.files[0]) + "\n" + e.what();
+        error = OpenFileFailedMessage(a.files[0]) + "\n" + OpenFailureReason(e);
         return false;
     }
 }
@@ -148,7 +154,7 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
     try {
         SaveWorkbookFromPane(grid, a.files[1], SavedSheetName(a.sheet), &source);
     } catch (const std::exception& e) {
-        return Fail(e.what());
+        return Fail(FailureMessage(e));
     }
     return 0;
 }
@@ -160,6 +166,10 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "compare")
         return pelsora::RunCompareCli(std::vector<std::string>(argv + 2, argv + argc),
                                       pelsora::ProgramDirectory(), std::cout, std::cerr);
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(pelsora::kUsage, stdout);
+        return 0;
+    }
     const pelsora::Parsed parsed = pelsora::Parse(argc, argv);
     if (!parsed.help.empty()) {
         std::fputs(parsed.help.c_str(), stdout);

@@ -12,8 +12,22 @@
 
 namespace pelsora {
 
+TZcRange RegionOfFile2(const TZcRange& region1, const TZcRange& region2) {
+    auto end = [](int first2, int last2, int first1, int last1) {
+        if (last2 >= first2)
+            return last2;
+        return static_cast<int>(std::clamp<int64_t>(
+            int64_t{first2} + std::max<int64_t>(int64_t{last1} - first1, 0), INT32_MIN, INT32_MAX));
+    };
+    TZcRange r = region2;
+    r.Right = end(region2.Left, region2.Right, region1.Left, region1.Right);
+    r.Bottom = end(region2.Top, region2.Bottom, region1.Top, region1.Bottom);
+    return r;
+}
+
 TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1,
-                                   const TZcRange& region2) {
+                                   const TZcRange& region2Given) {
+    const TZcRange region2 = RegionOfFile2(region1, region2Given);
     TRegionSettings s;
     s.Region1 = region1;
     s.Left2 = region2.Left;

@@ -30,6 +30,11 @@ struct TRegionSettings {
 
 TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1, const TZcRange& region2);
 
+// File 2's region as a run takes it. Its top-left cell is its own; an end that is not given (before
+// its start: a stored configuration that gives only file 2's top-left cell holds 0 there) takes file
+// 1's extent, for the rows and the columns each, so that such a region is never measured as empty.
+TZcRange RegionOfFile2(const TZcRange& region1, const TZcRange& region2);
+
 // Compares file 1's region cell by cell with the region of the same size at file 2's top-left cell and
 // marks, overwrites or annotates file 1's differing cells. Only cells of file 1's data area are visited:
 // a region over the fixed row or column, or past the last row or column, compares nothing there.

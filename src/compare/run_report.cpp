@@ -596,7 +596,7 @@ std::optional<TReportFormat> ReportFormatOf(const std::string& path) {
 void WriteReport(const TRunRecord& record, const std::string& path, const TReportHeading* heading) {
     const std::optional<TReportFormat> format = ReportFormatOf(path);
     if (!format)
-        throw EFileError("差异报告只能保存为 .html、.csv 或 .json 文件");
+        throw EFileError("差异报告只能保存为 .html、.csv 或 .json 文件", TFileErrorKind::SaveFailed);
     WriteFileAtomically(path, [&](int fd, const std::string&) {
         int error = 0;
         TReportOut out([&](std::string_view piece) {

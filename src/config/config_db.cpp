@@ -1,6 +1,7 @@
 #include "config/config_db.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <string_view>
@@ -67,7 +68,7 @@ auto Guarded(F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (const SQLite::Exception& e) {
-        throw EFileError(e.what());
+        throw DatabaseError(e.what(), e.getExtendedErrorCode());
     }
 }
 
@@ -93,6 +94,28 @@ TColor Color(SQLite::Statement& q, const char* field) {
 }
 
 }  // namespace
+
+TFileErrorKind DatabaseErrorKind(int sqliteCode) {
+    switch (sqliteCode & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return TFileErrorKind::DatabaseBusy;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return TFileErrorKind::DatabaseReadOnly;
+        case SQLITE_NOMEM:
+            return TFileErrorKind::OutOfMemory;
+        case SQLITE_FULL:
+            return TFileErrorKind::SaveFailed;
+        default:
+            return TFileErrorKind::DatabaseDamaged;
+    }
+}
+
+EFileError DatabaseError(const std::string& sqliteMessage, int sqliteCode) {
+    return EFileError(sqliteMessage + " (SQLite " + std::to_string(sqliteCode) + ")",
+                      DatabaseErrorKind(sqliteCode));
+}
 
 std::string ToStored(const std::string& utf8) {
     return Codepage::FromUnicode(Utf8ToUtf16(utf8));
@@ -144,11 +167,12 @@ void ConfigDatabase::PutCounter(const std::string& id, const std::string& csz, c
 
 void ConfigDatabase::SaveConfig(const std::string& id, const ConfigRecord& r) {
     if (id.empty())
-        throw EFileError(kMsgNoCurrentConfig);
+        throw EFileError(kMsgNoCurrentConfig, TFileErrorKind::SaveFailed);
     // Stored files rely on CP936, so the storage stays; a path it cannot hold is refused instead.
     for (const std::string* path : {&r.bjwj, &r.dzwj})
         if (FromStored(ToStored(*path)) != *path)
-            throw EFileError("文件路径“" + *path + "”含有无法以GBK编码保存的字符，请使用其他路径");
+            throw EFileError("文件路径“" + *path + "”含有无法以GBK编码保存的字符，请使用其他路径",
+                             TFileErrorKind::SaveFailed);
     const std::string storedId = ToStored(id);
     Guarded([&] {
         SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);

@@ -7,6 +7,7 @@
 
 #include "grid/settings_layout.h"
 #include "platform/colors.h"
+#include "platform/file_error.h"
 #include "platform/messages.h"
 
 namespace SQLite {
@@ -87,6 +88,14 @@ class ConfigDatabase {
     void LoadOptions(const std::string& storedId, ConfigRecord& record);
     std::unique_ptr<SQLite::Database> db_;
 };
+
+// The kind of failure an SQLite result code (primary or extended) stands for: busy or locked, read-only,
+// out of memory, a full disk as a failed save; anything else as a damaged database.
+TFileErrorKind DatabaseErrorKind(int sqliteCode);
+
+// A database failure as the file layers' error: SQLite's message with its result code beside it
+// ("database is locked (SQLite 5)"), of the kind that code stands for.
+EFileError DatabaseError(const std::string& sqliteMessage, int sqliteCode);
 
 // UTF-8 <-> the CP936 bytes stored in the database.
 std::string ToStored(const std::string& utf8);

@@ -77,7 +77,8 @@ std::string NextId(ConfigDatabase& db, const std::string& counterName, const Clo
                 std::optional<int64_t> value = ParseWholeNumber(counter);
                 if (!value || *value == INT64_MAX)
                     throw EFileError("配置ID计数器" + counterName + "的当前值“" + counter +
-                                     "”不是有效的整数，无法生成新的ID！");
+                                         "”不是有效的整数，无法生成新的ID！",
+                                     TFileErrorKind::DatabaseDamaged);
                 next = *value + 1;
             }
             number = Pad(width, next);
@@ -92,7 +93,7 @@ std::string NextId(ConfigDatabase& db, const std::string& counterName, const Clo
         transaction.commit();
         return prefix + today + number;
     } catch (const SQLite::Exception& e) {
-        throw EFileError(e.what());
+        throw DatabaseError(e.what(), e.getExtendedErrorCode());
     }
 }
 

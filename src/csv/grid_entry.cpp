@@ -47,7 +47,7 @@ std::string ReadWholeFile(const std::string& fileNameUtf8) {
             continue;
         if (n < 0) {
             ::close(fd);
-            throw EFileError("无法读取文件" + Quoted(fileNameUtf8));
+            throw EFileError("无法读取文件" + Quoted(fileNameUtf8), TFileErrorKind::Damaged);
         }
         if (n == 0)
             break;

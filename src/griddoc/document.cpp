@@ -290,7 +290,7 @@ void TZcWorkbook::Read(TZcReader& reader) {
                 case kZcBofSkipped:
                     break;
                 default:
-                    throw EFileError(kMsgReadFailed);
+                    throw EFileError(kMsgReadFailed, TFileErrorKind::Damaged);
             }
         }
     } catch (const EFileError& e) {

@@ -69,13 +69,13 @@ void TZcGridFile::LoadFromFile(const std::string& pathUtf8,
                                const std::function<void(const std::string&)>& onMessage) {
     struct stat info {};
     if (::stat(pathUtf8.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        throw EFileError(OpenMessage(pathUtf8));
+        throw EFileError(OpenMessage(pathUtf8), TFileErrorKind::NotAFile);
     std::ifstream in;
     char buffer[1 << 16];
     in.rdbuf()->pubsetbuf(buffer, sizeof buffer);
     in.open(pathUtf8, std::ios::binary);
     if (!in.is_open())
-        throw EFileError(OpenMessage(pathUtf8));
+        throw EFileError(OpenMessage(pathUtf8), KindOfUnrecognisedFile(pathUtf8));
     LoadFromStream(in, onMessage);
 }
 
@@ -83,7 +83,7 @@ void TZcGridFile::SaveToStream(std::ostream& out) const {
     Workbook.SaveToStream(out);
     out.flush();
     if (!out.good())
-        throw EFileError("写入文件失败");
+        throw EFileError("写入文件失败", TFileErrorKind::SaveFailed);
 }
 
 void TZcGridFile::SaveToFile(const std::string& pathUtf8) const {

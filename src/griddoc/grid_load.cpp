@@ -33,7 +33,8 @@ const char16_t* KindName(TZcCellType kind) {
 void RequireKind(TDezeDataGrid& grid, uint32_t col, uint32_t row, TZcCellType kind) {
     if (grid.Cells(static_cast<int>(col), static_cast<int>(row)).CellType() != kind)
         throw EFileError("单元格 (" + std::to_string(col) + "," + std::to_string(row) + ") 不是" +
-                         Utf16ToUtf8(KindName(kind)) + "单元格");
+                             Utf16ToUtf8(KindName(kind)) + "单元格",
+                         TFileErrorKind::Damaged);
 }
 
 // Applies cell formats of one document to grid styles and fonts.
@@ -327,7 +328,7 @@ void TZcGridFile::ApplyToGrid(TDezeDataGrid& grid) const {
     for (const auto& record : sheet.RadioBoxData) {
         if (TZcCellExtra* extra = dataCell(*record, cellRadioBox)) {
             if (record->ButtonColumns() < 1)
-                throw EFileError("单选框的列数无效");
+                throw EFileError("单选框的列数无效", TFileErrorKind::Damaged);
             extra->ButtonColumns = record->ButtonColumns();
             extra->Items = record->Items();
         }

@@ -59,7 +59,7 @@ void WriteAll(std::ostream& out, const void* from, size_t count) {
 
 TZcRecordPtr CreateZcRecord(uint16_t id, uint32_t length) {
     if (length < 4 && StartsWithRowAndColumn(id))
-        throw EFileError(InvalidRecordMessage(id));
+        throw EFileError(InvalidRecordMessage(id), TFileErrorKind::Damaged);
     switch (id) {
         case kZcInteger:
             return std::make_unique<TZcIntegerRecord>();
@@ -140,7 +140,7 @@ bool TZcReader::ReadHeader(const char* message) {
     uint8_t head[4];
     if (ReadSome(in_, head, 4) < 4) {
         if (message)
-            throw EFileError(message);
+            throw EFileError(message, TFileErrorKind::Damaged);
         return false;
     }
     id_ = static_cast<uint16_t>(head[0] | (head[1] << 8));
@@ -148,7 +148,7 @@ bool TZcReader::ReadHeader(const char* message) {
     if (length_ == 0xFFFF) {
         uint8_t ext[4];
         if (ReadSome(in_, ext, 4) < 4)
-            throw EFileError(kZcMsgStreamRead);
+            throw EFileError(kZcMsgStreamRead, TFileErrorKind::Damaged);
         length_ = static_cast<uint32_t>(ext[0]) | (static_cast<uint32_t>(ext[1]) << 8) |
                   (static_cast<uint32_t>(ext[2]) << 16) | (static_cast<uint32_t>(ext[3]) << 24);
     }

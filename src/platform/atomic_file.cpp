@@ -55,7 +55,7 @@ EFileError SaveFailure(const std::string& path, const std::string& reason) {
     std::string message = "保存文件失败: \"" + path + "\"";
     if (!reason.empty())
         message += " (" + reason + ")";
-    return EFileError(message);
+    return EFileError(message, TFileErrorKind::SaveFailed);
 }
 
 int WriteAllToFd(int fd, const void* data, size_t size) {

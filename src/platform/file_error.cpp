@@ -4,45 +4,67 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace pelsora {
 namespace {
 
+// How the reason is put together from the kind's words and the message of the throw.
+enum class TForm {
+    Words,             // the words alone: the message adds nothing the person needs
+    WordsThenMessage,  // the words, then the message: it says what in the file is wrong
+    Message,           // the message, worded in full where it is thrown (it names the file and the cause)
+};
+
 struct TKindText {
     TFileErrorKind Kind;
     const char* Text;
-    bool WithMessage;  // the reader's message follows: it says what in the file is wrong
+    TForm Form;
 };
 
 // In the order of the kinds.
 constexpr TKindText kKindTexts[] = {
-    {TFileErrorKind::Damaged, "文件已损坏，无法读取：", true},
-    {TFileErrorKind::Missing, "文件不存在。", false},
-    {TFileErrorKind::NotAFile, "这是一个文件夹，不是文件。", false},
-    {TFileErrorKind::NoPermission, "没有读取这个文件的权限。", false},
-    {TFileErrorKind::Empty, "文件是空的，不是工作簿。", false},
-    {TFileErrorKind::NotAWorkbook, "这个文件不是 Excel 工作簿。", false},
+    {TFileErrorKind::Damaged, "文件已损坏，无法读取：", TForm::WordsThenMessage},
+    {TFileErrorKind::Missing, "文件不存在。", TForm::Words},
+    {TFileErrorKind::NotAFile, "这是一个文件夹，不是文件。", TForm::Words},
+    {TFileErrorKind::NoPermission, "没有读取这个文件的权限。", TForm::Words},
+    {TFileErrorKind::Empty, "文件是空的，不是工作簿。", TForm::Words},
+    {TFileErrorKind::NotAWorkbook, "这个文件不是 Excel 工作簿。", TForm::Words},
     {TFileErrorKind::OldFormat,
      "这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel 另存为其中一种"
      "格式：",
-     true},
-    {TFileErrorKind::NoSuchSheet, "工作簿中没有这个 Sheet 编号的工作表。", false},
-    {TFileErrorKind::Encrypted, "文件已加密（设有打开密码），请先在 Excel 中取消密码后再打开。", false},
-    {TFileErrorKind::Hostile, "文件超出了程序的安全限制，拒绝读取：", true},
-    {TFileErrorKind::NotText, "这个文件不是能读取的文本文件：", true},
-    {TFileErrorKind::TooLarge, "文件超出了表格的范围：", true},
-    {TFileErrorKind::Unencodable, "文件所选的编码写不下表格中的一个字符，没有保存：", true},
+     TForm::WordsThenMessage},
+    {TFileErrorKind::NoSuchSheet, "工作簿中没有这个 Sheet 编号的工作表。", TForm::Words},
+    {TFileErrorKind::Encrypted, "文件已加密（设有打开密码），请先在 Excel 中取消密码后再打开。",
+     TForm::Words},
+    {TFileErrorKind::Hostile, "文件超出了程序的安全限制，拒绝读取：", TForm::WordsThenMessage},
+    {TFileErrorKind::NotText, "这个文件不是能读取的文本文件：", TForm::WordsThenMessage},
+    {TFileErrorKind::TooLarge, "文件超出了表格的范围：", TForm::WordsThenMessage},
+    {TFileErrorKind::OutOfMemory, "内存不足，操作未完成！请关闭其他程序后再试。", TForm::Words},
+    {TFileErrorKind::SaveFailed, "保存文件失败", TForm::Message},
+    {TFileErrorKind::TooLargeForFormat, "表格超出了所存文件格式的范围：", TForm::WordsThenMessage},
+    // The message is SQLite's own, with its error code.
+    {TFileErrorKind::DatabaseBusy, "配置数据库正被其他程序使用，请稍后再试：", TForm::WordsThenMessage},
+    {TFileErrorKind::DatabaseReadOnly, "配置数据库是只读的，无法写入：", TForm::WordsThenMessage},
+    {TFileErrorKind::DatabaseDamaged, "配置数据库已损坏或不是配置数据库：", TForm::WordsThenMessage},
+    {TFileErrorKind::Unencodable, "文件所选的编码写不下表格中的一个字符，没有保存：", TForm::WordsThenMessage},
     {TFileErrorKind::OpenDocument,
      "这是 OpenDocument 电子表格 (.ods)，不能直接打开；请先用 LibreOffice Calc 或 Excel 打开它，另存为 .xlsx "
      "工作簿后再打开。",
-     false},
+     TForm::Words},
 };
 static_assert(std::size(kKindTexts) == static_cast<size_t>(TFileErrorKind::Count));
 
 const TKindText* Entry(TFileErrorKind kind) {
     const auto i = static_cast<size_t>(kind);
     return i < std::size(kKindTexts) && kKindTexts[i].Kind == kind ? &kKindTexts[i] : nullptr;
+}
+
+// The kinds a reader meets: their words follow "打开文件错误！" and the path, which the message names
+// everywhere else.
+bool IsReadingKind(TFileErrorKind kind) {
+    return kind <= TFileErrorKind::TooLarge;
 }
 
 }  // namespace
@@ -54,9 +76,46 @@ const char* FileErrorText(TFileErrorKind kind) {
 
 std::string FileErrorReason(const EFileError& error) {
     const TKindText* e = Entry(error.Kind());
+    const std::string message = error.what();
     if (!e)
+        return message;
+    switch (e->Form) {
+        case TForm::Words:
+            return e->Text;
+        case TForm::WordsThenMessage:
+            return e->Text + message;
+        case TForm::Message:
+            return message.empty() ? std::string(e->Text) : message;
+    }
+    return message;
+}
+
+TFileErrorKind FailureKind(const std::exception& error) {
+    if (const auto* fileError = dynamic_cast<const EFileError*>(&error))
+        return fileError->Kind();
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return TFileErrorKind::OutOfMemory;
+    // A worker thread that could not be started: no memory left for its stack.
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+        if (system->code() == std::errc::not_enough_memory ||
+            system->code() == std::errc::resource_unavailable_try_again)
+            return TFileErrorKind::OutOfMemory;
+    }
+    return TFileErrorKind::Damaged;
+}
+
+std::string OpenFailureReason(const std::exception& error) {
+    if (const auto* fileError = dynamic_cast<const EFileError*>(&error))
+        return FileErrorReason(*fileError);
+    return FileErrorReason(EFileError(error.what(), FailureKind(error)));
+}
+
+std::string FailureMessage(const std::exception& error) {
+    // Outside the open of a pane nothing names the file but the reader's own message.
+    const auto* fileError = dynamic_cast<const EFileError*>(&error);
+    if (fileError ? IsReadingKind(fileError->Kind()) : FailureKind(error) != TFileErrorKind::OutOfMemory)
         return error.what();
-    return e->WithMessage ? e->Text + std::string(error.what()) : std::string(e->Text);
+    return OpenFailureReason(error);
 }
 
 TFileErrorKind KindOfUnrecognisedFile(const std::string& pathUtf8) {

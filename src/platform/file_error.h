@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -7,29 +8,34 @@ namespace pelsora {
 // What went wrong with a file, as the person needs to know it: set where the error is thrown, turned
 // into words by FileErrorText. A new kind needs its line in the table of file_error.cpp.
 enum class TFileErrorKind {
-    Damaged,       // the content breaks its format (the reader's message says where)
-    Missing,       // no file of that name
-    NotAFile,      // a folder or a device
-    NoPermission,  // the file exists but cannot be opened for reading
-    Empty,         // zero bytes
-    NotAWorkbook,  // a file of another kind (text, a zip without a workbook)
-    OldFormat,     // a workbook in a format that is not read (Excel 5.0/95, .xlsb)
-    NoSuchSheet,   // the workbook has no worksheet of the number asked for
-    Encrypted,     // protected by an open password
-    Hostile,       // refused to protect the program (a zip bomb, entity declarations)
-    NotText,       // opened as delimited text, but binary or in no encoding that is read
-    TooLarge,      // more rows, columns or characters in a field than the grid holds
-    Unencodable,   // saved as text in an encoding that cannot hold one of its characters
-    OpenDocument,  // an OpenDocument spreadsheet (.ods), which is not read: saved as .xlsx it is
+    Damaged,            // the content breaks its format (the reader's message says where)
+    Missing,            // no file of that name
+    NotAFile,           // a folder or a device
+    NoPermission,       // the file exists but cannot be opened for reading
+    Empty,              // zero bytes
+    NotAWorkbook,       // a file of another kind (text, a zip without a workbook)
+    OldFormat,          // a workbook in a format that is not read (Excel 5.0/95, .xlsb)
+    NoSuchSheet,        // the workbook has no worksheet of the number asked for
+    Encrypted,          // protected by an open password
+    Hostile,            // refused to protect the program (a zip bomb, entity declarations)
+    NotText,            // opened as delimited text, but binary or in no encoding that is read
+    TooLarge,           // more rows, columns or characters in a field than the grid holds
+    OutOfMemory,        // memory ran out while the file was read or written (std::bad_alloc)
+    SaveFailed,         // a file or a configuration was not written; what was there stays as it was
+    TooLargeForFormat,  // more rows, columns or formats than the format saved to holds
+    DatabaseBusy,       // the configuration database is locked by another program (SQLITE_BUSY, _LOCKED)
+    DatabaseReadOnly,   // the configuration database cannot be written (SQLITE_READONLY, _PERM)
+    DatabaseDamaged,    // the configuration database is damaged, not a database, or not ours
+    Unencodable,        // saved as text in an encoding that cannot hold one of its characters
+    OpenDocument,       // an OpenDocument spreadsheet (.ods), which is not read: saved as .xlsx it is
     Count
 };
 
 // The one error type of the file layers. what() is the reader's or writer's message (UTF-8); Kind()
-// says what kind of failure it is, for whoever tells failures apart.
+// says what kind of failure it is, for whoever tells failures apart. Every throw names its kind.
 class EFileError : public std::runtime_error {
   public:
-    explicit EFileError(const std::string& message, TFileErrorKind kind = TFileErrorKind::Damaged)
-        : std::runtime_error(message), kind_(kind) {}
+    EFileError(const std::string& message, TFileErrorKind kind) : std::runtime_error(message), kind_(kind) {}
     TFileErrorKind Kind() const { return kind_; }
 
   private:
@@ -41,8 +47,25 @@ class EFileError : public std::runtime_error {
 const char* FileErrorText(TFileErrorKind kind);
 
 // Why a file could not be opened, for the person: the kind's words, followed by the reader's own
-// message where the kind needs it (a damaged, hostile or unsupported file).
+// message where the kind needs it (a damaged, hostile or unsupported file). A kind whose message is
+// worded in full where it is thrown (a failed save names the file and the cause) gives that message.
 std::string FileErrorReason(const EFileError& error);
+
+// The kind of any failure met while a file is read or written: an EFileError's own kind, out of memory
+// for std::bad_alloc (and a thread that could not get its stack), damaged for anything else (a reader
+// that gave up without saying why).
+TFileErrorKind FailureKind(const std::exception& error);
+
+// Why a file could not be opened, for any failure: FileErrorReason, the out-of-memory words for
+// std::bad_alloc, else the damaged words with the exception's text. The window and the command-line
+// tool both put it after "打开文件错误！" and the path.
+std::string OpenFailureReason(const std::exception& error);
+
+// What a command that failed says (a save, a configuration, the settings file): the reading kinds keep
+// the message of their throw, which names the file; every other kind is told by FileErrorReason, and
+// std::bad_alloc by the out-of-memory words. The window's message box and the command-line tool's
+// standard error both show it.
+std::string FailureMessage(const std::exception& error);
 
 // The kind of failure of a path that no reader recognised: missing, not a file, no permission, empty,
 // else not a workbook.

@@ -28,8 +28,9 @@ constexpr const char* kCodeFileNotFound = "0x80030002";
 constexpr const char* kCodeNotStorage = "0x80030050";
 constexpr const char* kCodeWriteFault = "0x8003001D";
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path, const char* code) {
-    throw EFileError(what + ": \"" + path + "\" (" + code + ")");
+[[noreturn]] void Fail(const std::string& what, const std::string& path, const char* code,
+                       TFileErrorKind kind) {
+    throw EFileError(what + ": \"" + path + "\" (" + code + ")", kind);
 }
 
 // Drops a GObject reference when it goes out of scope.
@@ -84,11 +85,11 @@ GsfInput* OpenWorkbookChild(GsfInfile* storage, const std::string& name) {
             throw EFileError(
                 "不支持的文件格式(Excel 5.0/95 工作簿), 只能打开 Excel 97-2003 工作簿: \"" + name + "\"",
                 TFileErrorKind::OldFormat);
-        Fail("文件中没有 Workbook 数据流", name, kCodeFileNotFound);
+        Fail("文件中没有 Workbook 数据流", name, kCodeFileNotFound, TFileErrorKind::NotAWorkbook);
     }
     GsfInput* input = gsf_infile_child_by_index(storage, workbook);
     if (!input)
-        Fail("无法打开 Workbook 数据流", name, kCodeFileNotFound);
+        Fail("无法打开 Workbook 数据流", name, kCodeFileNotFound, TFileErrorKind::Damaged);
     return input;
 }
 
@@ -102,7 +103,7 @@ std::vector<uint8_t> ReadWorkbookStream(_GsfInfile* storage, const std::string& 
     while (done < bytes.size()) {
         size_t n = std::min<size_t>(bytes.size() - done, 1 << 20);
         if (!gsf_input_read(input.get(), n, bytes.data() + done))
-            Fail("读取 Workbook 数据流失败", name, kCodeFileNotFound);
+            Fail("读取 Workbook 数据流失败", name, kCodeFileNotFound, TFileErrorKind::Damaged);
         done += n;
     }
     return bytes;
@@ -118,16 +119,16 @@ TWorkbookStreamView OpenWorkbookStream(const std::string& path) {
     InitLibgsf();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        Fail("文件不存在", path, kCodeFileNotFound);
+        Fail("文件不存在", path, kCodeFileNotFound, TFileErrorKind::Missing);
     auto source = std::make_shared<TWorkbookStreamView::Source>();
     GErrorHolder e1;
     source->file.reset(gsf_input_stdio_new(path.c_str(), &e1.err));
     if (!source->file)
-        Fail("无法打开文件", path, kCodeFileNotFound);
+        Fail("无法打开文件", path, kCodeFileNotFound, KindOfUnrecognisedFile(path));
     GErrorHolder e2;
     source->storage.reset(gsf_infile_msole_new(source->file.get(), &e2.err));
     if (!source->storage)
-        Fail("不是有效的 Excel 文件(复合文档格式)", path, kCodeNotStorage);
+        Fail("不是有效的 Excel 文件(复合文档格式)", path, kCodeNotStorage, TFileErrorKind::Damaged);
     source->stream.reset(OpenWorkbookChild(source->storage.get(), path));
     TWorkbookStreamView view;
     gsf_off_t size = gsf_input_size(source->stream.get());
@@ -136,7 +137,7 @@ TWorkbookStreamView OpenWorkbookStream(const std::string& path) {
         // hands that out.
         const guint8* data = gsf_input_read(source->stream.get(), static_cast<size_t>(size), nullptr);
         if (!data)
-            Fail("读取 Workbook 数据流失败", path, kCodeFileNotFound);
+            Fail("读取 Workbook 数据流失败", path, kCodeFileNotFound, TFileErrorKind::Damaged);
         view.bytes_ = std::span<const uint8_t>(data, static_cast<size_t>(size));
     }
     view.source_ = std::move(source);
@@ -158,20 +159,20 @@ std::vector<uint8_t> BuildCompoundFile(std::span<const uint8_t> stream, const st
     {
         GRef<GsfOutfile> ole(gsf_outfile_msole_new(memory.get()));
         if (!ole)
-            Fail("创建复合文档失败", path, kCodeWriteFault);
+            Fail("创建复合文档失败", path, kCodeWriteFault, TFileErrorKind::SaveFailed);
         GRef<GsfOutput> child(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
         if (!child)
-            Fail("创建 Workbook 数据流失败", path, kCodeWriteFault);
+            Fail("创建 Workbook 数据流失败", path, kCodeWriteFault, TFileErrorKind::SaveFailed);
         bool ok = stream.empty() || gsf_output_write(child.get(), stream.size(), stream.data());
         ok = gsf_output_close(child.get()) && ok;
         ok = gsf_output_close(GSF_OUTPUT(ole.get())) && ok;  // also closes the memory sink
         if (!ok)
-            Fail("写入复合文档失败", path, kCodeWriteFault);
+            Fail("写入复合文档失败", path, kCodeWriteFault, TFileErrorKind::SaveFailed);
     }
     const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
     gsf_off_t size = gsf_output_size(memory.get());
     if (!bytes || size <= 0)
-        Fail("写入复合文档失败", path, kCodeWriteFault);
+        Fail("写入复合文档失败", path, kCodeWriteFault, TFileErrorKind::SaveFailed);
     result.assign(bytes, bytes + size);
     return result;
 }

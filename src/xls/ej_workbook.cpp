@@ -33,7 +33,8 @@ char16_t FoldCase(char16_t c) {
 
 void CheckCellPosition(int col, int row) {
     if (col < 0 || col > 0xFFFF || row < 0 || row > 0xFFFF)
-        throw EFileError("单元格位置无效 (" + std::to_string(col) + ", " + std::to_string(row) + ")");
+        throw EFileError("单元格位置无效 (" + std::to_string(col) + ", " + std::to_string(row) + ")",
+                         TFileErrorKind::TooLargeForFormat);
 }
 
 }  // namespace

@@ -418,7 +418,7 @@ class TFormulaRenderer {
     // Token bytes at pos_ .. pos_ + size must lie within the token list.
     void Need(size_t size) const {
         if (data_ == nullptr || size > length_ || pos_ > length_ - size)
-            throw EFileError(kFormulaReadError);
+            throw EFileError(kFormulaReadError, TFileErrorKind::Damaged);
     }
     uint8_t Byte(size_t offset) const { return data_[pos_ + offset]; }
     uint16_t Word(size_t offset) const {
@@ -437,7 +437,7 @@ class TFormulaRenderer {
     }
     void RequireOperands(size_t count) const {
         if (stack_.size() < count)
-            throw EFileError(kFormulaOperandError);
+            throw EFileError(kFormulaOperandError, TFileErrorKind::Damaged);
     }
 
     void Binary(const char* op);
@@ -449,7 +449,7 @@ class TFormulaRenderer {
     // tArray constant data, read from arrayPos_ within [length, available).
     void NeedArray(size_t size) const {
         if (size > available_ || arrayPos_ > available_ - size)
-            throw EFileError(kFormulaReadError);
+            throw EFileError(kFormulaReadError, TFileErrorKind::Damaged);
     }
     std::string ArrayText();
 

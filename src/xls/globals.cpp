@@ -49,7 +49,7 @@ uint16_t TFormatList::AddFormat(std::u16string_view text) {
     while (byIndex_.count(index))
         ++index;
     if (index > 0xFFFF)
-        throw EFileError("数字格式过多");
+        throw EFileError(".xls 文件最多有 65536 种数字格式", TFileErrorKind::TooLargeForFormat);
     Add(TFormatRecord::Make(static_cast<uint16_t>(index), text));
     CatchUp();
     return static_cast<uint16_t>(index);
@@ -104,7 +104,7 @@ void TWorkbookGlobals::Read(TXlsReader& reader) {
                 break;
             }
             case kRecBof:
-                throw EFileError(kMsgReadFailed);
+                throw EFileError(kMsgReadFailed, TFileErrorKind::Damaged);
             case kRecSupBook:
                 NameDefs.ReadSupBook(*record);
                 break;

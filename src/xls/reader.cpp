@@ -28,7 +28,7 @@ bool TXlsReader::PeekHeader(const char* errorText) {
         return false;
     }
     if (errorText)
-        throw EFileError(errorText);
+        throw EFileError(errorText, TFileErrorKind::Damaged);
     return false;
 }
 
@@ -49,7 +49,7 @@ TXlsRecord& TScratchRecords::For(uint16_t id) {
 
 TXlsRecord& TScratchRecords::ReadAt(std::span<const uint8_t> bytes, size_t position) {
     if (position > bytes.size() || bytes.size() - position < 4)
-        throw EFileError(kMsgReadFailed);
+        throw EFileError(kMsgReadFailed, TFileErrorKind::Damaged);
     const uint8_t* h = bytes.data() + position;
     auto id = static_cast<uint16_t>(h[0] | (h[1] << 8));
     auto size = static_cast<int32_t>(h[2] | (h[3] << 8));
@@ -133,10 +133,10 @@ void TXlsReader::AttachFollowers(TXlsRecord& record) {
                 // array formula so.
                 if (formula || ownId == kRecShrFmla || ownId == kRecTable || ownId == kRecArray)
                     return;  // read next as an ordinary record
-                throw EFileError(kMsgReadFailed);
+                throw EFileError(kMsgReadFailed, TFileErrorKind::Damaged);
             case kRecTable: {
                 if (!formula)
-                    throw EFileError(kMsgReadFailed);
+                    throw EFileError(kMsgReadFailed, TFileErrorKind::Damaged);
                 std::unique_ptr<TXlsRecord> table = ReadRecord();
                 formula->SetTable(std::unique_ptr<TTableRecord>(static_cast<TTableRecord*>(table.release())));
                 return;

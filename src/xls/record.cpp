@@ -41,12 +41,12 @@ bool TXlsRecord::SameData(const TXlsRecord& other) const {
 }
 
 void TXlsRecord::FailRead() {
-    throw EFileError(kMsgReadError);
+    throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
 }
 
 void TXlsRecord::CheckWrite(int32_t offset, int32_t count) const {
     if (!HasBytes(offset, count))
-        throw EFileError(kMsgWriteError);
+        throw EFileError(kMsgWriteError, TFileErrorKind::SaveFailed);
 }
 
 void TXlsRecord::SetByte(int32_t offset, uint8_t value) {
@@ -112,7 +112,7 @@ void TXlsRecord::Resize(int32_t newSize) {
 
 void TXlsRecord::AddContinue(std::unique_ptr<TContinueRecord> record) {
     if (next_)
-        throw EFileError("试图在一个记录上添加多个CONTINUE记录");
+        throw EFileError("试图在一个记录上添加多个CONTINUE记录", TFileErrorKind::Damaged);
     next_ = std::move(record);
 }
 
@@ -134,11 +134,11 @@ void ReadSpan(const TXlsRecord*& record, int32_t& offset, int64_t count, void* d
     auto* out = static_cast<uint8_t*>(destination);
     while (true) {
         if (offset > record->DataSize() || offset < 0)
-            throw EFileError(kMsgReadError);
+            throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
         if (offset == record->DataSize() && count > 0) {
             record = record->NextContinue();
             if (!record)
-                throw EFileError(kMsgReadError);
+                throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
             offset = 0;
             continue;
         }

@@ -17,7 +17,7 @@ namespace pelsora {
 
 void TBaseRowColRecord::CheckBodySize(uint16_t id, int32_t size) {
     if (size <= 3)
-        throw EFileError(InvalidRecordMessage(id));
+        throw EFileError(InvalidRecordMessage(id), TFileErrorKind::Damaged);
 }
 
 void TBaseRowColRecord::Create(uint16_t id, int32_t size) {
@@ -100,7 +100,7 @@ void TRKRecord::SetValue(const TXlsValue& v) {
     double value = XlsValueToNumber(v);
     uint32_t rk = 0;
     if (!EncodeRK(value, rk))
-        throw EFileError("无效的单元格值: \"" + NumberToText(value) + "\"");
+        throw EFileError("无效的单元格值: \"" + NumberToText(value) + "\"", TFileErrorKind::SaveFailed);
     SetLong(6, rk);
 }
 
@@ -205,14 +205,14 @@ bool TFormulaRecord::IsSharedFormulaRef(uint16_t& masterRow, uint16_t& masterCol
 std::span<const uint8_t> TFormulaRecord::Tokens() const {
     uint16_t length = GetWord(20);
     if (!HasBytes(22, length))
-        throw EFileError(kMsgReadError);
+        throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
     return {Data() + 22, length};
 }
 
 std::span<const uint8_t> TShrFmlaRecord::Tokens() const {
     uint16_t length = GetWord(8);
     if (!HasBytes(10, length))
-        throw EFileError(kMsgReadError);
+        throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
     return {Data() + 10, length};
 }
 
@@ -220,7 +220,7 @@ int32_t TMultipleValueRecord::EntryOffset(uint16_t col) const {
     int32_t entry = 4 + EntrySize() * (static_cast<int32_t>(col) - GetFirstCol());
     // Entries end where the last-column field starts.
     if (entry < 4 || !HasBytes(entry, EntrySize() + 2))
-        throw EFileError(kMsgReadError);
+        throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
     return entry;
 }
 

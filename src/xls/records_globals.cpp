@@ -154,7 +154,7 @@ constexpr BorderField kBorderStyle[] = {
 
 int SideSlot(int side) {
     if (side < 0 || side > 5)
-        throw EFileError("无效的边框 (" + std::to_string(side) + ")");
+        throw EFileError("无效的边框 (" + std::to_string(side) + ")", TFileErrorKind::Damaged);
     return side > 4 ? 4 : side;
 }
 
@@ -280,7 +280,7 @@ void TPaletteRecord::SetEntry(int slot, TColor color) {
     if (slot < 0 || slot >= GetCount()) {
         char message[96];
         std::snprintf(message, sizeof message, "过多的条目 (%d 超过最大支持数%d)", slot, GetCount() - 1);
-        throw EFileError(message);
+        throw EFileError(message, TFileErrorKind::TooLargeForFormat);
     }
     SetLong(2 + 4 * slot, color);
 }

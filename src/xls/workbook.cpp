@@ -53,7 +53,7 @@ void TWorkbook::Read(TXlsReader& reader) {
                 case kBofChart:
                     break;  // a chart sheet: its records pass through this loop unused
                 default:
-                    throw EFileError(kMsgReadFailed);
+                    throw EFileError(kMsgReadFailed, TFileErrorKind::Damaged);
             }
         }
         if (reader.AtEnd())

@@ -284,7 +284,7 @@ void TWorkSheet::MaterializeDeferredCells() {
         reader.SeekRecord(entry);
         std::unique_ptr<TXlsRecord> record = reader.ReadRecord(kMsgReadFailed);
         if (!record)
-            throw EFileError(kMsgReadFailed);
+            throw EFileError(kMsgReadFailed, TFileErrorKind::Damaged);
         if (record->Id() == kRecLabelSst)
             static_cast<TLabelSSTRecord&>(*record).SetStringList(strings);
         CellStore.AddRecord(std::move(record));

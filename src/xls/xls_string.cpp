@@ -34,7 +34,7 @@ uint32_t ReadCount(const TXlsRecord*& record, int32_t& position, int width) {
 
 TXlsString TXlsString::FromText(int strLenLength, std::u16string_view text) {
     if ((strLenLength == 1 && text.size() >= 256) || text.size() > 0xFFFF)
-        throw EFileError(kMsgBadString);
+        throw EFileError(kMsgBadString, TFileErrorKind::TooLargeForFormat);
     TXlsString s;
     s.StrLenLength = static_cast<uint8_t>(strLenLength);
     s.CharCount = static_cast<uint16_t>(text.size());
@@ -194,7 +194,7 @@ void TXlsString::WriteTo(std::vector<uint8_t>& out) const {
     else if (StrLenLength == 2)
         AppendWord(out, CharCount);
     else
-        throw EFileError("StrLenLength应为1或 2");
+        throw EFileError("StrLenLength应为1或 2", TFileErrorKind::SaveFailed);
     out.push_back(OptionFlags);
     if (HasRuns())
         AppendWord(out, RunCount);
@@ -233,7 +233,7 @@ size_t TXlsString::Hash() const {
 int32_t PutRecordString(int countWidth, std::u16string_view text, uint8_t* destination) {
     size_t limit = countWidth == 1 ? 0xFF : 0xFFFF;
     if (text.size() > limit)
-        throw EFileError(kMsgBadString);
+        throw EFileError(kMsgBadString, TFileErrorKind::TooLargeForFormat);
     int32_t size = countWidth + (text.empty() ? 0 : 1 + static_cast<int32_t>(text.size()) * 2);
     if (!destination)
         return size;
@@ -266,7 +266,7 @@ std::u16string GetRecordString(int countWidth, const TXlsRecord& record, int32_t
     if (options & kStrUnicode) {
         int32_t bytes = static_cast<int32_t>(count) * 2;
         if (!record.HasBytes(offset, bytes))
-            throw EFileError(kMsgReadError);
+            throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
         std::u16string out(count, u'\0');
         const uint8_t* p = record.Data() + offset;
         for (uint32_t i = 0; i < count; ++i)
@@ -275,7 +275,7 @@ std::u16string GetRecordString(int countWidth, const TXlsRecord& record, int32_t
         return out;
     }
     if (!record.HasBytes(offset, static_cast<int32_t>(count)))
-        throw EFileError(kMsgReadError);
+        throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
     std::string_view bytes(reinterpret_cast<const char*>(record.Data()) + offset, count);
     offset += static_cast<int32_t>(count);
     return Codepage::ToUnicode(bytes);
@@ -322,11 +322,11 @@ uint8_t ReadChars(const TXlsRecord*& record, int32_t& position, uint32_t charCou
         narrow.resize(charCount);
     while (true) {
         if (position < 0 || position > record->DataSize())
-            throw EFileError(kMsgReadError);
+            throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
         if (position == record->DataSize() && done < charCount) {
             record = record->NextContinue();
             if (!record)
-                throw EFileError(kMsgReadError);
+                throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
             if (done > 0) {
                 // Excel splits strings inside the characters: the CONTINUE opens with a fresh option
                 // byte, and a UTF-16 piece makes the whole string UTF-16.

@@ -200,7 +200,8 @@ struct TXlsxPackage::Impl {
         inflated += chunk;
         char* buffer = into(chunk);
         if (chunk > 0 && !fill(buffer, chunk))
-            throw EFileError("工作簿部件 " + std::string(name) + " 已损坏，无法解压: \"" + path + "\"");
+            throw EFileError("工作簿部件 " + std::string(name) + " 已损坏，无法解压: \"" + path + "\"",
+                             TFileErrorKind::Damaged);
         remaining -= chunk;
         last = remaining == 0;
         return chunk;
@@ -289,7 +290,7 @@ TXlsxPackage::TXlsxPackage(const std::string& pathUtf8) : impl_(std::make_unique
     if (err)
         g_error_free(err);
     if (!impl_->source.get())
-        throw EFileError("无法打开文件: \"" + pathUtf8 + "\"");
+        throw EFileError("无法打开文件: \"" + pathUtf8 + "\"", KindOfUnrecognisedFile(pathUtf8));
     OpenZip();
 }
 
@@ -309,7 +310,8 @@ void TXlsxPackage::OpenZip() {
     if (err)
         g_error_free(err);
     if (!impl_->zip.get())
-        throw EFileError("文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"" + path_ + "\"");
+        throw EFileError("文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"" + path_ + "\"",
+                         TFileErrorKind::Damaged);
     auto size = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_size(impl_->source.get()), 0));
     impl_->budget = kBudgetBase + kBudgetRatio * size;
 }

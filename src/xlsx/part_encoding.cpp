@@ -83,7 +83,8 @@ void TPartDecoder::Start(std::string_view first, std::string_view partName) {
     }
     cd_ = iconv_open("UTF-8", encoding_.c_str());
     if (cd_ == reinterpret_cast<iconv_t>(-1))
-        throw EFileError("工作簿部件 " + std::string(partName) + " 的编码 " + encoding_ + " 无法读取");
+        throw EFileError("工作簿部件 " + std::string(partName) + " 的编码 " + encoding_ + " 无法读取",
+                         TFileErrorKind::Damaged);
 }
 
 std::string_view TPartDecoder::Decode(std::string_view raw, bool last, std::string_view partName) {

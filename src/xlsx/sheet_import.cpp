@@ -147,8 +147,9 @@ void TSheetHandler::Finish() {
 }
 
 void TSheetHandler::Beyond(const std::string& what) {
-    throw EFileError("工作表 \"" + Utf16ToUtf8(sheetName_) + "\" 的" + what +
-                     "超出范围 (最多 1048576 行, 16384 列)");
+    throw EFileError(
+        "工作表 \"" + Utf16ToUtf8(sheetName_) + "\" 的" + what + "超出范围 (最多 1048576 行, 16384 列)",
+        TFileErrorKind::TooLarge);
 }
 
 void TSheetHandler::Flush() {

@@ -358,7 +358,8 @@ void CheckSheetSize(const TDezeDataGrid& grid) {
     const int cols = grid.ColCount() - grid.FixedColCount();
     if (rows > kXlsxMaxRows || cols > kXlsxMaxCols)
         throw EFileError("表格有 " + std::to_string(rows) + " 行、" + std::to_string(cols) +
-                         " 列，超出 .xlsx 文件的范围 (最多 1048576 行、16384 列)");
+                             " 列，.xlsx 文件最多 1048576 行、16384 列",
+                         TFileErrorKind::TooLargeForFormat);
 }
 
 void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) {

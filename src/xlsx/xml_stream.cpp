@@ -26,7 +26,8 @@ constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
 
 EFileError InvalidXml(std::string_view partName, size_t line, std::string_view reason) {
     return EFileError("工作簿部件 " + std::string(partName) + " 的 XML 无效 (第 " + std::to_string(line) +
-                      " 行: " + std::string(reason) + ")");
+                          " 行: " + std::string(reason) + ")",
+                      TFileErrorKind::Damaged);
 }
 
 struct TXmlStream::Impl {

@@ -199,8 +199,9 @@ TEST_F(AlignedRegion, TheComparisonOptionsDecideWhichRowsAlign) {
     }
 }
 
-// File 2's region is taken at file 1's size: regions of other sizes are told before anything changes,
-// and the run goes on only when the person says so. Aligned rows may differ in number.
+// File 2's region is taken at file 1's size: regions given in full of other sizes are told before
+// anything changes, and the run goes on only when the person says so. Aligned rows may differ in
+// number; an end of file 2's region that is not given is file 1's.
 TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
     struct Case {
         const char* name;
@@ -238,6 +239,22 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
          false,
          true},
         {"rows and columns aligned: nothing asked", {1, 1, 4, 2}, true, {}, "", true, true},
+        // A stored configuration may give only file 2's top-left cell: its size is file 1's.
+        {"file 2's last column not given: nothing asked", {2, 1, 0, 4}, false, {}, "", true},
+        {"file 2's last column 0 from column 1: not measured as 0 columns",
+         {1, 1, 0, 4},
+         false,
+         {},
+         "",
+         true},
+        {"file 2's last row before its first: nothing asked", {1, 2, 3, 1}, false, {}, "", true},
+        {"file 2's last column not given but a row longer: asked at file 1's width",
+         {2, 1, 0, 5},
+         false,
+         {1},
+         AskRegionSizesMessage(4, 3, 5, 3),
+         false},
+        {"aligned rows, file 2's last column not given: nothing asked", {1, 1, 0, 2}, true, {}, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -319,20 +319,22 @@ TEST_F(CompareCli, AlignmentFlagsReplaceTheStoredChoiceForTheRun) {
     r.dz_gjzd_2 = 4;
     r.alignment.Columns = true;
     Store("000012", r);
-    // File 2's region has a row and a column more: by position the run asks first, and the command
-    // line takes that as no.
+    // File 2's region has a row and a column more: where the window would ask, the command line goes on
+    // as the configuration says and tells the note on one line.
+    const std::string byPosition = RegionSizesQuestion(4, 3, 5, 4).Note + "\n";
     struct Case {
         const char* name;
         std::vector<std::string> flags;
-        std::string out, err;  // parts of what the run prints
+        std::string counts;
+        std::string err;
         int exit;
     };
     const Case cases[] = {
-        {"no flags: the stored choice, columns by title, rows by position",
+        {"no flags: the stored choice, columns by title and rows by position",
          {},
-         "",
-         "两个比较区域大小不同：文件1为 4 行 × 3 列，文件2为 5 行 × 4 列。",
-         1},
+         "differences: 4 cells in 2 rows, 0 only in file 1, 0 only in file 2",
+         byPosition,
+         kExitDifferences},
         {"rows and columns aligned",
          {"--align-rows", "--align-columns"},
          "differences: 1 cells in 1 rows, 0 only in file 1, 1 only in file 2",
@@ -340,9 +342,10 @@ TEST_F(CompareCli, AlignmentFlagsReplaceTheStoredChoiceForTheRun) {
          kExitDifferences},
         {"rows alone: the stored column choice is replaced too",
          {"--align-rows"},
-         "",
-         "两个比较区域列数不同：文件1为 3 列，文件2为 4 列。",
-         1},
+         "differences: 4 cells in 4 rows, 0 only in file 1, 1 only in file 2",
+         AlignedRegionColumnsQuestion(3, 4).Note + "\n",
+         kExitDifferences},
+        {"strict: stops where the window would ask", {"--strict"}, "", byPosition, kExitStrictStop},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,11 +353,12 @@ TEST_F(CompareCli, AlignmentFlagsReplaceTheStoredChoiceForTheRun) {
         args.insert(args.end(), c.flags.begin(), c.flags.end());
         const Result res = Run(args);
         EXPECT_EQ(res.exit, c.exit) << res.err;
-        EXPECT_NE(res.out.find(c.out), std::string::npos) << res.out;
-        EXPECT_NE(res.err.find(c.err), std::string::npos) << res.err;
-        if (c.err.empty()) {
-            EXPECT_EQ(res.err, "");
+        if (c.counts.empty()) {
+            EXPECT_EQ(res.out, "");
+        } else {
+            EXPECT_NE(res.out.find(c.counts), std::string::npos) << res.out;
         }
+        EXPECT_EQ(res.err, c.err);
     }
     // The run leaves the stored choice as it was.
     EXPECT_EQ(ConfigDatabase(Db()).LoadConfig("000012")->alignment, (TRegionAlignment{false, true}));
@@ -373,15 +377,6 @@ TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {
     keyed.bj_gjzd_1 = keyed.dz_gjzd_1 = 1;
     keyed.pairs = {{"2-B", "2-B", "文件1设置颜色"}};
     Store("000009", keyed);
-    ConfigRecord sizes = StockLists();
-    sizes.bj_type = "区域比较";
-    sizes.qy_chg_type = "颜色标示";
-    sizes.bj_row_star = sizes.dz_row_star = 2;
-    sizes.bj_row_end = 11;
-    sizes.dz_row_end = 12;  // a row more than file 1's region
-    sizes.bj_gjzd_1 = sizes.dz_gjzd_1 = 2;
-    sizes.bj_gjzd_2 = sizes.dz_gjzd_2 = 6;
-    Store("000010", sizes);
     std::ofstream(dir.File("text.con")) << "no database here, only some text that is long enough";
 
     const std::string usage = "usage: pelsora-cli compare";
@@ -406,9 +401,6 @@ TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {
         {"unreadable workbook",
          {"--db", Db(), "--config", "000008"},
          "打开文件错误！" + DataFile("xls/bad.xls")},
-        {"regions of different sizes: nobody says to go on",
-         {"--db", Db(), "--config", "000010"},
-         AskRegionSizesMessage(10, 5, 11, 5) + "\n"},
         {"save into a missing directory",
          {"--db", Db(), "--config", "000009", "--save2", dir.File("no/such/dir/2.xls")},
          "保存文件失败"},

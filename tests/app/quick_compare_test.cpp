@@ -180,11 +180,17 @@ TEST_F(QuickCompare, WithoutAKeyTheUsedRangesAreComparedAsRegions) {
     EXPECT_EQ(changed.exit, kExitDifferences) << changed.err;
     EXPECT_NE(changed.out.find("differences: 1 cells in 1 rows"), std::string::npos) << changed.out;
 
-    // Regions of different sizes ask before they are compared, as with a stored configuration; a
-    // script cannot answer, and the run stops.
+    // Regions of different sizes, where the window asks: the run goes on at file 1's size, as with a
+    // stored configuration, and the note is one line of standard error; --strict stops there.
     const Result sizes = Run({file1, file2, "--action", "颜色标示"});
-    EXPECT_EQ(sizes.exit, 1);
+    EXPECT_EQ(sizes.exit, 0) << sizes.err;
+    EXPECT_NE(sizes.out.find("- 快速比较 区域比较: "), std::string::npos) << sizes.out;
     EXPECT_EQ(sizes.err.rfind("两个比较区域大小不同", 0), 0u) << sizes.err;
+    EXPECT_EQ(sizes.err.find('\n'), sizes.err.size() - 1) << sizes.err;
+    const Result strict = Run({file1, file2, "--action", "颜色标示", "--strict"});
+    EXPECT_EQ(strict.exit, kExitStrictStop);
+    EXPECT_EQ(strict.out, "");
+    EXPECT_EQ(strict.err, sizes.err);
 }
 
 // ---------------------------------------------------------------- the window's commands

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "compare/region_compare.h"
 #include "compare_fixture.h"
 
@@ -55,6 +57,27 @@ TEST(RegionComparison, ActsOnFile1sDifferingCell) {
         EXPECT_EQ(e1.Cells(2, 2).Color(), c.color);
         EXPECT_EQ(Dump(e2), before2);  // file 2 is never changed
     }
+}
+
+// An end of file 2's region that is not given (before its start; a stored configuration holds 0 there)
+// is file 1's extent from file 2's start; an end that is given stays, whatever its size.
+TEST(RegionComparison, File2sRegionWithoutItsEndTakesFile1sExtent) {
+    struct Case {
+        const char* name;
+        TZcRange region1, region2, taken;
+    };
+    const Case cases[] = {
+        {"given in full: as it is", {2, 3, 5, 12}, {1, 4, 6, 20}, {1, 4, 6, 20}},
+        {"last column 0", {2, 3, 5, 12}, {2, 3, 0, 12}, {2, 3, 5, 12}},
+        {"last column 0 from column 1", {2, 3, 5, 12}, {1, 3, 0, 12}, {1, 3, 4, 12}},
+        {"last row before the first", {2, 3, 5, 12}, {2, 5, 5, 1}, {2, 5, 5, 14}},
+        {"neither end given", {2, 3, 5, 12}, {3, 4, 0, 0}, {3, 4, 6, 13}},
+        {"a one-cell file 2 region is given", {2, 3, 5, 12}, {4, 4, 4, 4}, {4, 4, 4, 4}},
+        {"file 1's region empty: one cell", {5, 3, 2, 12}, {2, 3, 0, 12}, {2, 3, 2, 12}},
+        {"no overflow at the last int", {1, 1, 10, 10}, {INT32_MAX, 1, 0, 10}, {INT32_MAX, 1, INT32_MAX, 10}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RegionOfFile2(c.region1, c.region2), c.taken) << c.name;
 }
 
 TEST(RegionComparison, File2RegionIsAnchoredAtItsTopLeftWithFile1sExtent) {

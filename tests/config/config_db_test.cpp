@@ -1,4 +1,6 @@
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 
@@ -212,6 +214,59 @@ TEST_F(ConfigDb, OpeningNeverCreatesAFileAndRejectsNonDatabases) {
 
     ConfigDatabase reopened(path_);
     EXPECT_TRUE(reopened.ListConfigs().empty());
+}
+
+// SQLite's result code, primary or extended, names the kind of failure; its message and code stay
+// beside the kind's words.
+TEST(DatabaseErrors, SQLiteResultCodesNameTheKind) {
+    struct Case {
+        const char* name;
+        int code;
+        TFileErrorKind kind;
+    };
+    const Case cases[] = {
+        {"another program writes", SQLITE_BUSY, TFileErrorKind::DatabaseBusy},
+        {"busy, extended code", SQLITE_BUSY_SNAPSHOT, TFileErrorKind::DatabaseBusy},
+        {"a table locked", SQLITE_LOCKED, TFileErrorKind::DatabaseBusy},
+        {"read-only", SQLITE_READONLY, TFileErrorKind::DatabaseReadOnly},
+        {"read-only, extended code", SQLITE_READONLY_DBMOVED, TFileErrorKind::DatabaseReadOnly},
+        {"damaged", SQLITE_CORRUPT, TFileErrorKind::DatabaseDamaged},
+        {"not a database", SQLITE_NOTADB, TFileErrorKind::DatabaseDamaged},
+        {"a table missing", SQLITE_ERROR, TFileErrorKind::DatabaseDamaged},
+        {"out of memory", SQLITE_NOMEM, TFileErrorKind::OutOfMemory},
+        {"the disk full", SQLITE_FULL, TFileErrorKind::SaveFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DatabaseErrorKind(c.code), c.kind);
+        const EFileError e = DatabaseError("some words", c.code);
+        EXPECT_EQ(e.Kind(), c.kind);
+        EXPECT_EQ(std::string(e.what()), "some words (SQLite " + std::to_string(c.code) + ")");
+    }
+}
+
+TEST_F(ConfigDb, ADatabaseAnotherProgramHoldsIsBusyAndAJunkFileIsDamaged) {
+    {
+        SQLite::Database other(path_, SQLite::OPEN_READWRITE);
+        other.exec("begin exclusive");
+        try {
+            Db().SaveConfig("000001", KeyedRecord());
+            ADD_FAILURE() << "saved past an exclusive lock";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Kind(), TFileErrorKind::DatabaseBusy) << e.what();
+            EXPECT_NE(std::string(e.what()).find("(SQLite 5)"), std::string::npos) << e.what();
+        }
+        other.exec("rollback");
+    }
+    const std::string junk = (dir_ / "junk.con").string();
+    std::ofstream(junk) << "this is not a database file, just some text that is long enough to have a header";
+    try {
+        ConfigDatabase{junk};
+        ADD_FAILURE() << "opened a text file";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Kind(), TFileErrorKind::DatabaseDamaged) << e.what();
+        EXPECT_NE(std::string(e.what()).find("(SQLite 26)"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -115,7 +117,52 @@ TEST(FileErrorKinds, TheReasonAddsTheReadersMessageOnlyWhereTheKindNeedsIt) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileErrorReason(EFileError("第 3 行", c.kind)), c.reason) << c.name;
-    EXPECT_EQ(EFileError("x").Kind(), TFileErrorKind::Damaged) << "what a reader throws unless it says";
+}
+
+// What a pane that failed to open says after its path, and what a failed command says, for every kind
+// of failure a reader or writer meets: the same two texts in the window and in pelsora-cli.
+TEST(FileErrorKinds, OpenFailuresAndCommandFailuresAreToldByKind) {
+    auto words = [](TFileErrorKind k) { return std::string(FileErrorText(k)); };
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        TFileErrorKind kind;
+        std::string openReason, commandMessage;
+    };
+    const std::string save = "保存文件失败: \"/a/b.xls\" (No space left on device)";
+    const Case cases[] = {
+        {"out of memory while a file is read: never damaged", [] { throw std::bad_alloc(); },
+         TFileErrorKind::OutOfMemory, words(TFileErrorKind::OutOfMemory), words(TFileErrorKind::OutOfMemory)},
+        {"a damaged file: the words and where; a command names the file in the message",
+         [] { throw EFileError("第 3 行", TFileErrorKind::Damaged); }, TFileErrorKind::Damaged,
+         words(TFileErrorKind::Damaged) + "第 3 行", "第 3 行"},
+        {"no such sheet: the window's words",
+         [] { throw EFileError("工作表索引越界 (7)", TFileErrorKind::NoSuchSheet); },
+         TFileErrorKind::NoSuchSheet, "工作簿中没有这个 Sheet 编号的工作表。", "工作表索引越界 (7)"},
+        {"a failed save is worded in full where it is thrown",
+         [&] { throw EFileError(save, TFileErrorKind::SaveFailed); }, TFileErrorKind::SaveFailed, save, save},
+        {"a sheet too large for the format saved to",
+         [] { throw EFileError("表格有 70000 行", TFileErrorKind::TooLargeForFormat); },
+         TFileErrorKind::TooLargeForFormat, words(TFileErrorKind::TooLargeForFormat) + "表格有 70000 行",
+         words(TFileErrorKind::TooLargeForFormat) + "表格有 70000 行"},
+        {"a busy database keeps SQLite's message",
+         [] { throw EFileError("database is locked (SQLite 5)", TFileErrorKind::DatabaseBusy); },
+         TFileErrorKind::DatabaseBusy, words(TFileErrorKind::DatabaseBusy) + "database is locked (SQLite 5)",
+         words(TFileErrorKind::DatabaseBusy) + "database is locked (SQLite 5)"},
+        {"any other exception of a reader is damaged", [] { throw std::out_of_range("vector"); },
+         TFileErrorKind::Damaged, words(TFileErrorKind::Damaged) + "vector", "vector"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.fail();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(FailureKind(e), c.kind);
+            EXPECT_EQ(OpenFailureReason(e), c.openReason);
+            EXPECT_EQ(FailureMessage(e), c.commandMessage);
+        }
+    }
 }
 
 TEST(FileErrorKinds, AnUnrecognisedFileIsToldByWhatIsAtItsPath) {

@@ -208,7 +208,7 @@ std::vector<uint8_t> StreamReadThroughStdio(const std::string& path) {
     GsfInfile* storage = gsf_infile_msole_new(file, nullptr);
     g_object_unref(file);
     if (!storage)
-        throw EFileError("not a compound file");
+        throw EFileError("not a compound file", TFileErrorKind::NotAWorkbook);
     std::vector<uint8_t> bytes;
     try {
         bytes = ReadWorkbookStream(storage, path);

@@ -161,12 +161,14 @@ TEST(Cli, FailuresSayWhyOnStandardErrorAndWriteNothing) {
     struct Case {
         const char* what;
         std::vector<std::string> args;
-        const char* message;  // part of standard error
+        std::string message;  // part of standard error
     } const cases[] = {
         {"missing file", {"dump", DataPath("no_such_file.xls")}, "打开文件错误！"},
         {"image named .xls", {"dump", DataPath("bad.xls")}, "打开文件错误！"},
         {"BIFF5 workbook", {"info", DataPath("gnm_biff5.xls")}, "Excel 5.0/95"},
-        {"sheet beyond the workbook", {"dump", good, "--sheet", "2"}, "工作表索引越界 (2)"},
+        {"sheet beyond the workbook: the window's words",
+         {"dump", good, "--sheet", "2"},
+         "打开文件错误！" + good + "\n工作簿中没有这个 Sheet 编号的工作表。\n"},
         {"round trip of a bad file", {"roundtrip", DataPath("bad.xls"), out}, "打开文件错误！"},
         {"compound file cut short", {"info", shortXls}, "不是有效的 Excel 文件(复合文档格式)"},
         {"compound file cut short named .xlsx",
