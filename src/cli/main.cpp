@@ -41,6 +41,11 @@ constexpr const char* kUsage =
     "(the message says why); compare only: 3 with --fail-on-diff when differences were found, 4 with\n"
     "--strict when the regions differ in size.\n";
 
+constexpr const char* kExitCodes =
+    "Paths are taken from the current folder.\n"
+    "Exit codes: 0 done; 1 usage error, or a file that could not be read or written (the message says "
+    "why).\n";
+
 // A dump cut short (a full disk, a closed pipe) must not end as a success.
 constexpr const char* kDumpNotWritten = "输出未能全部写出";
 
@@ -89,6 +94,7 @@ Parsed Parse(int argc, char** argv) {
         app.add_option("--locale", locale, "with --shown: built-in date formats as in that locale")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
+    app.footer(kExitCodes);
     try {
         app.parse(argc - 1, argv + 1);
     } catch (const CLI::CallForHelp&) {

@@ -111,4 +111,29 @@ TEST(CliPaths, EveryPathOnTheCommandLineIsTakenFromTheCurrentFolder) {
     EXPECT_FALSE(std::filesystem::exists(programDir + "/out")) << "nothing written beside the program";
 }
 
+// Every help lists the exit codes its command can end with.
+TEST(CliHelp, ListsTheExitCodes) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {"the usage",
+         {"--help"},
+         {"Exit codes: 0 done; 1 usage error", "3 with --fail-on-diff", "4 with\n--strict"}},
+        {"compare", {"compare", "--help"}, {"Exit codes:\n  0 ", "\n  1 ", "\n  3 ", "\n  4 "}},
+        {"dump", {"dump", "--help"}, {"Exit codes: 0 done; 1 usage error"}},
+        {"roundtrip", {"roundtrip", "--help"}, {"Exit codes: 0 done; 1 usage error"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::RunResult r = RunCliIn(dir.Path(), c.args);
+        EXPECT_EQ(r.exitCode, 0);
+        for (const std::string& code : c.codes)
+            EXPECT_NE(r.out.find(code), std::string::npos) << code << "\n" << r.out;
+    }
+}
+
 }  // namespace

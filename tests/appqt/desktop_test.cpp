@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,8 +35,9 @@ using namespace pelsora;
 
 namespace {
 
-// Long enough for the window manager and the X server to answer a map or a focus change.
-constexpr int kSettleMs = 3000;
+// Long enough for the window manager and the X server to answer a map or a focus change, also on a
+// machine busy with other work: every wait ends as soon as its condition holds.
+constexpr int kSettleMs = 10000;
 
 class DesktopWindow : public DemoWindowTest {
   protected:
@@ -60,10 +62,15 @@ class DesktopWindow : public DemoWindowTest {
             auto* list = qobject_cast<QComboBox*>(view->Editor());
             return list && list->view()->isVisible() ? list : nullptr;
         };
-        if (!QTest::qWaitFor([&] { return shown() && QApplication::activePopupWidget(); }, kSettleMs))
+        // Mapped by the X server: a popup that closes again right after it opened (the click that
+        // opened it taken as a click outside) has closed by the time its window is exposed.
+        auto mapped = [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            return shown() && popup && popup->windowHandle() && popup->windowHandle()->isExposed();
+        };
+        if (!QTest::qWaitFor(mapped, kSettleMs))
             return nullptr;
-        // A popup that closes again right after it opened is no open list either.
-        QTest::qWait(150);
+        QCoreApplication::processEvents();
         return shown();
     }
     // Picks the item with the keys of the open list: arrows to it, then Enter.
@@ -303,6 +310,8 @@ TEST_F(DesktopWindow, CompareNavigateFindAndUndoByClicksAndKeys) {
     EXPECT_TRUE(form->StatusPanels[2]->text().startsWith(U("查找 1 / ")));
     EXPECT_TRUE(form->Excel1->viewport()->rect().intersects(form->Excel1->CellRect(sel.CurCol, sel.CurRow)));
 
+    // The find box was shown and answered: the window takes the keys again once it is the focus window.
+    ASSERT_TRUE(FocusWindow(*form, kSettleMs));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(file1.Cells(5, 6).AsString(), u"6.8");
     EXPECT_FALSE(form->N_Undo->isEnabled());

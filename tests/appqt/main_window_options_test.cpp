@@ -58,15 +58,24 @@ class OptionsWindow : public ::testing::Test {
         QTest::keyClicks(edit, QString::fromUtf8(text));
     }
     // Types into a cell of the pair table: a double click opens its editor, Enter closes it.
+    // The cell is found where the table shows it once the window manager has placed and activated the
+    // dialog (its size, and the columns' widths with it, may change until then), and the text is typed
+    // into the editor of that very cell.
     void TypeInPairs(int row, int col, const char* text) {
         QTableWidget* t = ui->Pairs;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ui->Dialog));
+        QCoreApplication::processEvents();
         const QRect cell = t->visualItemRect(t->item(row, col));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        auto* editor = t->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            editor = qobject_cast<QLineEdit*>(t->indexWidget(t->model()->index(row, col)));
+            return editor && editor->isVisible();
+        })) << "the cell's editor opens";
         QTest::keyClicks(editor, QString::fromUtf8(text));
         QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t->item(row, col)->text() == QString::fromUtf8(text); }));
     }
     void Ok() {
         auto* buttons = ui->Dialog->findChild<QDialogButtonBox*>();

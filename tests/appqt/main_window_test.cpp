@@ -600,12 +600,17 @@ TEST_F(MainWindowTest, ColourRowsKeepTheirDoubleClick) {
     TZcGridView* view = form->Grid_set;
     DialogScript script;
     int picked = 0;
-    QTimer::singleShot(50, [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    // Closed once it is up, however long the machine takes to show it.
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
             ++picked;
             dialog->reject();
         }
     });
+    closer.start();
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TextPart(view, 2, 8));
     EXPECT_EQ(picked, 1) << "the colour dialog opened";
     EXPECT_EQ(view->Editor(), nullptr);

@@ -13,10 +13,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -70,9 +72,20 @@ class DialogScript {
     std::vector<QString> textAnswers;
 
   private:
+    // A message box is answered once it is shown and laid out: a click on a button that has no place
+    // on the screen yet hits nothing, and the box would then be answered twice (the second time with
+    // Escape). On a busy machine the timer fires before the window manager has mapped the box.
+    static bool Shown(QWidget* box) {
+        return box->isVisible() && box->windowHandle() && box->windowHandle()->isExposed();
+    }
     void Answer() {
         QWidget* modal = QApplication::activeModalWidget();
+        if (qobject_cast<QMessageBox*>(modal) && !Shown(modal))
+            return;
         if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->icon() == QMessageBox::Question) {
+            if (answered_ == box)
+                return;  // the answer is on its way
+            answered_ = box;
             questions.push_back(box->text());
             QString answer = clicks.empty() ? QString() : clicks.front();
             if (!clicks.empty())
@@ -89,6 +102,9 @@ class DialogScript {
             }
             QTest::keyClick(box, Qt::Key_Escape);
         } else if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+            if (answered_ == message)
+                return;
+            answered_ = message;
             messages.push_back(message->text());
             icons.push_back(message->icon());
             message->accept();
@@ -116,6 +132,7 @@ class DialogScript {
         }
     }
     std::vector<std::optional<QString>> files_;
+    QPointer<QWidget> answered_;  // the last box answered, until it closes
     QTimer timer_;
 };
 
