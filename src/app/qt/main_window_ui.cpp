@@ -90,7 +90,7 @@ QStringList DialogNameFilters(const std::string& filter) {
     }
     // A workbook saved under another extension (or none) stays within reach.
     if (!allFiles)
-        filters << QString::fromUtf8("所有文件 (*)");
+        filters << TForm1::tr("所有文件 (*)");
     return filters;
 }
 
@@ -141,7 +141,7 @@ int TForm1::Ask(const std::string& text, const std::vector<std::string>& answers
 
 std::optional<std::string> TForm1::OpenFileDialog(const std::string& title, const std::string& filter,
                                                   const std::string& presetName) {
-    QFileDialog dialog(this, title.empty() ? QString::fromUtf8("打开文件") : Utf8ToQString(title));
+    QFileDialog dialog(this, title.empty() ? tr("打开文件") : Utf8ToQString(title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(DialogNameFilters(filter));
@@ -155,7 +155,7 @@ std::optional<std::string> TForm1::OpenFileDialog(const std::string& title, cons
 std::optional<std::string> TForm1::SaveFileDialog(const std::string& title, const std::string& filter,
                                                   const std::string& presetName) {
     // A name typed without an extension gets the filter's.
-    QFileDialog dialog(this, title.empty() ? QString::fromUtf8("保存文件") : Utf8ToQString(title));
+    QFileDialog dialog(this, title.empty() ? tr("保存文件") : Utf8ToQString(title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(DialogNameFilters(filter));
@@ -210,7 +210,7 @@ void TForm1::StateChanged() {
     N_AlignRows->setChecked(alignment.Rows);
     N_AlignColumns->setChecked(alignment.Columns);
     N_Undo->setEnabled(wb.CanUndo());
-    N_Undo->setText(wb.CanUndo() ? Utf8ToQString(wb.UndoCaption()) : QString::fromUtf8("撤销"));
+    N_Undo->setText(wb.CanUndo() ? Utf8ToQString(wb.UndoCaption()) : tr("撤销"));
     fillSheetList(SheetList1, wb.SheetNames[0], wb.SheetNumber(Pane::File1));
     fillSheetList(SheetList2, wb.SheetNames[1], wb.SheetNumber(Pane::File2));
     if (RunResults)
