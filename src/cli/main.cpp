@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "  pelsora-cli dump FILE.xls|FILE.xlsx|FILE.csv [--sheet N] [--json] [--shown [--locale NAME]]\n"
     "  pelsora-cli info FILE.xls|FILE.xlsx|FILE.csv [--sheet N]\n"
     "  pelsora-cli roundtrip IN OUT.xls|OUT.xlsx|OUT.csv [--sheet N]\n"
-    "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
+    "  pelsora-cli compare [--db Pelsora.con] --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
     "[--dump2 F.json]\n"
     "                      [--report F.html|F.csv|F.json] [--fail-on-diff]\n"
     "N is the 0-based worksheet number (default 0). A workbook is opened by its content (.xls,\n"
@@ -159,7 +159,8 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "compare")
         return pelsora::RunCompareCli(std::vector<std::string>(argv + 2, argv + argc),
-                                      pelsora::ProgramDirectory(), std::cout, std::cerr);
+                                      pelsora::DataFolders(pelsora::ProgramDirectory()).Data, std::cout,
+                                      std::cerr);
     const pelsora::Parsed parsed = pelsora::Parse(argc, argv);
     if (!parsed.help.empty()) {
         std::fputs(parsed.help.c_str(), stdout);
