@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -457,6 +458,20 @@ bool TForm1::FormCreate() {
     bool goOn = workbench_->StartUp();
     StateChanged();
     return goOn;
+}
+
+void TForm1::OpenArguments(const QStringList& files) {
+    Workbench& wb = *workbench_;
+    Pane next = Pane::File1;
+    for (const QString& file : files) {
+        const std::string path = ToUtf8(QFileInfo(file).absoluteFilePath());
+        if (file.endsWith(QStringLiteral(".cong"), Qt::CaseInsensitive)) {
+            Run([&] { wb.LoadSettingsFileFrom(path); });
+        } else {
+            Run([&] { wb.OpenRecentFile(next, path); });
+            next = Pane::File2;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- closing and geometry

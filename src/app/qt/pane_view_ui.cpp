@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "app/qt/qt_convert.h"
+#include "app/qt/translations.h"
 
 namespace pelsora {
 
@@ -35,7 +36,7 @@ void TPaneViewUi::AddToPaneMenu(Pane p, QMenu* menu, QAction* after, QAction* be
     connect(menu, &QMenu::aboutToShow, this, [this, p, i] {
         const std::string why = wb_.AdoptOtherValueBlocked(p);
         AdoptOtherValue[i]->setEnabled(why.empty());
-        AdoptOtherValue[i]->setToolTip(why.empty() ? AdoptOtherValue[i]->text() : Utf8ToQString(why));
+        AdoptOtherValue[i]->setToolTip(why.empty() ? AdoptOtherValue[i]->text() : EngineText(why));
     });
     connect(AdoptOtherValue[i], &QAction::triggered, this, [this, p] {
         wb_.AdoptOtherValue(p);

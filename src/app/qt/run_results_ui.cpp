@@ -15,6 +15,7 @@
 
 #include "app/qt/grid_view.h"
 #include "app/qt/qt_convert.h"
+#include "app/qt/translations.h"
 
 namespace pelsora {
 
@@ -90,7 +91,7 @@ void TRunResultsUi::StateChanged() {
         a->setEnabled(run);
     // After an undo the summary is that of the run brought back; with none it closes.
     if (SummaryDialog->isVisible()) {
-        SummaryLabel->setText(Utf8ToQString(wb_.SummaryText()));
+        SummaryLabel->setText(EngineText(wb_.SummaryText()));
         if (!run)
             SummaryDialog->hide();
     }
@@ -138,7 +139,7 @@ void TRunResultsUi::Navigate(bool forward) {
 
 // After a run the summary shows without taking the focus from the panes; the button brings it forward.
 void TRunResultsUi::OpenSummary(bool activate) {
-    SummaryLabel->setText(Utf8ToQString(wb_.SummaryText()));
+    SummaryLabel->setText(EngineText(wb_.SummaryText()));
     SummaryDialog->adjustSize();
     SummaryDialog->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     SummaryDialog->show();
