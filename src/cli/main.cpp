@@ -161,6 +161,11 @@ int main(int argc, char** argv) {
         return pelsora::RunCompareCli(std::vector<std::string>(argv + 2, argv + argc),
                                       pelsora::DataFolders(pelsora::ProgramDirectory()).Data, std::cout,
                                       std::cerr);
+    // pelsora-cli --help: the usage as an answer, not as a fault (help2man makes the manual page of it).
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(pelsora::kUsage, stdout);
+        return 0;
+    }
     const pelsora::Parsed parsed = pelsora::Parse(argc, argv);
     if (!parsed.help.empty()) {
         std::fputs(parsed.help.c_str(), stdout);
