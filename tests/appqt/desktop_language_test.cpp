@@ -45,7 +45,7 @@ const LanguageCase kLanguages[] = {
      "取消"},
     {"English",
      TUiLanguage::English,
-     {"Configurations", "Save Configuration", "Open Files", "Compare", "Settings"},
+     {"Configurations", "Save Config", "Open Files", "Compare", "Settings"},
      {"Reset Settings", "Add Comparison Row", "Delete Comparison Row", "Load Settings", "Save Settings"},
      {"Add Configuration", "Save as New Configuration"},
      {"Set as Compared Column", "Select Comparison Region", "Set as First Row", "Set as Last Row",

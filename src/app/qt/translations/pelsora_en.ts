@@ -29,11 +29,11 @@
     </message>
     <message>
         <source>配置信息ID:%1</source>
-        <translation>Configuration ID: %1</translation>
+        <translation>ID: %1</translation>
     </message>
     <message>
         <source>配置信息ID：%1</source>
-        <translation>Configuration ID: %1</translation>
+        <translation>ID: %1</translation>
     </message>
     <message>
         <source>文件不是 .xls 或 .xlsx 工作簿: &quot;%1&quot;</source>
@@ -241,7 +241,7 @@
     </message>
     <message>
         <source>导出差异报告</source>
-        <translation>Export Difference Report</translation>
+        <translation>Export Report</translation>
     </message>
     <message>
         <source>网页文件</source>
@@ -399,11 +399,11 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     </message>
     <message>
         <source>配置信息ID:</source>
-        <translation>Configuration ID: </translation>
+        <translation>ID: </translation>
     </message>
     <message>
         <source>配置信息ID：</source>
-        <translation>Configuration ID: </translation>
+        <translation>ID: </translation>
     </message>
     <message>
         <source>采用</source>
@@ -537,7 +537,7 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     </message>
     <message>
         <source>保存配置</source>
-        <translation>Save Configuration</translation>
+        <translation>Save Config</translation>
     </message>
     <message>
         <source>打开比较文件</source>
@@ -565,7 +565,7 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     </message>
     <message>
         <source>配置名称</source>
-        <translation>Configuration name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>比较文件名，双击进行选择</source>
@@ -789,11 +789,11 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     </message>
     <message>
         <source>导出差异报告</source>
-        <translation>Export Difference Report</translation>
+        <translation>Export Report</translation>
     </message>
     <message>
         <source>比较摘要</source>
-        <translation>Comparison Summary</translation>
+        <translation>Summary</translation>
     </message>
     <message>
         <source>关闭</source>
