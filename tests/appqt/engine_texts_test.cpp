@@ -35,6 +35,9 @@ const EngineCase kCases[] = {
     {"counts", "差异 3 / 17", "Difference 3 / 17"},
     {"status parts between commas", "差异单元格 4，无对应 1 / 2，共 7 处，用时 0.25 秒",
      "Differing cells 4, Unmatched 1 / 2, 7 in all, took 0.25 s"},
+    {"what the settings lack, line by line, a row number inside",
+     "文件1未设置\n文件2未设置\n13行 处理方式未设置",
+     "File 1 is not set\nFile 2 is not set\nRow 13: the action is not set"},
     {"a text the translation does not know", "文件1中的某个说明", "文件1中的某个说明"},
 };
 

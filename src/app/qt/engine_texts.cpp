@@ -62,6 +62,10 @@ constexpr const char* kForms[] = {
     QT_TRANSLATE_NOOP("Engine", "比较列：%1"),
     QT_TRANSLATE_NOOP("Engine", "%1中没有名为“%2”的工作表"),
     QT_TRANSLATE_NOOP("Engine", "%1中没有标题或列号为“%2”的列"),
+    // What a comparison's settings lack, one line each.
+    QT_TRANSLATE_NOOP("Engine", "%1行 文件1的列未设置"),
+    QT_TRANSLATE_NOOP("Engine", "%1行 文件2的列未设置"),
+    QT_TRANSLATE_NOOP("Engine", "%1行 处理方式未设置"),
 };
 
 // The texts that stand inside other texts and are translated there: the halves of the questions
@@ -107,13 +111,14 @@ const std::vector<TForm>& Forms() {
             qsizetype at = 0;
             for (auto it = placeholder.globalMatch(f.Source); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
-                pattern += QRegularExpression::escape(f.Source.mid(at, m.capturedStart() - at)) + "(.+?)";
+                pattern +=
+                    QRegularExpression::escape(f.Source.mid(at, m.capturedStart() - at)) + "([^\\r\\n]+?)";
                 f.Numbers.push_back(m.captured(1).toInt());
                 at = m.capturedEnd();
             }
             pattern += QRegularExpression::escape(f.Source.mid(at));
-            f.Match = QRegularExpression(QRegularExpression::anchoredPattern(pattern),
-                                         QRegularExpression::DotMatchesEverythingOption);
+            // A part stays within its line: a text of several lines is matched line by line.
+            f.Match = QRegularExpression(QRegularExpression::anchoredPattern(pattern));
             list.push_back(std::move(f));
         }
         return list;

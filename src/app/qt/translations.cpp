@@ -24,6 +24,8 @@ QTranslator* LoadQtChinese() {
         return nullptr;
     }
     QCoreApplication::installTranslator(translator);
+    // Kept with the window's own, so that a change of language takes Qt's Chinese out too.
+    Installed().push_back(translator);
     return translator;
 }
 
@@ -43,12 +45,8 @@ void RemoveWindowLanguage() {
 
 bool InstallWindowLanguage(TUiLanguage language) {
     RemoveWindowLanguage();
-    if (language == TUiLanguage::Chinese) {
-        QTranslator* qt = LoadQtChinese();
-        if (qt)
-            Installed().push_back(qt);
-        return qt != nullptr;
-    }
+    if (language == TUiLanguage::Chinese)
+        return LoadQtChinese() != nullptr;
     // The English texts are built into the program (resource prefix /i18n); Qt's own dialogs speak
     // English without a translation.
     auto* english = new QTranslator(QCoreApplication::instance());

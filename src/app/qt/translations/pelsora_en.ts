@@ -457,6 +457,90 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>文件已加密（设有打开密码），请先在 Excel 中取消密码后再打开。</source>
         <translation>The file is encrypted (it has an open password); remove the password in Excel first, then open it.</translation>
     </message>
+    <message>
+        <source>%1行 文件1的列未设置</source>
+        <translation>Row %1: the column of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>%1行 文件2的列未设置</source>
+        <translation>Row %1: the column of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>%1行 处理方式未设置</source>
+        <translation>Row %1: the action is not set</translation>
+    </message>
+    <message>
+        <source>文件1未设置</source>
+        <translation>File 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件2未设置</source>
+        <translation>File 2 is not set</translation>
+    </message>
+    <message>
+        <source>未选择处理方式</source>
+        <translation>No mode is chosen</translation>
+    </message>
+    <message>
+        <source>文件1的关键列未设置</source>
+        <translation>The key column of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件2的关键列未设置</source>
+        <translation>The key column of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>文件1起始行未设置</source>
+        <translation>The first row of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件1终止行未设置</source>
+        <translation>The last row of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件2起始行未设置</source>
+        <translation>The first row of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>文件2终止行未设置</source>
+        <translation>The last row of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>未设置比较列对应关系</source>
+        <translation>No compared column pairs are set</translation>
+    </message>
+    <message>
+        <source>文件1的起始列未设置</source>
+        <translation>The first column of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件1的终止列未设置</source>
+        <translation>The last column of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件2的起始列未设置</source>
+        <translation>The first column of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>文件2的终止列未设置</source>
+        <translation>The last column of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>文件1的起始行未设置</source>
+        <translation>The first row of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件1的终止行未设置</source>
+        <translation>The last row of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件2的起始行未设置</source>
+        <translation>The first row of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>文件2的终止行未设置</source>
+        <translation>The last row of file 2 is not set</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TCompareOptionsUi</name>
