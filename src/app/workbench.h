@@ -164,8 +164,9 @@ class Workbench {
     void SetAlignment(const TRegionAlignment& alignment);
 
     // ---- settings files ----
-    void SaveSettingsFile();  // "保存设置"
-    void LoadSettingsFile();  // "加载设置"
+    void SaveSettingsFile();                             // "保存设置"
+    void LoadSettingsFile();                             // "加载设置"
+    void LoadSettingsFileFrom(const std::string& file);  // a settings file named on the command line
 
     // ---- configurations ----
     void SaveConfig();  // "保存配置"

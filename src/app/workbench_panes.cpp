@@ -366,10 +366,15 @@ void Workbench::SaveSettingsFile() {
 void Workbench::LoadSettingsFile() {
     Guard([&] {
         std::optional<std::string> chosen = ui_.OpenFileDialog(kOpenDialogTitle, kSettingsFileFilter, "");
-        if (!chosen)
-            return;
+        if (chosen)
+            LoadSettingsFileFrom(*chosen);
+    });
+}
+
+void Workbench::LoadSettingsFileFrom(const std::string& file) {
+    Guard([&] {
         ResetSettings();
-        LoadFromFile(Grid_set, *chosen);
+        LoadFromFile(Grid_set, file);
         // Settings files saved here leave (2,11) and (3,11) empty: both sheet numbers become 0. A cell
         // that holds no whole number reads 0 and is reported once the pair rows are prepared.
         TNumberReader numbers;

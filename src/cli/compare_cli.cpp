@@ -27,7 +27,7 @@ namespace pelsora {
 namespace {
 
 constexpr const char* kCompareUsage =
-    "usage: pelsora-cli compare --db Pelsora.con --config ID [--save1 F.xls] [--save2 F.xls]\n"
+    "usage: pelsora-cli compare [--db Pelsora.con] --config ID [--save1 F.xls] [--save2 F.xls]\n"
     "                           [--dump1 F.json] [--dump2 F.json] [--report F.html|F.csv|F.json]\n"
     "                           [--fail-on-diff] [--ignore-width] [--ignore-case] [--trim]\n"
     "                           [--ignore-space] [--by-value] [--abs-tol X] [--rel-tol Y]\n"
@@ -153,7 +153,7 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
             return v.empty() ? std::string("empty value") : std::string();
         });
     };
-    text("--db", a.db, "the configuration database (Pelsora.con)");
+    text("--db", a.db, "the configuration database (default: Pelsora.con of the program's data folder)");
     text("--config", a.config, "the configuration ID");
     text("--save1", a.save1, "save pane 1 (.xls, or .xlsx by its name)");
     text("--save2", a.save2, "save pane 2");
@@ -198,7 +198,7 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     bool quickFlags = false;
     for (const char* flag : quickOnly)
         quickFlags = quickFlags || app.count(flag) > 0;
-    if (quick.files.empty() ? (a.db.empty() || a.config.empty() || quickFlags) : stored)
+    if (quick.files.empty() ? (a.config.empty() || quickFlags) : stored)
         return std::nullopt;
     if (!absText.empty())
         o.Tolerance.Abs = *ReadDecimal(Utf8ToUtf16(absText));
@@ -417,6 +417,9 @@ int RunCompareCli(const std::vector<std::string>& args, const std::string& progr
         err << kCompareUsage;
         return 1;
     }
+    // A stored configuration without --db comes from the database the window uses.
+    if (!parsed->config.empty() && parsed->db.empty())
+        parsed->db = programDir + "/" + kDatabaseFileName;
     TCliUi ui(err);
     ui.Strict = parsed->strict;
     auto wb = std::make_unique<Workbench>(ui, programDir);

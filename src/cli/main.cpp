@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "  pelsora-cli dump FILE.xls|FILE.xlsx|FILE.csv [--sheet N] [--json] [--shown [--locale NAME]]\n"
     "  pelsora-cli info FILE.xls|FILE.xlsx|FILE.csv [--sheet N]\n"
     "  pelsora-cli roundtrip IN OUT.xls|OUT.xlsx|OUT.csv [--sheet N]\n"
-    "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
+    "  pelsora-cli compare [--db Pelsora.con] --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
     "[--dump2 F.json]\n"
     "                      [--report F.html|F.csv|F.json] [--fail-on-diff] [--strict]\n"
     "  pelsora-cli compare FILE1 FILE2 [...]   (pelsora-cli compare --help lists every option)\n"
@@ -171,7 +171,9 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "compare")
         return pelsora::RunCompareCli(std::vector<std::string>(argv + 2, argv + argc),
-                                      pelsora::ProgramDirectory(), std::cout, std::cerr);
+                                      pelsora::DataFolders(pelsora::ProgramDirectory()).Data, std::cout,
+                                      std::cerr);
+    // pelsora-cli --help: the usage as an answer, not as a fault (help2man makes the manual page of it).
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(pelsora::kUsage, stdout);
         return 0;

@@ -472,3 +472,27 @@ TEST_F(CompareCli, ReportAndExitCodeFollowTheDifferences) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without --db the stored configuration comes from Pelsora.con of the folder the program keeps its
+// data in (next to it, or the user's data folder when installed): the database the window uses.
+TEST(CompareCliDefaultDatabase, TheDataFoldersDatabaseWhenNoDbIsGiven) {
+    TempDir dir;
+    const std::string data = dir.File("数据");
+    std::filesystem::create_directories(data + "/examples");
+    for (const char* name : {"stock_begin.xls", "stock_end.xls"})
+        std::filesystem::copy_file(DataFile(std::string("app/") + name), data + "/examples/" + name);
+    WriteTemplate(data);
+    std::ostringstream noDbOut, noDbErr;
+    EXPECT_EQ(RunCompareCli({"--config", "000001"}, data, noDbOut, noDbErr), 1);
+    EXPECT_EQ(noDbErr.str(), DatabaseMissingMessage(data + "/Pelsora.con") + "\n");
+
+    ASSERT_TRUE(test::MakeDemoDatabase(PELSORA_MAKE_DEMO_DB, data + "/Pelsora.con",
+                                       data + "/examples/stock_begin.xls", data + "/examples/stock_end.xls"));
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCompareCli({"--config", "000001"}, data, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("108 marked cells"), std::string::npos) << out.str();
+}
+
+}  // namespace

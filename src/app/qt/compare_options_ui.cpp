@@ -21,10 +21,6 @@
 namespace pelsora {
 namespace {
 
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 QString NumberString(double v) {
     return QString::fromStdString(NumberToText(v));
 }
@@ -44,45 +40,45 @@ enum PairColumn { kRow, kFile1, kFile2, kAbs, kRel, kPairColumns };
 
 TCompareOptionsUi::TCompareOptionsUi(QWidget* window, Workbench& workbench)
     : QObject(window), window_(window), wb_(workbench) {
-    Button = new QPushButton(Text("比较选项"), window_);
-    Button->setToolTip(Text("设置什么算作相同：全角半角、大小写、空白、数值容差"));
+    Button = new QPushButton(tr("比较选项"), window_);
+    Button->setToolTip(tr("设置什么算作相同：全角半角、大小写、空白、数值容差"));
     connect(Button, &QPushButton::clicked, this, [this] { Open(); });
 
     Dialog = new QDialog(window_);
-    Dialog->setWindowTitle(Text("比较选项"));
+    Dialog->setWindowTitle(tr("比较选项"));
     Dialog->setModal(true);
     auto* column = new QVBoxLayout(Dialog);
-    auto* texts = new QGroupBox(Text("文本"), Dialog);
+    auto* texts = new QGroupBox(tr("文本"), Dialog);
     auto* textColumn = new QVBoxLayout(texts);
-    IgnoreWidth = new QCheckBox(Text("忽略全角半角"), texts);
-    IgnoreCase = new QCheckBox(Text("忽略大小写"), texts);
-    Trim = new QCheckBox(Text("忽略首尾空白"), texts);
-    IgnoreSpace = new QCheckBox(Text("忽略所有空白"), texts);
+    IgnoreWidth = new QCheckBox(tr("忽略全角半角"), texts);
+    IgnoreCase = new QCheckBox(tr("忽略大小写"), texts);
+    Trim = new QCheckBox(tr("忽略首尾空白"), texts);
+    IgnoreSpace = new QCheckBox(tr("忽略所有空白"), texts);
     for (QCheckBox* box : {IgnoreWidth, IgnoreCase, Trim, IgnoreSpace})
         textColumn->addWidget(box);
     column->addWidget(texts);
 
-    auto* numbers = new QGroupBox(Text("数值（不用于关键列）"), Dialog);
+    auto* numbers = new QGroupBox(tr("数值（不用于关键列）"), Dialog);
     auto* form = new QFormLayout(numbers);
-    ByValue = new QCheckBox(Text("按数值比较"), numbers);
+    ByValue = new QCheckBox(tr("按数值比较"), numbers);
     AbsTol = new QLineEdit(numbers);
     RelTol = new QLineEdit(numbers);
     form->addRow(ByValue);
-    form->addRow(Text("绝对容差"), AbsTol);
-    form->addRow(Text("相对容差"), RelTol);
+    form->addRow(tr("绝对容差"), AbsTol);
+    form->addRow(tr("相对容差"), RelTol);
     column->addWidget(numbers);
 
-    column->addWidget(new QLabel(Text("各比较行的容差（留空则用上面的设置）"), Dialog));
+    column->addWidget(new QLabel(tr("各比较行的容差（留空则用上面的设置）"), Dialog));
     Pairs = new QTableWidget(0, kPairColumns, Dialog);
     Pairs->setHorizontalHeaderLabels(
-        {Text("行"), Text("比较文件字段"), Text("对照数据字段"), Text("绝对容差"), Text("相对容差")});
+        {tr("行"), tr("比较文件字段"), tr("对照数据字段"), tr("绝对容差"), tr("相对容差")});
     Pairs->verticalHeader()->hide();
     Pairs->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     column->addWidget(Pairs);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(Text("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(Text("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
     connect(buttons, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
     connect(Dialog, &QDialog::accepted, this, [this] { Apply(); });

@@ -1,5 +1,6 @@
 // pelsora: the comparison window.
 #include <QApplication>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "grid/number_format.h"
 #include "platform/format_locale.h"
 #include "platform/program_dir.h"
+#include "platform/ui_language.h"
 
 namespace {
 
@@ -34,11 +36,22 @@ int main(int argc, char** argv) {
     // QApplication has taken the desktop's locale into the C library; dates of the built-in formats
     // follow it, as they do in spreadsheets.
     pelsora::SetNumberFormatLocale(pelsora::CurrentDateLocale());
-    QCoreApplication::setOrganizationName(QStringLiteral("Pelsora"));
-    QCoreApplication::setApplicationName(QStringLiteral("Pelsora"));
-    pelsora::InstallChineseTranslations();
-    pelsora::TForm1 form(pelsora::ProgramDirectory());
+    const pelsora::TDataFolders folders = pelsora::DataFolders(pelsora::ProgramDirectory());
+    if (folders.PerUser) {
+        // Installed: the window's own settings go to $XDG_CONFIG_HOME/pelsora/pelsora.conf.
+        QCoreApplication::setOrganizationName(QStringLiteral("pelsora"));
+        QCoreApplication::setApplicationName(QStringLiteral("pelsora"));
+    } else {
+        QCoreApplication::setOrganizationName(QStringLiteral("Pelsora"));
+        QCoreApplication::setApplicationName(QStringLiteral("Pelsora"));
+    }
+    pelsora::InstallWindowLanguage(pelsora::DesktopUiLanguage());
+    // pelsora [FILE1 [FILE2]] [SETTINGS.cong]: what a file manager or the menu entry passes.
+    QStringList files = QCoreApplication::arguments();
+    files.removeFirst();
+    pelsora::TForm1 form(folders.Data);
     if (!form.FormCreate())
         return 1;
+    form.OpenArguments(files);
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -39,12 +40,8 @@ constexpr int kClientWidth = 950;
 constexpr int kClientHeight = 575;
 constexpr int kSettingsPanelWidth = 340;
 
-QString Tr(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 QLabel* StepNumber(const char* text, int pixelSize, QWidget* parent) {
-    auto* label = new QLabel(Tr(text), parent);
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
     QFont f = label->font();
     f.setPixelSize(pixelSize);
     f.setBold(true);
@@ -60,9 +57,9 @@ QLabel* Bold(QLabel* label) {
     return label;
 }
 
-QLineEdit* HintEdit(const char* hint, QWidget* parent) {
+QLineEdit* HintEdit(const QString& hint, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
-    edit->setPlaceholderText(Tr(hint));
+    edit->setPlaceholderText(hint);
     return edit;
 }
 
@@ -72,11 +69,11 @@ TForm1::TForm1(std::string programDir, QWidget* parent) : QMainWindow(parent) {
     ScreenMetrics::Install(&metrics_);
     workbench_ = std::make_unique<Workbench>(*this, std::move(programDir));
 
-    setWindowTitle(Tr("PelsoraV2.0.0"));
+    setWindowTitle(QStringLiteral("PelsoraV2.0.0"));
     // A system menu and a maximise button, no minimise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont f(Tr("Tahoma"));
+    QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
     setFont(f);
 
@@ -134,19 +131,19 @@ void TForm1::createTopPanel() {
     row->setSpacing(6);
 
     AdvRepeatButton1 = new QToolButton(Panel_Top);
-    AdvRepeatButton1->setText(Tr("比较配置"));
+    AdvRepeatButton1->setText(tr("比较配置"));
     AdvRepeatButton1->setPopupMode(QToolButton::InstantPopup);
     AdvRepeatButton1->setMinimumSize(88, 33);
-    btn_SaveSetMsg = new QPushButton(Tr("保存配置"), Panel_Top);
-    btn_OpenFile = new QPushButton(Tr("打开比较文件"), Panel_Top);
+    btn_SaveSetMsg = new QPushButton(tr("保存配置"), Panel_Top);
+    btn_OpenFile = new QPushButton(tr("打开比较文件"), Panel_Top);
     Label3 = StepNumber("3", 28, Panel_Top);
-    AdvRepeatButton2 = new QPushButton(Tr("比较"), Panel_Top);
+    AdvRepeatButton2 = new QPushButton(tr("比较"), Panel_Top);
     for (QPushButton* b : {btn_SaveSetMsg, btn_OpenFile, AdvRepeatButton2})
         b->setMinimumSize(88, 33);
-    AdvRepeatButton1->setToolTip(Tr("选择、增加或另存比较配置"));
-    btn_SaveSetMsg->setToolTip(Tr("把当前配置（文件、Sheet编号和设置表）保存到配置数据库"));
-    btn_OpenFile->setToolTip(Tr("按文件名框重新打开比较文件和对比文件"));
-    AdvRepeatButton2->setToolTip(Tr("按设置表比较两个窗格，结果写入窗格（Ctrl+Z 撤销）"));
+    AdvRepeatButton1->setToolTip(tr("选择、增加或另存比较配置"));
+    btn_SaveSetMsg->setToolTip(tr("把当前配置（文件、Sheet编号和设置表）保存到配置数据库"));
+    btn_OpenFile->setToolTip(tr("按文件名框重新打开比较文件和对比文件"));
+    AdvRepeatButton2->setToolTip(tr("按设置表比较两个窗格，结果写入窗格（Ctrl+Z 撤销）"));
     Label_Conid = Bold(new QLabel(Panel_Top));
 
     row->addWidget(AdvRepeatButton1);
@@ -166,7 +163,7 @@ void TForm1::createSettingsPanel() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* caption = new QLabel(Tr("比较配置"), Panel_con);
+    auto* caption = new QLabel(tr("比较配置"), Panel_con);
     caption->setStyleSheet("color: white; background-color: rgb(58, 110, 165); padding: 3px;");
     Bold(caption);
     column->addWidget(caption);
@@ -176,11 +173,11 @@ void TForm1::createSettingsPanel() {
     auto* form = new QGridLayout(AdvPanel1);
     form->setContentsMargins(6, 8, 6, 6);
     form->setHorizontalSpacing(4);
-    Edit_CON_NAME = HintEdit("配置名称", AdvPanel1);
-    Edit_File_name1 = HintEdit("比较文件名，双击进行选择", AdvPanel1);
-    Edit_File_name2 = HintEdit("对比文件名，双击进行选择", AdvPanel1);
-    Edit_File_name1->setToolTip(Tr("比较文件名，双击进行选择"));
-    Edit_File_name2->setToolTip(Tr("对比文件名，双击进行选择"));
+    Edit_CON_NAME = HintEdit(tr("配置名称"), AdvPanel1);
+    Edit_File_name1 = HintEdit(tr("比较文件名，双击进行选择"), AdvPanel1);
+    Edit_File_name2 = HintEdit(tr("对比文件名，双击进行选择"), AdvPanel1);
+    Edit_File_name1->setToolTip(tr("比较文件名，双击进行选择"));
+    Edit_File_name2->setToolTip(tr("对比文件名，双击进行选择"));
     SheetEdit1 = new QSpinBox(AdvPanel1);
     SheetEdit2 = new QSpinBox(AdvPanel1);
     SheetList1 = new QComboBox(AdvPanel1);
@@ -188,35 +185,35 @@ void TForm1::createSettingsPanel() {
     for (QSpinBox* s : {SheetEdit1, SheetEdit2}) {
         s->setRange(0, 65535);
         s->setValue(0);
-        s->setToolTip(Tr("工作表编号，0 是第一个工作表；改变后重新打开该文件"));
+        s->setToolTip(tr("工作表编号，0 是第一个工作表；改变后重新打开该文件"));
     }
     for (QComboBox* list : {SheetList1, SheetList2}) {
-        list->setToolTip(Tr("工作簿中的工作表；选择后重新打开该文件"));
+        list->setToolTip(tr("工作簿中的工作表；选择后重新打开该文件"));
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         list->setMinimumContentsLength(6);
     }
     // The name boxes take the whole width of their rows, so their hints show whole; each sheet
     // number with its sheet list has a row of its own below.
     form->setVerticalSpacing(2);
-    form->addWidget(new QLabel(Tr("配置名称"), AdvPanel1), 0, 0);
+    form->addWidget(new QLabel(tr("配置名称"), AdvPanel1), 0, 0);
     form->addWidget(Edit_CON_NAME, 0, 1, 1, 2);
-    form->addWidget(new QLabel(Tr("比较文件"), AdvPanel1), 1, 0);
+    form->addWidget(new QLabel(tr("比较文件"), AdvPanel1), 1, 0);
     form->addWidget(Edit_File_name1, 1, 1, 1, 2);
-    form->addWidget(new QLabel(Tr("Sheet编号"), AdvPanel1), 2, 0);
+    form->addWidget(new QLabel(tr("Sheet编号"), AdvPanel1), 2, 0);
     form->addWidget(SheetEdit1, 2, 1);
     form->addWidget(SheetList1, 2, 2);
     form->addWidget(StepNumber("1", 20, AdvPanel1), 1, 3, 4, 1, Qt::AlignCenter);
-    form->addWidget(new QLabel(Tr("对比文件"), AdvPanel1), 3, 0);
+    form->addWidget(new QLabel(tr("对比文件"), AdvPanel1), 3, 0);
     form->addWidget(Edit_File_name2, 3, 1, 1, 2);
-    form->addWidget(new QLabel(Tr("Sheet编号"), AdvPanel1), 4, 0);
+    form->addWidget(new QLabel(tr("Sheet编号"), AdvPanel1), 4, 0);
     form->addWidget(SheetEdit2, 4, 1);
     form->addWidget(SheetList2, 4, 2);
     form->setColumnStretch(2, 1);
     form->setRowStretch(5, 1);
     // The settings menu button keeps to the panel's right edge (placed in eventFilter on resize).
     btn_pzwj = new QToolButton(AdvPanel1);
-    btn_pzwj->setText(Tr("设置"));
-    btn_pzwj->setToolTip(Tr("设置表菜单：初始化、增加或删除比较行、加载或保存设置文件、标示颜色"));
+    btn_pzwj->setText(tr("设置"));
+    btn_pzwj->setToolTip(tr("设置表菜单：初始化、增加或删除比较行、加载或保存设置文件、标示颜色"));
     btn_pzwj->setPopupMode(QToolButton::InstantPopup);
     btn_pzwj->setContextMenuPolicy(Qt::CustomContextMenu);
     btn_pzwj->resize(56, 24);
@@ -226,7 +223,7 @@ void TForm1::createSettingsPanel() {
     auto* sheetRow = new QHBoxLayout();
     sheetRow->setContentsMargins(2, 2, 2, 2);
     auto* step2 = StepNumber("2", 20, Panel_con);
-    step2->setToolTip(Tr("设置对应关系，在文件1上和文件2上点击右键菜单进行选择"));
+    step2->setToolTip(tr("设置对应关系，在文件1上和文件2上点击右键菜单进行选择"));
     sheetRow->addWidget(step2, 0, Qt::AlignTop);
     Grid_set = new TZcGridView(Panel_con);
     Grid_set->SetGrid(&workbench_->Grid_set);
@@ -241,27 +238,27 @@ void TForm1::createPanes() {
     RzSplitter1 = new QSplitter(Qt::Vertical, this);
     RzSplitter1->setHandleWidth(10);
     RzSplitter1->setChildrenCollapsible(false);
-    auto makePane = [this](const char* heading, QLabel*& nameLabel, TZcGridView*& view, TDezeDataGrid& grid,
-                           const char* watermark) {
+    auto makePane = [this](const QString& heading, QLabel*& nameLabel, TZcGridView*& view,
+                           TDezeDataGrid& grid, const QString& watermark) {
         auto* part = new QWidget(RzSplitter1);
         auto* column = new QVBoxLayout(part);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
         auto* title = new QHBoxLayout();
         title->setContentsMargins(4, 2, 4, 0);
-        title->addWidget(Bold(new QLabel(Tr(heading), part)));
+        title->addWidget(Bold(new QLabel(heading, part)));
         nameLabel = new QLabel(part);
         nameLabel->setStyleSheet("color: blue;");
         title->addWidget(nameLabel, 1);
         column->addLayout(title);
         view = new TZcGridView(part);
         view->SetGrid(&grid);
-        view->SetWatermark(Tr(watermark));
+        view->SetWatermark(watermark);
         column->addWidget(view, 1);
         RzSplitter1->addWidget(part);
     };
-    makePane("比较文件", filename1, Excel1, workbench_->Excel1, "文件1 比较文件");
-    makePane("对照数据", filename2, Excel2, workbench_->Excel2, "文件2 对照数据");
+    makePane(tr("比较文件"), filename1, Excel1, workbench_->Excel1, tr("文件1 比较文件"));
+    makePane(tr("对照数据"), filename2, Excel2, workbench_->Excel2, tr("文件2 对照数据"));
     // On a first start the two panes get equal room; later starts restore the last divider.
     RzSplitter1->setSizes({250, 250});
 }
@@ -288,22 +285,22 @@ void TForm1::createStatusBar() {
 QMenu* TForm1::createPaneMenu(Pane pane) {
     auto* menu = new QMenu(this);
     auto& actions = PaneActions[pane == Pane::File1 ? 0 : 1];
-    auto add = [&](PaneItem item, const char* caption) {
-        actions[static_cast<size_t>(item)] = menu->addAction(Tr(caption));
+    auto add = [&](PaneItem item, const QString& caption) {
+        actions[static_cast<size_t>(item)] = menu->addAction(caption);
     };
-    add(PaneItem::SetCompareColumn, "设为比较列");
-    add(PaneItem::SelectRegion, "选定比较区域");
+    add(PaneItem::SetCompareColumn, tr("设为比较列"));
+    add(PaneItem::SelectRegion, tr("选定比较区域"));
     menu->addSeparator();
-    add(PaneItem::SetFirstRow, "设为起始行");
-    add(PaneItem::SetLastRow, "设为终止行");
+    add(PaneItem::SetFirstRow, tr("设为起始行"));
+    add(PaneItem::SetLastRow, tr("设为终止行"));
     menu->addSeparator();
-    add(PaneItem::SetKey1, "设为关键字段列1");
-    add(PaneItem::SetKey2, "设为关键字段列2");
+    add(PaneItem::SetKey1, tr("设为关键字段列1"));
+    add(PaneItem::SetKey2, tr("设为关键字段列2"));
     menu->addSeparator();
-    add(PaneItem::SaveFile, "另存文件");
+    add(PaneItem::SaveFile, tr("另存文件"));
     menu->addSeparator();
-    add(PaneItem::RemoveMarkedRows, "去除有色行");
-    add(PaneItem::RemoveUnmarkedRows, "去除无色行");
+    add(PaneItem::RemoveMarkedRows, tr("去除有色行"));
+    add(PaneItem::RemoveUnmarkedRows, tr("去除无色行"));
     menu->addSeparator();
     menu->addAction(N_Undo);
     return menu;
@@ -311,30 +308,30 @@ QMenu* TForm1::createPaneMenu(Pane pane) {
 
 void TForm1::createMenus() {
     Menu_set = new QMenu(this);
-    N_ResetSettings = Menu_set->addAction(Tr("初始化设置"));
+    N_ResetSettings = Menu_set->addAction(tr("初始化设置"));
     Menu_set->addSeparator();
-    N_AddPairRow = Menu_set->addAction(Tr("增加比较行"));
-    N_DeletePairRow = Menu_set->addAction(Tr("删除比较行"));
+    N_AddPairRow = Menu_set->addAction(tr("增加比较行"));
+    N_DeletePairRow = Menu_set->addAction(tr("删除比较行"));
     Menu_set->addSeparator();
-    N_LoadSettings = Menu_set->addAction(Tr("加载设置"));
-    N_SaveSettings = Menu_set->addAction(Tr("保存设置"));
+    N_LoadSettings = Menu_set->addAction(tr("加载设置"));
+    N_SaveSettings = Menu_set->addAction(tr("保存设置"));
     Menu_set->addSeparator();
-    N_DifferColor = Menu_set->addAction(Tr("设置不同标示颜色"));
-    N_NoPartnerColor = Menu_set->addAction(Tr("设置无对应记录颜色"));
+    N_DifferColor = Menu_set->addAction(tr("设置不同标示颜色"));
+    N_NoPartnerColor = Menu_set->addAction(tr("设置无对应记录颜色"));
     Menu_set->addSeparator();
-    N_ClearSettings = Menu_set->addAction(Tr("清除设置内容"));
+    N_ClearSettings = Menu_set->addAction(tr("清除设置内容"));
     Menu_set->addSeparator();
-    N_AlignRows = Menu_set->addAction(Tr("行对齐"));
+    N_AlignRows = Menu_set->addAction(tr("行对齐"));
     N_AlignRows->setCheckable(true);
-    N_AlignColumns = Menu_set->addAction(Tr("列对齐"));
+    N_AlignColumns = Menu_set->addAction(tr("列对齐"));
     N_AlignColumns->setCheckable(true);
 
-    N_Undo = new QAction(Tr("撤销"), this);
+    N_Undo = new QAction(tr("撤销"), this);
     N_Undo->setShortcut(QKeySequence::Undo);
     N_Undo->setShortcutContext(Qt::WindowShortcut);
     N_Undo->setEnabled(false);
     addAction(N_Undo);  // Ctrl+Z anywhere in the window
-    N_Find = new QAction(Tr("查找"), this);
+    N_Find = new QAction(tr("查找"), this);
     N_Find->setShortcut(QKeySequence::Find);
     N_Find->setShortcutContext(Qt::WindowShortcut);
     addAction(N_Find);
@@ -342,8 +339,8 @@ void TForm1::createMenus() {
     Menu_Excel2 = createPaneMenu(Pane::File2);
 
     PopupMenu_dzwjcon = new QMenu(this);
-    N_AddConfig = PopupMenu_dzwjcon->addAction(Tr("增加比较配置"));
-    N_SaveConfigAs = PopupMenu_dzwjcon->addAction(Tr("另存为新配置"));
+    N_AddConfig = PopupMenu_dzwjcon->addAction(tr("增加比较配置"));
+    N_SaveConfigAs = PopupMenu_dzwjcon->addAction(tr("另存为新配置"));
     PopupMenu_dzwjcon->addSeparator();
 
     AdvRepeatButton1->setMenu(PopupMenu_dzwjcon);
@@ -461,6 +458,20 @@ bool TForm1::FormCreate() {
     bool goOn = workbench_->StartUp();
     StateChanged();
     return goOn;
+}
+
+void TForm1::OpenArguments(const QStringList& files) {
+    Workbench& wb = *workbench_;
+    Pane next = Pane::File1;
+    for (const QString& file : files) {
+        const std::string path = ToUtf8(QFileInfo(file).absoluteFilePath());
+        if (file.endsWith(QStringLiteral(".cong"), Qt::CaseInsensitive)) {
+            Run([&] { wb.LoadSettingsFileFrom(path); });
+        } else {
+            Run([&] { wb.OpenRecentFile(next, path); });
+            next = Pane::File2;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- closing and geometry

@@ -45,6 +45,9 @@ class TForm1 : public QMainWindow, public UiPort {
 
     // The start-up sequence, run once after construction. False when the program has to end.
     bool FormCreate();
+    // Opens the files named on the command line: a settings file (.cong) into the settings sheet, the
+    // first workbook into the file 1 pane and the second into the file 2 pane.
+    void OpenArguments(const QStringList& files);
 
     // ---- UiPort ----
     void ShowMessage(const std::string& text) override;

@@ -24,6 +24,7 @@
 #include "app/qt/pane_view_ui.h"
 #include "app/qt/qt_convert.h"
 #include "app/qt/run_results_ui.h"
+#include "app/qt/translations.h"
 
 namespace pelsora {
 namespace {
@@ -56,7 +57,7 @@ std::vector<std::pair<QString, QStringList>> FilterPairs(const std::string& filt
     QStringList parts = Utf8ToQString(filter).split('|');
     std::vector<std::pair<QString, QStringList>> pairs;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        pairs.emplace_back(parts[i], parts[i + 1].split(';', Qt::SkipEmptyParts));
+        pairs.emplace_back(EngineText(ToUtf8(parts[i])), parts[i + 1].split(';', Qt::SkipEmptyParts));
     return pairs;
 }
 
@@ -66,8 +67,7 @@ void SetTextIfChanged(QLineEdit* edit, const std::string& utf8) {
         edit->setText(text);
 }
 
-void SetTextIfChanged(QLabel* label, const std::string& utf8) {
-    QString text = Utf8ToQString(utf8);
+void SetTextIfChanged(QLabel* label, const QString& text) {
     if (label->text() != text)
         label->setText(text);
 }
@@ -90,7 +90,7 @@ QStringList DialogNameFilters(const std::string& filter) {
     }
     // A workbook saved under another extension (or none) stays within reach.
     if (!allFiles)
-        filters << QString::fromUtf8("所有文件 (*)");
+        filters << TForm1::tr("所有文件 (*)");
     return filters;
 }
 
@@ -108,24 +108,24 @@ QString DefaultSuffix(const std::string& filter) {
 // ---------------------------------------------------------------- UiPort
 
 void TForm1::ShowMessage(const std::string& text) {
-    QMessageBox::information(this, QStringLiteral("Pelsora"), Utf8ToQString(text));
+    QMessageBox::information(this, QStringLiteral("Pelsora"), EngineText(text));
 }
 
 void TForm1::ShowError(const std::string& text) {
-    QMessageBox::critical(this, QStringLiteral("Pelsora"), Utf8ToQString(text));
+    QMessageBox::critical(this, QStringLiteral("Pelsora"), EngineText(text));
 }
 
 int TForm1::Ask(const std::string& text, const std::vector<std::string>& answers, int defaultIndex,
                 int cancelIndex) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Pelsora"), Utf8ToQString(text),
-                    QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Pelsora"), EngineText(text), QMessageBox::NoButton,
+                    this);
     std::vector<QPushButton*> buttons;
     for (size_t i = 0; i < answers.size(); ++i) {
         const auto index = static_cast<int>(i);
         QMessageBox::ButtonRole role = index == cancelIndex    ? QMessageBox::RejectRole
                                        : index == defaultIndex ? QMessageBox::AcceptRole
                                                                : QMessageBox::DestructiveRole;
-        buttons.push_back(box.addButton(Utf8ToQString(answers[i]), role));
+        buttons.push_back(box.addButton(EngineText(answers[i]), role));
     }
     if (defaultIndex >= 0 && static_cast<size_t>(defaultIndex) < buttons.size())
         box.setDefaultButton(buttons[static_cast<size_t>(defaultIndex)]);
@@ -141,7 +141,7 @@ int TForm1::Ask(const std::string& text, const std::vector<std::string>& answers
 
 std::optional<std::string> TForm1::OpenFileDialog(const std::string& title, const std::string& filter,
                                                   const std::string& presetName) {
-    QFileDialog dialog(this, title.empty() ? QString::fromUtf8("打开文件") : Utf8ToQString(title));
+    QFileDialog dialog(this, title.empty() ? tr("打开文件") : EngineText(title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(DialogNameFilters(filter));
@@ -155,7 +155,7 @@ std::optional<std::string> TForm1::OpenFileDialog(const std::string& title, cons
 std::optional<std::string> TForm1::SaveFileDialog(const std::string& title, const std::string& filter,
                                                   const std::string& presetName) {
     // A name typed without an extension gets the filter's.
-    QFileDialog dialog(this, title.empty() ? QString::fromUtf8("保存文件") : Utf8ToQString(title));
+    QFileDialog dialog(this, title.empty() ? tr("保存文件") : EngineText(title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(DialogNameFilters(filter));
@@ -169,7 +169,7 @@ std::optional<std::string> TForm1::SaveFileDialog(const std::string& title, cons
 
 std::optional<std::string> TForm1::AskText(const std::string& prompt, const std::string& preset) {
     bool ok = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("Pelsora"), Utf8ToQString(prompt),
+    const QString text = QInputDialog::getText(this, QStringLiteral("Pelsora"), EngineText(prompt),
                                                QLineEdit::Normal, Utf8ToQString(preset), &ok);
     if (!ok)
         return std::nullopt;
@@ -192,11 +192,11 @@ void TForm1::StateChanged() {
         QSignalBlocker block(spin);
         spin->setValue(static_cast<int>(std::floor(value)));
     }
-    SetTextIfChanged(filename1, wb.Label1);
-    SetTextIfChanged(filename2, wb.Label2);
-    SetTextIfChanged(Label_Conid, wb.ConIdLabel);
+    SetTextIfChanged(filename1, Utf8ToQString(wb.Label1));
+    SetTextIfChanged(filename2, Utf8ToQString(wb.Label2));
+    SetTextIfChanged(Label_Conid, EngineText(wb.ConIdLabel));
     for (size_t i = 0; i < StatusPanels.size(); ++i)
-        SetTextIfChanged(StatusPanels[i], wb.StatusText[i]);
+        SetTextIfChanged(StatusPanels[i], EngineText(wb.StatusText[i]));
     ProgressBar1->setRange(0, std::max(wb.ProgressMax, 0));
     ProgressBar1->setValue(std::clamp(wb.ProgressPosition, 0, std::max(wb.ProgressMax, 0)));
 
@@ -210,7 +210,7 @@ void TForm1::StateChanged() {
     N_AlignRows->setChecked(alignment.Rows);
     N_AlignColumns->setChecked(alignment.Columns);
     N_Undo->setEnabled(wb.CanUndo());
-    N_Undo->setText(wb.CanUndo() ? Utf8ToQString(wb.UndoCaption()) : QString::fromUtf8("撤销"));
+    N_Undo->setText(wb.CanUndo() ? EngineText(wb.UndoCaption()) : tr("撤销"));
     fillSheetList(SheetList1, wb.SheetNames[0], wb.SheetNumber(Pane::File1));
     fillSheetList(SheetList2, wb.SheetNames[1], wb.SheetNumber(Pane::File2));
     if (RunResults)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "app/qt/qt_convert.h"
+#include "app/qt/translations.h"
 
 namespace pelsora {
 
@@ -21,11 +22,11 @@ void TPaneViewUi::AddToPaneMenu(Pane p, QMenu* menu, QAction* after, QAction* be
     const size_t i = PaneIndex(p);
     const QList<QAction*> items = menu->actions();
     const qsizetype at = items.indexOf(after) + 1;
-    RecentFiles[i] = new QMenu(QString::fromUtf8("最近打开的文件"), menu);
+    RecentFiles[i] = new QMenu(tr("最近打开的文件"), menu);
     menu->insertMenu(at < items.size() ? items[at] : nullptr, RecentFiles[i]);
 
-    AdoptOtherValue[i] = new QAction(QString::fromUtf8("采用对方的值"), menu);
-    DifferenceRowsOnly[i] = new QAction(QString::fromUtf8("只显示差异行"), menu);
+    AdoptOtherValue[i] = new QAction(tr("采用对方的值"), menu);
+    DifferenceRowsOnly[i] = new QAction(tr("只显示差异行"), menu);
     DifferenceRowsOnly[i]->setCheckable(true);
     menu->insertAction(before, AdoptOtherValue[i]);
     menu->insertAction(before, DifferenceRowsOnly[i]);
@@ -35,7 +36,7 @@ void TPaneViewUi::AddToPaneMenu(Pane p, QMenu* menu, QAction* after, QAction* be
     connect(menu, &QMenu::aboutToShow, this, [this, p, i] {
         const std::string why = wb_.AdoptOtherValueBlocked(p);
         AdoptOtherValue[i]->setEnabled(why.empty());
-        AdoptOtherValue[i]->setToolTip(why.empty() ? AdoptOtherValue[i]->text() : Utf8ToQString(why));
+        AdoptOtherValue[i]->setToolTip(why.empty() ? AdoptOtherValue[i]->text() : EngineText(why));
     });
     connect(AdoptOtherValue[i], &QAction::triggered, this, [this, p] {
         wb_.AdoptOtherValue(p);

@@ -13,11 +13,11 @@ namespace pelsora {
 TPaneZoom::TPaneZoom(QWidget* window, std::vector<TZcGridView*> panes, QStatusBar* bar)
     : QObject(window), panes_(std::move(panes)) {
     Label = new QLabel(bar);
-    Label->setToolTip(QString::fromUtf8("窗格缩放：Ctrl+滚轮放大或缩小，Ctrl+0 恢复 100%"));
+    Label->setToolTip(tr("窗格缩放：Ctrl+滚轮放大或缩小，Ctrl+0 恢复 100%"));
     Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label->setMinimumWidth(Label->fontMetrics().horizontalAdvance(QStringLiteral("200% ")));
     bar->addPermanentWidget(Label);
-    ResetAction = new QAction(QString::fromUtf8("恢复 100%"), window);
+    ResetAction = new QAction(tr("恢复 100%"), window);
     ResetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     ResetAction->setShortcutContext(Qt::WindowShortcut);
     window->addAction(ResetAction);

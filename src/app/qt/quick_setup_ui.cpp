@@ -4,32 +4,25 @@
 #include <QPushButton>
 
 namespace pelsora {
-namespace {
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-}  // namespace
-
 TQuickSetupUi::TQuickSetupUi(QWidget* window, Workbench& workbench, UiPort& ui)
     : QObject(window), wb_(workbench), ui_(ui) {
-    auto button = [&](const char* caption, const char* tip, void (Workbench::*command)()) {
-        auto* b = new QPushButton(Text(caption), window);
-        b->setToolTip(Text(tip));
+    auto button = [&](const QString& caption, const QString& tip, void (Workbench::*command)()) {
+        auto* b = new QPushButton(caption, window);
+        b->setToolTip(tip);
         connect(b, &QPushButton::clicked, this, [this, command] {
             (wb_.*command)();
             ui_.StateChanged();
         });
         return b;
     };
-    PairByTitles = button("按标题配对", "把两个文件中标题相同的列填入比较行（标题行为起始行的上一行）",
-                          &Workbench::PairColumnsByTitles);
+    PairByTitles =
+        button(tr("按标题配对"), tr("把两个文件中标题相同的列填入比较行（标题行为起始行的上一行）"),
+               &Workbench::PairColumnsByTitles);
     SuggestKey =
-        button("建议关键列", "在两个文件中都不为空且各不相同的列中，找出匹配后相同单元格最多的关键列",
+        button(tr("建议关键列"), tr("在两个文件中都不为空且各不相同的列中，找出匹配后相同单元格最多的关键列"),
                &Workbench::SuggestKeyColumns);
-    QuickCompare =
-        button("快速比较", "打开两个文件，按标题配对并建议关键列，确认后比较", &Workbench::QuickCompare);
+    QuickCompare = button(tr("快速比较"), tr("打开两个文件，按标题配对并建议关键列，确认后比较"),
+                          &Workbench::QuickCompare);
 }
 
 void TQuickSetupUi::PlaceSettingsButtons(QBoxLayout* column) {

@@ -15,24 +15,25 @@
 
 #include "app/qt/grid_view.h"
 #include "app/qt/qt_convert.h"
+#include "app/qt/translations.h"
 
 namespace pelsora {
 
 TRunResultsUi::TRunResultsUi(QWidget* window, Workbench& workbench, UiPort& ui, TZcGridView* excel1,
                              TZcGridView* excel2)
     : QObject(window), window_(window), wb_(workbench), ui_(ui), excel1_(excel1), excel2_(excel2) {
-    auto action = [this](const char* caption, QKeySequence key = {}) {
-        auto* a = new QAction(QString::fromUtf8(caption), window_);
+    auto action = [this](const QString& caption, QKeySequence key = {}) {
+        auto* a = new QAction(caption, window_);
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
         a->setEnabled(false);
         window_->addAction(a);  // the keys work wherever the focus is in the window
         return a;
     };
-    NextDifference = action("下一处差异", QKeySequence(Qt::Key_F3));
-    PreviousDifference = action("上一处差异", QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    ExportReport = action("导出差异报告");
-    ShowSummary = action("比较摘要");
+    NextDifference = action(tr("下一处差异"), QKeySequence(Qt::Key_F3));
+    PreviousDifference = action(tr("上一处差异"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    ExportReport = action(tr("导出差异报告"));
+    ShowSummary = action(tr("比较摘要"));
     connect(NextDifference, &QAction::triggered, this, [this] { Navigate(true); });
     connect(PreviousDifference, &QAction::triggered, this, [this] { Navigate(false); });
     connect(ExportReport, &QAction::triggered, this, [this] {
@@ -54,14 +55,14 @@ TRunResultsUi::TRunResultsUi(QWidget* window, Workbench& workbench, UiPort& ui, 
     SummaryButton = button(ShowSummary);
 
     SummaryDialog = new QDialog(window_);
-    SummaryDialog->setWindowTitle(QString::fromUtf8("比较摘要"));
+    SummaryDialog->setWindowTitle(tr("比较摘要"));
     SummaryDialog->setModal(false);
     auto* column = new QVBoxLayout(SummaryDialog);
     SummaryLabel = new QLabel(SummaryDialog);
     SummaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(SummaryLabel);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, SummaryDialog);
-    buttons->button(QDialogButtonBox::Close)->setText(QString::fromUtf8("关闭"));
+    buttons->button(QDialogButtonBox::Close)->setText(tr("关闭"));
     connect(buttons, &QDialogButtonBox::rejected, SummaryDialog, &QDialog::hide);
     column->addWidget(buttons);
 
@@ -90,7 +91,7 @@ void TRunResultsUi::StateChanged() {
         a->setEnabled(run);
     // After an undo the summary is that of the run brought back; with none it closes.
     if (SummaryDialog->isVisible()) {
-        SummaryLabel->setText(Utf8ToQString(wb_.SummaryText()));
+        SummaryLabel->setText(EngineText(wb_.SummaryText()));
         if (!run)
             SummaryDialog->hide();
     }
@@ -138,7 +139,7 @@ void TRunResultsUi::Navigate(bool forward) {
 
 // After a run the summary shows without taking the focus from the panes; the button brings it forward.
 void TRunResultsUi::OpenSummary(bool activate) {
-    SummaryLabel->setText(Utf8ToQString(wb_.SummaryText()));
+    SummaryLabel->setText(EngineText(wb_.SummaryText()));
     SummaryDialog->adjustSize();
     SummaryDialog->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     SummaryDialog->show();

@@ -4,18 +4,58 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <vector>
 
 namespace pelsora {
+namespace {
 
-bool InstallChineseTranslations() {
+// The translators the last InstallWindowLanguage() put in.
+std::vector<QTranslator*>& Installed() {
+    static std::vector<QTranslator*> installed;
+    return installed;
+}
+
+QTranslator* LoadQtChinese() {
     auto* translator = new QTranslator(QCoreApplication::instance());
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                           QStringLiteral("_"), dir)) {
         delete translator;
-        return false;
+        return nullptr;
     }
     QCoreApplication::installTranslator(translator);
+    // Kept with the window's own, so that a change of language takes Qt's Chinese out too.
+    Installed().push_back(translator);
+    return translator;
+}
+
+}  // namespace
+
+bool InstallChineseTranslations() {
+    return LoadQtChinese() != nullptr;
+}
+
+void RemoveWindowLanguage() {
+    for (QTranslator* translator : Installed()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    Installed().clear();
+}
+
+bool InstallWindowLanguage(TUiLanguage language) {
+    RemoveWindowLanguage();
+    if (language == TUiLanguage::Chinese)
+        return LoadQtChinese() != nullptr;
+    // The English texts are built into the program (resource prefix /i18n); Qt's own dialogs speak
+    // English without a translation.
+    auto* english = new QTranslator(QCoreApplication::instance());
+    if (!english->load(QStringLiteral(":/i18n/pelsora_en.qm"))) {
+        delete english;
+        return false;
+    }
+    QCoreApplication::installTranslator(english);
+    Installed().push_back(english);
     return true;
 }
 

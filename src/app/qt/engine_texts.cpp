@@ -1,0 +1,226 @@
+// The workbench's texts in the window's language. The workbench composes its messages in Chinese
+// (app/messages.h and the texts next to the code that says them); the window translates them at the
+// moment it shows them, through the translator's context "Engine": a whole text by its source, a text
+// with parts of its own (file names, counts) by one of the forms below. scripts/translations collects
+// the whole texts of the message tables for the translation file; the forms are listed here.
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <vector>
+
+#include "app/qt/qt_convert.h"
+#include "app/qt/translations.h"
+
+namespace pelsora {
+namespace {
+
+constexpr const char* kContext = "Engine";
+
+// %1, %2...: the parts the workbench puts into the text, in the order they stand in the Chinese text.
+constexpr const char* kForms[] = {
+    // Files, databases, reports.
+    QT_TRANSLATE_NOOP("Engine", "打开文件错误！%1"),
+    QT_TRANSLATE_NOOP("Engine", "系统文件%1不存在！"),
+    QT_TRANSLATE_NOOP("Engine", "系统文件%1存在错误！"),
+    QT_TRANSLATE_NOOP("Engine", "差异报告已保存到：%1"),
+    QT_TRANSLATE_NOOP("Engine", "文件已不存在：%1"),
+    QT_TRANSLATE_NOOP("Engine", "配置文件：%1"),
+    QT_TRANSLATE_NOOP("Engine", "配置信息ID:%1"),
+    QT_TRANSLATE_NOOP("Engine", "配置信息ID：%1"),
+    QT_TRANSLATE_NOOP("Engine", "文件不是 .xls 或 .xlsx 工作簿: \"%1\""),
+    QT_TRANSLATE_NOOP("Engine", "无法读取文件: \"%1\""),
+    QT_TRANSLATE_NOOP("Engine", "文件已损坏，无法读取：%1"),
+    QT_TRANSLATE_NOOP("Engine", "文件超出了程序的安全限制，拒绝读取：%1"),
+    QT_TRANSLATE_NOOP("Engine", "这个文件不是能读取的文本文件：%1"),
+    QT_TRANSLATE_NOOP("Engine", "文件超出了表格的范围：%1"),
+    QT_TRANSLATE_NOOP("Engine",
+                      "这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel "
+                      "另存为其中一种格式：%1"),
+    QT_TRANSLATE_NOOP("Engine",
+                      "设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表，并已重新写入%1。"),
+    QT_TRANSLATE_NOOP("Engine",
+                      "设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表；无法写入%1：%2"),
+    // Finding and walking the differences.
+    QT_TRANSLATE_NOOP("Engine", "窗格中找不到“%1”。"),
+    QT_TRANSLATE_NOOP("Engine", "差异 %1 / %2"),
+    QT_TRANSLATE_NOOP("Engine", "查找 %1 / %2"),
+    QT_TRANSLATE_NOOP("Engine", "Sheet 编号 %1"),
+    // The run's counts in the status bar, one part after another.
+    QT_TRANSLATE_NOOP("Engine", "差异单元格 %1"),
+    QT_TRANSLATE_NOOP("Engine", "无对应 %1 / %2"),
+    QT_TRANSLATE_NOOP("Engine", "无对应列 %1 / %2"),
+    QT_TRANSLATE_NOOP("Engine", "共 %1 处"),
+    QT_TRANSLATE_NOOP("Engine", "用时 %1 秒"),
+    // Questions.
+    QT_TRANSLATE_NOOP("Engine", "两个比较区域大小不同：文件1为 %1 行 × %2 列，文件2为 %3 行 × %4 列。"),
+    QT_TRANSLATE_NOOP("Engine", "两个比较区域列数不同：文件1为 %1 列，文件2为 %2 列。"),
+    QT_TRANSLATE_NOOP("Engine", "原文件为 %1 编码、%2分隔。"),
+    QT_TRANSLATE_NOOP("Engine", "按原文件的格式保存，还是存为 UTF-8 (带 BOM)、%1分隔？"),
+    QT_TRANSLATE_NOOP("Engine", "将从%1窗格的比较行范围中删除所有%2的行（可用“撤销”恢复）。是否删除？"),
+    QT_TRANSLATE_NOOP("Engine", "按标题配对：%1 对列。"),
+    QT_TRANSLATE_NOOP("Engine", "将替换现有的 %1 行比较内容设置。"),
+    QT_TRANSLATE_NOOP("Engine", "建议%1。"),
+    QT_TRANSLATE_NOOP("Engine", "比较列：%1"),
+    QT_TRANSLATE_NOOP("Engine", "%1中没有名为“%2”的工作表"),
+    QT_TRANSLATE_NOOP("Engine", "%1中没有标题或列号为“%2”的列"),
+    // What a comparison's settings lack, one line each.
+    QT_TRANSLATE_NOOP("Engine", "%1行 文件1的列未设置"),
+    QT_TRANSLATE_NOOP("Engine", "%1行 文件2的列未设置"),
+    QT_TRANSLATE_NOOP("Engine", "%1行 处理方式未设置"),
+};
+
+// The texts that stand inside other texts and are translated there: the halves of the questions
+// above, the separators of the status bar's counts.
+[[maybe_unused]] constexpr const char* kParts[] = {
+    QT_TRANSLATE_NOOP("Engine", "比较文件（文件1）"),
+    QT_TRANSLATE_NOOP("Engine", "对照数据（文件2）"),
+    QT_TRANSLATE_NOOP("Engine", "带标示颜色"),
+    QT_TRANSLATE_NOOP("Engine", "不带标示颜色"),
+    QT_TRANSLATE_NOOP("Engine", "文件1"),
+    QT_TRANSLATE_NOOP("Engine", "文件2"),
+    QT_TRANSLATE_NOOP("Engine", "已从最近打开的文件中移除。"),
+    QT_TRANSLATE_NOOP(
+        "Engine",
+        "比较按文件1区域的大小进行，从文件2区域的左上角起取同样大小：文件2区域多出的行、列不比较，"
+        "缺少的部分与区域之外的单元格比较。"),
+    QT_TRANSLATE_NOOP("Engine",
+                      "比较按文件1区域的列数进行：文件2区域多出的列不比较，缺少的列与区域之外的单元格比较。"),
+    QT_TRANSLATE_NOOP("Engine", "是否继续比较？"),
+    QT_TRANSLATE_NOOP("Engine", "采用这个关键列吗？"),
+    QT_TRANSLATE_NOOP("Engine", "请选择这些比较行的处理方式："),
+    QT_TRANSLATE_NOOP("Engine", "现在比较吗？"),
+    QT_TRANSLATE_NOOP("Engine", "配置文件"),
+    // Between the parts of a line ("差异单元格 3，用时 0.01 秒") and between a caption and its value.
+    QT_TRANSLATE_NOOP("Engine", "，"),
+    QT_TRANSLATE_NOOP("Engine", "："),
+};
+
+struct TForm {
+    QString Source;
+    QRegularExpression Match;
+    std::vector<int> Numbers;  // the placeholder of each captured part
+};
+
+const std::vector<TForm>& Forms() {
+    static const std::vector<TForm> forms = [] {
+        std::vector<TForm> list;
+        static const QRegularExpression placeholder(QStringLiteral("%(\\d)"));
+        for (const char* form : kForms) {
+            TForm f;
+            f.Source = QString::fromUtf8(form);
+            QString pattern;
+            qsizetype at = 0;
+            for (auto it = placeholder.globalMatch(f.Source); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                pattern +=
+                    QRegularExpression::escape(f.Source.mid(at, m.capturedStart() - at)) + "([^\\r\\n]+?)";
+                f.Numbers.push_back(m.captured(1).toInt());
+                at = m.capturedEnd();
+            }
+            pattern += QRegularExpression::escape(f.Source.mid(at));
+            // A part stays within its line: a text of several lines is matched line by line.
+            f.Match = QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+            list.push_back(std::move(f));
+        }
+        return list;
+    }();
+    return forms;
+}
+
+QString Translate(const QString& source) {
+    return QCoreApplication::translate(kContext, source.toUtf8().constData());
+}
+
+// Puts parts[k] in place of %(numbers[k]) in the translated form, in one pass, so that a part
+// holding "%1" itself stays as it is.
+QString Fill(const QString& form, const std::vector<int>& numbers, const QStringList& parts) {
+    QString out;
+    for (qsizetype i = 0; i < form.size(); ++i) {
+        if (form[i] == '%' && i + 1 < form.size() && form[i + 1].isDigit()) {
+            const int number = form[i + 1].digitValue();
+            bool put = false;
+            for (size_t k = 0; k < numbers.size(); ++k) {
+                if (numbers[k] == number) {
+                    out += parts[static_cast<qsizetype>(k)];
+                    put = true;
+                    break;
+                }
+            }
+            if (put) {
+                ++i;
+                continue;
+            }
+        }
+        out += form[i];
+    }
+    return out;
+}
+
+QString TranslateText(const QString& text, int depth);
+
+// One line: whole, by a form, as parts between "，", or as "caption：value".
+QString TranslateLine(const QString& line, int depth) {
+    const QString whole = Translate(line);
+    if (whole != line)
+        return whole;
+    for (const TForm& form : Forms()) {
+        const QRegularExpressionMatch m = form.Match.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QString translated = Translate(form.Source);
+        if (translated == form.Source)
+            return line;
+        QStringList parts;
+        for (int k = 1; k <= m.lastCapturedIndex(); ++k)
+            parts << TranslateText(m.captured(k), depth + 1);
+        return Fill(translated, form.Numbers, parts);
+    }
+    const QString comma = QStringLiteral("，");
+    if (line.contains(comma)) {
+        QStringList pieces = line.split(comma);
+        bool changed = false;
+        for (QString& piece : pieces) {
+            const QString shown = TranslateText(piece, depth + 1);
+            changed = changed || shown != piece;
+            piece = shown;
+        }
+        if (changed)
+            return pieces.join(Translate(comma));
+    }
+    const QString colon = QStringLiteral("：");
+    if (const qsizetype at = line.indexOf(colon); at > 0) {
+        const QString caption = line.left(at);
+        const QString shown = Translate(caption);
+        if (shown != caption)
+            return shown + Translate(colon) + TranslateText(line.mid(at + 1), depth + 1);
+    }
+    return line;
+}
+
+QString TranslateText(const QString& text, int depth) {
+    // Parts are translated as texts of their own, a few levels deep at most.
+    if (text.isEmpty() || depth > 3)
+        return text;
+    const QString whole = TranslateLine(text, depth);
+    if (whole != text)
+        return whole;
+    // Several lines (joined by "\n", or "\r" in the quick set-up's questions): one by one.
+    static const QRegularExpression breaks(QStringLiteral("(\r\n|\n|\r)"));
+    if (!text.contains(breaks))
+        return text;
+    QString out;
+    qsizetype at = 0;
+    for (auto it = breaks.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += TranslateLine(text.mid(at, m.capturedStart() - at), depth) + m.captured(0);
+        at = m.capturedEnd();
+    }
+    return out + TranslateLine(text.mid(at), depth);
+}
+
+}  // namespace
+
+QString EngineText(const std::string& utf8) {
+    return TranslateText(Utf8ToQString(utf8), 0);
+}
+
+}  // namespace pelsora

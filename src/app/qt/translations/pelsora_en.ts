@@ -1,0 +1,887 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>Engine</name>
+    <message>
+        <source>打开文件错误！%1</source>
+        <translation>Could not open the file! %1</translation>
+    </message>
+    <message>
+        <source>系统文件%1不存在！</source>
+        <translation>The system file %1 does not exist!</translation>
+    </message>
+    <message>
+        <source>系统文件%1存在错误！</source>
+        <translation>The system file %1 is damaged!</translation>
+    </message>
+    <message>
+        <source>差异报告已保存到：%1</source>
+        <translation>The difference report was saved to: %1</translation>
+    </message>
+    <message>
+        <source>文件已不存在：%1</source>
+        <translation>The file no longer exists: %1</translation>
+    </message>
+    <message>
+        <source>配置文件：%1</source>
+        <translation>Configuration file: %1</translation>
+    </message>
+    <message>
+        <source>配置信息ID:%1</source>
+        <translation>ID: %1</translation>
+    </message>
+    <message>
+        <source>配置信息ID：%1</source>
+        <translation>ID: %1</translation>
+    </message>
+    <message>
+        <source>文件不是 .xls 或 .xlsx 工作簿: &quot;%1&quot;</source>
+        <translation>The file is not an .xls or .xlsx workbook: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>无法读取文件: &quot;%1&quot;</source>
+        <translation>Cannot read the file: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文件已损坏，无法读取：%1</source>
+        <translation>The file is damaged and cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>文件超出了程序的安全限制，拒绝读取：%1</source>
+        <translation>The file exceeds the program&apos;s safety limits and was not read: %1</translation>
+    </message>
+    <message>
+        <source>这个文件不是能读取的文本文件：%1</source>
+        <translation>This file is not a readable text file: %1</translation>
+    </message>
+    <message>
+        <source>文件超出了表格的范围：%1</source>
+        <translation>The file exceeds the size of a sheet: %1</translation>
+    </message>
+    <message>
+        <source>这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel 另存为其中一种格式：%1</source>
+        <translation>This workbook format cannot be opened; only Excel 97-2003 (.xls) and .xlsx workbooks can. Save it in one of these formats in Excel first: %1</translation>
+    </message>
+    <message>
+        <source>设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表，并已重新写入%1。</source>
+        <translation>The settings template baseset.con was missing or unreadable; the settings sheet was built from the program&apos;s own layout and %1 was written again.</translation>
+    </message>
+    <message>
+        <source>设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表；无法写入%1：%2</source>
+        <translation>The settings template baseset.con was missing or unreadable; the settings sheet was built from the program&apos;s own layout. Could not write %1: %2</translation>
+    </message>
+    <message>
+        <source>窗格中找不到“%1”。</source>
+        <translation>&quot;%1&quot; was not found in the pane.</translation>
+    </message>
+    <message>
+        <source>差异 %1 / %2</source>
+        <translation>Difference %1 / %2</translation>
+    </message>
+    <message>
+        <source>查找 %1 / %2</source>
+        <translation>Match %1 / %2</translation>
+    </message>
+    <message>
+        <source>Sheet 编号 %1</source>
+        <translation>Sheet number %1</translation>
+    </message>
+    <message>
+        <source>差异单元格 %1</source>
+        <translation>Differing cells %1</translation>
+    </message>
+    <message>
+        <source>无对应 %1 / %2</source>
+        <translation>Unmatched %1 / %2</translation>
+    </message>
+    <message>
+        <source>无对应列 %1 / %2</source>
+        <translation>Unmatched columns %1 / %2</translation>
+    </message>
+    <message>
+        <source>共 %1 处</source>
+        <translation>%1 in all</translation>
+    </message>
+    <message>
+        <source>用时 %1 秒</source>
+        <translation>took %1 s</translation>
+    </message>
+    <message>
+        <source>两个比较区域大小不同：文件1为 %1 行 × %2 列，文件2为 %3 行 × %4 列。</source>
+        <translation>The two comparison regions differ in size: file 1 has %1 rows × %2 columns, file 2 has %3 rows × %4 columns.</translation>
+    </message>
+    <message>
+        <source>两个比较区域列数不同：文件1为 %1 列，文件2为 %2 列。</source>
+        <translation>The two comparison regions differ in columns: file 1 has %1, file 2 has %2.</translation>
+    </message>
+    <message>
+        <source>原文件为 %1 编码、%2分隔。</source>
+        <translation>The original file is %1 encoded, separated by %2.</translation>
+    </message>
+    <message>
+        <source>按原文件的格式保存，还是存为 UTF-8 (带 BOM)、%1分隔？</source>
+        <translation>Save in the original file&apos;s format, or as UTF-8 (with BOM) separated by %1?</translation>
+    </message>
+    <message>
+        <source>将从%1窗格的比较行范围中删除所有%2的行（可用“撤销”恢复）。是否删除？</source>
+        <translation>All rows %2 will be deleted from the compared row range of the %1 pane (Undo restores them). Delete them?</translation>
+    </message>
+    <message>
+        <source>按标题配对：%1 对列。</source>
+        <translation>Pairing by titles: %1 column pairs.</translation>
+    </message>
+    <message>
+        <source>将替换现有的 %1 行比较内容设置。</source>
+        <translation>This replaces the %1 existing comparison rows.</translation>
+    </message>
+    <message>
+        <source>建议%1。</source>
+        <translation>Suggested: %1.</translation>
+    </message>
+    <message>
+        <source>比较列：%1</source>
+        <translation>Compared columns: %1</translation>
+    </message>
+    <message>
+        <source>%1中没有名为“%2”的工作表</source>
+        <translation>%1 has no worksheet named &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1中没有标题或列号为“%2”的列</source>
+        <translation>%1 has no column titled or numbered &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>比较文件（文件1）</source>
+        <translation>compare file (file 1)</translation>
+    </message>
+    <message>
+        <source>对照数据（文件2）</source>
+        <translation>reference data (file 2)</translation>
+    </message>
+    <message>
+        <source>带标示颜色</source>
+        <translation>with a marking colour</translation>
+    </message>
+    <message>
+        <source>不带标示颜色</source>
+        <translation>without a marking colour</translation>
+    </message>
+    <message>
+        <source>文件1</source>
+        <translation>file 1</translation>
+    </message>
+    <message>
+        <source>文件2</source>
+        <translation>file 2</translation>
+    </message>
+    <message>
+        <source>已从最近打开的文件中移除。</source>
+        <translation>It was removed from the recent files.</translation>
+    </message>
+    <message>
+        <source>比较按文件1区域的大小进行，从文件2区域的左上角起取同样大小：文件2区域多出的行、列不比较，缺少的部分与区域之外的单元格比较。</source>
+        <translation>The comparison takes the size of file 1&apos;s region, starting at the top-left cell of file 2&apos;s region: extra rows and columns of file 2&apos;s region are not compared, missing ones are compared with the cells outside the region.</translation>
+    </message>
+    <message>
+        <source>比较按文件1区域的列数进行：文件2区域多出的列不比较，缺少的列与区域之外的单元格比较。</source>
+        <translation>The comparison takes the columns of file 1&apos;s region: extra columns of file 2&apos;s region are not compared, missing ones are compared with the cells outside the region.</translation>
+    </message>
+    <message>
+        <source>是否继续比较？</source>
+        <translation>Compare anyway?</translation>
+    </message>
+    <message>
+        <source>采用这个关键列吗？</source>
+        <translation>Use this key column?</translation>
+    </message>
+    <message>
+        <source>请选择这些比较行的处理方式：</source>
+        <translation>Choose the action for these comparison rows:</translation>
+    </message>
+    <message>
+        <source>现在比较吗？</source>
+        <translation>Compare now?</translation>
+    </message>
+    <message>
+        <source>配置文件</source>
+        <translation>Configuration file</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>打开文件错误！</source>
+        <translation>Could not open the file! </translation>
+    </message>
+    <message>
+        <source>比较文件没有设置，请先设置比较文件！</source>
+        <translation>No compare file is set; set the compare file first!</translation>
+    </message>
+    <message>
+        <source>Excle文件</source>
+        <translation>Spreadsheet files</translation>
+    </message>
+    <message>
+        <source>比较配置文件</source>
+        <translation>Comparison settings files</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>导出差异报告</source>
+        <translation>Export Report</translation>
+    </message>
+    <message>
+        <source>网页文件</source>
+        <translation>Web pages</translation>
+    </message>
+    <message>
+        <source>CSV文件</source>
+        <translation>CSV files</translation>
+    </message>
+    <message>
+        <source>JSON文件</source>
+        <translation>JSON files</translation>
+    </message>
+    <message>
+        <source>还没有比较结果，请先进行比较！</source>
+        <translation>There are no comparison results yet; run a comparison first!</translation>
+    </message>
+    <message>
+        <source>查找内容：</source>
+        <translation>Find what:</translation>
+    </message>
+    <message>
+        <source>新配置的名称：</source>
+        <translation>Name of the new configuration:</translation>
+    </message>
+    <message>
+        <source>比较行只用于列式比较：请先在“处理方式”右边选择“列式比较”，再增加比较行。</source>
+        <translation>Comparison rows are only for column comparison: choose &quot;列式比较&quot; (column comparison) next to &quot;处理方式&quot; (mode) first, then add comparison rows.</translation>
+    </message>
+    <message>
+        <source>请先在设置表中点选一行比较行（第13行起）；还没有比较行时，先用“增加比较行”增加一行。</source>
+        <translation>Click a comparison row in the settings sheet first (row 13 on); if there is none yet, add one with &quot;Add Comparison Row&quot;.</translation>
+    </message>
+    <message>
+        <source>请先在“处理方式”右边选择“列式比较”或“区域比较”，再保存配置。</source>
+        <translation>Choose &quot;列式比较&quot; (column comparison) or &quot;区域比较&quot; (region comparison) next to &quot;处理方式&quot; (mode) first, then save the configuration.</translation>
+    </message>
+    <message>
+        <source>当前单元格不在比较的列中，没有对方的值可采用。</source>
+        <translation>The current cell is not in a compared column; there is no value of the other file to take.</translation>
+    </message>
+    <message>
+        <source>当前行在对方文件中没有对应的行。</source>
+        <translation>The current row has no matching row in the other file.</translation>
+    </message>
+    <message>
+        <source>当前单元格在对方文件中有多个对应的单元格，无法确定采用哪一个。</source>
+        <translation>The current cell matches several cells in the other file; it is not clear which one to take.</translation>
+    </message>
+    <message>
+        <source>比较之后窗格的行已增删，找不到对应的单元格，请重新比较。</source>
+        <translation>Rows of the pane were added or deleted after the comparison, so the matching cell cannot be found; compare again.</translation>
+    </message>
+    <message>
+        <source>撤销采用对方的值</source>
+        <translation>Undo Take Other Value</translation>
+    </message>
+    <message>
+        <source>窗格中没有标示差异的行。</source>
+        <translation>The pane has no rows marked as different.</translation>
+    </message>
+    <message>
+        <source>窗格已被上次比较或去除行改变，再次比较会把比较结果叠加到已改变的内容上。
+重新打开两个文件再比较，还是按窗格现在的内容比较？</source>
+        <translation>The panes were changed by the last comparison or by removing rows; comparing again would put the results on top of the changed contents.
+Reopen both files and compare, or compare the panes as they are now?</translation>
+    </message>
+    <message>
+        <source>重新打开并比较</source>
+        <translation>Reopen and Compare</translation>
+    </message>
+    <message>
+        <source>按当前内容比较</source>
+        <translation>Compare As They Are</translation>
+    </message>
+    <message>
+        <source>继续比较</source>
+        <translation>Compare Anyway</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Don&apos;t Save</translation>
+    </message>
+    <message>
+        <source>比较文件（文件1）窗格的内容已改变，尚未另存。是否另存文件？</source>
+        <translation>The contents of the compare file (file 1) pane have changed and were not saved. Save the file?</translation>
+    </message>
+    <message>
+        <source>对照数据（文件2）窗格的内容已改变，尚未另存。是否另存文件？</source>
+        <translation>The contents of the reference data (file 2) pane have changed and were not saved. Save the file?</translation>
+    </message>
+    <message>
+        <source>按原格式</source>
+        <translation>Original Format</translation>
+    </message>
+    <message>
+        <source>UTF-8 (带 BOM)</source>
+        <translation>UTF-8 (with BOM)</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>当前配置已改变，尚未保存。是否保存配置？</source>
+        <translation>The current configuration has changed and was not saved. Save the configuration?</translation>
+    </message>
+    <message>
+        <source>撤销比较</source>
+        <translation>Undo Comparison</translation>
+    </message>
+    <message>
+        <source>撤销去除行</source>
+        <translation>Undo Remove Rows</translation>
+    </message>
+    <message>
+        <source>设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表</source>
+        <translation>The settings template baseset.con was missing or unreadable; the settings sheet was built from the program&apos;s own layout</translation>
+    </message>
+    <message>
+        <source>此单元格不能直接输入：请在文件1或文件2窗格上点击右键菜单设置</source>
+        <translation>This cell cannot be typed into: set it from the right-click menu of the file 1 or file 2 pane</translation>
+    </message>
+    <message>
+        <source>读取记录失败. 文件无效</source>
+        <translation>Reading a record failed. The file is not valid</translation>
+    </message>
+    <message>
+        <source>没有定义比较配置信息，请先增加或选择一个配置信息！</source>
+        <translation>No comparison configuration is defined; add or choose a configuration first!</translation>
+    </message>
+    <message>
+        <source>对应的配置信息已经不存在，请重新选择或重新配置！</source>
+        <translation>That configuration no longer exists; choose another one or set it up again!</translation>
+    </message>
+    <message>
+        <source>配置信息顺利保存</source>
+        <translation>The configuration was saved</translation>
+    </message>
+    <message>
+        <source>增加比较配置</source>
+        <translation>Add Configuration</translation>
+    </message>
+    <message>
+        <source>另存为新配置</source>
+        <translation>Save as New Configuration</translation>
+    </message>
+    <message>
+        <source>配置信息ID:</source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>配置信息ID：</source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>采用</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>比较</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>两个文件的标题行没有相同的标题，未配对。</source>
+        <translation>The title rows of the two files share no title; nothing was paired.</translation>
+    </message>
+    <message>
+        <source>内存不足，操作未完成！</source>
+        <translation>Out of memory; the operation was not completed!</translation>
+    </message>
+    <message>
+        <source>操作因未知错误而中止！</source>
+        <translation>The operation stopped on an unknown error!</translation>
+    </message>
+    <message>
+        <source>关键列只用于列式比较：请先在“处理方式”右边选择“列式比较”。</source>
+        <translation>Key columns are only for column comparison: choose &quot;列式比较&quot; (column comparison) next to &quot;处理方式&quot; (mode) first.</translation>
+    </message>
+    <message>
+        <source>文件不存在。</source>
+        <translation>The file does not exist.</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹，不是文件。</source>
+        <translation>This is a folder, not a file.</translation>
+    </message>
+    <message>
+        <source>没有读取这个文件的权限。</source>
+        <translation>No permission to read this file.</translation>
+    </message>
+    <message>
+        <source>文件是空的，不是工作簿。</source>
+        <translation>The file is empty, not a workbook.</translation>
+    </message>
+    <message>
+        <source>这个文件不是 Excel 工作簿。</source>
+        <translation>This file is not an Excel workbook.</translation>
+    </message>
+    <message>
+        <source>工作簿中没有这个 Sheet 编号的工作表。</source>
+        <translation>The workbook has no worksheet with this sheet number.</translation>
+    </message>
+    <message>
+        <source>文件已加密（设有打开密码），请先在 Excel 中取消密码后再打开。</source>
+        <translation>The file is encrypted (it has an open password); remove the password in Excel first, then open it.</translation>
+    </message>
+    <message>
+        <source>%1行 文件1的列未设置</source>
+        <translation>Row %1: the column of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>%1行 文件2的列未设置</source>
+        <translation>Row %1: the column of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>%1行 处理方式未设置</source>
+        <translation>Row %1: the action is not set</translation>
+    </message>
+    <message>
+        <source>文件1未设置</source>
+        <translation>File 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件2未设置</source>
+        <translation>File 2 is not set</translation>
+    </message>
+    <message>
+        <source>未选择处理方式</source>
+        <translation>No mode is chosen</translation>
+    </message>
+    <message>
+        <source>文件1的关键列未设置</source>
+        <translation>The key column of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件2的关键列未设置</source>
+        <translation>The key column of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>文件1起始行未设置</source>
+        <translation>The first row of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件1终止行未设置</source>
+        <translation>The last row of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件2起始行未设置</source>
+        <translation>The first row of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>文件2终止行未设置</source>
+        <translation>The last row of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>未设置比较列对应关系</source>
+        <translation>No compared column pairs are set</translation>
+    </message>
+    <message>
+        <source>文件1的起始列未设置</source>
+        <translation>The first column of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件1的终止列未设置</source>
+        <translation>The last column of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件2的起始列未设置</source>
+        <translation>The first column of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>文件2的终止列未设置</source>
+        <translation>The last column of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>文件1的起始行未设置</source>
+        <translation>The first row of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件1的终止行未设置</source>
+        <translation>The last row of file 1 is not set</translation>
+    </message>
+    <message>
+        <source>文件2的起始行未设置</source>
+        <translation>The first row of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>文件2的终止行未设置</source>
+        <translation>The last row of file 2 is not set</translation>
+    </message>
+</context>
+<context>
+    <name>pelsora::TCompareOptionsUi</name>
+    <message>
+        <source>比较选项</source>
+        <translation>Compare Options</translation>
+    </message>
+    <message>
+        <source>设置什么算作相同：全角半角、大小写、空白、数值容差</source>
+        <translation>Set what counts as the same: full and half width, case, spaces, number tolerances</translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>忽略全角半角</source>
+        <translation>Ignore full/half width</translation>
+    </message>
+    <message>
+        <source>忽略大小写</source>
+        <translation>Ignore case</translation>
+    </message>
+    <message>
+        <source>忽略首尾空白</source>
+        <translation>Ignore leading and trailing spaces</translation>
+    </message>
+    <message>
+        <source>忽略所有空白</source>
+        <translation>Ignore all spaces</translation>
+    </message>
+    <message>
+        <source>数值（不用于关键列）</source>
+        <translation>Numbers (not for key columns)</translation>
+    </message>
+    <message>
+        <source>按数值比较</source>
+        <translation>Compare by value</translation>
+    </message>
+    <message>
+        <source>绝对容差</source>
+        <translation>Absolute tolerance</translation>
+    </message>
+    <message>
+        <source>相对容差</source>
+        <translation>Relative tolerance</translation>
+    </message>
+    <message>
+        <source>各比较行的容差（留空则用上面的设置）</source>
+        <translation>Tolerances per comparison row (empty: the settings above)</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>比较文件字段</source>
+        <translation>Compare file field</translation>
+    </message>
+    <message>
+        <source>对照数据字段</source>
+        <translation>Reference data field</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>pelsora::TForm1</name>
+    <message>
+        <source>比较配置</source>
+        <translation>Configurations</translation>
+    </message>
+    <message>
+        <source>保存配置</source>
+        <translation>Save Config</translation>
+    </message>
+    <message>
+        <source>打开比较文件</source>
+        <translation>Open Files</translation>
+    </message>
+    <message>
+        <source>比较</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>选择、增加或另存比较配置</source>
+        <translation>Choose, add or save comparison configurations</translation>
+    </message>
+    <message>
+        <source>把当前配置（文件、Sheet编号和设置表）保存到配置数据库</source>
+        <translation>Save the current configuration (files, sheet numbers and settings sheet) to the configuration database</translation>
+    </message>
+    <message>
+        <source>按文件名框重新打开比较文件和对比文件</source>
+        <translation>Reopen the compare file and the reference file named in the file name boxes</translation>
+    </message>
+    <message>
+        <source>按设置表比较两个窗格，结果写入窗格（Ctrl+Z 撤销）</source>
+        <translation>Compare the two panes as the settings sheet says; the results go into the panes (Ctrl+Z undoes)</translation>
+    </message>
+    <message>
+        <source>配置名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>比较文件名，双击进行选择</source>
+        <translation>Compare file name; double-click to choose</translation>
+    </message>
+    <message>
+        <source>对比文件名，双击进行选择</source>
+        <translation>Reference file name; double-click to choose</translation>
+    </message>
+    <message>
+        <source>工作表编号，0 是第一个工作表；改变后重新打开该文件</source>
+        <translation>Worksheet number, 0 is the first worksheet; changing it reopens the file</translation>
+    </message>
+    <message>
+        <source>工作簿中的工作表；选择后重新打开该文件</source>
+        <translation>The worksheets of the workbook; choosing one reopens the file</translation>
+    </message>
+    <message>
+        <source>比较文件</source>
+        <translation>Compare file</translation>
+    </message>
+    <message>
+        <source>Sheet编号</source>
+        <translation>Sheet number</translation>
+    </message>
+    <message>
+        <source>对比文件</source>
+        <translation>Reference file</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>设置表菜单：初始化、增加或删除比较行、加载或保存设置文件、标示颜色</source>
+        <translation>Settings sheet menu: reset, add or delete comparison rows, load or save settings files, marking colours</translation>
+    </message>
+    <message>
+        <source>设置对应关系，在文件1上和文件2上点击右键菜单进行选择</source>
+        <translation>Set up the correspondence with the right-click menus of file 1 and file 2</translation>
+    </message>
+    <message>
+        <source>文件1 比较文件</source>
+        <translation>File 1 compare file</translation>
+    </message>
+    <message>
+        <source>对照数据</source>
+        <translation>Reference data</translation>
+    </message>
+    <message>
+        <source>文件2 对照数据</source>
+        <translation>File 2 reference data</translation>
+    </message>
+    <message>
+        <source>设为比较列</source>
+        <translation>Set as Compared Column</translation>
+    </message>
+    <message>
+        <source>选定比较区域</source>
+        <translation>Select Comparison Region</translation>
+    </message>
+    <message>
+        <source>设为起始行</source>
+        <translation>Set as First Row</translation>
+    </message>
+    <message>
+        <source>设为终止行</source>
+        <translation>Set as Last Row</translation>
+    </message>
+    <message>
+        <source>设为关键字段列1</source>
+        <translation>Set as Key Column 1</translation>
+    </message>
+    <message>
+        <source>设为关键字段列2</source>
+        <translation>Set as Key Column 2</translation>
+    </message>
+    <message>
+        <source>另存文件</source>
+        <translation>Save File As</translation>
+    </message>
+    <message>
+        <source>去除有色行</source>
+        <translation>Remove Coloured Rows</translation>
+    </message>
+    <message>
+        <source>去除无色行</source>
+        <translation>Remove Uncoloured Rows</translation>
+    </message>
+    <message>
+        <source>初始化设置</source>
+        <translation>Reset Settings</translation>
+    </message>
+    <message>
+        <source>增加比较行</source>
+        <translation>Add Comparison Row</translation>
+    </message>
+    <message>
+        <source>删除比较行</source>
+        <translation>Delete Comparison Row</translation>
+    </message>
+    <message>
+        <source>加载设置</source>
+        <translation>Load Settings</translation>
+    </message>
+    <message>
+        <source>保存设置</source>
+        <translation>Save Settings</translation>
+    </message>
+    <message>
+        <source>设置不同标示颜色</source>
+        <translation>Set Difference Colour</translation>
+    </message>
+    <message>
+        <source>设置无对应记录颜色</source>
+        <translation>Set Unmatched Row Colour</translation>
+    </message>
+    <message>
+        <source>清除设置内容</source>
+        <translation>Clear Settings Contents</translation>
+    </message>
+    <message>
+        <source>行对齐</source>
+        <translation>Align Rows</translation>
+    </message>
+    <message>
+        <source>列对齐</source>
+        <translation>Align Columns</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>增加比较配置</source>
+        <translation>Add Configuration</translation>
+    </message>
+    <message>
+        <source>另存为新配置</source>
+        <translation>Save as New Configuration</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+</context>
+<context>
+    <name>pelsora::TPaneViewUi</name>
+    <message>
+        <source>最近打开的文件</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>采用对方的值</source>
+        <translation>Take Other Value</translation>
+    </message>
+    <message>
+        <source>只显示差异行</source>
+        <translation>Show Only Differing Rows</translation>
+    </message>
+</context>
+<context>
+    <name>pelsora::TPaneZoom</name>
+    <message>
+        <source>窗格缩放：Ctrl+滚轮放大或缩小，Ctrl+0 恢复 100%</source>
+        <translation>Pane zoom: Ctrl+wheel zooms in or out, Ctrl+0 restores 100%</translation>
+    </message>
+    <message>
+        <source>恢复 100%</source>
+        <translation>Restore 100%</translation>
+    </message>
+</context>
+<context>
+    <name>pelsora::TQuickSetupUi</name>
+    <message>
+        <source>按标题配对</source>
+        <translation>Pair by Titles</translation>
+    </message>
+    <message>
+        <source>把两个文件中标题相同的列填入比较行（标题行为起始行的上一行）</source>
+        <translation>Fill the comparison rows with the columns of the same title in both files (the title row is the row above the first row)</translation>
+    </message>
+    <message>
+        <source>建议关键列</source>
+        <translation>Suggest Key</translation>
+    </message>
+    <message>
+        <source>在两个文件中都不为空且各不相同的列中，找出匹配后相同单元格最多的关键列</source>
+        <translation>Among the columns that are filled and unique in both files, find the key column whose matches give the most equal cells</translation>
+    </message>
+    <message>
+        <source>快速比较</source>
+        <translation>Quick Compare</translation>
+    </message>
+    <message>
+        <source>打开两个文件，按标题配对并建议关键列，确认后比较</source>
+        <translation>Open two files, pair them by titles and suggest a key column, then compare once confirmed</translation>
+    </message>
+</context>
+<context>
+    <name>pelsora::TRunResultsUi</name>
+    <message>
+        <source>下一处差异</source>
+        <translation>Next Difference</translation>
+    </message>
+    <message>
+        <source>上一处差异</source>
+        <translation>Previous Difference</translation>
+    </message>
+    <message>
+        <source>导出差异报告</source>
+        <translation>Export Report</translation>
+    </message>
+    <message>
+        <source>比较摘要</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+</TS>
