@@ -28,6 +28,8 @@ constexpr const char* kUsage =
     "  pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
     "[--dump2 F.json]\n"
     "                      [--report F.html|F.csv|F.json] [--fail-on-diff]\n"
+    "  pelsora-cli compare FILE1 FILE2 [--all-sheets [--sheet-pairs \"OLD=NEW,...\"]] [--key K|auto]\n"
+    "                      [--header-row R] [--report F] [--save1 F] [--save2 F] [--fail-on-diff]\n"
     "N is the 0-based worksheet number (default 0). A workbook is opened by its content (.xls,\n"
     ".xlsx, or delimited text); the output format follows the name: .xlsx; .csv, .tsv or .txt (as the\n"
     "input was written when it has the same extension, else UTF-8 with a BOM); else .xls.\n"
