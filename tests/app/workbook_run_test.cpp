@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,49 @@ TEST(WholeWorkbooksCli, AWorkbookComparedWithItselfHasNoDifference) {
     const std::string old = DataFile("app/books_old.xls");
     const CompareRun r = RunCompare({old, old, "--all-sheets", "--key", "auto", "--fail-on-diff"});
     EXPECT_EQ(r.exit, 0) << r.err << r.out;
+}
+
+// The CSV has a first column naming the pair of each line; the page a contents table linking a section
+// per pair, and the sheets without a partner.
+TEST(WholeWorkbooksCli, CsvAndHtmlReportsHoldEveryPair) {
+    test::TempDir dir;
+    const std::string old = DataFile("app/books_old.xlsx"), fresh = DataFile("app/books_new.xlsx");
+    const std::string csv = dir.File("all.csv"), html = dir.File("all.html"), json = dir.File("all.json");
+    for (const std::string& report : {csv, html, json}) {
+        const CompareRun r = RunCompare(
+            {old, fresh, "--all-sheets", "--key", "auto", "--sheet-pairs", "旧表=新表", "--report", report});
+        ASSERT_EQ(r.exit, 0) << r.err;
+    }
+    const Json whole = ReadJson(json);
+    const std::string text = ReadAll(csv);
+    EXPECT_NE(text.find("只在文件1中的工作表,无\r\n"), std::string::npos);
+    const size_t header = text.find("\r\nsheet,kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n");
+    ASSERT_NE(header, std::string::npos) << text;
+    // One line per difference of every pair, in pair order, each starting with its pair.
+    std::vector<std::string> expected;
+    for (const Json& sheet : whole["sheets"]) {
+        const std::string s1 = sheet["heading"]["sheet1"], s2 = sheet["heading"]["sheet2"];
+        for (size_t i = 0; i < sheet["differences"].size(); ++i)
+            expected.push_back(s1 == s2 ? s1 : s1 + "=" + s2);
+    }
+    std::vector<std::string> got;
+    std::istringstream lines(text.substr(header + 2));
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line))
+        got.push_back(line.substr(0, line.find(',')));
+    EXPECT_EQ(got, expected);
+    EXPECT_NE(std::find(got.begin(), got.end(), "旧表=新表"), got.end());
+
+    const std::string page = ReadAll(html);
+    EXPECT_NE(page.find("<table class=\"contents\" id=\"contents\">"), std::string::npos);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NE(page.find("<a href=\"#s" + std::to_string(i) + "\">"), std::string::npos) << i;
+        EXPECT_NE(page.find("<section class=\"sheet\" id=\"s" + std::to_string(i) + "\">"), std::string::npos)
+            << i;
+    }
+    EXPECT_NE(page.find("<h2>旧表 = 新表</h2>"), std::string::npos);
+    EXPECT_EQ(page.find("<script>"), page.rfind("<script>")) << "one pager script for the page";
 }
 
 // A stored configuration of whole workbooks runs every pair from pelsora-cli compare --db --config, as

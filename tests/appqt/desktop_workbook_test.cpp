@@ -3,7 +3,9 @@
 // the sheets as opened; each step checked by what the window shows.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
