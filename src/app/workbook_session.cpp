@@ -235,6 +235,20 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
     });
 }
 
+void TWorkbookSession::SaveWorkbookAs(Pane p) {
+    Workbench& wb = wb_;
+    wb.Guard([&] {
+        std::optional<std::string> chosen = wb.ui_.SaveFileDialog(kSaveDialogTitle, kWorkbookFilter, "");
+        if (!chosen || chosen->empty())
+            return;
+        std::string file = *chosen;
+        const size_t slash = file.find_last_of('/');
+        if (file.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
+            file += ".xls";
+        SaveWorkbook(p, file);
+    });
+}
+
 void TWorkbookSession::ExportReport(const std::string& file) const {
     if (run_)
         run_->WriteReport(file);

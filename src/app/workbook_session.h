@@ -41,6 +41,9 @@ class TWorkbookSession {
     // Saves the pane's whole workbook: every sheet in order and under its name, the compared ones with
     // their marks. Without a run, the sheet the pane shows and every other sheet of its file as it is.
     void SaveWorkbook(Pane p, const std::string& file);
+    // "另存整个工作簿": SaveWorkbook to a file chosen in the save dialog (".xls" when no extension is
+    // given). "另存文件" saves the whole workbook after a run, only the pane's sheet otherwise.
+    void SaveWorkbookAs(Pane p);
     // The run's report (every pair).
     void ExportReport(const std::string& file) const;
     // Undo takes the run back while no later step (a pruning, an adopted value) waits before it: the

@@ -11,8 +11,10 @@
 #include "compare/sheet_pairs.h"
 #include "config/config_db.h"
 #include "griddoc/settings_template.h"
+#include "scripted_ui.h"
 #include "support/required.h"
 #include "support/run_program.h"
+#include "xlsx/grid_entry.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -358,5 +360,43 @@ TEST_P(SaveEverySheet, EverySheetInOrderWithItsValuesAndTheComparedOnesMarked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SaveEverySheet, ::testing::Values("xlsx", "xls"));
+
+}  // namespace
+
+namespace {
+
+// "另存整个工作簿" after a comparison of one sheet pair: every sheet of the pane's file under its name,
+// the compared one as the pane shows it; "另存文件" still saves the pane's sheet alone as "文件变更2".
+TEST(SaveWholeWorkbook, AfterAOneSheetComparisonOnRequest) {
+    test::TempDir dir;
+    ScriptedUi ui;
+    Workbench wb(ui, TemplateDir());
+    TQuickRequest request;
+    request.File1 = DataFile("app/books_old.xlsx");
+    request.File2 = DataFile("app/books_new.xlsx");
+    request.SheetName1 = request.SheetName2 = "采购";
+    ASSERT_TRUE(wb.QuickSetup(request));
+    wb.Compare();
+    ASSERT_NE(wb.LastRun(), nullptr);
+    const std::string whole = dir.File("whole.xlsx"), one = dir.File("one.xlsx");
+    ui.FileAnswers = {whole};
+    wb.Workbooks().SaveWorkbookAs(Pane::File1);
+    wb.SavePane(Pane::File1, one);
+    EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+
+    std::vector<std::u16string> names;
+    TDezeDataGrid back;
+    LoadFromXlsx(back, whole, 2, &names);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"库存", u"销售", u"采购", u"旧表", u"说明"}));
+    ASSERT_EQ(back.RowCount(), wb.Excel1.RowCount());
+    for (int r = 1; r < back.RowCount(); ++r)
+        for (int c = 1; c < wb.Excel1.ColCount(); ++c) {
+            EXPECT_EQ(back.Cells(c, r).AsString(), wb.Excel1.Cells(c, r).AsString()) << c << "," << r;
+            EXPECT_EQ(ColorToRGB(back.CellColor(c, r)), ColorToRGB(wb.Excel1.CellColor(c, r)))
+                << c << "," << r;
+        }
+    LoadFromXlsx(back, one, 0, &names);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"文件变更2"}));
+}
 
 }  // namespace
