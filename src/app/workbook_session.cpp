@@ -59,7 +59,7 @@ void TWorkbookSession::Compare() {
             wb.results_.Restore(resultsBefore_);
         } else {
             resultsBefore_ = wb.results_.State();
-            undoLevels_ = wb.history_.UndoLevels();
+            modifiedBefore_ = {wb.history_.Modified(Pane::File1), wb.history_.Modified(Pane::File2)};
         }
         run_ = std::move(run);
         shown_ = -1;
@@ -130,6 +130,11 @@ void TWorkbookSession::ChoosePair(int index) {
         wb.Excel1.SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
         wb.Excel2.SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
         shown_ = index;
+        // The panes hold other sheets now, not saved: steps kept for the sheets shown before could not
+        // be undone into them.
+        wb.history_.Edited(Pane::File1);
+        wb.history_.Edited(Pane::File2);
+        undoLevels_ = wb.history_.UndoLevels();
         wb.SheetNo1 = pair.Sheet1;
         wb.SheetNo2 = pair.Sheet2;
         if (pair.Record) {
@@ -266,6 +271,11 @@ bool TWorkbookSession::CanUndo() const {
 void TWorkbookSession::Undo() {
     Workbench& wb = wb_;
     SwapShown();
+    for (Pane p : {Pane::File1, Pane::File2}) {
+        wb.history_.Edited(p);
+        if (!modifiedBefore_[PaneIndex(p)])
+            wb.history_.Saved(p);
+    }
     wb.results_.Restore(resultsBefore_);
     wb.partners_.Forget();
     run_.reset();

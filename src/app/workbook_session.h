@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,7 +73,8 @@ class TWorkbookSession {
     int shown_ = -1;
     std::optional<TWorkbookSetup> setup_;
     TRunResults::TState resultsBefore_;
-    size_t undoLevels_ = 0;  // the pane history's steps when the run was made
+    size_t undoLevels_ = 0;                 // the pane history's steps when the shown pair was shown
+    std::array<bool, 2> modifiedBefore_{};  // the panes differed from their files before the run
 };
 
 }  // namespace pelsora

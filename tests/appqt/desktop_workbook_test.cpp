@@ -75,6 +75,7 @@ TEST_F(DesktopWorkbooks, RunChooseAPairWalkAcrossPairsAndUndo) {
     EXPECT_EQ(ui->PairList->item(5)->text(), U("只在文件2中：新表"));
     EXPECT_EQ(ui->PairList->currentRow(), 0);
     EXPECT_EQ(Title(file2, 1), u"名称") << "file 2's 库存, its columns reordered";
+    EXPECT_TRUE(wb.PaneModified(Pane::File1)) << "the marks are not saved yet";
     EXPECT_NE(wb.SummaryText().find("只在文件1中的工作表：旧表"), std::string::npos) << wb.SummaryText();
 
     // 采购 chosen in the list: both panes show it with its marks.
@@ -106,6 +107,8 @@ TEST_F(DesktopWorkbooks, RunChooseAPairWalkAcrossPairsAndUndo) {
     EXPECT_EQ(Title(file2, 2), u"件数");
     EXPECT_EQ(wb.LastRun(), nullptr);
     EXPECT_FALSE(form->N_Undo->isEnabled());
+    EXPECT_FALSE(wb.PaneModified(Pane::File1));
+    EXPECT_FALSE(wb.PaneModified(Pane::File2));
 }
 
 }  // namespace
