@@ -124,6 +124,7 @@ void Workbench::ResetSettings() {
             rows.push_back(r);
         Grid_set.DeleteRowSet(std::move(rows));
         LoadTemplate();
+        workbooks_.SetSetup(std::nullopt);
         // Row 0 is no data row: loading the template leaves the options and the alignment there.
         WriteCompareOptions(Grid_set, {});
         WriteRegionAlignment(Grid_set, {});
@@ -305,6 +306,11 @@ void Workbench::PickColor(int row) {
 
 void Workbench::Compare() {
     Guard([&] {
+        // A configuration of whole workbooks compares every sheet pair.
+        if (workbooks_.Setup()) {
+            workbooks_.Compare();
+            return;
+        }
         // A second run on panes that a run already changed would mark and append again.
         if (!ConId.empty() && history_.AnyChangedByRun()) {
             const int answer =
@@ -371,6 +377,11 @@ void Workbench::PruneRows(Pane p, bool removeMarked) {
 void Workbench::Undo() {
     Guard([&] {
         TFiltersLifted lifted(*this);
+        if (workbooks_.CanUndo()) {
+            workbooks_.Undo();
+            ui_.StateChanged();
+            return;
+        }
         if (history_.Undo()) {
             ShowResultsStatus();
             ui_.StateChanged();

@@ -18,6 +18,7 @@
 #include "app/run_results.h"
 #include "app/ui_port.h"
 #include "app/workbook_files.h"
+#include "app/workbook_session.h"
 #include "config/config_menu.h"
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
@@ -204,11 +205,13 @@ class Workbench {
     // panes return to what they were before it, and the summary, the report, the status panels and the
     // stops of the navigator to those of the run before it (none before the first). Possible until a
     // pane is opened or edited again.
-    bool CanUndo() const { return history_.CanUndo(); }
+    bool CanUndo() const { return history_.CanUndo() || workbooks_.CanUndo(); }
     size_t UndoLevels() const { return history_.UndoLevels(); }
     // The bytes that the kept undo steps may take (TPaneHistory).
     void SetUndoBudget(size_t bytes) { history_.SetUndoBudget(bytes); }
-    const std::string& UndoCaption() const { return history_.UndoCaption(); }
+    const std::string& UndoCaption() const {
+        return workbooks_.CanUndo() ? workbooks_.UndoCaption() : history_.UndoCaption();
+    }
     void Undo();
     // Off for a caller that never undoes (a script): comparisons and prunings then keep no copy of
     // the panes, which costs their memory once more and the time to copy them.
@@ -233,7 +236,9 @@ class Workbench {
     const TRunRecord* LastRun() const { return results_.Last(); }
     // The summary of the last run as lines "caption: value" (UTF-8), empty before the first run. When
     // a run ends, UiPort::ShowSummary is told.
-    std::string SummaryText() const { return results_.SummaryText(); }
+    std::string SummaryText() const {
+        return workbooks_.Active() ? workbooks_.SummaryText() : results_.SummaryText();
+    }
     // "下一处差异" / "上一处差异": goes to the next or previous stop of the last run
     // (TRunSummary::Stops: each differing cell, each row without a partner), in the order of its report,
     // from pane p's current cell (TRunResults::Move), wrapping at the ends; the current cell of each pane
@@ -251,6 +256,11 @@ class Workbench {
     // Every report names the files, sheets, configuration, options and time of the run at its top.
     void ExportReport();
     void ExportReport(const std::string& file);
+
+    // ---- whole workbooks ----
+    // "比较整个工作簿", its pair list, its navigation and its save (TWorkbookSession).
+    TWorkbookSession& Workbooks() { return workbooks_; }
+    const TWorkbookSession& Workbooks() const { return workbooks_; }
 
     // ---- finding one's way in the panes ----
     // "采用对方的值": the current cell of the pane takes the value and the number format of the cell of
@@ -295,6 +305,7 @@ class Workbench {
     bool ProcessingMessages() const { return processingMessages_; }
 
   private:
+    friend class TWorkbookSession;
     struct TSavedConfig {
         std::string Name, File1, File2;
         double Sheet1 = 0, Sheet2 = 0;
@@ -355,6 +366,7 @@ class Workbench {
     TPaneHistory history_{Excel1, Excel2, &results_};
     TRunResults results_;
     TRunPartners partners_;
+    TWorkbookSession workbooks_{*this};
     std::array<TRowFilter, 2> rowFilters_;
     std::chrono::steady_clock::time_point lastRepaint_{};
     std::array<int, 2> loadedSheet_{-1, -1};

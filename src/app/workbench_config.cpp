@@ -165,6 +165,7 @@ void Workbench::SaveConfig() {
         r.sheet1 = SheetNumber(Pane::File1);
         r.dzwj = FileName2;
         r.sheet2 = SheetNumber(Pane::File2);
+        r.workbook = workbooks_.Setup();
         // One transaction: a failure leaves the stored configuration as it was.
         Db().SaveConfig(ConId, r);
         ConfigSaved();
@@ -188,6 +189,7 @@ void Workbench::LoadConfig(const std::string& id) {
         ConIdLabel = kLabelConidLoaded + id;
 
         ConfigName = r.name;
+        workbooks_.SetSetup(r.workbook);
         OpenConfigFiles(r.bjwj, r.sheet1, r.dzwj, r.sheet2);
         ApplyConfigSettings(r);
         ConfigSaved();

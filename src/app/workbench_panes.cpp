@@ -131,6 +131,7 @@ bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRe
             ui_.ShowError(OpenFileFailedMessage(path) + "\n" + OpenFailureReason(e));
         }
         if (ok) {
+            workbooks_.Forget();
             PaneGrid(p).SwapContent(read.Grid);
             paneSource_[i] = std::move(read.Source);
             SheetNames[i].clear();
@@ -237,6 +238,11 @@ void Workbench::SavePaneFrom(Pane p, const std::string& file, const TPaneSource*
     Guard([&] {
         // Rows hidden only to show the differences are written shown: the filter is a view.
         TFiltersLifted lifted(*this);
+        // After "比较整个工作簿" the whole workbook is saved, every sheet under its name.
+        if (workbooks_.Active()) {
+            workbooks_.SaveWorkbook(p, file);
+            return;
+        }
         SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)), source);
         history_.Saved(p);
     });

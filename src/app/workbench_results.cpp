@@ -67,7 +67,10 @@ void Workbench::FindText(Pane p, const std::string& text) {
 }
 
 void Workbench::NextDifference(Pane p) {
-    MoveToDifference(p, true);
+    if (workbooks_.Active())
+        workbooks_.NextDifference(p);
+    else
+        MoveToDifference(p, true);
 }
 
 void Workbench::PreviousDifference(Pane p) {
@@ -96,6 +99,10 @@ void Workbench::ExportReport() {
 
 void Workbench::ExportReport(const std::string& file) {
     Guard([&] {
+        if (workbooks_.Active()) {
+            workbooks_.ExportReport(file);
+            return;
+        }
         if (!results_.Last()) {
             ui_.ShowMessage(kMsgNoRun);
             return;

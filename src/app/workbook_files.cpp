@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "csv/grid_entry.h"
@@ -10,6 +11,7 @@
 #include "platform/file_signature.h"
 #include "xlsio/grid_entry.h"
 #include "xlsx/grid_entry.h"
+#include "xlsx/reader.h"
 
 namespace pelsora {
 
@@ -20,6 +22,15 @@ constexpr int kXlsMaxCols = 256;
 
 std::string NotAWorkbookMessage(const std::string& fileNameUtf8) {
     return "文件不是 .xls 或 .xlsx 工作簿: \"" + fileNameUtf8 + "\"";
+}
+
+void CheckXlsSize(const TDezeDataGrid& grid) {
+    const int rows = grid.RowCount() - grid.FixedRowCount();
+    const int cols = grid.ColCount() - grid.FixedColCount();
+    if (rows > kXlsMaxRows || cols > kXlsMaxCols)
+        throw EFileError("表格有 " + std::to_string(rows) + " 行、" + std::to_string(cols) +
+                             " 列，超出 .xls 文件的范围 (最多 65536 行、256 列)，请另存为 .xlsx 文件",
+                         TFileErrorKind::TooLarge);
 }
 
 bool HasExtension(const std::string& fileNameUtf8, const char* ext) {
@@ -113,6 +124,67 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
             break;
     }
     throw EFileError("无法读取文件: \"" + fileNameUtf8 + "\"", KindOfUnrecognisedFile(fileNameUtf8));
+}
+
+std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8, TPaneSource* source) {
+    std::vector<TWorkbookSheet> sheets;
+    auto grid = [&sheets](int sheet) -> TDezeDataGrid& {
+        sheets.resize(std::max(sheets.size(), static_cast<size_t>(sheet) + 1));
+        TWorkbookSheet& s = sheets[static_cast<size_t>(sheet)];
+        if (!s.Grid)
+            s.Grid = std::make_unique<TDezeDataGrid>();
+        s.Grid->SetRowCount(1);
+        return *s.Grid;
+    };
+    std::vector<std::u16string> names;
+    const TWorkbookFileKind kind = DetectWorkbookFileKind(fileNameUtf8);
+    if (kind == TWorkbookFileKind::CompoundFile && !IsEncryptedPackage(fileNameUtf8)) {
+        if (source)
+            *source = {fileNameUtf8, std::nullopt};
+        OpenAllSheetsAsPanes(fileNameUtf8, names, grid);
+    } else if (kind == TWorkbookFileKind::Zip) {
+        if (source)
+            *source = {fileNameUtf8, std::nullopt};
+        TXlsxReader reader(fileNameUtf8);
+        for (const TXlsxSheetInfo& info : reader.Worksheets())
+            names.push_back(info.Name);
+        for (size_t i = 0; i < names.size(); ++i) {
+            TDezeDataGrid& g = grid(static_cast<int>(i));
+            ClearPane(g);
+            g.ClearGrid();
+            reader.ImportSheet(g, static_cast<int>(i));
+            g.SetDate1904(reader.Date1904());
+            ApplyPaneLook(g);
+        }
+    } else {
+        // Delimited text, and every file that no reader takes, fail or open as a pane would.
+        OpenWorkbookAsPane(grid(0), fileNameUtf8, 0, &names, source);
+    }
+    sheets.resize(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        sheets[i].Name = names[i];
+    return sheets;
+}
+
+void SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                        const std::string& fileNameUtf8, const TPaneSource* source) {
+    if (IsDelimitedTextFileName(fileNameUtf8)) {
+        if (sheets.size() != 1)
+            throw EFileError("文本文件只能保存一个工作表，请另存为 .xlsx 或 .xls 文件",
+                             TFileErrorKind::TooLarge);
+        SaveToCsv(*sheets.front().first, fileNameUtf8, CsvFormatForSave(fileNameUtf8, source));
+        return;
+    }
+    if (IsXlsxFileName(fileNameUtf8)) {
+        std::vector<TXlsxSheetToSave> list;
+        for (const auto& [grid, name] : sheets)
+            list.push_back({grid, name});
+        SaveSheetsToXlsx(list, fileNameUtf8);
+        return;
+    }
+    for (const auto& [grid, name] : sheets)
+        CheckXlsSize(*grid);
+    SaveSheetsToXls(sheets, fileNameUtf8);
 }
 
 void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,23 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
 // each number as it shows, where that reads back as the same number (the text the file had).
 void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
                           const std::u16string& sheetName, const TPaneSource* source = nullptr);
+
+// A worksheet of a workbook read whole: its name and the grid a pane would show of it.
+struct TWorkbookSheet {
+    std::u16string Name;
+    std::unique_ptr<TDezeDataGrid> Grid;
+};
+
+// Every worksheet of the workbook, in order, each as OpenWorkbookAsPane shows it, from one reading of
+// the file (delimited text: its one sheet, named after the file). source as OpenWorkbookAsPane's.
+std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8,
+                                               TPaneSource* source = nullptr);
+
+// Saves the sheets, in their order and under their names, as one workbook: .xlsx by the name, else
+// .xls (each sheet within the .xls limits, as SaveWorkbookFromPane checks them). Delimited text holds
+// one sheet: a name of that kind takes a single sheet only.
+void SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                        const std::string& fileNameUtf8, const TPaneSource* source = nullptr);
 
 // True when the name ends in ".csv", ".tsv" or ".txt" (any letter case).
 bool IsDelimitedTextFileName(const std::string& fileNameUtf8);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,10 +15,13 @@
 
 #include "app/quick_compare.h"
 #include "app/workbench.h"
+#include "app/workbook_run.h"
 #include "cli/grid_text.h"
 #include "compare/compare_options.h"
 #include "compare/run_record.h"
 #include "compare/settings_cells.h"
+#include "compare/settings_record.h"
+#include "compare/sheet_pairs.h"
 #include "config/config_id.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
@@ -36,6 +40,9 @@ constexpr const char* kCompareUsage =
     "                           [--key TITLE_OR_LETTER[,TITLE_OR_LETTER] | --key auto]\n"
     "                           [--pairs auto | --pairs \"A=B,...\"] [--action ACTION]\n"
     "                           and the options above but --db and --config\n"
+    "       pelsora-cli compare FILE1 FILE2 --all-sheets [--sheet-pairs \"OLD=NEW,...\"] [--header-row R]\n"
+    "                           [--key ... | --key auto] [--pairs ...] [--action ACTION] [--report F]\n"
+    "                           [--save1 F] [--save2 F] [--fail-on-diff] and the option flags\n"
     "Paths are taken from the current folder.\n";
 
 constexpr const char* kExitCodes =
@@ -43,7 +50,7 @@ constexpr const char* kExitCodes =
     "Exit codes:\n"
     "  0  compared (differences or not)\n"
     "  1  usage error, or a file, database or configuration that could not be used (the message says why)\n"
-    "  3  with --fail-on-diff: a cell differed, or a row or column had no partner\n"
+    "  3  with --fail-on-diff: a cell differed, or a row, column or (--all-sheets) sheet had no partner\n"
     "  4  with --strict: the regions differ in size, which the window would ask about; nothing was changed\n";
 
 struct CompareArguments {
@@ -56,6 +63,9 @@ struct CompareArguments {
     std::optional<TRegionAlignment> alignment;
     // Two files instead of --db and --config: the comparison is set up from their title rows.
     std::optional<TQuickRequest> quick;
+    // With the two files: every sheet pair of the workbooks, the leftover sheets paired as given.
+    bool allSheets = false;
+    std::vector<std::pair<std::string, std::string>> sheetPairs;
 };
 
 // The flags of the one-line compare, read into the request once parsing succeeded.
@@ -182,6 +192,11 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     QuickFlags quick;
     AddQuickFlags(app, quick);
     app.footer(kExitCodes);
+    std::string sheetPairs;
+    app.add_flag("--all-sheets", a.allSheets,
+                 "with FILE1 FILE2: compare every sheet with the sheet of the same name in the other file");
+    app.add_option("--sheet-pairs", sheetPairs,
+                   "with --all-sheets: pair leftover sheets by name, \"OLD=NEW,...\" (file 1 = file 2)");
     try {
         app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
     } catch (const CLI::CallForHelp&) {
@@ -221,6 +236,16 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     }
     for (std::string* path : {&a.db, &a.save1, &a.save2, &a.dump1, &a.dump2, &a.report})
         *path = FromCurrentFolder(*path);
+    // A workbook run takes its sheets by name and has no single pane to dump.
+    if (a.allSheets && (quick.files.empty() || app.count("--sheet1") + app.count("--sheet2") > 0 ||
+                        !a.dump1.empty() || !a.dump2.empty()))
+        return std::nullopt;
+    if (app.count("--sheet-pairs") > 0) {
+        const auto pairs = ParseSheetPairs(sheetPairs);
+        if (!a.allSheets || !pairs)
+            return std::nullopt;
+        a.sheetPairs = *pairs;
+    }
     return a;
 }
 
@@ -335,8 +360,87 @@ bool LoadStoredConfig(const CompareArguments& a, Workbench& wb, TCliUi& ui) {
     return true;
 }
 
+// One decimal with a "." whatever the locale says.
+std::string Ms(double v) {
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 1);
+    return error == std::errc() ? std::string(buffer, end) + " ms" : std::string("? ms");
+}
+
+std::string NamesOrNone(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return names.empty() ? std::string("(none)") : text;
+}
+
+// --all-sheets: one workbook run over every sheet pair; a line per pair, the sheets without a partner
+// and the total. A pair that cannot be set up (no key found, say) is listed with why and counts as a
+// difference; a workbook that cannot be opened ends the run.
+// request over defaults (the settings the colours come from), named configName and configId in the
+// report.
+int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, const TSettingsRecord& defaults,
+                 const std::string& configName, const std::string& configId, TCliUi& ui, std::ostream& out) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    TWorkbookRun run;
+    try {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char date[32];
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+        run.Run(request, defaults, configName, configId, date);
+    } catch (const EFileError& e) {
+        ui.ShowMessage(e.what());
+        return 1;
+    } catch (const ESheetPairs& e) {
+        ui.ShowMessage(e.what());
+        return 1;
+    }
+    const auto compared = Clock::now();
+    try {
+        if (!a.save1.empty())
+            run.Save(Pane::File1, a.save1);
+        if (!a.save2.empty())
+            run.Save(Pane::File2, a.save2);
+        if (!a.report.empty())
+            run.WriteReport(a.report);
+    } catch (const std::exception& e) {
+        ui.ShowMessage(e.what());
+        return 1;
+    }
+    const auto saved = Clock::now();
+
+    for (size_t i = 0; i < run.Pairs().size(); ++i) {
+        const TSheetPairRun& pair = run.Pairs()[i];
+        out << "sheet " << run.PairLine(i) << '\n';
+        if (!pair.KeyDescription.empty())
+            out << "  " << pair.KeyDescription << '\n';
+        if (!pair.UnpairedTitles.empty())
+            out << "  " << ReportLines(pair.UnpairedTitles) << '\n';
+    }
+    const std::vector<std::string> only1 = run.OnlyIn(Pane::File1), only2 = run.OnlyIn(Pane::File2);
+    out << "sheets only in file 1: " << NamesOrNone(only1) << '\n';
+    out << "sheets only in file 2: " << NamesOrNone(only2) << '\n';
+    out << "total: " << run.Pairs().size() << " sheet pairs, " << only1.size() + only2.size()
+        << " sheets without a partner; " << CountsLine(run.Total()) << "; open and compare "
+        << Ms(Milliseconds(start, compared)) << ", save " << Ms(Milliseconds(compared, saved)) << '\n';
+    return a.failOnDiff && run.HasDifferences() ? kExitDifferences : 0;
+}
+
 int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out) {
     using Clock = std::chrono::steady_clock;
+    if (a.allSheets) {
+        wb.ResetSettings();
+        TNumberReader numbers;
+        const TSettingsRecord defaults = ReadSettingsRecord(wb.Grid_set, numbers);
+        TWorkbookRequest request;
+        request.Compare = *a.quick;
+        request.Alignment = a.alignment.value_or(TRegionAlignment{});
+        request.SheetPairs = a.sheetPairs;
+        return RunAllSheets(a, request, defaults, "快速比较", "-", ui, out);
+    }
 
     const auto start = Clock::now();
     if (a.quick) {
@@ -354,6 +458,16 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         wb.SetCompareOptions(*a.options);
     if (a.alignment)
         wb.SetAlignment(*a.alignment);
+    // A stored configuration of whole workbooks runs as --all-sheets does.
+    if (!a.quick && wb.Workbooks().Setup()) {
+        if (!a.dump1.empty() || !a.dump2.empty()) {
+            ui.ShowMessage("整个工作簿的比较没有单个窗格可以输出 (--dump1, --dump2)");
+            return 1;
+        }
+        TNumberReader numbers;
+        const TSettingsRecord defaults = ReadSettingsRecord(wb.Grid_set, numbers);
+        return RunAllSheets(a, wb.Workbooks().Request(), defaults, wb.ConfigName, wb.ConId, ui, out);
+    }
     const auto opened = Clock::now();
 
     wb.Compare();

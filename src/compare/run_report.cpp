@@ -372,25 +372,25 @@ void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOu
     }
 }
 
+Json HeadingJson(const TReportHeading& heading, const TCompareOptions& options) {
+    return {{"file1", heading.File1},
+            {"sheet1", heading.Sheet1},
+            {"file2", heading.File2},
+            {"sheet2", heading.Sheet2},
+            {"configName", heading.ConfigName},
+            {"configId", heading.ConfigId},
+            {"options", options != TCompareOptions{} ? DescribeOptions(options) : std::string()},
+            {"date", heading.Date}};
+}
+
 // The report object written in pieces: the summary, then each difference as the array's next item, so
 // that the text is that of the whole object dumped at once.
-void WriteJson(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
+void WriteJsonObject(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
     const TRunSummary& s = record.Summary();
     const TRunSetup& setup = record.Setup();
     out += "{";
-    if (heading) {
-        const TCompareOptions& options = setup.Options;
-        const Json head = {
-            {"file1", heading->File1},
-            {"sheet1", heading->Sheet1},
-            {"file2", heading->File2},
-            {"sheet2", heading->Sheet2},
-            {"configName", heading->ConfigName},
-            {"configId", heading->ConfigId},
-            {"options", options != TCompareOptions{} ? DescribeOptions(options) : std::string()},
-            {"date", heading->Date}};
-        out += "\"heading\":" + DumpJson(head) + ",";
-    }
+    if (heading)
+        out += "\"heading\":" + DumpJson(HeadingJson(*heading, setup.Options)) + ",";
     Json summary;
     summary["mode"] = s.Mode == TRunMode::Keyed ? "keyed" : "region";
     if (setup.AlignedRows)
@@ -454,12 +454,15 @@ void WriteJson(const TRunRecord& record, const TReportHeading* heading, TReportO
         first = false;
         out += DumpJson(item);
     }
-    out += "]}\n";
+    out += "]}";
 }
 
-void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
-    const TRunSetup& setup = record.Setup();
-    const bool keyed = setup.Mode == TRunMode::Keyed;
+void WriteJson(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
+    WriteJsonObject(record, heading, out);
+    out += "\n";
+}
+
+void WriteHtmlStart(const TMarkColors& colors, TReportOut& out) {
     out +=
         "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta "
         "charset=\"utf-8\"><title>差异报告</title>\n<style>\n"
@@ -467,19 +470,37 @@ void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportO
         "table{border-collapse:collapse;margin:4px 0 8px}\n"
         "th,td{border:1px solid #bbb;padding:2px 6px;text-align:left;white-space:pre-wrap}\n"
         "th{background:#eee}\nsummary{cursor:pointer;font-weight:bold;margin:6px 0}\n";
-    out += "td.d{background:" + HexColor(setup.Colors.Differ) + "}\n";
-    out += "td.n{background:" + HexColor(setup.Colors.NoPartner) + "}\n";
+    out += "td.d{background:" + HexColor(colors.Differ) + "}\n";
+    out += "td.n{background:" + HexColor(colors.NoPartner) + "}\n";
     out += "</style></head><body>\n<h1>差异报告</h1>\n";
-    auto appendLines = [&out](const char* id, const std::vector<std::pair<std::string, std::string>>& lines) {
-        out += std::string("<table class=\"") + id + "\" id=\"" + id + "\">\n";
-        for (const auto& [caption, value] : lines)
-            out += "<tr><th>" + HtmlEscape(caption) + "</th><td>" + HtmlEscape(value) + "</td></tr>\n";
-        out += "</table>\n";
-    };
+}
+
+void AppendLinesHtml(TReportOut& out, const std::string& cls, const std::string& id,
+                     const std::vector<std::pair<std::string, std::string>>& lines) {
+    out += "<table class=\"" + cls + "\" id=\"" + id + "\">\n";
+    for (const auto& [caption, value] : lines)
+        out += "<tr><th>" + HtmlEscape(caption) + "</th><td>" + HtmlEscape(value) + "</td></tr>\n";
+    out += "</table>\n";
+}
+
+// The tables of one run's differences; ids number the tables of the page.
+void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id);
+
+void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
+    WriteHtmlStart(record.Setup().Colors, out);
     if (heading)
-        appendLines("heading", HeadingLines(*heading, record));
-    appendLines("summary", SummaryLines(record));
+        AppendLinesHtml(out, "heading", "heading", HeadingLines(*heading, record));
+    AppendLinesHtml(out, "summary", "summary", SummaryLines(record));
     out += "<p><button id=\"expand\">展开全部</button></p>\n";
+    int id = 0;
+    WriteHtmlTables(record, out, id);
+    out += kPagerScript;
+    out += "</body></html>\n";
+}
+
+void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id) {
+    const TRunSetup& setup = record.Setup();
+    const bool keyed = setup.Mode == TRunMode::Keyed;
 
     // Changed cells, one table per column pair; then one table per kind of row.
     std::vector<TTable> changed(setup.Columns.size());
@@ -512,7 +533,6 @@ void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportO
             rows[k].Rows.push_back(static_cast<uint32_t>(i));
         }
     }
-    int id = 0;
     bool first = true;
     out += "<h2>单元格差异</h2>\n";
     for (TTable& t : changed) {
@@ -536,8 +556,6 @@ void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportO
         t.Heading += "：" + Number(static_cast<int>(t.Rows.size())) + " 行";
         AppendTableHtml(out, record, t, id++, true);
     }
-    out += kPagerScript;
-    out += "</body></html>\n";
 }
 
 void WriteFormat(const TRunRecord& record, const TReportHeading* heading, TReportFormat format,
@@ -604,6 +622,200 @@ void WriteReport(const TRunRecord& record, const std::string& path, const TRepor
                 error = WriteAllToFd(fd, piece.data(), piece.size());
         });
         WriteFormat(record, heading, *format, out);
+        return error == 0;
+    });
+}
+
+namespace {
+
+std::string SheetColumn(const TReportHeading& heading) {
+    return heading.Sheet1 == heading.Sheet2 ? heading.Sheet1 : heading.Sheet1 + "=" + heading.Sheet2;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : "、") + name;
+    return names.empty() ? std::string("无") : text;
+}
+
+// The lines that name the run of the whole workbooks: files, configuration and time, from the first
+// pair (every pair names the same).
+std::vector<std::pair<std::string, std::string>> WorkbookHeadingLines(const TWorkbookReport& report) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    if (report.Sheets.empty())
+        return lines;
+    const TReportHeading& h = report.Sheets.front().Heading;
+    lines = {{"文件1", h.File1}, {"文件2", h.File2}};
+    if (!h.ConfigName.empty() || !h.ConfigId.empty())
+        lines.emplace_back("配置", h.ConfigName + (h.ConfigId.empty() ? "" : " (" + h.ConfigId + ")"));
+    lines.emplace_back("比较时间", h.Date);
+    return lines;
+}
+
+int TotalStops(const TWorkbookReport& report) {
+    int stops = 0;
+    for (const TSheetReport& sheet : report.Sheets)
+        if (sheet.Record)
+            stops += sheet.Record->Summary().Stops();
+    return stops;
+}
+
+void WriteWorkbookCsv(const TWorkbookReport& report, TReportOut& out) {
+    out += "\xEF\xBB\xBF";
+    auto line = [&out](const std::string& caption, const std::string& value) {
+        AppendCsvField(out.Text, caption);
+        out.Text += ',';
+        AppendCsvField(out.Text, value);
+        out += "\r\n";
+    };
+    for (const auto& [caption, value] : WorkbookHeadingLines(report))
+        line(caption, value);
+    line("差异处数", Number(TotalStops(report)));
+    line("只在文件1中的工作表", JoinNames(report.OnlyIn1));
+    line("只在文件2中的工作表", JoinNames(report.OnlyIn2));
+    for (const TSheetReport& sheet : report.Sheets)
+        if (!sheet.Record)
+            line("未比较 " + SheetColumn(sheet.Heading), sheet.Message);
+    out += "\r\n";
+    out += "sheet,kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n";
+    for (const TSheetReport& sheet : report.Sheets) {
+        if (!sheet.Record)
+            continue;
+        const std::string name = SheetColumn(sheet.Heading);
+        for (const TDifference& d : sheet.Record->Differences()) {
+            const TLine l = LineOf(*sheet.Record, d);
+            AppendCsvField(out.Text, name);
+            for (const std::string* field :
+                 {&l.Kind, &l.Row1, &l.Row2, &l.Key1, &l.Key2, &l.Col1, &l.Col2, &l.Text1, &l.Text2}) {
+                out.Text += ',';
+                AppendCsvField(out.Text, *field);
+            }
+            out += "\r\n";
+        }
+    }
+}
+
+void WriteWorkbookJson(const TWorkbookReport& report, TReportOut& out) {
+    out += "{\"sheets\":[";
+    bool first = true;
+    for (const TSheetReport& sheet : report.Sheets) {
+        if (!first)
+            out += ",";
+        first = false;
+        if (sheet.Record) {
+            WriteJsonObject(*sheet.Record, &sheet.Heading, out);
+        } else {
+            const Json item = {{"heading", HeadingJson(sheet.Heading, {})}, {"message", sheet.Message}};
+            out += DumpJson(item);
+        }
+    }
+    Json only1 = Json::array(), only2 = Json::array();
+    for (const std::string& name : report.OnlyIn1)
+        only1.push_back(name);
+    for (const std::string& name : report.OnlyIn2)
+        only2.push_back(name);
+    out += "],\"sheetsOnlyIn1\":" + DumpJson(only1) + ",\"sheetsOnlyIn2\":" + DumpJson(only2) + "}\n";
+}
+
+void WriteWorkbookHtml(const TWorkbookReport& report, TReportOut& out) {
+    const TRunRecord* any = nullptr;
+    for (const TSheetReport& sheet : report.Sheets)
+        any = any ? any : sheet.Record;
+    WriteHtmlStart(any ? any->Setup().Colors : TMarkColors{}, out);
+    AppendLinesHtml(out, "heading", "heading", WorkbookHeadingLines(report));
+
+    out +=
+        "<h2>工作表</h2>\n<table class=\"contents\" id=\"contents\"><thead><tr><th>文件1工作表</th>"
+        "<th>文件2工作表</th><th>差异处数</th><th>差异单元格</th><th>文件1中无对应的行</th>"
+        "<th>文件2中无对应的行</th></tr></thead><tbody>\n";
+    for (size_t i = 0; i < report.Sheets.size(); ++i) {
+        const TSheetReport& sheet = report.Sheets[i];
+        out += "<tr><td><a href=\"#s" + Number(static_cast<int>(i)) + "\">" +
+               HtmlEscape(sheet.Heading.Sheet1) + "</a></td><td>" + HtmlEscape(sheet.Heading.Sheet2) +
+               "</td>";
+        if (sheet.Record) {
+            const TRunSummary& s = sheet.Record->Summary();
+            for (int n : {s.Stops(), s.DifferentCells, s.OnlyIn1, s.OnlyIn2})
+                out += "<td>" + Number(n) + "</td>";
+        } else {
+            out += "<td colspan=\"4\">未比较：" + HtmlEscape(sheet.Message) + "</td>";
+        }
+        out += "</tr>\n";
+    }
+    out += "</tbody></table>\n";
+    AppendLinesHtml(out, "unpaired", "unpaired",
+                    {{"只在文件1中的工作表", JoinNames(report.OnlyIn1)},
+                     {"只在文件2中的工作表", JoinNames(report.OnlyIn2)},
+                     {"差异处数", Number(TotalStops(report))}});
+    out += "<p><button id=\"expand\">展开全部</button></p>\n";
+
+    int id = 0;
+    for (size_t i = 0; i < report.Sheets.size(); ++i) {
+        const TSheetReport& sheet = report.Sheets[i];
+        const std::string n = Number(static_cast<int>(i));
+        out += "<section class=\"sheet\" id=\"s" + n + "\">\n<h2>" + HtmlEscape(sheet.Heading.Sheet1) +
+               " = " + HtmlEscape(sheet.Heading.Sheet2) + "</h2>\n";
+        if (!sheet.Record) {
+            out += "<p>未比较：" + HtmlEscape(sheet.Message) + "</p>\n</section>\n";
+            continue;
+        }
+        AppendLinesHtml(out, "heading", "heading" + n, HeadingLines(sheet.Heading, *sheet.Record));
+        AppendLinesHtml(out, "summary", "summary" + n, SummaryLines(*sheet.Record));
+        WriteHtmlTables(*sheet.Record, out, id);
+        out += "</section>\n";
+    }
+    out += kPagerScript;
+    out += "</body></html>\n";
+}
+
+void WriteWorkbookFormat(const TWorkbookReport& report, TReportFormat format, TReportOut& out) {
+    switch (format) {
+        case TReportFormat::Html:
+            WriteWorkbookHtml(report, out);
+            break;
+        case TReportFormat::Csv:
+            WriteWorkbookCsv(report, out);
+            break;
+        case TReportFormat::Json:
+            WriteWorkbookJson(report, out);
+            break;
+    }
+    out.Flush();
+}
+
+std::string WorkbookReportText(const TWorkbookReport& report, TReportFormat format) {
+    std::string text;
+    TReportOut out([&text](std::string_view piece) { text += piece; });
+    WriteWorkbookFormat(report, format, out);
+    return text;
+}
+
+}  // namespace
+
+std::string WorkbookReportJson(const TWorkbookReport& report) {
+    return WorkbookReportText(report, TReportFormat::Json);
+}
+
+std::string WorkbookReportHtml(const TWorkbookReport& report) {
+    return WorkbookReportText(report, TReportFormat::Html);
+}
+
+std::string WorkbookReportCsv(const TWorkbookReport& report) {
+    return WorkbookReportText(report, TReportFormat::Csv);
+}
+
+void WriteWorkbookReport(const TWorkbookReport& report, const std::string& path) {
+    const std::optional<TReportFormat> format = ReportFormatOf(path);
+    if (!format)
+        throw EFileError("差异报告只能保存为 .html、.csv 或 .json 文件", TFileErrorKind::NotAWorkbook);
+    WriteFileAtomically(path, [&](int fd, const std::string&) {
+        int error = 0;
+        TReportOut out([&](std::string_view piece) {
+            if (error == 0)
+                error = WriteAllToFd(fd, piece.data(), piece.size());
+        });
+        WriteWorkbookFormat(report, *format, out);
         return error == 0;
     });
 }

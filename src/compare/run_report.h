@@ -65,4 +65,28 @@ std::optional<TReportFormat> ReportFormatOf(const std::string& path);
 // 文件") or a failed write.
 void WriteReport(const TRunRecord& record, const std::string& path, const TReportHeading* heading = nullptr);
 
+// A workbook run's report: one sheet pair each, the pair's heading naming its two sheets.
+struct TSheetReport {
+    const TRunRecord* Record = nullptr;  // null when the pair was not compared
+    TReportHeading Heading;
+    std::string Message;  // why the pair was not compared
+};
+
+struct TWorkbookReport {
+    std::vector<TSheetReport> Sheets;
+    std::vector<std::string> OnlyIn1, OnlyIn2;  // the sheet names without a partner (UTF-8)
+};
+
+// {"sheets": [the single-sheet report of each pair, heading included (a pair not compared: its heading
+// and "message")], "sheetsOnlyIn1": [names], "sheetsOnlyIn2": [names]}.
+std::string WorkbookReportJson(const TWorkbookReport& report);
+// One page: a contents table (the pairs with their counts, the sheets without a partner), then each
+// pair's heading, summary and tables as the single-sheet page has them.
+std::string WorkbookReportHtml(const TWorkbookReport& report);
+// The single-sheet CSV with a first column "sheet" ("名称1", or "名称1=名称2" for sheets of other names);
+// the heading lines of the files, then the sheets without a partner, before the header.
+std::string WorkbookReportCsv(const TWorkbookReport& report);
+// As WriteReport, for a workbook run.
+void WriteWorkbookReport(const TWorkbookReport& report, const std::string& path);
+
 }  // namespace pelsora

@@ -55,6 +55,18 @@ create index if not exists bjcoltol_fid on bjcoltol (fid);
 )sql";
 constexpr const char* kAlignmentColumns[] = {"align_rows", "align_columns"};
 
+// A configuration of whole workbooks has a `dzwjbook` row (its title row and key) and its sheet pairs in
+// `dzwjbookpair`, in rowid order; names there are UTF-8, as a sheet name may hold any character. The
+// tables are made by the first save of such a configuration (user_version 3); a database that never
+// stored one keeps the schema of version 2, and earlier versions read past the tables.
+constexpr int kWorkbookSchemaVersion = 3;
+constexpr int64_t kLastSheetRow = 1048576;
+constexpr const char* kCreateWorkbookTables = R"sql(
+create table if not exists dzwjbook (fid text primary key, header_row integer, key_columns text);
+create table if not exists dzwjbookpair (fid text, name1 text, name2 text);
+create index if not exists dzwjbookpair_fid on dzwjbookpair (fid);
+)sql";
+
 bool HasColumn(SQLite::Database& db, const char* table, const char* column) {
     SQLite::Statement q(db, "select 1 from pragma_table_info(?) where name=?");
     q.bind(1, table);
@@ -216,6 +228,7 @@ void ConfigDatabase::SaveConfig(const std::string& id, const ConfigRecord& r) {
             insert.reset();
         }
         SaveOptions(storedId, r);
+        SaveWorkbookSetup(storedId, r);
         transaction.commit();
     });
 }
@@ -257,6 +270,7 @@ std::optional<ConfigRecord> ConfigDatabase::LoadConfig(const std::string& id) {
             r.pairs.push_back(
                 {Text(pairs, "bj_fieldcol"), Text(pairs, "dz_fieldcol"), Text(pairs, "cltype")});
         LoadOptions(storedId, r);
+        LoadWorkbookSetup(storedId, r);
         transaction.commit();
         return r;
     });
@@ -342,6 +356,56 @@ void ConfigDatabase::LoadOptions(const std::string& storedId, ConfigRecord& r) {
             r.pairs[static_cast<size_t>(i)].tolerance =
                 TTolerance{tolerance(pairs, "abs_tol"), tolerance(pairs, "rel_tol")};
     }
+}
+
+void ConfigDatabase::SaveWorkbookSetup(const std::string& storedId, const ConfigRecord& r) {
+    const bool tables = db_->tableExists("dzwjbook") && db_->tableExists("dzwjbookpair");
+    if (!r.workbook && !tables)
+        return;
+    if (r.workbook) {
+        db_->exec(kCreateWorkbookTables);
+        if (SchemaVersion() < kWorkbookSchemaVersion)
+            db_->exec("pragma user_version = " + std::to_string(kWorkbookSchemaVersion));
+    }
+    for (const char* sql : {"delete from dzwjbook where fid=?", "delete from dzwjbookpair where fid=?"}) {
+        SQLite::Statement del(*db_, sql);
+        del.bind(1, storedId);
+        del.exec();
+    }
+    if (!r.workbook)
+        return;
+    SQLite::Statement book(*db_, "insert into dzwjbook (fid, header_row, key_columns) values (?,?,?)");
+    book.bind(1, storedId);
+    book.bind(2, r.workbook->headerRow);
+    book.bind(3, r.workbook->key);
+    book.exec();
+    SQLite::Statement pair(*db_, "insert into dzwjbookpair (fid, name1, name2) values (?,?,?)");
+    for (const auto& [name1, name2] : r.workbook->sheetPairs) {
+        pair.bind(1, storedId);
+        pair.bind(2, name1);
+        pair.bind(3, name2);
+        pair.exec();
+        pair.reset();
+    }
+}
+
+void ConfigDatabase::LoadWorkbookSetup(const std::string& storedId, ConfigRecord& r) {
+    if (!db_->tableExists("dzwjbook") || !db_->tableExists("dzwjbookpair"))
+        return;
+    SQLite::Statement q(*db_, "select header_row, key_columns from dzwjbook where fid=?");
+    q.bind(1, storedId);
+    if (!q.executeStep())
+        return;
+    TWorkbookSetup setup;
+    // A title row outside the sheet reads as the first row.
+    const int64_t header = q.getColumn(0).getInt64();
+    setup.headerRow = header >= 1 && header <= kLastSheetRow ? static_cast<int>(header) : 1;
+    setup.key = q.getColumn(1).getString();
+    SQLite::Statement pairs(*db_, "select name1, name2 from dzwjbookpair where fid=?");
+    pairs.bind(1, storedId);
+    while (pairs.executeStep())
+        setup.sheetPairs.emplace_back(pairs.getColumn(0).getString(), pairs.getColumn(1).getString());
+    r.workbook = std::move(setup);
 }
 
 std::vector<ConfigListEntry> ConfigDatabase::ListConfigs() {

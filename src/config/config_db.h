@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid/settings_layout.h"
@@ -23,16 +24,27 @@ inline constexpr const char* kMsgConfigSaved = "配置信息顺利保存";
 // One column pair row of the settings sheet (row 13 and on): a `bjcol` row without its fid.
 using ConfigPair = TSettingsPair;
 
+// What makes a configuration one of whole workbooks: every worksheet of file 1 compared with the one
+// of the same name in file 2 (or the one the person paired it with), each pair set up from its title
+// row as the one-line compare sets one up.
+struct TWorkbookSetup {
+    int headerRow = 1;  // the title row of every sheet
+    std::string key;    // "" none (the used ranges as regions), "auto", or "A" / "A,B"
+    std::vector<std::pair<std::string, std::string>> sheetPairs;  // leftover sheets paired by name
+    bool operator==(const TWorkbookSetup&) const = default;
+};
+
 // One stored configuration: a `dzwj` row (without its id) and its `bjcol` rows in order: the main
 // window's boxes and the settings sheet's values, with the comparison options and the region
 // alignment (`dzwjopt`, `bjcoltol`). Texts are UTF-8 here; the database holds them as CP936 bytes; colours
 // are stored as RGB (system colours turned into their RGB values).
 struct ConfigRecord : TSettingsRecord {
-    std::string name;  // Edit_CON_NAME
-    std::string bjwj;  // Edit_File_name1, full path
-    int sheet1 = 0;    // SheetEdit1
-    std::string dzwj;  // Edit_File_name2, full path
-    int sheet2 = 0;    // SheetEdit2
+    std::string name;                        // Edit_CON_NAME
+    std::string bjwj;                        // Edit_File_name1, full path
+    int sheet1 = 0;                          // SheetEdit1
+    std::string dzwj;                        // Edit_File_name2, full path
+    int sheet2 = 0;                          // SheetEdit2
+    std::optional<TWorkbookSetup> workbook;  // set for a configuration of whole workbooks (`dzwjbook`)
     bool operator==(const ConfigRecord&) const = default;
 };
 
@@ -74,7 +86,8 @@ class ConfigDatabase {
 
     // The schema version the database records (user_version): 0 as earlier versions wrote it, 1 once a
     // save had added the tables of the comparison options, 2 once a save has added the region
-    // alignment to them.
+    // alignment to them, 3 once a save has stored a configuration of whole workbooks (`dzwjbook`,
+    // `dzwjbookpair`).
     int SchemaVersion();
 
     // "select id,name from dzwj", in the order returned.
@@ -86,6 +99,8 @@ class ConfigDatabase {
     explicit ConfigDatabase(std::unique_ptr<SQLite::Database> db);
     void SaveOptions(const std::string& storedId, const ConfigRecord& record);
     void LoadOptions(const std::string& storedId, ConfigRecord& record);
+    void SaveWorkbookSetup(const std::string& storedId, const ConfigRecord& record);
+    void LoadWorkbookSetup(const std::string& storedId, ConfigRecord& record);
     std::unique_ptr<SQLite::Database> db_;
 };
 

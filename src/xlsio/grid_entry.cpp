@@ -32,6 +32,31 @@ void SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const
     helper->SaveWorkbook(fileNameUtf8);
 }
 
+void SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                     const std::string& fileNameUtf8) {
+    std::shared_ptr<IGridExcelHelper> helper = CreateGridExcelHelper();
+    for (const auto& [grid, name] : sheets)
+        helper->ExportGrid(name, *grid, false);
+    helper->SaveWorkbook(fileNameUtf8);
+}
+
+void OpenAllSheetsAsPanes(const std::string& fileNameUtf8, std::vector<std::u16string>& names,
+                          const std::function<TDezeDataGrid&(int sheet)>& grid) {
+    // The cells stay in the kept workbook stream: every import reads its sheet's from there.
+    TDuvoRaroExcelHelper helper;
+    helper.LoadWorkbookToImportOnce(fileNameUtf8);
+    names.clear();
+    for (int i = 0; i < helper.SheetCount(); ++i)
+        names.push_back(helper.SheetName(i));
+    for (int i = 0; i < helper.SheetCount(); ++i) {
+        TDezeDataGrid& g = grid(i);
+        ClearPane(g);
+        g.ClearGrid();
+        ImportSheetOnce(helper, g, i);
+        ApplyPaneLook(g);
+    }
+}
+
 void OpenSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
                      std::vector<std::u16string>* sheetNames) {
     ClearPane(grid);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheet
 // Writes the grid's non-fixed area as the only worksheet, named sheetName, of a new .xls file. An
 // existing file of that name is replaced once the new one is complete.
 void SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName);
+
+// Writes the grids' non-fixed areas, in their order and under their names, as the worksheets of a
+// new .xls file, each as SaveToXls writes its one sheet.
+void SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                     const std::string& fileNameUtf8);
+
+// Reads an .xls file once and hands each of its worksheets, in order, to `sheet` as opening it in a
+// pane shows it (OpenSheetAsPane), in a grid made by `grid` for its number; names receives the
+// worksheets' names first.
+void OpenAllSheetsAsPanes(const std::string& fileNameUtf8, std::vector<std::u16string>& names,
+                          const std::function<TDezeDataGrid&(int sheet)>& grid);
 
 // Empties a workbook pane before a sheet is loaded into it: RowCount 1 and every row and column
 // property reset, no frozen panes, the view at the first non-fixed cell.

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ void LoadFromXlsx(TDezeDataGrid& grid, const std::string& fileNameUtf8, int shee
 // columns, merged ranges and frozen panes. An existing file of that name is replaced once the new one
 // is complete.
 void SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName);
+
+// A worksheet of a workbook being saved: the grid's non-fixed area under its name.
+struct TXlsxSheetToSave {
+    const TDezeDataGrid* Grid = nullptr;
+    std::u16string Name;
+};
+
+// Writes the sheets, in their order and under their names, as a new .xlsx file, each as SaveToXlsx
+// writes its one sheet; the workbook takes the date system of the first sheet's grid.
+void SaveSheetsToXlsx(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8);
 
 // True when the file is a compound file holding an "EncryptedPackage" stream: an .xlsx protected by a
 // password to open.

@@ -29,7 +29,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -472,13 +474,20 @@ class TLxwWorkbook {
             throw std::bad_alloc();
     }
     ~TLxwWorkbook() {
-        if (!wb_)
+        if (!wb_) {
+            // Written (or failed in workbook_close): the library has let go of the sheets, and leaves
+            // the rows files of sheets without cells open.
+            for (FILE* file : dropped_)
+                std::fclose(file);
             return;
+        }
         // The library closes a sheet's constant-memory file only when it writes the sheet.
-        if (ws_ && ws_->optimize_tmpfile) {
-            std::fclose(ws_->optimize_tmpfile);
-            ws_->optimize_tmpfile = nullptr;
-            ws_->file = nullptr;
+        for (lxw_worksheet* ws : sheets_) {
+            if (ws->optimize_tmpfile) {
+                std::fclose(ws->optimize_tmpfile);
+                ws->optimize_tmpfile = nullptr;
+                ws->file = nullptr;
+            }
         }
         lxw_workbook_free(wb_);
     }
@@ -486,17 +495,32 @@ class TLxwWorkbook {
     TLxwWorkbook& operator=(const TLxwWorkbook&) = delete;
     lxw_workbook* get() const { return wb_; }
 
-    // The workbook's one worksheet; name as UTF-8, empty for the library's own.
+    // The workbook's next worksheet; name as UTF-8, empty for the library's own.
     lxw_worksheet* AddWorksheet(const std::string& name) {
         // A name the library refuses is told before workbook_add_worksheet, which would print it, and
         // a failed workbook_add_worksheet leaves a workbook that workbook_close cannot take.
         if (!name.empty())
             Check(workbook_validate_sheet_name(wb_, name.c_str()));
         errno = 0;
-        ws_ = workbook_add_worksheet(wb_, name.empty() ? nullptr : name.c_str());
-        if (!ws_)
+        lxw_worksheet* ws = workbook_add_worksheet(wb_, name.empty() ? nullptr : name.c_str());
+        if (!ws)
             throw TXlsxWriteFailure(std::strerror(errno ? errno : ENOMEM));
-        return ws_;
+        sheets_.push_back(ws);
+        return ws;
+    }
+
+    // A sheet without cells in a constant-memory workbook: the library never reads its rows file and
+    // would leave it open; an empty stream in memory takes its place.
+    void DropRowsFile(lxw_worksheet* ws) {
+        if (!ws->optimize_tmpfile)
+            return;
+        FILE* empty = fmemopen(nullptr, 1, "w+");
+        if (!empty)
+            throw TXlsxWriteFailure(std::strerror(errno));
+        std::fclose(ws->optimize_tmpfile);
+        ws->optimize_tmpfile = empty;
+        ws->file = empty;
+        dropped_.push_back(empty);
     }
 
     void Close() {
@@ -507,7 +531,8 @@ class TLxwWorkbook {
 
   private:
     lxw_workbook* wb_;
-    lxw_worksheet* ws_ = nullptr;
+    std::vector<lxw_worksheet*> sheets_;
+    std::vector<FILE*> dropped_;  // the empty rows files of sheets without cells
 };
 
 // The rows libxlsxwriter writes for the sheet in constant-memory mode, taken over from its temporary
@@ -608,13 +633,13 @@ class TSheetRows {
 // </sheetData>.
 class TSheetDataRewriter : public TEntryRewriter {
   public:
-    explicit TSheetDataRewriter(const TSheetRows* rows) : rows_(rows) {}
+    TSheetDataRewriter(const TSheetRows* rows, std::string part) : rows_(rows), part_(std::move(part)) {}
 
     void Rewrite(const std::string& old, TDeflatedEntry& out) override {
         constexpr std::string_view kOpen = "<sheetData>";
         size_t at = old.find("<sheetData></sheetData>");
         if (at == std::string::npos)
-            throw TXlsxWriteFailure("xl/worksheets/sheet1.xml has no place for its rows");
+            throw TXlsxWriteFailure(part_ + " has no place for its rows");
         std::string_view xml(old);
         out.AddText(xml.substr(0, at + kOpen.size()));
         out.AddDeflated(rows_->Fd(), rows_->DeflatedSize(), rows_->Size(), rows_->Crc());
@@ -623,6 +648,7 @@ class TSheetDataRewriter : public TEntryRewriter {
 
   private:
     const TSheetRows* rows_;
+    std::string part_;
 };
 
 // libxlsxwriter's whole sheet part, rows included, with the numbers' shortest texts.
@@ -659,22 +685,37 @@ void CheckDescriptors(int fd) {
         throw TXlsxWriteFailure(std::strerror(err));
 }
 
-// One workbook of one worksheet at `path`, written by libxlsxwriter with its temporary files in
-// tmpdir; rows, when given, takes the sheet's rows (in constant-memory mode only).
-void WriteWorkbook(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
-                   const std::string& tmpdir, bool constantMemory, TSheetRows* rows) {
-    std::string name = Utf16ToUtf8(ReplaceUnitsXmlCannotHold(sheetName));
+// What one worksheet of the saved workbook is made of while the workbook is written: its rows file
+// (constant-memory mode with cells only) and the rewriter of its numbers.
+struct TSheetParts {
+    explicit TSheetParts(const TDezeDataGrid& grid) : Numbers(grid) {}
+    TNumberRewriter Numbers;
+    bool Shortest = false;
+    bool HasCells = false;
+    std::optional<TSheetRows> Rows;
+};
+
+// One workbook of the sheets at `path`, written by libxlsxwriter with its temporary files in tmpdir;
+// a sheet's Rows, when set, takes its rows (in constant-memory mode only).
+void WriteWorkbook(std::span<const TXlsxSheetToSave> sheets, std::vector<std::unique_ptr<TSheetParts>>& parts,
+                   const std::string& path, const std::string& tmpdir, bool constantMemory) {
     lxw_workbook_options options{};
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
     options.use_zip64 = LXW_TRUE;
     options.tmpdir = const_cast<char*>(tmpdir.c_str());
     TLxwWorkbook wb(path, options);
-    lxw_worksheet* ws = wb.AddWorksheet(name);
-    if (rows)
-        rows->Attach(ws);
-    WriteSheet(grid, wb.get(), ws);
-    if (rows)
-        rows->Finish(ws);
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        std::string name = Utf16ToUtf8(ReplaceUnitsXmlCannotHold(sheets[i].Name));
+        lxw_worksheet* ws = wb.AddWorksheet(name);
+        TSheetParts& part = *parts[i];
+        if (part.Rows)
+            part.Rows->Attach(ws);
+        else if (constantMemory && !part.HasCells)
+            wb.DropRowsFile(ws);
+        WriteSheet(*sheets[i].Grid, wb.get(), ws);
+        if (part.Rows)
+            part.Rows->Finish(ws);
+    }
     wb.Close();
 }
 
@@ -698,47 +739,69 @@ class TSideFile {
 
 // libxlsxwriter writes its package beside the file being saved; the package is copied from there,
 // mended, into it.
-void WritePackage(const TDezeDataGrid& grid, const std::string& tempPath, const std::u16string& sheetName,
+void WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& tempPath,
                   TSheetRowsPath path) {
     size_t slash = tempPath.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : tempPath.substr(0, slash);
-    bool shortest = NeedsShortestNumbers(grid);
-    TNumberRewriter numbers(grid);
-    // A sheet without cells needs no rows file (libxlsxwriter would also leave it open).
-    bool constantMemory = HasCellsToWrite(grid);
+    std::vector<std::unique_ptr<TSheetParts>> parts;
+    // Sheets without cells need no rows file; a workbook without any is not written in constant memory.
+    bool constantMemory = false;
+    for (const TXlsxSheetToSave& sheet : sheets) {
+        auto& part = *parts.emplace_back(std::make_unique<TSheetParts>(*sheet.Grid));
+        part.Shortest = NeedsShortestNumbers(*sheet.Grid);
+        part.HasCells = HasCellsToWrite(*sheet.Grid);
+        constantMemory = constantMemory || part.HasCells;
+    }
     TSideFile plain(tempPath);
-    std::optional<TSheetRows> rows;
-    if (path == TSheetRowsPath::Pieces && constantMemory)
-        rows.emplace(tempPath, shortest ? &numbers : nullptr);
-    WriteWorkbook(grid, plain.Path(), sheetName, folder, constantMemory, rows ? &*rows : nullptr);
+    for (auto& part : parts)
+        if (path == TSheetRowsPath::Pieces && part->HasCells)
+            part->Rows.emplace(tempPath, part->Shortest ? &part->Numbers : nullptr);
+    WriteWorkbook(sheets, parts, plain.Path(), folder, constantMemory);
 
     std::map<std::string, TEntryRewriter*, std::less<>> rewriters;
-    TSheetDataRewriter sheetData(rows ? &*rows : nullptr);
-    TSheetNumbersRewriter sheetNumbers(numbers);
-    if (rows)
-        rewriters.emplace("xl/worksheets/sheet1.xml", &sheetData);
-    else if (shortest)
-        rewriters.emplace("xl/worksheets/sheet1.xml", &sheetNumbers);
+    std::vector<std::unique_ptr<TEntryRewriter>> owned;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        TSheetParts& part = *parts[i];
+        const std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+        if (part.Rows)
+            owned.push_back(std::make_unique<TSheetDataRewriter>(&*part.Rows, name));
+        else if (part.Shortest)
+            owned.push_back(std::make_unique<TSheetNumbersRewriter>(part.Numbers));
+        else
+            continue;
+        rewriters.emplace(name, owned.back().get());
+    }
     TDate1904Rewriter date1904;
-    if (grid.Date1904())
+    if (!sheets.empty() && sheets.front().Grid->Date1904())
         rewriters.emplace("xl/workbook.xml", &date1904);
     CopyPackage(plain.Path(), tempPath, rewriters);
+}
+
+void SaveSheets(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8,
+                TSheetRowsPath path) {
+    for (const TXlsxSheetToSave& sheet : sheets)
+        CheckSheetSize(*sheet.Grid);
+    WriteFileAtomically(fileNameUtf8, [&](int fd, const std::string& tempPath) {
+        try {
+            CheckDescriptors(fd);
+            WritePackage(sheets, tempPath, path);
+        } catch (const TXlsxWriteFailure& e) {
+            throw SaveFailure(fileNameUtf8, e.what());
+        }
+        return true;
+    });
 }
 
 }  // namespace
 
 void SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName,
                 TSheetRowsPath path) {
-    CheckSheetSize(grid);
-    WriteFileAtomically(fileNameUtf8, [&](int fd, const std::string& tempPath) {
-        try {
-            CheckDescriptors(fd);
-            WritePackage(grid, tempPath, sheetName, path);
-        } catch (const TXlsxWriteFailure& e) {
-            throw SaveFailure(fileNameUtf8, e.what());
-        }
-        return true;
-    });
+    const TXlsxSheetToSave sheet{&grid, sheetName};
+    SaveSheets(std::span(&sheet, 1), fileNameUtf8, path);
+}
+
+void SaveSheetsToXlsx(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8) {
+    SaveSheets(sheets, fileNameUtf8, TSheetRowsPath::Pieces);
 }
 
 void SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName) {

@@ -31,6 +31,7 @@
 #include "app/qt/qt_convert.h"
 #include "app/qt/quick_setup_ui.h"
 #include "app/qt/run_results_ui.h"
+#include "app/qt/workbook_ui.h"
 #include "grid/settings_layout.h"
 
 namespace pelsora {
@@ -368,6 +369,9 @@ void TForm1::createConnections() {
     QuickSetup = new TQuickSetupUi(this, wb, *this);
     QuickSetup->PlaceSettingsButtons(static_cast<QBoxLayout*>(Panel_con->layout()));
     QuickSetup->PlaceQuickCompare(static_cast<QBoxLayout*>(Panel_Top->layout()), btn_OpenFile);
+    Workbooks = new TWorkbookUi(this, wb, *this);
+    Workbooks->PlaceButton(static_cast<QBoxLayout*>(Panel_Top->layout()), QuickSetup->QuickCompare);
+    Workbooks->PlaceList(AdvSplitter1);
     PaneZoom = new TPaneZoom(this, {Excel1, Excel2}, StatusBar1);
     connect(AdvRepeatButton2, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Compare(); }); });
     connect(btn_OpenFile, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.OpenBoth(); }); });

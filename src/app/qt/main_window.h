@@ -31,6 +31,7 @@ class TPaneViewUi;
 class TPaneZoom;
 class TQuickSetupUi;
 class TRunResultsUi;
+class TWorkbookUi;
 class TZcGridView;
 
 // The main window: lays out the controls, shows the workbench's state and passes every user action
@@ -128,6 +129,7 @@ class TForm1 : public QMainWindow, public UiPort {
     // "比较选项" under the settings sheet and its dialog.
     TCompareOptionsUi* CompareOptions = nullptr;
     TQuickSetupUi* QuickSetup = nullptr;  // "按标题配对", "建议关键列", "快速比较"
+    TWorkbookUi* Workbooks = nullptr;     // "比较整个工作簿" and its list of sheet pairs
     TPaneViewUi* PaneView = nullptr;  // "采用对方的值", "只显示差异行", "最近打开的文件" in the pane menus
     TPaneZoom* PaneZoom = nullptr;  // Ctrl+wheel and Ctrl+0 over the panes, the zoom in the status bar
 

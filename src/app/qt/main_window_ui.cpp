@@ -25,6 +25,7 @@
 #include "app/qt/qt_convert.h"
 #include "app/qt/run_results_ui.h"
 #include "app/qt/translations.h"
+#include "app/qt/workbook_ui.h"
 
 namespace pelsora {
 namespace {
@@ -217,6 +218,8 @@ void TForm1::StateChanged() {
         RunResults->StateChanged();
     if (PaneView)
         PaneView->StateChanged();
+    if (Workbooks)
+        Workbooks->StateChanged();
     fillConfigMenu();
 }
 

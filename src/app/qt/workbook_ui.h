@@ -1,0 +1,38 @@
+#pragma once
+#include <QObject>
+
+#include "app/workbench.h"
+
+class QBoxLayout;
+class QListWidget;
+class QPushButton;
+class QSplitter;
+class QWidget;
+
+namespace pelsora {
+
+// "比较整个工作簿": its button in the top row, and beside the panes the list of the run's sheet pairs
+// with their counts and the sheets without a partner. Choosing a pair shows it in the panes. The list
+// is shown while a run is.
+class TWorkbookUi : public QObject {
+    Q_OBJECT
+  public:
+    TWorkbookUi(QWidget* window, Workbench& workbench, UiPort& ui);
+
+    QPushButton* CompareWorkbooks = nullptr;  // "比较整个工作簿"
+    QListWidget* PairList = nullptr;          // the sheet pairs, then the sheets without a partner
+
+    // The button in the top panel's row, right after `after`.
+    void PlaceButton(QBoxLayout* row, QWidget* after);
+    // The list as the last part of the splitter that holds the panes.
+    void PlaceList(QSplitter* splitter);
+    // Copies the run's pairs and the shown pair into the list.
+    void StateChanged();
+
+  private:
+    Workbench& wb_;
+    UiPort& ui_;
+    bool filling_ = false;
+};
+
+}  // namespace pelsora

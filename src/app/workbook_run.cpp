@@ -1,0 +1,199 @@
+#include "app/workbook_run.h"
+
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+#include "app/run_partners.h"
+#include "compare/compare_command.h"
+#include "compare/settings_record.h"
+#include "griddoc/settings_template.h"
+#include "platform/codepage.h"
+
+namespace pelsora {
+namespace {
+
+// A comparison nobody watches.
+class TSilentProgress : public TCompareProgress {
+  public:
+    void SetMax(int) override {}
+    void SetPosition(int position) override { position_ = position; }
+    int Position() const override { return position_; }
+    void Repaint() override {}
+
+  private:
+    int position_ = 0;
+};
+
+// The settings sheet of one pair: the template, filled as loading the settings fills it.
+void FillSettings(TDezeDataGrid& set, const TSettingsRecord& r) {
+    BuildSettingsTemplate(set);
+    WriteSettingsRecord(set, r, [&set] { set.SetRowCount(set.RowCount() + 1); });
+}
+
+struct TOpened {
+    std::vector<TWorkbookSheet> Sheets;
+    TPaneSource Source;
+    std::exception_ptr Error;
+};
+
+void Open(TOpened& opened, const std::string& file) {
+    try {
+        opened.Sheets = OpenWorkbookSheets(file, &opened.Source);
+    } catch (...) {
+        opened.Error = std::current_exception();
+    }
+}
+
+std::vector<std::string> Names(const std::vector<TWorkbookSheet>& sheets) {
+    std::vector<std::string> names;
+    for (const TWorkbookSheet& s : sheets)
+        names.push_back(Utf16ToUtf8(s.Name));
+    return names;
+}
+
+}  // namespace
+
+std::string CountsLine(const TRunSummary& summary) {
+    char counts[200];
+    std::snprintf(counts, sizeof counts,
+                  "differences: %d cells in %d rows, %d only in file 1, %d only in file 2, %d appended to "
+                  "file 1, %d appended to file 2",
+                  summary.DifferentCells, summary.RowsWithDifferences, summary.OnlyIn1, summary.OnlyIn2,
+                  summary.AppendedTo1, summary.AppendedTo2);
+    return counts;
+}
+
+void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& defaults,
+                       const std::string& configName, const std::string& configId, const std::string& date) {
+    *this = {};
+    files_ = {request.Compare.File1, request.Compare.File2};
+    // Both workbooks are read at the same time, each once.
+    TOpened opened1, opened2;
+    {
+        std::jthread reader2([&] { Open(opened2, files_[1]); });
+        Open(opened1, files_[0]);
+    }
+    for (TOpened* o : {&opened1, &opened2})
+        if (o->Error)
+            std::rethrow_exception(o->Error);
+    sheets_ = {std::move(opened1.Sheets), std::move(opened2.Sheets)};
+    sources_ = {std::move(opened1.Source), std::move(opened2.Source)};
+    pairing_ = PairSheets(Names(sheets_[0]), Names(sheets_[1]), request.SheetPairs);
+
+    for (const TSheetPair& pair : pairing_.Pairs) {
+        TSheetPairRun& run = pairs_.emplace_back();
+        run.Sheet1 = pair.Sheet1;
+        run.Sheet2 = pair.Sheet2;
+        run.Heading = {files_[0],  SheetName(Pane::File1, pair.Sheet1),
+                       files_[1],  SheetName(Pane::File2, pair.Sheet2),
+                       configName, configId,
+                       date};
+        TDezeDataGrid& excel1 = *sheets_[0][static_cast<size_t>(pair.Sheet1)].Grid;
+        TDezeDataGrid& excel2 = *sheets_[1][static_cast<size_t>(pair.Sheet2)].Grid;
+        TQuickOutcome outcome;
+        try {
+            outcome = BuildQuickSettings(excel1, excel2, request.Compare, defaults);
+        } catch (const EQuickSetup& e) {
+            run.Message = e.what();
+            continue;
+        }
+        run.KeyDescription = outcome.KeyDescription;
+        run.UnpairedTitles = outcome.UnpairedTitles;
+        TSettingsRecord& r = outcome.Settings;
+        r.alignment = request.Alignment;
+        TDezeDataGrid set;
+        FillSettings(set, r);
+        // The regions as loading the settings sets them.
+        const TCompareInput input{configId.empty() ? std::string("-") : configId, files_[0], files_[1],
+                                  TZcRange{r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end},
+                                  TZcRange{r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end}};
+        auto record = std::make_shared<TRunRecord>();
+        TRunPartnerListener listener(*record);
+        TSilentProgress progress;
+        run.Message = RunCompareCommand(input, excel1, excel2, set, progress, &listener);
+        if (record->Heard()) {
+            run.Record = std::move(record);
+            run.Matches = std::move(listener.Matches);
+        }
+    }
+    ran_ = true;
+}
+
+std::string TWorkbookRun::SheetName(Pane p, int sheet) const {
+    const auto& sheets = sheets_[PaneIndex(p)];
+    if (sheet < 0 || static_cast<size_t>(sheet) >= sheets.size())
+        return {};
+    return Utf16ToUtf8(sheets[static_cast<size_t>(sheet)].Name);
+}
+
+std::vector<std::string> TWorkbookRun::OnlyIn(Pane p) const {
+    std::vector<std::string> names;
+    for (int sheet : p == Pane::File1 ? pairing_.OnlyIn1 : pairing_.OnlyIn2)
+        names.push_back(SheetName(p, sheet));
+    return names;
+}
+
+TRunSummary TWorkbookRun::Total() const {
+    TRunSummary total;
+    for (const TSheetPairRun& pair : pairs_) {
+        if (!pair.Record)
+            continue;
+        const TRunSummary& s = pair.Record->Summary();
+        total.Rows1 += s.Rows1;
+        total.Rows2 += s.Rows2;
+        total.MatchedRows1 += s.MatchedRows1;
+        total.MatchedRows2 += s.MatchedRows2;
+        total.RowsWithDifferences += s.RowsWithDifferences;
+        total.DifferentCells += s.DifferentCells;
+        total.OnlyIn1 += s.OnlyIn1;
+        total.OnlyIn2 += s.OnlyIn2;
+        total.AppendedTo1 += s.AppendedTo1;
+        total.AppendedTo2 += s.AppendedTo2;
+        total.ColumnsOnlyIn1 += s.ColumnsOnlyIn1;
+        total.ColumnsOnlyIn2 += s.ColumnsOnlyIn2;
+        total.Seconds += s.Seconds;
+    }
+    return total;
+}
+
+bool TWorkbookRun::HasDifferences() const {
+    if (!pairing_.OnlyIn1.empty() || !pairing_.OnlyIn2.empty())
+        return true;
+    for (const TSheetPairRun& pair : pairs_)
+        if (pair.Differs())
+            return true;
+    return false;
+}
+
+std::string TWorkbookRun::PairLine(size_t index) const {
+    const TSheetPairRun& pair = pairs_.at(index);
+    std::string line =
+        SheetName(Pane::File1, pair.Sheet1) + " = " + SheetName(Pane::File2, pair.Sheet2) + ": ";
+    if (!pair.Record)
+        return line + "not compared: " + pair.Message;
+    return line + CountsLine(pair.Record->Summary());
+}
+
+TWorkbookReport TWorkbookRun::Report() const {
+    TWorkbookReport report;
+    for (const TSheetPairRun& pair : pairs_)
+        report.Sheets.push_back(
+            {pair.Record.get(), pair.Heading, pair.Record ? std::string() : pair.Message});
+    report.OnlyIn1 = OnlyIn(Pane::File1);
+    report.OnlyIn2 = OnlyIn(Pane::File2);
+    return report;
+}
+
+void TWorkbookRun::WriteReport(const std::string& file) const {
+    WriteWorkbookReport(Report(), file);
+}
+
+void TWorkbookRun::Save(Pane p, const std::string& file) const {
+    std::vector<std::pair<const TDezeDataGrid*, std::u16string>> sheets;
+    for (const TWorkbookSheet& s : sheets_[PaneIndex(p)])
+        sheets.emplace_back(s.Grid.get(), s.Name);
+    SaveWorkbookSheets(sheets, file, &sources_[PaneIndex(p)]);
+}
+
+}  // namespace pelsora

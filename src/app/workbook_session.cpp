@@ -1,0 +1,290 @@
+// "比较整个工作簿": the workbook run in the window.
+#include "app/workbook_session.h"
+
+#include <ctime>
+
+#include "app/workbench.h"
+#include "compare/settings_cells.h"
+#include "compare/settings_record.h"
+#include "platform/codepage.h"
+
+namespace pelsora {
+namespace {
+
+constexpr const char* kUndoWorkbooks = "撤销比较整个工作簿";
+constexpr const char* kMsgNoPair = "两个工作簿没有同名的工作表，没有可比较的工作表。";
+
+std::string PairName(const TWorkbookRun& run, const TSheetPairRun& pair) {
+    return run.SheetName(Pane::File1, pair.Sheet1) + " = " + run.SheetName(Pane::File2, pair.Sheet2);
+}
+
+std::string Names(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : "、") + name;
+    return text.empty() ? std::string("无") : text;
+}
+
+}  // namespace
+
+void TWorkbookSession::Compare() {
+    Workbench& wb = wb_;
+    wb.Guard([&] {
+        if (wb.FileName1.empty() || wb.FileName2.empty()) {
+            wb.ui_.ShowMessage(kMsgFile1NotSet);
+            return;
+        }
+        if (!setup_) {
+            const int first = WholeNumber(wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Rows)).value_or(0);
+            setup_ = TWorkbookSetup{TitleRowAbove(first), "auto", {}};
+        }
+        const TWorkbookRequest request = Request();
+        TNumberReader numbers;
+        const TSettingsRecord defaults = ReadSettingsRecord(wb.Grid_set, numbers);
+        const std::tm now = wb.clock_->Now();
+        char date[32];
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
+
+        auto run = std::make_unique<TWorkbookRun>();
+        try {
+            run->Run(request, defaults, wb.ConfigName, wb.ConId, date);
+        } catch (const ESheetPairs& e) {
+            wb.ui_.ShowMessage(e.what());
+            return;
+        }
+        // A run shown before gives its panes back first: what undo brings back is what the panes showed
+        // before the first run.
+        if (run_) {
+            SwapShown();
+            wb.results_.Restore(resultsBefore_);
+        } else {
+            resultsBefore_ = wb.results_.State();
+            modifiedBefore_ = {wb.history_.Modified(Pane::File1), wb.history_.Modified(Pane::File2)};
+        }
+        run_ = std::move(run);
+        shown_ = -1;
+        if (!run_->Pairs().empty())
+            ChoosePair(0);
+        else
+            wb.ui_.ShowMessage(kMsgNoPair);
+        wb.ui_.StateChanged();
+        wb.ui_.ShowSummary();
+    });
+}
+
+TWorkbookRequest TWorkbookSession::Request() const {
+    const TWorkbookSetup setup = setup_.value_or(TWorkbookSetup{1, "auto", {}});
+    TWorkbookRequest request;
+    request.Compare.File1 = wb_.ResolvePath(wb_.FileName1);
+    request.Compare.File2 = wb_.ResolvePath(wb_.FileName2);
+    request.Compare.HeaderRow = setup.headerRow;
+    if (setup.key.empty()) {
+        request.Compare.Key = TQuickRequest::TKey::None;
+    } else if (setup.key == "auto") {
+        request.Compare.Key = TQuickRequest::TKey::Auto;
+    } else {
+        request.Compare.Key = TQuickRequest::TKey::Columns;
+        size_t from = 0;
+        for (size_t to; (to = setup.key.find(',', from)) != std::string::npos; from = to + 1)
+            request.Compare.KeyColumns.push_back(setup.key.substr(from, to - from));
+        request.Compare.KeyColumns.push_back(setup.key.substr(from));
+    }
+    request.Compare.Options = wb_.CompareOptions();
+    request.Alignment = wb_.Alignment();
+    request.SheetPairs = setup.sheetPairs;
+    return request;
+}
+
+std::vector<std::string> TWorkbookSession::ListLines() const {
+    std::vector<std::string> lines;
+    if (!run_)
+        return lines;
+    for (const TSheetPairRun& pair : run_->Pairs()) {
+        std::string line = PairName(*run_, pair) + "：";
+        line += pair.Record ? std::to_string(pair.Record->Summary().Stops()) + " 处" : "未比较";
+        lines.push_back(line);
+    }
+    for (const std::string& name : run_->OnlyIn(Pane::File1))
+        lines.push_back("只在文件1中：" + name);
+    for (const std::string& name : run_->OnlyIn(Pane::File2))
+        lines.push_back("只在文件2中：" + name);
+    return lines;
+}
+
+void TWorkbookSession::SwapShown() {
+    if (!run_ || shown_ < 0)
+        return;
+    const TSheetPairRun& pair = run_->Pairs()[static_cast<size_t>(shown_)];
+    wb_.Excel1.SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
+    wb_.Excel2.SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
+    shown_ = -1;
+}
+
+void TWorkbookSession::ChoosePair(int index) {
+    Workbench& wb = wb_;
+    wb.Guard([&] {
+        if (!run_ || index < 0 || static_cast<size_t>(index) >= run_->Pairs().size() || index == shown_)
+            return;
+        SwapShown();
+        const TSheetPairRun& pair = run_->Pairs()[static_cast<size_t>(index)];
+        wb.Excel1.SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
+        wb.Excel2.SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
+        shown_ = index;
+        // The panes hold other sheets now, not saved: steps kept for the sheets shown before could not
+        // be undone into them.
+        wb.history_.Edited(Pane::File1);
+        wb.history_.Edited(Pane::File2);
+        undoLevels_ = wb.history_.UndoLevels();
+        wb.SheetNo1 = pair.Sheet1;
+        wb.SheetNo2 = pair.Sheet2;
+        if (pair.Record) {
+            wb.results_.Restore({pair.Record, pair.Heading, RunStops(*pair.Record), -1});
+            wb.partners_.Recorded(pair.Record->Setup(), pair.Matches, wb.Excel1.RowCount(),
+                                  wb.Excel2.RowCount());
+        } else {
+            wb.results_.Restore({});
+            wb.partners_.Forget();
+        }
+        wb.ShowResultsStatus();
+        wb.ui_.StateChanged();
+        if (!pair.Record)
+            wb.ui_.ShowMessage(PairName(*run_, pair) + "：" + pair.Message);
+    });
+}
+
+void TWorkbookSession::NextDifference(Pane p) {
+    Workbench& wb = wb_;
+    if (!run_) {
+        wb.MoveToDifference(p, true);
+        return;
+    }
+    wb.Guard([&] {
+        const int count = wb.results_.StopCount();
+        if (count > 0 && wb.results_.State().Current < count - 1) {
+            wb.MoveToDifference(p, true);
+            return;
+        }
+        // The shown pair has no stop after this one: the next pair with any, from the one after it.
+        const int pairs = static_cast<int>(run_->Pairs().size());
+        for (int step = 1; step <= pairs; ++step) {
+            const int next = (shown_ + step) % pairs;
+            const TSheetPairRun& pair = run_->Pairs()[static_cast<size_t>(next)];
+            if (!pair.Record || pair.Record->Summary().Stops() == 0)
+                continue;
+            if (next != shown_)
+                ChoosePair(next);
+            // From the top left: the first stop lies below the title row.
+            wb.Excel1.SetCurCell(wb.Excel1.FixedColCount(), wb.Excel1.FixedRowCount());
+            wb.Excel2.SetCurCell(wb.Excel2.FixedColCount(), wb.Excel2.FixedRowCount());
+            wb.MoveToDifference(p, true);
+            return;
+        }
+        wb.MoveToDifference(p, true);
+    });
+}
+
+std::string TWorkbookSession::SummaryText() const {
+    if (!run_)
+        return {};
+    std::string text;
+    for (size_t i = 0; i < run_->Pairs().size(); ++i) {
+        const TSheetPairRun& pair = run_->Pairs()[i];
+        text += PairName(*run_, pair) + "：";
+        if (!pair.Record) {
+            text += "未比较，" + pair.Message + "\n";
+            continue;
+        }
+        const TRunSummary& s = pair.Record->Summary();
+        text += "差异处数 " + std::to_string(s.Stops()) + "，差异单元格 " + std::to_string(s.DifferentCells) +
+                "，文件1中无对应 " + std::to_string(s.OnlyIn1) + " 行，文件2中无对应 " +
+                std::to_string(s.OnlyIn2) + " 行\n";
+    }
+    text += "只在文件1中的工作表：" + Names(run_->OnlyIn(Pane::File1)) + "\n";
+    text += "只在文件2中的工作表：" + Names(run_->OnlyIn(Pane::File2)) + "\n";
+    const TRunSummary total = run_->Total();
+    text += "合计：" + std::to_string(run_->Pairs().size()) + " 对工作表，差异处数 " +
+            std::to_string(total.Stops());
+    return text;
+}
+
+void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
+    Workbench& wb = wb_;
+    wb.Guard([&] {
+        std::vector<std::pair<const TDezeDataGrid*, std::u16string>> sheets;
+        std::vector<TWorkbookSheet> read;
+        const TDezeDataGrid* pane = &wb.PaneGrid(p);
+        int shownSheet = -1;
+        const std::vector<TWorkbookSheet>* all = nullptr;
+        if (run_) {
+            all = &run_->Sheets(p);
+            if (shown_ >= 0) {
+                const TSheetPairRun& pair = run_->Pairs()[static_cast<size_t>(shown_)];
+                shownSheet = p == Pane::File1 ? pair.Sheet1 : pair.Sheet2;
+            }
+        } else {
+            const std::string& box = p == Pane::File1 ? wb.FileName1 : wb.FileName2;
+            if (box.empty() || wb.loadedSheet_[PaneIndex(p)] < 0) {
+                wb.ui_.ShowMessage(kMsgFile1NotSet);
+                return;
+            }
+            read = OpenWorkbookSheets(wb.ResolvePath(box));
+            all = &read;
+            shownSheet = wb.loadedSheet_[PaneIndex(p)];
+        }
+        for (size_t i = 0; i < all->size(); ++i) {
+            const TWorkbookSheet& s = (*all)[i];
+            sheets.emplace_back(static_cast<int>(i) == shownSheet ? pane : s.Grid.get(), s.Name);
+        }
+        SaveWorkbookSheets(sheets, file, &wb.paneSource_[PaneIndex(p)]);
+        wb.history_.Saved(p);
+    });
+}
+
+void TWorkbookSession::SaveWorkbookAs(Pane p) {
+    Workbench& wb = wb_;
+    wb.Guard([&] {
+        std::optional<std::string> chosen = wb.ui_.SaveFileDialog(kSaveDialogTitle, kWorkbookFilter, "");
+        if (!chosen || chosen->empty())
+            return;
+        std::string file = *chosen;
+        const size_t slash = file.find_last_of('/');
+        if (file.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
+            file += ".xls";
+        SaveWorkbook(p, file);
+    });
+}
+
+void TWorkbookSession::ExportReport(const std::string& file) const {
+    if (run_)
+        run_->WriteReport(file);
+}
+
+const std::string& TWorkbookSession::UndoCaption() const {
+    static const std::string caption = kUndoWorkbooks;
+    return caption;
+}
+
+bool TWorkbookSession::CanUndo() const {
+    return run_ && wb_.history_.UndoLevels() <= undoLevels_;
+}
+
+void TWorkbookSession::Undo() {
+    Workbench& wb = wb_;
+    SwapShown();
+    for (Pane p : {Pane::File1, Pane::File2}) {
+        wb.history_.Edited(p);
+        if (!modifiedBefore_[PaneIndex(p)])
+            wb.history_.Saved(p);
+    }
+    wb.results_.Restore(resultsBefore_);
+    wb.partners_.Forget();
+    run_.reset();
+    wb.ShowResultsStatus();
+}
+
+void TWorkbookSession::Forget() {
+    run_.reset();
+    shown_ = -1;
+}
+
+}  // namespace pelsora

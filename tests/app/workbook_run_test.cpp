@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_env.h"
+#include "compare/settings_record.h"
+#include "compare/sheet_pairs.h"
+#include "config/config_db.h"
+#include "griddoc/settings_template.h"
+#include "scripted_ui.h"
+#include "support/required.h"
+#include "support/run_program.h"
+#include "xlsx/grid_entry.h"
+
+using namespace pelsora;
+using namespace pelsora::testing;
+using Json = nlohmann::json;
+
+namespace {
+
+// ---------------------------------------------------------------- sheet pairs
+
+struct SheetPairCase {
+    const char* name;
+    std::vector<std::string> names1, names2;
+    std::vector<std::pair<std::string, std::string>> chosen;
+    TSheetPairing expected;
+};
+
+class SheetPairs : public ::testing::TestWithParam<SheetPairCase> {};
+
+TEST_P(SheetPairs, PairByExactNameThenAsChosen) {
+    const SheetPairCase& c = GetParam();
+    EXPECT_EQ(PairSheets(c.names1, c.names2, c.chosen), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SheetPairs,
+    ::testing::Values(
+        SheetPairCase{"Reordered", {"a", "b", "c"}, {"c", "a", "b"}, {}, {{{0, 1}, {1, 2}, {2, 0}}, {}, {}}},
+        SheetPairCase{
+            "OneOnlyInEach", {"a", "old", "b"}, {"b", "new", "a"}, {}, {{{0, 2}, {2, 0}}, {1}, {1}}},
+        SheetPairCase{"NamesAreExact", {"Sheet1", "x "}, {"sheet1", "x"}, {}, {{}, {0, 1}, {0, 1}}},
+        SheetPairCase{"LeftoversPairedByThePerson",
+                      {"a", "old"},
+                      {"new", "a"},
+                      {{"old", "new"}},
+                      {{{0, 1}, {1, 0}}, {}, {}}}),
+    [](const ::testing::TestParamInfo<SheetPairCase>& c) { return std::string(c.param.name); });
+
+TEST(SheetPairs, ANameNotThereOrAlreadyPairedIsRefused) {
+    const std::vector<std::string> names1 = {"a", "old"}, names2 = {"a", "new"};
+    struct Case {
+        std::pair<std::string, std::string> chosen;
+        const char* message;
+    } cases[] = {{{"gone", "new"}, "文件1中没有名为“gone”的工作表"},
+                 {{"old", "gone"}, "文件2中没有名为“gone”的工作表"},
+                 {{"a", "new"}, "文件1的工作表“a”已有对应的工作表"},
+                 {{"old", "a"}, "文件2的工作表“a”已有对应的工作表"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.first + "=" + c.chosen.second);
+        try {
+            PairSheets(names1, names2, {c.chosen});
+            ADD_FAILURE() << "no error";
+        } catch (const ESheetPairs& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST(SheetPairs, ParsedFromTheCommandLine) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(ParseSheetPairs("旧=新"), (Pairs{{"旧", "新"}}));
+    EXPECT_EQ(ParseSheetPairs("a=b,c d=e"), (Pairs{{"a", "b"}, {"c d", "e"}}));
+    for (const char* bad : {"", "a", "=b", "a=", "a=b,", "a=b=c", "a=b,,c=d"})
+        EXPECT_FALSE(ParseSheetPairs(bad)) << bad;
+}
+
+// ---------------------------------------------------------------- the run against one-sheet runs
+
+Json ReadJson(const std::string& path) {
+    return Json::parse(ReadAll(path));
+}
+
+// A report's summary without the time it took.
+Json Counts(Json summary) {
+    summary.erase("seconds");
+    return summary;
+}
+
+class WholeWorkbooks : public ::testing::TestWithParam<const char*> {
+  protected:
+    std::string Old() const { return DataFile(std::string("app/books_old.") + GetParam()); }
+    std::string New() const { return DataFile(std::string("app/books_new.") + GetParam()); }
+    test::TempDir dir;
+};
+
+TEST_P(WholeWorkbooks, EachPairFindsWhatItsOneSheetRunFinds) {
+    const std::string report = dir.File("all.json");
+    const CompareRun all = RunCompare({Old(), New(), "--all-sheets", "--key", "auto", "--report", report});
+    ASSERT_EQ(all.exit, 0) << all.err;
+    const Json whole = ReadJson(report);
+    EXPECT_EQ(whole["sheetsOnlyIn1"], Json::array({"旧表"}));
+    EXPECT_EQ(whole["sheetsOnlyIn2"], Json::array({"新表"}));
+    const std::vector<std::string> pairs = {"库存", "销售", "采购", "说明"};
+    ASSERT_EQ(whole["sheets"].size(), pairs.size());
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        SCOPED_TRACE(pairs[i]);
+        const Json& sheet = whole["sheets"][i];
+        EXPECT_EQ(sheet["heading"]["sheet1"], pairs[i]);
+        EXPECT_EQ(sheet["heading"]["sheet2"], pairs[i]);
+        const std::string one = dir.File("one" + std::to_string(i) + ".json");
+        const CompareRun single = RunCompare(
+            {Old(), New(), "--sheet1", pairs[i], "--sheet2", pairs[i], "--key", "auto", "--report", one});
+        ASSERT_EQ(single.exit, 0) << single.err;
+        const Json alone = ReadJson(one);
+        EXPECT_EQ(Counts(sheet["summary"]), Counts(alone["summary"]));
+        EXPECT_EQ(sheet["differences"], alone["differences"]);
+    }
+    // The changed sheets differ, the one left as it was does not.
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_GT(whole["sheets"][i]["summary"]["stops"].get<int>(), 0) << pairs[i];
+    EXPECT_EQ(whole["sheets"][3]["summary"]["stops"], 0);
+    EXPECT_NE(all.out.find("sheet 库存 = 库存: differences: "), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("sheets only in file 1: 旧表\nsheets only in file 2: 新表\n"), std::string::npos)
+        << all.out;
+    EXPECT_NE(all.out.find("total: 4 sheet pairs, 2 sheets without a partner; differences: "),
+              std::string::npos)
+        << all.out;
+}
+
+TEST_P(WholeWorkbooks, ARegionRunPerPairWithoutAKey) {
+    const std::string report = dir.File("all.json");
+    const CompareRun all = RunCompare({Old(), Old(), "--all-sheets", "--report", report, "--fail-on-diff"});
+    ASSERT_EQ(all.exit, 0) << all.err << all.out;
+    const Json whole = ReadJson(report);
+    ASSERT_EQ(whole["sheets"].size(), 5u);
+    for (const Json& sheet : whole["sheets"]) {
+        EXPECT_EQ(sheet["summary"]["mode"], "region");
+        EXPECT_EQ(sheet["summary"]["stops"], 0);
+    }
+    EXPECT_EQ(whole["sheetsOnlyIn1"], Json::array());
+    EXPECT_EQ(whole["sheetsOnlyIn2"], Json::array());
+}
+
+TEST_P(WholeWorkbooks, LeftoverSheetsPairedOnTheCommandLine) {
+    const std::string report = dir.File("all.json");
+    const CompareRun all = RunCompare({Old(), New(), "--all-sheets", "--sheet-pairs", "旧表=新表", "--key",
+                                       "编号", "--report", report, "--fail-on-diff"});
+    ASSERT_EQ(all.exit, kExitDifferences) << all.err;
+    const Json whole = ReadJson(report);
+    ASSERT_EQ(whole["sheets"].size(), 5u);
+    EXPECT_EQ(whole["sheets"][3]["heading"]["sheet1"], "旧表");
+    EXPECT_EQ(whole["sheets"][3]["heading"]["sheet2"], "新表");
+    EXPECT_EQ(whole["sheetsOnlyIn1"], Json::array());
+    EXPECT_EQ(whole["sheetsOnlyIn2"], Json::array());
+    // 说明 has no column 编号: it is listed as not compared, and the others still are.
+    EXPECT_TRUE(whole["sheets"][4].contains("message"));
+    EXPECT_NE(all.out.find("sheet 说明 = 说明: not compared: 文件1中没有标题或列号为“编号”的列"),
+              std::string::npos)
+        << all.out;
+    EXPECT_TRUE(whole["sheets"][0].contains("differences"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WholeWorkbooks, ::testing::Values("xlsx", "xls"));
+
+TEST(WholeWorkbooksCli, FaultsOfTheCommandLineAndOfThePairs) {
+    const std::string old = DataFile("app/books_old.xlsx"), fresh = DataFile("app/books_new.xlsx");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exit;
+        const char* err;
+    } cases[] = {
+        {"PairsWithoutAllSheets", {old, fresh, "--sheet-pairs", "旧表=新表"}, 1, "usage:"},
+        {"AllSheetsWithASheet", {old, fresh, "--all-sheets", "--sheet1", "0"}, 1, "usage:"},
+        {"AllSheetsWithADump", {old, fresh, "--all-sheets", "--dump1", "x.json"}, 1, "usage:"},
+        {"BadPairs", {old, fresh, "--all-sheets", "--sheet-pairs", "旧表"}, 1, "usage:"},
+        {"PairOfAPairedSheet",
+         {old, fresh, "--all-sheets", "--sheet-pairs", "库存=新表"},
+         1,
+         "文件1的工作表“库存”已有对应的工作表"},
+        {"NoSuchFile", {old, "missing.xlsx", "--all-sheets"}, 1, "missing.xlsx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CompareRun r = RunCompare(c.args);
+        EXPECT_EQ(r.exit, c.exit);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
+TEST(WholeWorkbooksCli, AWorkbookComparedWithItselfHasNoDifference) {
+    const std::string old = DataFile("app/books_old.xls");
+    const CompareRun r = RunCompare({old, old, "--all-sheets", "--key", "auto", "--fail-on-diff"});
+    EXPECT_EQ(r.exit, 0) << r.err << r.out;
+}
+
+// The CSV has a first column naming the pair of each line; the page a contents table linking a section
+// per pair, and the sheets without a partner.
+TEST(WholeWorkbooksCli, CsvAndHtmlReportsHoldEveryPair) {
+    test::TempDir dir;
+    const std::string old = DataFile("app/books_old.xlsx"), fresh = DataFile("app/books_new.xlsx");
+    const std::string csv = dir.File("all.csv"), html = dir.File("all.html"), json = dir.File("all.json");
+    for (const std::string& report : {csv, html, json}) {
+        const CompareRun r = RunCompare(
+            {old, fresh, "--all-sheets", "--key", "auto", "--sheet-pairs", "旧表=新表", "--report", report});
+        ASSERT_EQ(r.exit, 0) << r.err;
+    }
+    const Json whole = ReadJson(json);
+    const std::string text = ReadAll(csv);
+    EXPECT_NE(text.find("只在文件1中的工作表,无\r\n"), std::string::npos);
+    const size_t header = text.find("\r\nsheet,kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n");
+    ASSERT_NE(header, std::string::npos) << text;
+    // One line per difference of every pair, in pair order, each starting with its pair.
+    std::vector<std::string> expected;
+    for (const Json& sheet : whole["sheets"]) {
+        const std::string s1 = sheet["heading"]["sheet1"], s2 = sheet["heading"]["sheet2"];
+        for (size_t i = 0; i < sheet["differences"].size(); ++i)
+            expected.push_back(s1 == s2 ? s1 : s1 + "=" + s2);
+    }
+    std::vector<std::string> got;
+    std::istringstream lines(text.substr(header + 2));
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line))
+        got.push_back(line.substr(0, line.find(',')));
+    EXPECT_EQ(got, expected);
+    EXPECT_NE(std::find(got.begin(), got.end(), "旧表=新表"), got.end());
+
+    const std::string page = ReadAll(html);
+    EXPECT_NE(page.find("<table class=\"contents\" id=\"contents\">"), std::string::npos);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NE(page.find("<a href=\"#s" + std::to_string(i) + "\">"), std::string::npos) << i;
+        EXPECT_NE(page.find("<section class=\"sheet\" id=\"s" + std::to_string(i) + "\">"), std::string::npos)
+            << i;
+    }
+    EXPECT_NE(page.find("<h2>旧表 = 新表</h2>"), std::string::npos);
+    EXPECT_EQ(page.find("<script>"), page.rfind("<script>")) << "one pager script for the page";
+}
+
+// A stored configuration of whole workbooks runs every pair from pelsora-cli compare --db --config, as
+// --all-sheets runs them.
+TEST(WholeWorkbooksCli, AStoredWholeWorkbookConfigurationComparesEveryPair) {
+    test::TempDir dir;
+    const std::string db = dir.File("Pelsora.con");
+    ConfigRecord r;
+    r.name = "月报";
+    r.bjwj = DataFile("app/books_old.xlsx");
+    r.dzwj = DataFile("app/books_new.xlsx");
+    r.bj_type = "列式比较";
+    // The colours of a fresh settings sheet, which the one-line compare starts from.
+    TDezeDataGrid set;
+    BuildSettingsTemplate(set);
+    TNumberReader numbers;
+    const TSettingsRecord fresh = ReadSettingsRecord(set, numbers);
+    r.color_noeq = fresh.color_noeq;
+    r.color_noin = fresh.color_noin;
+    r.color_eq = 0x0098F887;  // "初始化设置" sets the same colour
+    r.workbook = TWorkbookSetup{1, "编号", {{"旧表", "新表"}}};
+    ConfigDatabase::Create(db).SaveConfig("000034", r);
+    const std::string stored = dir.File("stored.json"), given = dir.File("given.json");
+    const CompareRun a = RunCompare({"--db", db, "--config", "000034", "--report", stored});
+    ASSERT_EQ(a.exit, 0) << a.err;
+    EXPECT_NE(a.out.find("sheet 旧表 = 新表: differences: "), std::string::npos) << a.out;
+    const CompareRun b = RunCompare(
+        {r.bjwj, r.dzwj, "--all-sheets", "--key", "编号", "--sheet-pairs", "旧表=新表", "--report", given});
+    ASSERT_EQ(b.exit, 0) << b.err;
+    const Json x = ReadJson(stored), y = ReadJson(given);
+    ASSERT_EQ(x["sheets"].size(), y["sheets"].size());
+    for (size_t i = 0; i < x["sheets"].size(); ++i) {
+        EXPECT_EQ(x["sheets"][i].value("differences", Json()), y["sheets"][i].value("differences", Json()))
+            << i;
+        EXPECT_EQ(x["sheets"][i].value("message", ""), y["sheets"][i].value("message", "")) << i;
+        EXPECT_EQ(x["sheets"][i]["heading"]["configName"], "月报");
+    }
+}
+
+// ---------------------------------------------------------------- saving every sheet
+
+// Opens the saved workbook with openpyxl (.xlsx) or xlrd (.xls) and prints, per sheet, its name,
+// whether its values and its filled cells are those of the reference sheet (argument NAME=PATH: the
+// only sheet of PATH; else the sheet of the same name in the source) and whether it has filled cells.
+constexpr const char* kCheckSaved = R"(
+import sys
+saved, source = sys.argv[1], sys.argv[2]
+refs = dict(a.split('=', 1) for a in sys.argv[3:])
+def read(path):
+    if path.endswith('.xlsx'):
+        import openpyxl
+        wb = openpyxl.load_workbook(path)
+        out = []
+        for ws in wb.worksheets:
+            rows = [[c.value for c in row] for row in ws.iter_rows()]
+            fills = [(c.row, c.column, c.fill.fgColor.rgb) for row in ws.iter_rows() for c in row
+                     if c.fill is not None and c.fill.fill_type == 'solid']
+            out.append((ws.title, rows, fills))
+        return out
+    import xlrd
+    wb = xlrd.open_workbook(path, formatting_info=True)
+    out = []
+    for ws in wb.sheets():
+        rows = [[c.value for c in ws.row(r)] for r in range(ws.nrows)]
+        fills = []
+        for r in range(ws.nrows):
+            for c in range(len(ws.row(r))):
+                xf = wb.xf_list[ws.cell_xf_index(r, c)]
+                if xf.background.fill_pattern == 1:
+                    fills.append((r, c, wb.colour_map.get(xf.background.pattern_colour_index)))
+        out.append((ws.name, rows, fills))
+    return out
+def trimmed(rows):
+    rows = [list(row) for row in rows]
+    for row in rows:
+        while row and row[-1] in (None, ''):
+            row.pop()
+    while rows and not rows[-1]:
+        rows.pop()
+    return rows
+src = {name: (rows, fills) for name, rows, fills in read(source)}
+for name, rows, fills in read(saved):
+    ref = read(refs[name])[0][1:] if name in refs else src.get(name)
+    same = ref is not None and trimmed(rows) == trimmed(ref[0]) and sorted(fills) == sorted(ref[1])
+    print(name, 'same' if same else 'other', 'marked' if fills else 'plain')
+)";
+
+class SaveEverySheet : public ::testing::TestWithParam<const char*> {};
+
+// Each compared sheet is saved as the one-sheet run of its pair saves it; the others as they were.
+TEST_P(SaveEverySheet, EverySheetInOrderWithItsValuesAndTheComparedOnesMarked) {
+    const std::string ext = GetParam();
+    test::TempDir dir;
+    const std::string old = DataFile("app/books_old." + ext), fresh = DataFile("app/books_new." + ext);
+    const std::string saved = dir.File("saved." + ext);
+    const CompareRun r = RunCompare({old, fresh, "--all-sheets", "--key", "auto", "--save1", saved});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    std::vector<std::string> args = {"/usr/bin/python3", "-c", kCheckSaved, saved, old};
+    for (const char* sheet : {"库存", "销售", "采购", "说明"}) {
+        const std::string one = dir.File(std::string(sheet) + "." + ext);
+        const CompareRun single =
+            RunCompare({old, fresh, "--sheet1", sheet, "--sheet2", sheet, "--key", "auto", "--save1", one});
+        ASSERT_EQ(single.exit, 0) << single.err;
+        args.push_back(std::string(sheet) + "=" + one);
+    }
+    const auto check = test::RunProgram(args);
+    PELSORA_REQUIRE(check.exitCode == 0 || check.err.find("ModuleNotFoundError") == std::string::npos,
+                    "python3-openpyxl and python3-xlrd");
+    ASSERT_EQ(check.exitCode, 0) << check.err;
+    // 说明 is the same in both files: its cells take the same colour. 旧表 has no partner.
+    EXPECT_EQ(check.out,
+              "库存 same marked\n"
+              "销售 same marked\n"
+              "采购 same marked\n"
+              "旧表 same plain\n"
+              "说明 same marked\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SaveEverySheet, ::testing::Values("xlsx", "xls"));
+
+}  // namespace
+
+namespace {
+
+// "另存整个工作簿" after a comparison of one sheet pair: every sheet of the pane's file under its name,
+// the compared one as the pane shows it; "另存文件" still saves the pane's sheet alone as "文件变更2".
+TEST(SaveWholeWorkbook, AfterAOneSheetComparisonOnRequest) {
+    test::TempDir dir;
+    ScriptedUi ui;
+    Workbench wb(ui, TemplateDir());
+    TQuickRequest request;
+    request.File1 = DataFile("app/books_old.xlsx");
+    request.File2 = DataFile("app/books_new.xlsx");
+    request.SheetName1 = request.SheetName2 = "采购";
+    ASSERT_TRUE(wb.QuickSetup(request));
+    wb.Compare();
+    ASSERT_NE(wb.LastRun(), nullptr);
+    const std::string whole = dir.File("whole.xlsx"), one = dir.File("one.xlsx");
+    ui.FileAnswers = {whole};
+    wb.Workbooks().SaveWorkbookAs(Pane::File1);
+    wb.SavePane(Pane::File1, one);
+    EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+
+    std::vector<std::u16string> names;
+    TDezeDataGrid back;
+    LoadFromXlsx(back, whole, 2, &names);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"库存", u"销售", u"采购", u"旧表", u"说明"}));
+    ASSERT_EQ(back.RowCount(), wb.Excel1.RowCount());
+    for (int r = 1; r < back.RowCount(); ++r)
+        for (int c = 1; c < wb.Excel1.ColCount(); ++c) {
+            EXPECT_EQ(back.Cells(c, r).AsString(), wb.Excel1.Cells(c, r).AsString()) << c << "," << r;
+            EXPECT_EQ(ColorToRGB(back.CellColor(c, r)), ColorToRGB(wb.Excel1.CellColor(c, r)))
+                << c << "," << r;
+        }
+    LoadFromXlsx(back, one, 0, &names);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"文件变更2"}));
+}
+
+}  // namespace

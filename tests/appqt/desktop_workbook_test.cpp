@@ -1,0 +1,114 @@
+// "比较整个工作簿" on the real desktop: the run by a click on its button, a pair chosen in the list by a
+// click, F3 from the last difference of one pair on to the next pair with differences, Ctrl+Z back to
+// the sheets as opened; each step checked by what the window shows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "app/qt/grid_view.h"
+#include "app/qt/main_window.h"
+#include "app/qt/workbook_ui.h"
+#include "window_fixtures.h"
+
+using namespace pelsora;
+
+namespace {
+
+constexpr int kSettleMs = 3000;
+
+class DesktopWorkbooks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_STREQ(QApplication::platformName().toUtf8().constData(), "xcb")
+            << "run through scripts/desktop";
+        form = std::make_unique<TForm1>(dir.Path());
+        {
+            DialogScript script;
+            ASSERT_TRUE(form->FormCreate());
+        }
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kSettleMs));
+        Workbench& wb = form->Bench();
+        wb.FileName1 = DataFile("app/books_old.xlsx");
+        wb.FileName2 = DataFile("app/books_new.xlsx");
+        ASSERT_TRUE(wb.LoadWorkbook(Pane::File1, wb.FileName1, 0));
+        ASSERT_TRUE(wb.LoadWorkbook(Pane::File2, wb.FileName2, 0));
+        form->StateChanged();
+    }
+    void TearDown() override {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::u16string Title(TDezeDataGrid& pane, int col) { return pane.Cells(col, 1).AsString(); }
+    void ClickRow(QListWidget* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+    }
+
+    ProgramDir dir;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(DesktopWorkbooks, RunChooseAPairWalkAcrossPairsAndUndo) {
+    Workbench& wb = form->Bench();
+    TDezeDataGrid& file1 = wb.Excel1;
+    TDezeDataGrid& file2 = wb.Excel2;
+    // As opened: 库存 of the old file, 销售 of the new one.
+    ASSERT_EQ(Title(file2, 2), u"件数");
+    TWorkbookUi* ui = form->Workbooks;
+    ASSERT_NE(ui, nullptr);
+    EXPECT_FALSE(ui->PairList->isVisible());
+
+    DialogScript script;
+    QTest::mouseClick(ui->CompareWorkbooks, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->PairList->isVisible(); }, kSettleMs));
+    ASSERT_EQ(ui->PairList->count(), 6);
+    EXPECT_TRUE(ui->PairList->item(0)->text().startsWith(U("库存 = 库存：")));
+    EXPECT_EQ(ui->PairList->item(3)->text(), U("说明 = 说明：0 处"));
+    EXPECT_EQ(ui->PairList->item(4)->text(), U("只在文件1中：旧表"));
+    EXPECT_EQ(ui->PairList->item(5)->text(), U("只在文件2中：新表"));
+    EXPECT_EQ(ui->PairList->currentRow(), 0);
+    EXPECT_EQ(Title(file2, 1), u"名称") << "file 2's 库存, its columns reordered";
+    EXPECT_TRUE(wb.PaneModified(Pane::File1)) << "the marks are not saved yet";
+    EXPECT_NE(wb.SummaryText().find("只在文件1中的工作表：旧表"), std::string::npos) << wb.SummaryText();
+
+    // 采购 chosen in the list: both panes show it with its marks.
+    ClickRow(ui->PairList, 2);
+    EXPECT_EQ(wb.Workbooks().ShownPair(), 2);
+    EXPECT_EQ(Title(file1, 2), u"供应商");
+    EXPECT_EQ(Title(file2, 2), u"供应商");
+    const int stops = wb.LastRun()->Summary().Stops();
+    ASSERT_GT(stops, 0);
+
+    // F3 through 采购's stops, then on past 说明 (no difference) to 库存's first.
+    ASSERT_TRUE(FocusWindow(*form));
+    form->Excel1->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Excel1->hasFocus(); }, kSettleMs));
+    for (int i = 1; i <= stops; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        EXPECT_EQ(form->StatusPanels[2]->text(),
+                  U("差异 ") + QString::number(i) + U(" / ") + QString::number(stops));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    EXPECT_EQ(wb.Workbooks().ShownPair(), 0);
+    EXPECT_EQ(ui->PairList->currentRow(), 0);
+    EXPECT_TRUE(form->StatusPanels[2]->text().startsWith(U("差异 1 / ")))
+        << form->StatusPanels[2]->text().toStdString();
+
+    // Ctrl+Z takes the whole run back: the sheets as opened, no list.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(ui->PairList->isVisible());
+    EXPECT_EQ(Title(file2, 2), u"件数");
+    EXPECT_EQ(wb.LastRun(), nullptr);
+    EXPECT_FALSE(form->N_Undo->isEnabled());
+    EXPECT_FALSE(wb.PaneModified(Pane::File1));
+    EXPECT_FALSE(wb.PaneModified(Pane::File2));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// Configurations of whole workbooks in the configuration database.
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "config/config_db.h"
+#include "temp_db.h"
+
+using namespace pelsora;
+using pelsora::testing::TempDbTest;
+
+namespace {
+
+const std::string kOldDatabase = std::string(PELSORA_TEST_DATA) + "/app/options_v0/Pelsora.con";
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ConfigRecord WholeWorkbooks() {
+    ConfigRecord r;
+    r.name = "整个工作簿";
+    r.bjwj = "/data/旧.xlsx";
+    r.dzwj = "/data/新.xlsx";
+    r.bj_type = "列式比较";
+    r.options.IgnoreCase = true;
+    r.workbook = TWorkbookSetup{2, "编号", {{"旧表", "新表"}, {"a=b, c", "Ω"}}};
+    return r;
+}
+
+class WorkbookConfig : public TempDbTest {};
+
+TEST_F(WorkbookConfig, AWholeWorkbookConfigurationSavesAndLoadsBack) {
+    const ConfigRecord r = WholeWorkbooks();
+    Db().SaveConfig("000009", r);
+    EXPECT_EQ(Db().LoadConfig("000009"), r);
+    EXPECT_EQ(Db().SchemaVersion(), 3);
+
+    // Saved again as a configuration of one sheet pair, it loses its workbook rows.
+    ConfigRecord one = r;
+    one.workbook.reset();
+    Db().SaveConfig("000009", one);
+    EXPECT_EQ(Db().LoadConfig("000009"), one);
+    SQLite::Statement q(Db().Handle(), "select count(*) from dzwjbookpair where fid='000009'");
+    ASSERT_TRUE(q.executeStep());
+    EXPECT_EQ(q.getColumn(0).getInt(), 0);
+}
+
+TEST_F(WorkbookConfig, ConfigurationsOfOneSheetPairAddNoTables) {
+    ConfigRecord r = WholeWorkbooks();
+    r.workbook.reset();
+    Db().SaveConfig("000010", r);
+    EXPECT_EQ(Db().LoadConfig("000010"), r);
+    EXPECT_FALSE(Db().Handle().tableExists("dzwjbook"));
+    EXPECT_EQ(Db().SchemaVersion(), 2);
+}
+
+TEST_F(WorkbookConfig, AnOldDatabaseLoadsAsBeforeAndStaysUntouchedUntilSaved) {
+    const std::string old = path_ + ".old";
+    std::filesystem::copy_file(kOldDatabase, old);
+    const std::string before = Bytes(old);
+    {
+        ConfigDatabase db(old);
+        const std::optional<ConfigRecord> r = db.LoadConfig("000001");
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->workbook);
+    }
+    EXPECT_EQ(Bytes(old), before);
+    {
+        ConfigDatabase db(old);
+        ConfigRecord r = *db.LoadConfig("000001");
+        r.workbook = TWorkbookSetup{};
+        db.SaveConfig("000001", r);
+        EXPECT_EQ(db.LoadConfig("000001"), r);
+        EXPECT_EQ(db.SchemaVersion(), 3);
+    }
+}
+
+}  // namespace
