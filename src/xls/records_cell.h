@@ -100,7 +100,9 @@ class TIntegerRecord : public TCellRecord {
 class TLabelRecord : public TCellRecord {
   public:
     TXlsValue GetValue() const override { return GetText(); }
-    std::u16string GetText() const override;
+    std::u16string GetText() const override { return TextOf(false); }
+    // The text, compressed characters as Latin-1 (latin1) or through the user's code page.
+    std::u16string TextOf(bool latin1) const;
     int GetValueKind() const override { return kValueText; }
 };
 
@@ -125,7 +127,8 @@ class TTableRecord : public TXlsRecord {};
 // record goes on in CONTINUE records.
 class TStringRecord : public TXlsRecord {
   public:
-    std::u16string GetString() const;
+    // Compressed characters as Latin-1 (latin1: a Unicode workbook) or through the user's code page.
+    std::u16string GetString(bool latin1 = false) const;
 };
 
 // FORMULA: cached result (8 bytes) at 6, u16 options at 14, u16 token length at 20, tokens from 22.

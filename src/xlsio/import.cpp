@@ -32,8 +32,11 @@ constexpr int32_t kSharedFormulaTokens = 10;
 
 }  // namespace
 
-TUsedRange GetUsedRange(const TWorkSheet& sheet) {
-    // The sheet's rows and columns: a larger extent claimed by the file holds no cell that was kept.
+namespace {
+
+// The extent the sheet claims: its DIMENSIONS record (limits one past the last row and column), else
+// its ROW records (other writers hold the column limit there, last column + 1).
+TUsedRange ClaimedRange(const TWorkSheet& sheet) {
     static constexpr int64_t kMaxRow = 0xFFFF;
     static constexpr int64_t kMaxCol = kSheetColumns - 1;
     auto clampRow = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, kMaxRow)); };
@@ -46,7 +49,6 @@ TUsedRange GetUsedRange(const TWorkSheet& sheet) {
         u.LastCol = clampCol(static_cast<int64_t>(d->GetLastCol()) - 1);
         return u;
     }
-    // ROW records of other writers hold the column limit (last column + 1) in their last-column field.
     const TRowRecordList& rows = sheet.CellStore.RowRecords;
     bool any = false;
     int64_t minCol = 0;
@@ -70,6 +72,23 @@ TUsedRange GetUsedRange(const TWorkSheet& sheet) {
     u.FirstCol = clampCol(minCol);
     u.LastCol = clampCol(maxLimit - 1);
     return u;
+}
+
+}  // namespace
+
+TUsedRange GetUsedRange(const TWorkSheet& sheet) {
+    TUsedRange u = ClaimedRange(sheet);
+    // The cells themselves: writers leave DIMENSIONS at 0 x 0 or short of cells they wrote, and
+    // every reader shows those cells.
+    int firstRow = 0, lastRow = -1, firstCol = 0, lastCol = -1;
+    bool any = sheet.DeferredCells.Empty() ? sheet.CellStore.CellExtent(firstRow, lastRow, firstCol, lastCol)
+                                           : sheet.DeferredCells.Extent(firstRow, lastRow, firstCol, lastCol);
+    if (!any)
+        return u;
+    if (u.Empty())
+        return TUsedRange{firstRow, lastRow, firstCol, lastCol};
+    return TUsedRange{std::min(u.FirstRow, firstRow), std::max(u.LastRow, lastRow),
+                      std::min(u.FirstCol, firstCol), std::max(u.LastCol, lastCol)};
 }
 
 std::string FormulaText(const TWorkbook& workbook, const TFormulaRecord& formula) {
@@ -316,6 +335,9 @@ class TSheetImporter {
                     const auto& sst = static_cast<const TLabelSSTRecord&>(record);
                     sst.StringList->GetText(sst.GetSSTIndex(), text_);
                     cell.SetString(text_);
+                } else if (record.Id() == kRecLabel) {
+                    cell.SetString(
+                        static_cast<const TLabelRecord&>(record).TextOf(globals_.NarrowIsLatin1()));
                 } else {
                     cell.SetString(record.GetText());
                 }

@@ -6,8 +6,8 @@ Each COPY must hold exactly one worksheet named "文件变更" + SHEET whose non
 cells by their cached results) and merged ranges equal those of worksheet SHEET of ORIGINAL. As other
 spreadsheet programs show the copy: it holds no FORMAT record below 164 (those numbers are every
 program's built-in formats), a cell has a fill only where the original's cell had one, and each cell
-has the number format text it had. An ORIGINAL that xlrd refuses (Gnumeric's long STRING records) is
-only checked for a COPY that xlrd reads.
+has the number format text it had. An ORIGINAL that xlrd refuses (Gnumeric's long STRING records, an
+SST that holds fewer strings than its count) is only checked for a COPY that xlrd reads.
 Prints one line per difference; exit code 0 when there is none, 77 when xlrd is missing.
 """
 import sys
@@ -60,7 +60,7 @@ for i in range(0, len(args), 3):
         problems.append('%s: FORMAT records below 164: %r' % (where, low))
     try:
         source = xlrd.open_workbook(original, formatting_info=True)
-    except xlrd.XLRDError:
+    except (xlrd.XLRDError, AssertionError):  # xlrd asserts on an SST shorter than its count
         continue
     a = source.sheet_by_index(number)
     b = book.sheet_by_index(0)
