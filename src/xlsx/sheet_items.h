@@ -16,8 +16,9 @@
 
 namespace pelsora {
 
-// An ISO 8601 date-time ("2024-02-29T18:00:30.5") as a serial number; false when unreadable. Read
-// with from_chars, so that a decimal comma in the process's locale changes nothing.
+// An ISO 8601 date-time ("2024-02-29T18:00:30.5") as a serial number, a time of day alone
+// ("10:10:10") as the fraction of a day; false when unreadable. Read with from_chars, so that a
+// decimal comma in the process's locale changes nothing.
 bool IsoToSerial(std::string_view text, bool date1904, double& out);
 
 // What the rows of a sheet say, in document order: made where the XML is parsed (on a worker thread
