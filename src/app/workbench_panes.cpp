@@ -239,8 +239,12 @@ void Workbench::SavePaneFrom(Pane p, const std::string& file, const TPaneSource*
     Guard([&] {
         // Rows hidden only to show the differences are written shown: the filter is a view.
         TFiltersLifted lifted(*this);
-        SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)), source);
+        std::string leftOut = SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)), source);
         history_.Saved(p);
+        if (!leftOut.empty()) {
+            StatusText[1] = leftOut;
+            ui_.StateChanged();
+        }
     });
 }
 

@@ -15,9 +15,6 @@ namespace pelsora {
 
 namespace {
 
-constexpr int kXlsMaxRows = 65536;
-constexpr int kXlsMaxCols = 256;
-
 std::string NotAWorkbookMessage(const std::string& fileNameUtf8) {
     return "文件不是 .xls 或 .xlsx 工作簿: \"" + fileNameUtf8 + "\"";
 }
@@ -115,22 +112,17 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
     throw EFileError("无法读取文件: \"" + fileNameUtf8 + "\"", KindOfUnrecognisedFile(fileNameUtf8));
 }
 
-void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                          const std::u16string& sheetName, const TPaneSource* source) {
+std::string SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
+                                 const std::u16string& sheetName, const TPaneSource* source) {
     if (IsDelimitedTextFileName(fileNameUtf8)) {
         SaveToCsv(grid, fileNameUtf8, CsvFormatForSave(fileNameUtf8, source));
-        return;
+        return {};
     }
     if (IsXlsxFileName(fileNameUtf8)) {
         SaveToXlsx(grid, fileNameUtf8, sheetName);
-        return;
+        return {};
     }
-    const int rows = grid.RowCount() - grid.FixedRowCount();
-    const int cols = grid.ColCount() - grid.FixedColCount();
-    if (rows > kXlsMaxRows || cols > kXlsMaxCols)
-        throw EFileError("表格有 " + std::to_string(rows) + " 行、" + std::to_string(cols) +
-                         " 列，超出 .xls 文件的范围 (最多 65536 行、256 列)，请另存为 .xlsx 文件");
-    SaveToXls(grid, fileNameUtf8, sheetName);
+    return SaveToXls(grid, fileNameUtf8, sheetName);
 }
 
 }  // namespace pelsora

@@ -30,10 +30,12 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
                         std::vector<std::u16string>* sheetNames = nullptr, TPaneSource* source = nullptr);
 
 // Saves the grid's non-fixed area as a one-sheet workbook. A grid larger than an .xls sheet (65 536
-// rows, 256 columns) saved under a name that is not .xlsx fails with a message that suggests .xlsx.
-// Delimited text is written in CsvFormatForSave's format.
-void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                          const std::u16string& sheetName, const TPaneSource* source = nullptr);
+// rows, 256 columns) saved under a name that is not .xlsx is cut to the sheet when only empty rows
+// and columns lie beyond, else fails with a message that suggests .xlsx (SaveToXls). Delimited text is
+// written in CsvFormatForSave's format. The result is the one line that tells what the save left out,
+// else empty.
+std::string SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
+                                 const std::u16string& sheetName, const TPaneSource* source = nullptr);
 
 // True when the name ends in ".csv", ".tsv" or ".txt" (any letter case).
 bool IsDelimitedTextFileName(const std::string& fileNameUtf8);

@@ -4,6 +4,8 @@ their expected texts (openpyxl, as make_xlsx_fixtures.py gives them):
 
   hand_iso_time.xlsx  ISO 8601 cells (t="d"): dates, date-times and times of day alone ("10:10:10",
                       which is the day fraction 0.423726851851852)
+  hand_last_row.xlsx  40 rows of values and one empty row of its own height at row 1 048 576 (what
+                      a formatted whole column or row leaves): it fits an .xls sheet without that row
 
 Run from anywhere: /usr/bin/python3 tests/data/gen/make_xlsx_cell_types.py (needs openpyxl).
 """
@@ -24,10 +26,17 @@ ISO_TIME_SHEET = ('<worksheet xmlns="%(main)s"><sheetData>'
                   '</sheetData></worksheet>')
 
 
+LAST_ROW_SHEET = ('<worksheet xmlns="%%(main)s"><sheetData>%s'
+                  '<row r="1048576" ht="30" customHeight="1"/></sheetData></worksheet>' %
+                  ''.join('<row r="%d"><c r="A%d" t="inlineStr"><is><t>row %d</t></is></c><c r="B%d"><v>%d</v></c></row>'
+                          % (r, r, r, r, r * 10) for r in range(1, 41)))
+
+
 def main():
-    path = os.path.join(OUT, "hand_iso_time.xlsx")
-    handmade(path, ISO_TIME_SHEET)
-    expected(path)
+    for name, sheet in (("hand_iso_time.xlsx", ISO_TIME_SHEET), ("hand_last_row.xlsx", LAST_ROW_SHEET)):
+        path = os.path.join(OUT, name)
+        handmade(path, sheet)
+        expected(path)
 
 
 if __name__ == "__main__":
