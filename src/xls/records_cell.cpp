@@ -121,6 +121,14 @@ std::u16string TLabelRecord::TextOf(bool latin1) const {
     return GetRecordString(2, *this, offset, latin1);
 }
 
+std::unique_ptr<TBoolErrRecord> TBoolErrRecord::Make(uint16_t row, uint16_t col, uint16_t xf, uint8_t value,
+                                                     bool isError) {
+    auto r = MakeCell<TBoolErrRecord>(kRecBoolErr, 8, row, col, xf);
+    r->SetByte(6, value);
+    r->SetByte(7, isError ? 1 : 0);
+    return r;
+}
+
 std::unique_ptr<TLabelSSTRecord> TLabelSSTRecord::Make(uint16_t row, uint16_t col, uint16_t xf,
                                                        uint32_t sstIndex) {
     auto r = MakeCell<TLabelSSTRecord>(kRecLabelSst, 10, row, col, xf);

@@ -62,6 +62,9 @@ class TNumberRecord : public TCellRecord {
 // BOOLERR: u8 value at 6, u8 at 7 telling an error code (1) from a boolean (0). Read only.
 class TBoolErrRecord : public TCellRecord {
   public:
+    // A boolean (value 1 or 0) or, with isError, an error code.
+    static std::unique_ptr<TBoolErrRecord> Make(uint16_t row, uint16_t col, uint16_t xf, uint8_t value,
+                                                bool isError);
     bool IsError() const { return GetByte(7) != 0; }
     // TRUE or FALSE, or the error text such as #DIV/0!
     TXlsValue GetValue() const override;

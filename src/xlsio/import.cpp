@@ -117,6 +117,12 @@ bool IsErrorResult(const TFormulaRecord& f) {
     return f.HasBytes(6, 8) && f.GetWord(12) == 0xFFFF && f.GetByte(6) == 2;
 }
 
+// A code that names an error value (the others are kept as the text they read as).
+bool IsErrorCode(uint8_t code) {
+    uint8_t named = 0;
+    return ErrorValueCode(ErrorValueText(code), named) && named == code;
+}
+
 }  // namespace
 
 std::u16string FormulaResultText(const TFormulaRecord& formula) {
@@ -324,6 +330,16 @@ class TSheetImporter {
             ImportFormula(cell, static_cast<const TFormulaRecord&>(record));
             return;
         }
+        if (record.Id() == kRecBoolErr) {
+            const auto& boolErr = static_cast<const TBoolErrRecord&>(record);
+            if (!boolErr.IsError())
+                cell.SetBoolean(boolErr.GetByte(6) != 0);
+            else if (IsErrorCode(boolErr.GetByte(6)))
+                cell.SetError(boolErr.GetByte(6));
+            else
+                cell.SetString(record.GetText());  // a code that names no error keeps its text (#???)
+            return;
+        }
         switch (record.GetValueKind()) {
             case kValueNumber:
                 cell.SetNumber(record.GetNumber());
@@ -348,11 +364,17 @@ class TSheetImporter {
         }
     }
 
-    // The cached result becomes the value (a number stays a number; text, booleans and errors become
-    // texts); the formula's own text is rendered and handed to the grid.
+    // The cached result becomes the value (a number, a text, a boolean or an error); the formula's own
+    // text is rendered and handed to the grid.
     void ImportFormula(TZcCell& cell, const TFormulaRecord& f) {
-        if (f.ResultKind == kValueNumber && !IsErrorResult(f))
+        if (IsErrorResult(f) && IsErrorCode(f.GetByte(8)))
+            cell.SetError(f.GetByte(8));
+        else if (IsErrorResult(f))
+            cell.SetString(FormulaResultText(f));
+        else if (f.ResultKind == kValueNumber)
             cell.SetNumber(f.GetNumber());
+        else if (f.ResultKind == kValueBoolean)
+            cell.SetBoolean(f.GetByte(8) == 1);
         else
             cell.SetString(FormulaResultText(f));
 

@@ -5,6 +5,7 @@
 #include <gsf/gsf-utils.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -169,6 +170,23 @@ TEST(GridEntry, SaveToXlsLeavesOutEmptyRowsAndColumnsBeyondTheSheetAndRefusesVal
     TDezeDataGrid small;
     small.Cells(1, 1).SetAsString(u"x");
     EXPECT_EQ(SaveToXls(small, dir.File("small.xls"), u"S"), "");
+}
+
+TEST(GridEntry, BooleansErrorsAndNaNAreSavedAsBooleanAndErrorCells) {
+    TempDir dir;
+    const std::string path = dir.File("kinds.xls");
+    TDezeDataGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(2);
+    grid.EnsureCell(1, 1).SetBoolean(false);
+    grid.EnsureCell(2, 1).SetError(kErrorRef);
+    grid.Cells(3, 1).SetAsFloat(std::nan(""));
+    SaveToXls(grid, path, u"S");
+    TDezeDataGrid back;
+    LoadFromXls(back, path, 0);
+    EXPECT_EQ(back.CellAt(1, 1)->Value(), TZcValue::FromBoolean(false));
+    EXPECT_EQ(back.CellAt(2, 1)->Value(), TZcValue::FromError(kErrorRef));
+    EXPECT_EQ(back.CellAt(3, 1)->Value(), TZcValue::FromError(kErrorNum));
 }
 
 // Every row of the file also has a cell record claiming column 65 535 (made by

@@ -14,6 +14,8 @@ wrong, each written record by record (BIFF8 in a compound file of its own making
                          its characters open the next CONTINUE (behind their option byte), besides
                          strings cut inside their characters and a rich-text string whose runs are cut
   encrypted.xls          FILEPASS (RC4) after the globals' BOF
+  bool_err.xls           booleans and error values: BOOLERR cells and formulas with such cached
+                         results (a copy must keep them booleans and errors)
 
 For each file that opens, NAME.sheets.csv and NAME.sheetN.csv (formula cells empty) and
 NAME.sheetN.formulas.csv hold the texts every reader gives; the script checks them against xlrd
@@ -111,6 +113,17 @@ def text_formula(r, c, text, ref):
     tokens = struct.pack('<BHH', 0x24, ref[0], 0xC000 | ref[1])  # tRef, relative row and column
     body = struct.pack('<HHH', r, c, 15) + b'\x00' * 6 + b'\xff\xff' + struct.pack('<HIH', 0, 0, len(tokens))
     return rec(0x0006, body + tokens) + rec(0x0207, uni(text))
+
+
+def boolerr(r, c, value, error):
+    return rec(0x0205, struct.pack('<HHHBB', r, c, 15, value, 1 if error else 0))
+
+
+def result_formula(r, c, kind, value):
+    """A formula =TRUE or =#N/A-like constant with its cached boolean (kind 1) or error (kind 2)."""
+    tokens = struct.pack('<BB', 0x1D if kind == 1 else 0x1C, value)  # tBool, tErr
+    result = struct.pack('<BBBBBBH', kind, 0, value, 0, 0, 0, 0xFFFF)
+    return rec(0x0006, struct.pack('<HHH', r, c, 15) + result + struct.pack('<HIH', 0, 0, len(tokens)) + tokens)
 
 
 def window2():
@@ -301,6 +314,20 @@ def continued_sst():
     return book, [('Strings', [[texts[k]] for k in picks])], {}
 
 
+ERRORS = {0x00: '#NULL!', 0x07: '#DIV/0!', 0x0F: '#VALUE!', 0x17: '#REF!', 0x1D: '#NAME?', 0x24: '#NUM!',
+          0x2A: '#N/A'}
+
+
+def bool_err():
+    cells = [labelsst(0, 0, 0), boolerr(0, 1, 1, False), boolerr(0, 2, 0, False),
+             labelsst(1, 0, 1), boolerr(1, 1, 0x2A, True), boolerr(1, 2, 0x07, True), boolerr(1, 3, 0x24, True),
+             labelsst(2, 0, 2), result_formula(2, 1, 1, 1), result_formula(2, 2, 2, 0x0F)]
+    s = sheet_stream(cells, dimensions(3, 4))
+    book = workbook([('Kinds', 0, s)], sst(WORDS))
+    values = [['alpha', 'TRUE', 'FALSE', ''], ['beta', '#N/A', '#DIV/0!', '#NUM!'], ['gamma', '', '', '']]
+    return book, [('Kinds', values)], {0: [(2, 1, 'boolean', 'TRUE'), (2, 2, 'error', '#VALUE!')]}
+
+
 def encrypted():
     filepass = rec(0x002F, struct.pack('<HHH', 1, 1, 1) + bytes(range(16)) + bytes(range(16, 32)) +
                    bytes(range(32, 48)))
@@ -314,6 +341,10 @@ def xlrd_text(cell):
         return str(int(v)) if float(v).is_integer() else '%.15G' % v
     if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
         return ''
+    if cell.ctype == xlrd.XL_CELL_BOOLEAN:
+        return 'TRUE' if cell.value else 'FALSE'
+    if cell.ctype == xlrd.XL_CELL_ERROR:
+        return ERRORS[cell.value]
     return cell.value
 
 
@@ -360,7 +391,8 @@ def main():
     seeds = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
     makers = [('lying_dimensions', lying_dimensions, True), ('unicode_narrow', unicode_narrow, True),
               ('macro_dialog', macro_dialog, False), ('sst_short', sst_short, True),
-              ('sst_continued', continued_sst, False), ('encrypted', encrypted, False)]
+              ('sst_continued', continued_sst, False), ('encrypted', encrypted, False),
+              ('bool_err', bool_err, False)]
     for name, make, seed in makers:
         book, texts, formulas = make()
         path = os.path.join(out, name + '.xls')
