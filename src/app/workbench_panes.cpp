@@ -243,8 +243,12 @@ void Workbench::SavePaneFrom(Pane p, const std::string& file, const TPaneSource*
             workbooks_.SaveWorkbook(p, file);
             return;
         }
-        SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)), source);
+        std::string leftOut = SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)), source);
         history_.Saved(p);
+        if (!leftOut.empty()) {
+            StatusText[1] = leftOut;
+            ui_.StateChanged();
+        }
     });
 }
 

@@ -17,9 +17,6 @@ namespace pelsora {
 
 namespace {
 
-constexpr int kXlsMaxRows = 65536;
-constexpr int kXlsMaxCols = 256;
-
 std::string NotAWorkbookMessage(const std::string& fileNameUtf8) {
     return "文件不是 .xls 或 .xlsx 工作簿: \"" + fileNameUtf8 + "\"";
 }
@@ -29,8 +26,8 @@ void CheckXlsSize(const TDezeDataGrid& grid) {
     const int cols = grid.ColCount() - grid.FixedColCount();
     if (rows > kXlsMaxRows || cols > kXlsMaxCols)
         throw EFileError("表格有 " + std::to_string(rows) + " 行、" + std::to_string(cols) +
-                             " 列，超出 .xls 文件的范围 (最多 65536 行、256 列)，请另存为 .xlsx 文件",
-                         TFileErrorKind::TooLarge);
+                             " 列，.xls 文件最多 65536 行、256 列，请另存为 .xlsx 文件",
+                         TFileErrorKind::TooLargeForFormat);
 }
 
 bool HasExtension(const std::string& fileNameUtf8, const char* ext) {
@@ -171,7 +168,7 @@ void SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u
     if (IsDelimitedTextFileName(fileNameUtf8)) {
         if (sheets.size() != 1)
             throw EFileError("文本文件只能保存一个工作表，请另存为 .xlsx 或 .xls 文件",
-                             TFileErrorKind::TooLarge);
+                             TFileErrorKind::TooLargeForFormat);
         SaveToCsv(*sheets.front().first, fileNameUtf8, CsvFormatForSave(fileNameUtf8, source));
         return;
     }
@@ -187,25 +184,19 @@ void SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u
     SaveSheetsToXls(sheets, fileNameUtf8);
 }
 
-void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                          const std::u16string& sheetName, const TPaneSource* source) {
+std::string SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
+                                 const std::u16string& sheetName, const TPaneSource* source) {
     if (IsDelimitedTextFileName(fileNameUtf8)) {
         // A pane read from delimited text writes its numbers as the file had them ("4181.30").
         SaveToCsv(grid, fileNameUtf8, CsvFormatForSave(fileNameUtf8, source),
                   source && source->Csv ? TCsvNumbers::AsShown : TCsvNumbers::General);
-        return;
+        return {};
     }
     if (IsXlsxFileName(fileNameUtf8)) {
         SaveToXlsx(grid, fileNameUtf8, sheetName);
-        return;
+        return {};
     }
-    const int rows = grid.RowCount() - grid.FixedRowCount();
-    const int cols = grid.ColCount() - grid.FixedColCount();
-    if (rows > kXlsMaxRows || cols > kXlsMaxCols)
-        throw EFileError("表格有 " + std::to_string(rows) + " 行、" + std::to_string(cols) +
-                             " 列，.xls 文件最多 65536 行、256 列，请另存为 .xlsx 文件",
-                         TFileErrorKind::TooLargeForFormat);
-    SaveToXls(grid, fileNameUtf8, sheetName);
+    return SaveToXls(grid, fileNameUtf8, sheetName);
 }
 
 }  // namespace pelsora

@@ -31,11 +31,13 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
                         std::vector<std::u16string>* sheetNames = nullptr, TPaneSource* source = nullptr);
 
 // Saves the grid's non-fixed area as a one-sheet workbook. A grid larger than an .xls sheet (65 536
-// rows, 256 columns) saved under a name that is not .xlsx fails with a message that suggests .xlsx.
-// Delimited text is written in CsvFormatForSave's format; a pane opened from delimited text writes
-// each number as it shows, where that reads back as the same number (the text the file had).
-void SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                          const std::u16string& sheetName, const TPaneSource* source = nullptr);
+// rows, 256 columns) saved under a name that is not .xlsx is cut to the sheet when only empty rows
+// and columns lie beyond, else fails with a message that suggests .xlsx (SaveToXls). Delimited text is
+// written in CsvFormatForSave's format; a pane opened from delimited text writes each number as it
+// shows, where that reads back as the same number (the text the file had). The result is the one line that tells what the save left out,
+// else empty.
+std::string SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
+                                 const std::u16string& sheetName, const TPaneSource* source = nullptr);
 
 // A worksheet of a workbook read whole: its name and the grid a pane would show of it.
 struct TWorkbookSheet {

@@ -53,6 +53,10 @@ const char* TypeName(TZcCellValueType t) {
             return "zvtFormula";
         case zvtInteger:
             return "zvtInteger";
+        case zvtBoolean:
+            return "zvtBoolean";
+        case zvtError:
+            return "zvtError";
     }
     return "zvtNull";
 }

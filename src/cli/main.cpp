@@ -158,9 +158,12 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
         Write(out);
         return 0;
     }
-    // roundtrip: saved as the pane's "另存文件" saves, under the sheet name it gives.
+    // roundtrip: saved as the pane's "另存文件" saves, under the sheet name it gives; what the save left
+    // out goes to standard error.
     try {
-        SaveWorkbookFromPane(grid, a.files[1], SavedSheetName(a.sheet), &source);
+        std::string leftOut = SaveWorkbookFromPane(grid, a.files[1], SavedSheetName(a.sheet), &source);
+        if (!leftOut.empty())
+            std::fprintf(stderr, "%s\n", leftOut.c_str());
     } catch (const std::exception& e) {
         return Fail(FailureMessage(e));
     }

@@ -42,8 +42,15 @@ class TCellHasher {
             case zvtString:
             case zvtFormula:
                 break;
+            case zvtBoolean:
+            case zvtError:
+                // Hashed as the text they show, as a text cell holding it is.
+                shown_ = cell->AsString();
+                break;
         }
-        const std::u16string_view text = Normalized(cell->TextView(), scratch_);
+        const bool shown = cell->ValueType() == zvtBoolean || cell->ValueType() == zvtError;
+        const std::u16string_view text =
+            Normalized(shown ? std::u16string_view(shown_) : cell->TextView(), scratch_);
         if (text.empty())
             return 0;
         if (std::optional<double> v = NumberOfText(text))
@@ -148,7 +155,7 @@ class TCellHasher {
 
     const TCompareOptions& options_;
     const bool normalize_;
-    std::u16string scratch_, numberScratch_;
+    std::u16string scratch_, numberScratch_, shown_;
 };
 
 // The rows of one file that SuggestKey reads, and the hashes of their paired cells.

@@ -85,6 +85,8 @@ std::u16string_view CellText(const TZcCell* cell, std::u16string& scratch) {
             return cell->TextView();
         case zvtNumber:
         case zvtInteger:
+        case zvtBoolean:
+        case zvtError:
             break;
     }
     scratch = cell->AsString();

@@ -157,6 +157,10 @@ std::u16string TZcCell::AsString() const {
         case zvtString:
         case zvtFormula:
             return std::u16string(TextView());
+        case zvtBoolean:
+            return Val().Integer ? u"TRUE" : u"FALSE";
+        case zvtError:
+            return std::u16string(ErrorValueText(static_cast<uint8_t>(Val().Integer)));
     }
     return {};
 }
@@ -176,6 +180,12 @@ double TZcCell::AsFloat() const {
                 throw EConvertError("'" + std::string(TextView().begin(), TextView().end()) +
                                     "' is not a valid floating point value");
             return v;
+        }
+        case zvtBoolean:
+        case zvtError: {
+            std::u16string text = AsString();
+            throw EConvertError("'" + std::string(text.begin(), text.end()) +
+                                "' is not a valid floating point value");
         }
     }
     return 0;
@@ -201,6 +211,9 @@ int32_t TZcCell::AsInteger() const {
                 return v;
             break;
         }
+        case zvtBoolean:
+        case zvtError:
+            break;
     }
     throw EConvertError("not a valid integer value");
 }
@@ -217,6 +230,10 @@ TZcValue TZcCell::Value() const {
             return TZcValue::FromString(std::u16string(TextView()));
         case zvtFormula:
             return TZcValue::FromFormula(std::u16string(TextView()));
+        case zvtBoolean:
+            return TZcValue::FromBoolean(Val().Integer != 0);
+        case zvtError:
+            return TZcValue::FromError(static_cast<uint8_t>(Val().Integer));
     }
     return {};
 }
@@ -267,8 +284,26 @@ void TZcCell::SetFormula(std::u16string_view v) {
     SetType(zvtFormula);
 }
 
+void TZcCell::SetBoolean(bool v) {
+    FreeText();
+    SetType(zvtBoolean);
+    Val().Integer = v ? 1 : 0;
+}
+
+void TZcCell::SetError(uint8_t code) {
+    FreeText();
+    SetType(zvtError);
+    Val().Integer = code;
+}
+
 void TZcCell::SetValue(const TZcValue& v) {
     switch (v.Type) {
+        case zvtBoolean:
+            SetBoolean(v.Integer != 0);
+            break;
+        case zvtError:
+            SetError(static_cast<uint8_t>(v.Integer));
+            break;
         case zvtNull:
             SetNull();
             break;
@@ -288,6 +323,37 @@ void TZcCell::SetValue(const TZcValue& v) {
                 SetString(v.Text);
             break;
     }
+}
+
+namespace {
+
+struct TErrorName {
+    uint8_t Code;
+    std::u16string_view Text;
+};
+
+constexpr TErrorName kErrorNames[] = {
+    {kErrorNull, u"#NULL!"}, {kErrorDiv0, u"#DIV/0!"}, {kErrorValue, u"#VALUE!"}, {kErrorRef, u"#REF!"},
+    {kErrorName, u"#NAME?"}, {kErrorNum, u"#NUM!"},    {kErrorNA, u"#N/A"},
+};
+
+}  // namespace
+
+std::u16string_view ErrorValueText(uint8_t code) {
+    for (const TErrorName& e : kErrorNames)
+        if (e.Code == code)
+            return e.Text;
+    return u"#N/A";
+}
+
+bool ErrorValueCode(std::u16string_view text, uint8_t& code) {
+    for (const TErrorName& e : kErrorNames) {
+        if (e.Text == text) {
+            code = e.Code;
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {

@@ -8,7 +8,31 @@
 
 namespace pelsora {
 
-enum TZcCellValueType : uint8_t { zvtNull, zvtNumber, zvtString, zvtFormula, zvtInteger };
+// zvtBoolean and zvtError are the booleans and error values of spreadsheets (TRUE, #N/A): shown, and
+// compared, by the text spreadsheets show for them.
+enum TZcCellValueType : uint8_t {
+    zvtNull,
+    zvtNumber,
+    zvtString,
+    zvtFormula,
+    zvtInteger,
+    zvtBoolean,
+    zvtError
+};
+
+// The error values by their BIFF codes (BOOLERR, a FORMULA's error result).
+inline constexpr uint8_t kErrorNull = 0x00;   // #NULL!
+inline constexpr uint8_t kErrorDiv0 = 0x07;   // #DIV/0!
+inline constexpr uint8_t kErrorValue = 0x0F;  // #VALUE!
+inline constexpr uint8_t kErrorRef = 0x17;    // #REF!
+inline constexpr uint8_t kErrorName = 0x1D;   // #NAME?
+inline constexpr uint8_t kErrorNum = 0x24;    // #NUM! (also what a NaN is saved as)
+inline constexpr uint8_t kErrorNA = 0x2A;     // #N/A
+
+// The text of an error code as spreadsheets show it; "#N/A" for a code that names no error.
+std::u16string_view ErrorValueText(uint8_t code);
+// The code of an error text ("#DIV/0!"); false for any other text.
+bool ErrorValueCode(std::u16string_view text, uint8_t& code);
 
 enum TZcCellType : uint8_t {
     cellDefault,
@@ -29,7 +53,7 @@ enum TZcCellType : uint8_t {
 struct TZcValue {
     TZcCellValueType Type = zvtNull;
     double Number = 0;    // zvtNumber
-    int32_t Integer = 0;  // zvtInteger
+    int32_t Integer = 0;  // zvtInteger; 1 or 0 for zvtBoolean; the error code for zvtError
     std::u16string Text;  // zvtString; the formula text for zvtFormula
 
     static TZcValue Null() { return {}; }
@@ -37,6 +61,8 @@ struct TZcValue {
     static TZcValue FromInteger(int32_t v) { return {zvtInteger, 0, v, {}}; }
     static TZcValue FromString(std::u16string v) { return {zvtString, 0, 0, std::move(v)}; }
     static TZcValue FromFormula(std::u16string v) { return {zvtFormula, 0, 0, std::move(v)}; }
+    static TZcValue FromBoolean(bool v) { return {zvtBoolean, 0, v ? 1 : 0, {}}; }
+    static TZcValue FromError(uint8_t code) { return {zvtError, 0, code, {}}; }
     bool operator==(const TZcValue&) const = default;
 };
 
@@ -85,7 +111,8 @@ class TZcCell {
     uint32_t FontId() const { return font_ == kBoxedFont ? box_->FontId : font_; }
     const TZcCellExtra* Extra() const { return font_ == kBoxedFont ? box_->Extra.get() : nullptr; }
 
-    // Text of the value: empty for zvtNull, the number as General shows it, the formula text.
+    // Text of the value: empty for zvtNull, the number as General shows it, the formula text, TRUE or
+    // FALSE, the error's text. A boolean or an error converts to a number as its text does (not at all).
     std::u16string AsString() const;
     std::u16string_view TextView() const;  // zvtString and zvtFormula only; empty otherwise
     double AsFloat() const;                // throws EConvertError for a text that is no number
@@ -100,6 +127,8 @@ class TZcCell {
     // that decodes a text straight into the cell; they hold nothing defined until written.
     char16_t* SetStringOfLength(size_t length);
     void SetFormula(std::u16string_view v);
+    void SetBoolean(bool v);
+    void SetError(uint8_t code);
     void SetValue(const TZcValue& v);
     // For a reader filling cells it holds from EnsureCell: the grid's TZcCellRef setters do the same
     // and also tell the view.

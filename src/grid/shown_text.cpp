@@ -27,6 +27,10 @@ bool CellShownText(const TZcCell& cell, const TZcStyle& style, bool date1904, st
         case zvtFormula:
             out += cell.TextView();
             return true;
+        case zvtBoolean:
+        case zvtError:
+            out += cell.AsString();  // spreadsheets show them so under any number format
+            return true;
         default:
             return true;
     }

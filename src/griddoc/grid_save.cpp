@@ -226,6 +226,11 @@ void TZcGridFile::WriteCell(TDezeDataGrid& grid, TZcWorkSheet& sheet, int col, i
         case zvtInteger:
             record = std::make_unique<TZcIntegerRecord>(r, c, styleIndex, kind, cell->AsInteger());
             break;
+        case zvtBoolean:
+        case zvtError:
+            // Grid documents hold no such records: the text shown, which every reader of them reads.
+            record = std::make_unique<TZcLabelRecord>(r, c, styleIndex, kind, cell->AsString());
+            break;
     }
     sheet.Cells.Cells.Add(std::move(record));
 }

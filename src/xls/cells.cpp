@@ -104,4 +104,26 @@ TRowExtent TCells::GetExtent() const {
     return e;
 }
 
+bool TCells::CellExtent(int& firstRow, int& lastRow, int& firstCol, int& lastCol) const {
+    bool any = false;
+    for (size_t r = 0; r < CellRows.Count(); ++r) {
+        const TRow* row = CellRows.Get(static_cast<int64_t>(r));
+        if (!row || row->Count() == 0)
+            continue;
+        // The row's cells are in column order.
+        int first = row->Column(0);
+        int last = row->Column(row->Count() - 1);
+        if (!any) {
+            firstRow = static_cast<int>(r);
+            firstCol = first;
+            lastCol = last;
+            any = true;
+        }
+        lastRow = static_cast<int>(r);
+        firstCol = std::min(firstCol, first);
+        lastCol = std::max(lastCol, last);
+    }
+    return any;
+}
+
 }  // namespace pelsora

@@ -66,6 +66,8 @@ class TCells {
     TCellRecord* GetCell(int64_t col, int64_t row) const;
     TRowRecord* GetRowRecord(int64_t row) const { return RowRecords.Get(row); }
     TRowExtent GetExtent() const;
+    // The rows and columns the cells stand in, inclusive; false without cells.
+    bool CellExtent(int& firstRow, int& lastRow, int& firstCol, int& lastCol) const;
 
     TRowRecordList RowRecords;
     TOwningList<TRow> CellRows;

@@ -39,6 +39,8 @@ class TDeferredCells {
     bool InOrder() const { return inOrder_; }
     // The cells noted for a row (an upper bound of those imported from it).
     int CellsOfRow(int row) const;
+    // The rows and columns the noted cells stand in, inclusive; false when none was noted.
+    bool Extent(int& firstRow, int& lastRow, int& firstCol, int& lastCol) const;
 
     // A cell record or a MULRK/MULBLANK holding the row's columns firstCol..lastCol. Called once per
     // cell record of a sheet: kept in the header and always inlined (a call costs a third of it).
@@ -153,6 +155,8 @@ class TDeferredCells {
         if (!Entries.empty() && first <= lastKey_)
             inOrder_ = false;
         lastKey_ = (static_cast<uint32_t>(row) << 16) | lastCol;
+        firstCol_ = std::min(firstCol_, firstCol);
+        lastCol_ = std::max(lastCol_, lastCol);
         if (rowCells_.size() <= row)
             rowCells_.resize(static_cast<size_t>(row) + 1);
         // A row of a sheet holds at most 256 cells; a count past that only asks for more room.
@@ -162,6 +166,8 @@ class TDeferredCells {
 
     std::vector<uint16_t> rowCells_;
     uint32_t lastKey_ = 0;
+    uint16_t firstCol_ = 0xFFFF;
+    uint16_t lastCol_ = 0;
     bool inOrder_ = true;
 };
 

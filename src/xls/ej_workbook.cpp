@@ -93,6 +93,13 @@ void TEjWorksheet::AddText(int col, int row, uint16_t xf, std::u16string_view te
     KeepRow(col, row);
 }
 
+void TEjWorksheet::AddBoolErr(int col, int row, uint16_t xf, uint8_t value, bool isError) {
+    CheckCellPosition(col, row);
+    Sheet->CellStore.AddCell(
+        TBoolErrRecord::Make(static_cast<uint16_t>(row), static_cast<uint16_t>(col), xf, value, isError));
+    KeepRow(col, row);
+}
+
 void TEjWorksheet::AddMergedRange(int firstCol, int firstRow, int lastCol, int lastRow) {
     CheckCellPosition(firstCol, firstRow);
     CheckCellPosition(lastCol, lastRow);

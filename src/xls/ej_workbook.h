@@ -25,6 +25,8 @@ class TEjWorksheet {
     void AddNumber(int col, int row, uint16_t xf, double value);
     // A LABELSST record whose string goes into the shared string table, or a BLANK for an empty text.
     void AddText(int col, int row, uint16_t xf, std::u16string_view text);
+    // A BOOLERR cell: a boolean (value 1 or 0) or, with isError, an error code.
+    void AddBoolErr(int col, int row, uint16_t xf, uint8_t value, bool isError);
     void AddMergedRange(int firstCol, int firstRow, int lastCol, int lastRow);
     // The column's settings, made when missing.
     TColInfo& ColumnInfo(int col);

@@ -6,6 +6,13 @@
 
 namespace pelsora {
 
+namespace {
+
+// FILEPASS: the records after it are encrypted (RC4 or XOR obfuscation with a password).
+constexpr const char* kMsgEncrypted = "文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开";
+
+}  // namespace
+
 size_t TFontList::AddUnique(std::unique_ptr<TFontRecord> record) {
     size_t position = TRecordList<TFontRecord>::AddUnique(std::move(record));
     return position > 3 ? position + 1 : position;
@@ -114,12 +121,17 @@ void TWorkbookGlobals::Read(TXlsReader& reader) {
             case kRecWindow1:
                 Window1 = std::move(record);
                 break;
+            case kRecCodepage:
+                CodePage = record->DataSize() >= 2 ? record->GetWord(0) : 0;
+                reader.NarrowIsLatin1 = NarrowIsLatin1();
+                break;
+            case kRecFilePass:
+                throw EFileError(kMsgEncrypted, TFileErrorKind::Encrypted);
             case kRecDateMode:
                 Date1904 = record->DataSize() >= 2 && record->GetWord(0) == 1;
                 break;
             default:
-                // STYLE, NAME, CODEPAGE and the rest: narrow strings are never read through a code
-                // page the file names.
+                // STYLE, NAME and the rest.
                 break;
         }
     }

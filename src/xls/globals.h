@@ -71,6 +71,10 @@ class TWorkbookGlobals : public TBaseStream {
     TWorkbook* Workbook;
     std::unique_ptr<TXlsRecord> Window1;
     bool Date1904 = false;  // DATEMODE: date serials count from 1904
+    uint16_t CodePage = 0;  // CODEPAGE, 0 without one
+    // Compressed characters are Latin-1 (CODEPAGE says Unicode); else the user's code page reads
+    // them, as for the files of Chinese programs that declare another code page or none.
+    bool NarrowIsLatin1() const { return CodePage == kCodepageUnicode; }
     TFontList Fonts;
     TFormatList Formats;
     TShareStrList SharedStrings;

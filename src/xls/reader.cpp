@@ -124,7 +124,7 @@ void TXlsReader::AttachFollowers(TXlsRecord& record) {
             case kRecString:
                 if (formula && formula->StringPending) {
                     std::unique_ptr<TXlsRecord> str = ReadRecord();
-                    formula->CachedValue = static_cast<TStringRecord*>(str.get())->GetString();
+                    formula->CachedValue = static_cast<TStringRecord*>(str.get())->GetString(NarrowIsLatin1);
                     formula->StringPending = false;
                     return;
                 }

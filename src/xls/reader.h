@@ -57,6 +57,9 @@ class TXlsReader {
     uint32_t PeekedId = 0;
     uint32_t PeekedSize = 0;
     bool HasPeeked = false;
+    // Compressed characters of the texts read are Latin-1: set once the workbook's CODEPAGE says
+    // Unicode; else they go through the user's code page.
+    bool NarrowIsLatin1 = false;
 
   private:
     std::unique_ptr<TXlsRecord> ReadOne();

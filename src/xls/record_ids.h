@@ -21,15 +21,18 @@ constexpr uint16_t kRecPrintHeaders = 0x002A;
 constexpr uint16_t kRecPrintGridLines = 0x002B;
 constexpr uint16_t kRecDateMode =
     0x0022;  // 1: serial 0 is 1 January 1904 (files from old Macintosh versions)
+constexpr uint16_t kRecFilePass = 0x002F;  // the rest of the stream is encrypted
 constexpr uint16_t kRecFont = 0x0031;
 constexpr uint16_t kRecContinue = 0x003C;  // carries on the body of the record before it
 constexpr uint16_t kRecWindow1 = 0x003D;
 constexpr uint16_t kRecPane = 0x0041;
+constexpr uint16_t kRecCodepage = 0x0042;
 constexpr uint16_t kRecDefColWidth = 0x0055;
 constexpr uint16_t kRecSaveRecalc = 0x005F;
 constexpr uint16_t kRecColInfo = 0x007D;
 constexpr uint16_t kRecGuts = 0x0080;
 constexpr uint16_t kRecWsBool = 0x0081;
+constexpr uint16_t kWsBoolDialog = 0x0010;  // WSBOOL: the worksheet substream is a dialog sheet
 constexpr uint16_t kRecGridSet = 0x0082;
 constexpr uint16_t kRecBoundSheet = 0x0085;
 constexpr uint16_t kRecPalette = 0x0092;
@@ -65,10 +68,15 @@ constexpr uint16_t kRecFormat = 0x041E;
 constexpr uint16_t kRecShrFmla = 0x04BC;
 constexpr uint16_t kRecBof = 0x0809;
 
+// The CODEPAGE of a workbook whose texts are Unicode (what Excel 97 and later write): compressed
+// characters are then code points up to U+00FF.
+constexpr uint16_t kCodepageUnicode = 1200;
+
 // BOF substream types.
 constexpr uint16_t kBofGlobals = 0x0005;
 constexpr uint16_t kBofWorksheet = 0x0010;
 constexpr uint16_t kBofChart = 0x0020;
+constexpr uint16_t kBofMacro = 0x0040;  // an Excel 4 macro sheet
 constexpr uint16_t kBiff8Version = 0x0600;
 
 // BIFF8 sheets have 65 536 rows (the u16 row field holds them all) and 256 columns; a file may still

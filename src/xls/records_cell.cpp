@@ -116,9 +116,17 @@ std::u16string TIntegerRecord::GetText() const {
     return NumberToText16(GetNumber());
 }
 
-std::u16string TLabelRecord::GetText() const {
+std::u16string TLabelRecord::TextOf(bool latin1) const {
     int32_t offset = 6;
-    return GetRecordString(2, *this, offset);
+    return GetRecordString(2, *this, offset, latin1);
+}
+
+std::unique_ptr<TBoolErrRecord> TBoolErrRecord::Make(uint16_t row, uint16_t col, uint16_t xf, uint8_t value,
+                                                     bool isError) {
+    auto r = MakeCell<TBoolErrRecord>(kRecBoolErr, 8, row, col, xf);
+    r->SetByte(6, value);
+    r->SetByte(7, isError ? 1 : 0);
+    return r;
 }
 
 std::unique_ptr<TLabelSSTRecord> TLabelSSTRecord::Make(uint16_t row, uint16_t col, uint16_t xf,
@@ -136,7 +144,7 @@ std::u16string TLabelSSTRecord::GetText() const {
     return text;
 }
 
-std::u16string TStringRecord::GetString() const {
+std::u16string TStringRecord::GetString(bool latin1) const {
     const TXlsRecord* record = this;
     int32_t offset = 0;
     // Excel and LibreOffice open each CONTINUE of a long text with an option byte, as in the SST;
@@ -154,7 +162,7 @@ std::u16string TStringRecord::GetString() const {
             offset = 3;
             ReadSpan(record, offset, needed, raw.data());
             if (!(options & kStrUnicode))
-                return Codepage::ToUnicode(raw);
+                return latin1 ? Latin1Text(raw) : Codepage::ToUnicode(raw);
             std::u16string out(count, u'\0');
             for (size_t i = 0; i < out.size(); ++i)
                 out[i] = static_cast<char16_t>(static_cast<uint8_t>(raw[2 * i]) |
@@ -162,7 +170,7 @@ std::u16string TStringRecord::GetString() const {
             return out;
         }
     }
-    return GetContinuedString(2, record, offset);
+    return GetContinuedString(2, record, offset, latin1);
 }
 
 void TFormulaRecord::AfterRead() {

@@ -62,6 +62,9 @@ class TNumberRecord : public TCellRecord {
 // BOOLERR: u8 value at 6, u8 at 7 telling an error code (1) from a boolean (0). Read only.
 class TBoolErrRecord : public TCellRecord {
   public:
+    // A boolean (value 1 or 0) or, with isError, an error code.
+    static std::unique_ptr<TBoolErrRecord> Make(uint16_t row, uint16_t col, uint16_t xf, uint8_t value,
+                                                bool isError);
     bool IsError() const { return GetByte(7) != 0; }
     // TRUE or FALSE, or the error text such as #DIV/0!
     TXlsValue GetValue() const override;
@@ -100,7 +103,9 @@ class TIntegerRecord : public TCellRecord {
 class TLabelRecord : public TCellRecord {
   public:
     TXlsValue GetValue() const override { return GetText(); }
-    std::u16string GetText() const override;
+    std::u16string GetText() const override { return TextOf(false); }
+    // The text, compressed characters as Latin-1 (latin1) or through the user's code page.
+    std::u16string TextOf(bool latin1) const;
     int GetValueKind() const override { return kValueText; }
 };
 
@@ -125,7 +130,8 @@ class TTableRecord : public TXlsRecord {};
 // record goes on in CONTINUE records.
 class TStringRecord : public TXlsRecord {
   public:
-    std::u16string GetString() const;
+    // Compressed characters as Latin-1 (latin1: a Unicode workbook) or through the user's code page.
+    std::u16string GetString(bool latin1 = false) const;
 };
 
 // FORMULA: cached result (8 bytes) at 6, u16 options at 14, u16 token length at 20, tokens from 22.

@@ -101,6 +101,14 @@ void TShareStrList::LoadFromRecord(TSSTRecord& record) {
     std::string narrow;
     std::u16string wide;
     for (uint32_t i = 0; i < count; ++i) {
+        // Writers state more unique strings than they wrote: the table is the strings it holds (a
+        // string cut short is still damage).
+        while (position >= rec->DataSize() && rec->NextContinue()) {
+            position -= rec->DataSize();
+            rec = rec->NextContinue();
+        }
+        if (position >= rec->DataSize())
+            break;
         size_t start = bytes_.size();
         AppendStringLayout(2, rec, position, bytes_, narrow, wide);
         offsets_.push_back(start);

@@ -25,6 +25,25 @@ TWorkSheet* TWorkSheetList::GetSheet(int64_t index) const {
     return sheets_[static_cast<size_t>(index)].get();
 }
 
+namespace {
+
+// Skips the rest of a substream whose BOF was read, up to and including its EOF, inner substreams
+// included.
+void SkipSubstream(TXlsReader& reader) {
+    int depth = 1;
+    while (depth > 0) {
+        std::unique_ptr<TXlsRecord> record = reader.ReadRecord(kMsgReadFailed);
+        if (!record)
+            continue;  // the end of the stream: the next read delivers an EOF
+        if (record->Id() == kRecBof)
+            ++depth;
+        else if (record->Id() == kRecEof)
+            --depth;
+    }
+}
+
+}  // namespace
+
 TWorkbook::TWorkbook() : Globals(std::make_unique<TWorkbookGlobals>(this)), Sheets(this) {}
 
 TWorkbook::~TWorkbook() = default;
@@ -52,6 +71,9 @@ void TWorkbook::Read(TXlsReader& reader) {
                     break;
                 case kBofChart:
                     break;  // a chart sheet: its records pass through this loop unused
+                case kBofMacro:
+                    SkipSubstream(reader);
+                    break;
                 default:
                     throw EFileError(kMsgReadFailed, TFileErrorKind::Damaged);
             }
@@ -63,15 +85,30 @@ void TWorkbook::Read(TXlsReader& reader) {
             break;
     }
 
-    // Worksheets take their names from the BOUNDSHEET records of worksheets, in order. Chart sheets
-    // (sheet type 2) have BOUNDSHEET records but no worksheet substream, so they are passed over.
+    // Worksheet substreams take their names from the BOUNDSHEET records of type 0, in order. Chart
+    // and macro sheets (types 2 and 1) have BOUNDSHEET records but no worksheet substream, so they
+    // are passed over; a dialog sheet has a worksheet substream marked in its WSBOOL, and leaves the
+    // list once named.
+    OtherSheets.clear();
     size_t next = 0;
-    for (size_t i = 0; i < Globals->BoundSheets.Count() && next < Sheets.Count(); ++i) {
+    for (size_t i = 0; i < Globals->BoundSheets.Count(); ++i) {
         const TBoundSheetRecord* b = Globals->BoundSheets.Get(static_cast<int64_t>(i));
-        if (!b || b->GetSheetType() != 0)
+        if (!b)
             continue;
-        Sheets.GetSheet(static_cast<int64_t>(next++))->SetName(b->GetSheetName());
+        if (b->GetSheetType() != 0) {
+            OtherSheets.push_back(b->GetSheetName());
+            continue;
+        }
+        if (next >= Sheets.Count())
+            continue;
+        TWorkSheet* sheet = Sheets.GetSheet(static_cast<int64_t>(next++));
+        sheet->SetName(b->GetSheetName());
+        if (sheet->IsDialog)
+            OtherSheets.push_back(b->GetSheetName());
     }
+    for (size_t i = Sheets.Count(); i-- > 0;)
+        if (Sheets.GetSheet(static_cast<int64_t>(i))->IsDialog)
+            Sheets.RemoveSheet(i);
 }
 
 void TWorkbook::LoadKeepingCells(TWorkbookStreamView stream) {

@@ -23,6 +23,7 @@ class TWorkSheetList {
     // Fails with "工作表索引越界 (%d)" for an index outside the list.
     TWorkSheet* GetSheet(int64_t index) const;
     size_t Count() const { return sheets_.size(); }
+    void RemoveSheet(size_t index) { sheets_.erase(sheets_.begin() + static_cast<std::ptrdiff_t>(index)); }
 
     TWorkbook* Workbook;
 
@@ -36,7 +37,8 @@ class TWorkbook : public TBaseStream {
     TWorkbook();
     ~TWorkbook() override;
 
-    // Reads a "Workbook" stream: the globals, then every worksheet; chart substreams are passed over.
+    // Reads a "Workbook" stream: the globals, then every worksheet. Chart sheets, Excel 4 macro sheets
+    // and dialog sheets are passed over (their names go to OtherSheets).
     void Read(TXlsReader& reader) override;
     // Writes the globals, each worksheet, and four zero bytes after the last EOF.
     void Write(TXlsWriter& writer) override;
@@ -52,6 +54,9 @@ class TWorkbook : public TBaseStream {
     // Pixel width of "0" in the first font: the unit of column widths. Until a font is known it is the
     // width in a 12-point font at 96 pixels per inch.
     int32_t DefaultCharWidth = 8;
+    // The sheets of a read file that are not worksheets (chart, macro and dialog sheets, VBA modules),
+    // in the file's order: they hold nothing to compare.
+    std::vector<std::u16string> OtherSheets;
 
   private:
     TWorkbookStreamView kept_;

@@ -83,7 +83,8 @@ void TWorkSheet::Read(TXlsReader& reader) {
                 return;
             case kRecString:
                 if (awaitingText) {
-                    awaitingText->CachedValue = static_cast<TStringRecord&>(*record).GetString();
+                    awaitingText->CachedValue =
+                        static_cast<TStringRecord&>(*record).GetString(reader.NarrowIsLatin1);
                     awaitingText->StringPending = false;
                     awaitingText = nullptr;
                 }
@@ -150,6 +151,9 @@ void TWorkSheet::Read(TXlsReader& reader) {
                 break;
             case kRecProtect:
                 Protect = As<TProtectRecord>(record);
+                break;
+            case kRecWsBool:
+                IsDialog = record->DataSize() >= 2 && (record->GetWord(0) & kWsBoolDialog) != 0;
                 break;
             case kRecShrFmla:
                 SharedFormulas.push_back(As<TShrFmlaRecord>(record));

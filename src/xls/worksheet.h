@@ -75,6 +75,8 @@ class TWorkSheet : public TBaseStream {
     std::unique_ptr<TCellRange> SelectedRange;
     int32_t ActiveCol = 0;
     int32_t ActiveRow = 0;
+    // WSBOOL marks the substream a dialog sheet (a worksheet substream of Excel 5 dialogs).
+    bool IsDialog = false;
 
   private:
     void WriteCellTable(TXlsWriter& writer);

@@ -32,6 +32,13 @@ uint32_t ReadCount(const TXlsRecord*& record, int32_t& position, int width) {
 
 }  // namespace
 
+std::u16string Latin1Text(std::string_view bytes) {
+    std::u16string out(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        out[i] = static_cast<uint8_t>(bytes[i]);
+    return out;
+}
+
 TXlsString TXlsString::FromText(int strLenLength, std::u16string_view text) {
     if ((strLenLength == 1 && text.size() >= 256) || text.size() > 0xFFFF)
         throw EFileError(kMsgBadString, TFileErrorKind::TooLargeForFormat);
@@ -251,7 +258,7 @@ int32_t PutRecordString(int countWidth, std::u16string_view text, uint8_t* desti
     return size;
 }
 
-std::u16string GetRecordString(int countWidth, const TXlsRecord& record, int32_t& offset) {
+std::u16string GetRecordString(int countWidth, const TXlsRecord& record, int32_t& offset, bool latin1) {
     uint32_t count = countWidth == 1 ? record.GetByte(offset) : record.GetWord(offset);
     offset += countWidth;
     // Our own writer stores an empty string as its count alone; other writers add the option byte.
@@ -278,10 +285,10 @@ std::u16string GetRecordString(int countWidth, const TXlsRecord& record, int32_t
         throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
     std::string_view bytes(reinterpret_cast<const char*>(record.Data()) + offset, count);
     offset += static_cast<int32_t>(count);
-    return Codepage::ToUnicode(bytes);
+    return latin1 ? Latin1Text(bytes) : Codepage::ToUnicode(bytes);
 }
 
-std::u16string GetContinuedString(int countWidth, const TXlsRecord*& record, int32_t& position) {
+std::u16string GetContinuedString(int countWidth, const TXlsRecord*& record, int32_t& position, bool latin1) {
     uint32_t count = ReadCount(record, position, countWidth);
     // Our own writer stores an empty string as its count alone; other writers add the option byte.
     if (count == 0 && position >= record->DataSize() && !record->NextContinue())
@@ -306,7 +313,7 @@ std::u16string GetContinuedString(int countWidth, const TXlsRecord*& record, int
     ReadSpan(record, position, static_cast<int64_t>(runs) * 4 + phonetic, nullptr);
     if (final & kStrUnicode)
         return wide;
-    return Codepage::ToUnicode(narrow);
+    return latin1 ? Latin1Text(narrow) : Codepage::ToUnicode(narrow);
 }
 
 uint8_t ReadChars(const TXlsRecord*& record, int32_t& position, uint32_t charCount, uint8_t optionFlags,
@@ -327,20 +334,18 @@ uint8_t ReadChars(const TXlsRecord*& record, int32_t& position, uint32_t charCou
             record = record->NextContinue();
             if (!record)
                 throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
-            if (done > 0) {
-                // Excel splits strings inside the characters: the CONTINUE opens with a fresh option
-                // byte, and a UTF-16 piece makes the whole string UTF-16.
-                piece = record->GetByte(0);
-                position = 1;
-                if ((piece & kStrUnicode) && !(string & kStrUnicode)) {
-                    wide.resize(charCount);
-                    for (uint32_t i = 0; i < done; ++i)
-                        wide[i] = static_cast<uint8_t>(narrow[i]);
-                    narrow.clear();
-                    string |= kStrUnicode;
-                }
-            } else {
-                position = 0;
+            // Excel splits strings inside the characters: the CONTINUE opens with a fresh option
+            // byte, and a UTF-16 piece makes the whole string UTF-16. So also where the header ends a
+            // record and no character fits before its end (large tables of Excel have such strings;
+            // xlrd and LibreOffice read the byte there too).
+            piece = record->GetByte(0);
+            position = 1;
+            if ((piece & kStrUnicode) && !(string & kStrUnicode)) {
+                wide.resize(charCount);
+                for (uint32_t i = 0; i < done; ++i)
+                    wide[i] = static_cast<uint8_t>(narrow[i]);
+                narrow.clear();
+                string |= kStrUnicode;
             }
         }
         int unit = (piece & kStrUnicode) ? 2 : 1;

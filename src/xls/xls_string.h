@@ -80,16 +80,22 @@ void AppendStringLayout(int strLenLength, const TXlsRecord*& record, int32_t& po
 // Returns the size in bytes; writes only when destination is given.
 int32_t PutRecordString(int countWidth, std::u16string_view text, uint8_t* destination);
 
+// Compressed characters of a Unicode workbook: each byte is the code point.
+std::u16string Latin1Text(std::string_view bytes);
+
 // Reads a string at offset of the record's own body (not its CONTINUE records); offset ends after the
-// characters. Compressed characters are decoded through the user's code page (GBK).
-std::u16string GetRecordString(int countWidth, const TXlsRecord& record, int32_t& offset);
+// characters. Compressed characters are decoded through the user's code page (GBK), or are Latin-1
+// with latin1 (a workbook whose CODEPAGE says Unicode).
+std::u16string GetRecordString(int countWidth, const TXlsRecord& record, int32_t& offset,
+                               bool latin1 = false);
 
 // Reads a string (count in countWidth bytes, option byte, characters) at position of the record,
 // running on into its CONTINUE chain: a long STRING or SUPBOOK record goes on there, and each piece of
 // characters after a break opens with its own option byte, as in the SST. Rich-text runs and phonetic
 // data are stepped over; record and position end after the string. Compressed characters are decoded
-// through the user's code page, as GetRecordString does.
-std::u16string GetContinuedString(int countWidth, const TXlsRecord*& record, int32_t& position);
+// as GetRecordString decodes them.
+std::u16string GetContinuedString(int countWidth, const TXlsRecord*& record, int32_t& position,
+                                  bool latin1 = false);
 
 // Reads the characters of a string whose count and option byte were read already, crossing CONTINUE
 // records as BIFF8 does inside character arrays (each piece after a break opens with its own option

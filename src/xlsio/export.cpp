@@ -1,6 +1,7 @@
 #include "xlsio/export.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -189,7 +190,17 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
                     break;
                 case zvtNumber:
                 case zvtInteger:
-                    sheet.AddNumber(col, row, xf, cell->AsFloat());
+                    // A NaN has no number in a workbook: spreadsheets hold it as the error #NUM!.
+                    if (std::isnan(cell->AsFloat()))
+                        sheet.AddBoolErr(col, row, xf, kErrorNum, true);
+                    else
+                        sheet.AddNumber(col, row, xf, cell->AsFloat());
+                    break;
+                case zvtBoolean:
+                    sheet.AddBoolErr(col, row, xf, cell->Value().Integer != 0 ? 1 : 0, false);
+                    break;
+                case zvtError:
+                    sheet.AddBoolErr(col, row, xf, static_cast<uint8_t>(cell->Value().Integer), true);
                     break;
                 case zvtFormula: {
                     // The grid keeps a formula's text, not its result: a text that reads as a number

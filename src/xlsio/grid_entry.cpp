@@ -1,5 +1,6 @@
 #include "xlsio/grid_entry.h"
 
+#include "platform/file_error.h"
 #include "xlsio/excel_helper.h"
 #include "xlsio/import.h"
 
@@ -22,14 +23,46 @@ void Load(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
 
 }  // namespace
 
+// True when a cell of the grid from firstRow down, or from firstCol rightwards in the rows above,
+// holds a value.
+bool HasValueBeyond(const TDezeDataGrid& grid, int firstRow, int firstCol) {
+    for (int r = grid.FixedRowCount(); r < grid.RowCount(); ++r) {
+        int from = r >= firstRow ? grid.FixedColCount() : firstCol;
+        for (int c = from; c < grid.RowCellSpan(r); ++c) {
+            const TZcCell* cell = grid.CellAt(c, r);
+            if (!cell || cell->ValueType() == zvtNull)
+                continue;
+            return true;
+        }
+    }
+    return false;
+}
+
 void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex) {
     Load(grid, fileNameUtf8, sheetIndex, nullptr);
 }
 
-void SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName) {
+std::string SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
+                      const std::u16string& sheetName) {
+    const int rows = grid.RowCount() - grid.FixedRowCount();
+    const int cols = grid.ColCount() - grid.FixedColCount();
+    TZcRange range{grid.FixedColCount(), grid.FixedRowCount(), grid.ColCount() - 1, grid.RowCount() - 1};
+    std::string note;
+    if (rows > kXlsMaxRows || cols > kXlsMaxCols) {
+        const int firstRowBeyond = grid.FixedRowCount() + kXlsMaxRows;
+        const int firstColBeyond = grid.FixedColCount() + kXlsMaxCols;
+        if (HasValueBeyond(grid, firstRowBeyond, firstColBeyond))
+            throw EFileError("表格有 " + std::to_string(rows) + " 行、" + std::to_string(cols) +
+                                 " 列，.xls 文件最多 65536 行、256 列，请另存为 .xlsx 文件",
+                             TFileErrorKind::TooLargeForFormat);
+        range.Right = std::min(range.Right, firstColBeyond - 1);
+        range.Bottom = std::min(range.Bottom, firstRowBeyond - 1);
+        note = "已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列";
+    }
     std::shared_ptr<IGridExcelHelper> helper = CreateGridExcelHelper();
-    helper->ExportGrid(sheetName, grid, false);
+    helper->ExportRange(sheetName, grid, range, 0, 0, false, kColorNone, kColorNone);
     helper->SaveWorkbook(fileNameUtf8);
+    return note;
 }
 
 void SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,

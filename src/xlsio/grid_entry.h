@@ -17,8 +17,17 @@ namespace pelsora {
 void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex);
 
 // Writes the grid's non-fixed area as the only worksheet, named sheetName, of a new .xls file. An
-// existing file of that name is replaced once the new one is complete.
-void SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName);
+// existing file of that name is replaced once the new one is complete. An area larger than an .xls
+// sheet (65 536 rows, 256 columns) is cut to it when what lies beyond holds no value (rows and columns
+// only formatted, as other programs leave them up to the last row of their sheets): the result is then
+// the one line that says so, else empty. A value beyond fails the save (TooLarge) with a message that
+// suggests .xlsx, and nothing is written.
+std::string SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
+                      const std::u16string& sheetName);
+
+// The rows and columns of an .xls sheet.
+inline constexpr int kXlsMaxRows = 65536;
+inline constexpr int kXlsMaxCols = 256;
 
 // Writes the grids' non-fixed areas, in their order and under their names, as the worksheets of a
 // new .xls file, each as SaveToXls writes its one sheet.

@@ -32,8 +32,11 @@ constexpr int32_t kSharedFormulaTokens = 10;
 
 }  // namespace
 
-TUsedRange GetUsedRange(const TWorkSheet& sheet) {
-    // The sheet's rows and columns: a larger extent claimed by the file holds no cell that was kept.
+namespace {
+
+// The extent the sheet claims: its DIMENSIONS record (limits one past the last row and column), else
+// its ROW records (other writers hold the column limit there, last column + 1).
+TUsedRange ClaimedRange(const TWorkSheet& sheet) {
     static constexpr int64_t kMaxRow = 0xFFFF;
     static constexpr int64_t kMaxCol = kSheetColumns - 1;
     auto clampRow = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, kMaxRow)); };
@@ -46,7 +49,6 @@ TUsedRange GetUsedRange(const TWorkSheet& sheet) {
         u.LastCol = clampCol(static_cast<int64_t>(d->GetLastCol()) - 1);
         return u;
     }
-    // ROW records of other writers hold the column limit (last column + 1) in their last-column field.
     const TRowRecordList& rows = sheet.CellStore.RowRecords;
     bool any = false;
     int64_t minCol = 0;
@@ -70,6 +72,23 @@ TUsedRange GetUsedRange(const TWorkSheet& sheet) {
     u.FirstCol = clampCol(minCol);
     u.LastCol = clampCol(maxLimit - 1);
     return u;
+}
+
+}  // namespace
+
+TUsedRange GetUsedRange(const TWorkSheet& sheet) {
+    TUsedRange u = ClaimedRange(sheet);
+    // The cells themselves: writers leave DIMENSIONS at 0 x 0 or short of cells they wrote, and
+    // every reader shows those cells.
+    int firstRow = 0, lastRow = -1, firstCol = 0, lastCol = -1;
+    bool any = sheet.DeferredCells.Empty() ? sheet.CellStore.CellExtent(firstRow, lastRow, firstCol, lastCol)
+                                           : sheet.DeferredCells.Extent(firstRow, lastRow, firstCol, lastCol);
+    if (!any)
+        return u;
+    if (u.Empty())
+        return TUsedRange{firstRow, lastRow, firstCol, lastCol};
+    return TUsedRange{std::min(u.FirstRow, firstRow), std::max(u.LastRow, lastRow),
+                      std::min(u.FirstCol, firstCol), std::max(u.LastCol, lastCol)};
 }
 
 std::string FormulaText(const TWorkbook& workbook, const TFormulaRecord& formula) {
@@ -96,6 +115,12 @@ namespace {
 // An error result: the result word at 12 is 0xFFFF, the kind byte at 6 is 2, the code at 8.
 bool IsErrorResult(const TFormulaRecord& f) {
     return f.HasBytes(6, 8) && f.GetWord(12) == 0xFFFF && f.GetByte(6) == 2;
+}
+
+// A code that names an error value (the others are kept as the text they read as).
+bool IsErrorCode(uint8_t code) {
+    uint8_t named = 0;
+    return ErrorValueCode(ErrorValueText(code), named) && named == code;
 }
 
 }  // namespace
@@ -305,6 +330,16 @@ class TSheetImporter {
             ImportFormula(cell, static_cast<const TFormulaRecord&>(record));
             return;
         }
+        if (record.Id() == kRecBoolErr) {
+            const auto& boolErr = static_cast<const TBoolErrRecord&>(record);
+            if (!boolErr.IsError())
+                cell.SetBoolean(boolErr.GetByte(6) != 0);
+            else if (IsErrorCode(boolErr.GetByte(6)))
+                cell.SetError(boolErr.GetByte(6));
+            else
+                cell.SetString(record.GetText());  // a code that names no error keeps its text (#???)
+            return;
+        }
         switch (record.GetValueKind()) {
             case kValueNumber:
                 cell.SetNumber(record.GetNumber());
@@ -316,6 +351,9 @@ class TSheetImporter {
                     const auto& sst = static_cast<const TLabelSSTRecord&>(record);
                     sst.StringList->GetText(sst.GetSSTIndex(), text_);
                     cell.SetString(text_);
+                } else if (record.Id() == kRecLabel) {
+                    cell.SetString(
+                        static_cast<const TLabelRecord&>(record).TextOf(globals_.NarrowIsLatin1()));
                 } else {
                     cell.SetString(record.GetText());
                 }
@@ -326,11 +364,17 @@ class TSheetImporter {
         }
     }
 
-    // The cached result becomes the value (a number stays a number; text, booleans and errors become
-    // texts); the formula's own text is rendered and handed to the grid.
+    // The cached result becomes the value (a number, a text, a boolean or an error); the formula's own
+    // text is rendered and handed to the grid.
     void ImportFormula(TZcCell& cell, const TFormulaRecord& f) {
-        if (f.ResultKind == kValueNumber && !IsErrorResult(f))
+        if (IsErrorResult(f) && IsErrorCode(f.GetByte(8)))
+            cell.SetError(f.GetByte(8));
+        else if (IsErrorResult(f))
+            cell.SetString(FormulaResultText(f));
+        else if (f.ResultKind == kValueNumber)
             cell.SetNumber(f.GetNumber());
+        else if (f.ResultKind == kValueBoolean)
+            cell.SetBoolean(f.GetByte(8) == 1);
         else
             cell.SetString(FormulaResultText(f));
 

@@ -14,8 +14,9 @@ struct TUsedRange {
     bool Empty() const { return LastRow < FirstRow || LastCol < FirstCol; }
 };
 
-// From the DIMENSIONS record (which stores limits one past the last row and column); without one,
-// from the ROW records. Bounds are kept within the 16-bit positions of cell records, so a damaged
+// The extent of the sheet's cells joined with the one it claims: the DIMENSIONS record (which stores
+// limits one past the last row and column), without one the ROW records. The claim is a hint (cells
+// outside it are read); its bounds are kept within the 16-bit positions of cell records, so a damaged
 // DIMENSIONS cannot ask the grid for billions of rows.
 TUsedRange GetUsedRange(const TWorkSheet& sheet);
 

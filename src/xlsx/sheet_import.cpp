@@ -239,11 +239,20 @@ void TSheetHandler::ApplyCell(const TSheetItem& item, const TSheetItems& items) 
             cell.SetString(items.Texts[static_cast<size_t>(item.Index)]);
             break;
         case TSheetItem::kTrue:
-            cell.SetString(u"TRUE");
+            cell.SetBoolean(true);
             break;
         case TSheetItem::kFalse:
-            cell.SetString(u"FALSE");
+            cell.SetBoolean(false);
             break;
+        case TSheetItem::kErrorValue: {
+            const std::u16string& text = items.Texts[static_cast<size_t>(item.Index)];
+            uint8_t code = 0;
+            if (ErrorValueCode(text, code))
+                cell.SetError(code);
+            else
+                cell.SetString(text);  // an error of a later Excel (#SPILL!...) stays its text
+            break;
+        }
     }
     maxCol_ = std::max(maxCol_, col_);
     maxRow_ = std::max(maxRow_, row_);

@@ -8,7 +8,42 @@
 
 namespace pelsora {
 
+namespace {
+
+// An ISO 8601 time of day without a date ("10:10:10", "T10:10:10.5", "10:10"): the fraction of a day
+// the date-times hold after their serial day.
+bool IsoTimeToFraction(std::string_view text, double& out) {
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    if (p != end && *p == 'T')
+        ++p;
+    int64_t hour = 0;
+    int64_t minute = 0;
+    double seconds = 0;
+    auto [afterHour, e1] = std::from_chars(p, end, hour);
+    if (e1 != std::errc() || afterHour == end || *afterHour != ':')
+        return false;
+    auto [afterMinute, e2] = std::from_chars(afterHour + 1, end, minute);
+    if (e2 != std::errc())
+        return false;
+    p = afterMinute;
+    if (p != end && *p == ':') {
+        auto [afterSeconds, e3] = std::from_chars(p + 1, end, seconds);
+        if (e3 != std::errc() || !std::isfinite(seconds) || seconds < 0)
+            return false;
+        p = afterSeconds;
+    }
+    if (p != end || hour < 0 || hour > 24 || minute < 0 || minute > 59 || seconds >= 61)
+        return false;
+    out = (static_cast<double>(hour * 3600 + minute * 60) + seconds) / 86400.0;
+    return true;
+}
+
+}  // namespace
+
 bool IsoToSerial(std::string_view text, bool date1904, double& out) {
+    if (IsoTimeToFraction(text, out))
+        return true;
     const char* p = text.data();
     const char* end = text.data() + text.size();
     int64_t part[5] = {0, 0, 0, 0, 0};  // year, month, day, hour, minute

@@ -16,8 +16,9 @@
 
 namespace pelsora {
 
-// An ISO 8601 date-time ("2024-02-29T18:00:30.5") as a serial number; false when unreadable. Read
-// with from_chars, so that a decimal comma in the process's locale changes nothing.
+// An ISO 8601 date-time ("2024-02-29T18:00:30.5") as a serial number, a time of day alone
+// ("10:10:10") as the fraction of a day; false when unreadable. Read with from_chars, so that a
+// decimal comma in the process's locale changes nothing.
 bool IsoToSerial(std::string_view text, bool date1904, double& out);
 
 // What the rows of a sheet say, in document order: made where the XML is parsed (on a worker thread
@@ -25,7 +26,15 @@ bool IsoToSerial(std::string_view text, bool date1904, double& out);
 // alone knows where a row or cell without a reference goes.
 struct TSheetItem {
     enum TKind : uint8_t { kRow, kCell, kElement, kError };
-    enum TValue : uint8_t { kEmpty, kNumber, kShared, kText, kTrue, kFalse };
+    enum TValue : uint8_t {
+        kEmpty,
+        kNumber,
+        kShared,
+        kText,
+        kTrue,
+        kFalse,
+        kErrorValue
+    };  // kErrorValue: Index a text
     TKind Kind = kCell;
     TValue Value = kEmpty;
     bool HasRef = false;        // the row's r or the cell's reference is given
@@ -89,12 +98,22 @@ class TSheetRowsParser : public TXmlHandler {
     void Text(std::string_view s) override {
         if (inValue_)
             value_.append(s);
+        else if (inFormula_)
+            formula_.append(s);
         else if (inInline_)
             inline_.Text(s);
     }
 
   private:
-    enum TType : uint8_t { kTypeNumber, kTypeShared, kTypeBool, kTypeText, kTypeDate, kTypeInline };
+    enum TType : uint8_t {
+        kTypeNumber,
+        kTypeShared,
+        kTypeBool,
+        kTypeText,
+        kTypeDate,
+        kTypeInline,
+        kTypeError
+    };
 
     void Error(std::string what) {
         TSheetItem item;
@@ -145,13 +164,15 @@ class TSheetRowsParser : public TXmlHandler {
         type_ = type == "s"           ? kTypeShared
                 : type == "b"         ? kTypeBool
                 : type == "str"       ? kTypeText
-                : type == "e"         ? kTypeText
+                : type == "e"         ? kTypeError
                 : type == "d"         ? kTypeDate
                 : type == "inlineStr" ? kTypeInline
                                       : kTypeNumber;
         value_.clear();
+        formula_.clear();
         hasValue_ = false;
         hasInline_ = false;
+        inFormula_ = false;
         inCell_ = true;
     }
 
@@ -163,8 +184,10 @@ class TSheetRowsParser : public TXmlHandler {
             hasValue_ = true;
             value_.clear();
         } else if (name == "f") {
-            // The grid keeps no formulas: only the cached result in <v> is read.
+            // The grid keeps no formulas: only the cached result in <v> is read (and the formula
+            // text, which tells an error constant written as a formula, see EndCell).
             value_.clear();
+            inFormula_ = true;
         } else if (name == "is") {
             inInline_ = true;
             hasInline_ = true;
@@ -180,6 +203,7 @@ class TSheetRowsParser : public TXmlHandler {
             inValue_ = false;
         } else if (name == "f") {
             value_.clear();
+            inFormula_ = false;
         }
     }
 
@@ -201,6 +225,12 @@ class TSheetRowsParser : public TXmlHandler {
             item.Index = AttrInt(std::string_view(value_), -1);
         } else if (type_ == kTypeBool) {
             item.Value = value_ == "1" || value_ == "true" ? TSheetItem::kTrue : TSheetItem::kFalse;
+        } else if (type_ == kTypeError ||
+                   (type_ == kTypeText && !value_.empty() && value_[0] == '#' && formula_ == value_)) {
+            // An error cell, or the formula that is an error constant with it as its result (how
+            // libxlsxwriter, which writes no error cell, and so this program save an error).
+            item.Value = TSheetItem::kErrorValue;
+            item.Index = AddText(Utf8ToUtf16(value_));
         } else if (type_ == kTypeText) {
             std::u16string text = Utf8ToUtf16(value_);
             UnescapeXlsxText(text);
@@ -237,8 +267,9 @@ class TSheetRowsParser : public TXmlHandler {
     TSheetItem cell_;
     TType type_ = kTypeNumber;
     std::string value_;
+    std::string formula_;  // the text of the cell's <f>
     TRichTextCollector inline_;
-    bool inCell_ = false, inValue_ = false, inInline_ = false;
+    bool inCell_ = false, inValue_ = false, inInline_ = false, inFormula_ = false;
     bool hasValue_ = false, hasInline_ = false;
 };
 

@@ -230,6 +230,11 @@ bool NumberOf(const TZcCell& cell, double& number) {
     }
 }
 
+// A number cell holding a NaN (saved as the error #NUM!, as spreadsheets hold it).
+bool IsNaN(const TZcCell& cell) {
+    return cell.ValueType() == zvtNumber && std::isnan(cell.AsFloat());
+}
+
 // Whether the cell at grid column g of sheet row r goes into the sheet: cells with a value or a style
 // of their own, and A1 always (it gives the sheet its dimension).
 bool IsWritten(const TDezeDataGrid& grid, const TZcCell& cell, int r, int g) {
@@ -417,6 +422,15 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
             double number = 0;
             if (NumberOf(cell, number)) {
                 Check(worksheet_write_number(ws, sr, sc, number, format));
+            } else if (cell.ValueType() == zvtBoolean) {
+                Check(worksheet_write_boolean(ws, sr, sc, cell.Value().Integer != 0, format));
+            } else if (cell.ValueType() == zvtError || IsNaN(cell)) {
+                // libxlsxwriter writes no error cell: the formula that is the error constant, with it
+                // as its result, reads as the error in every spreadsheet.
+                std::string text =
+                    Utf16ToUtf8(cell.ValueType() == zvtError ? cell.AsString()
+                                                             : std::u16string(ErrorValueText(kErrorNum)));
+                Check(worksheet_write_formula_str(ws, sr, sc, text.c_str(), format, text.c_str()));
             } else if (cell.ValueType() == zvtNull) {
                 Check(worksheet_write_blank(ws, sr, sc, format));
             } else {

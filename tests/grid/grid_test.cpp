@@ -42,6 +42,44 @@ TEST(Grid, ValueConversions) {
     EXPECT_EQ(c.AsString(), u"-7");
 }
 
+TEST(Grid, BooleansAndErrorsShowAsSpreadsheetsShowThem) {
+    TDezeDataGrid g;
+    TZcCell& t = g.EnsureCell(1, 1);
+    t.SetBoolean(true);
+    EXPECT_EQ(t.ValueType(), zvtBoolean);
+    EXPECT_EQ(t.AsString(), u"TRUE");
+    EXPECT_THROW(t.AsFloat(), EConvertError) << "a boolean is no number, as the text TRUE was none";
+    TZcCell& e = g.EnsureCell(2, 1);
+    e.SetError(kErrorDiv0);
+    EXPECT_EQ(e.ValueType(), zvtError);
+    EXPECT_EQ(e.AsString(), u"#DIV/0!");
+    EXPECT_THROW(e.AsInteger(), EConvertError);
+    // Values copy through TZcValue, and a text set later frees nothing it should not.
+    TZcCell& copy = g.EnsureCell(3, 1);
+    copy.SetValue(e.Value());
+    EXPECT_EQ(copy.Value(), TZcValue::FromError(kErrorDiv0));
+    copy.SetValue(TZcValue::FromBoolean(false));
+    EXPECT_EQ(copy.AsString(), u"FALSE");
+    copy.SetString(u"text");
+    EXPECT_EQ(copy.AsString(), u"text");
+
+    struct Case {
+        uint8_t code;
+        std::u16string_view text;
+    };
+    const Case cases[] = {{kErrorNull, u"#NULL!"}, {kErrorDiv0, u"#DIV/0!"}, {kErrorValue, u"#VALUE!"},
+                          {kErrorRef, u"#REF!"},   {kErrorName, u"#NAME?"},  {kErrorNum, u"#NUM!"},
+                          {kErrorNA, u"#N/A"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorValueText(c.code), c.text);
+        uint8_t code = 0xFF;
+        EXPECT_TRUE(ErrorValueCode(c.text, code));
+        EXPECT_EQ(code, c.code);
+    }
+    uint8_t code = 0;
+    EXPECT_FALSE(ErrorValueCode(u"#SPILL!", code));
+}
+
 TEST(Grid, RefNameIsBijectiveBase26) {
     EXPECT_EQ(ColumnRefName(1), u"A");
     EXPECT_EQ(ColumnRefName(26), u"Z");

@@ -37,6 +37,10 @@ const Fixture kFixtures[] = {
     {"excel/namesdemo", "Excel: names and formulas with STRING records"},
     {"excel/formula_test_sjmachin", "Excel: formula results of every kind"},
     {"excel/issue20", "Excel: merged ranges, BLANK cells"},
+    {"lying_dimensions", "DIMENSIONS of 0 x 0 and shorter than the cells"},
+    {"macro_dialog", "a worksheet between an Excel 4 macro sheet and a dialog sheet"},
+    {"sst_short", "an SST that holds fewer strings than its count"},
+    {"sst_continued", "an SST over seven records, a string header ending one of them"},
 };
 
 void PrintTo(const Fixture& f, std::ostream* os) {
@@ -126,6 +130,22 @@ TEST(FixtureFailures, FilesThatCannotBeOpenedFailWithAMessage) {
             EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << "the message names the file";
         }
     }
+}
+
+TEST(FixtureFailures, AnEncryptedWorkbookFailsAsEncrypted) {
+    TDuvoRaroExcelHelper helper;
+    try {
+        helper.LoadWorkbook(DataPath("encrypted.xls"));  // FILEPASS after the globals' BOF
+        ADD_FAILURE() << "opened";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Kind(), TFileErrorKind::Encrypted) << e.what();
+    }
+}
+
+TEST(FixtureFailures, SheetsThatAreNotWorksheetsAreListedApart) {
+    TDuvoRaroExcelHelper helper;
+    helper.LoadWorkbook(DataPath("macro_dialog.xls"));
+    EXPECT_EQ(helper.Book().Workbook->OtherSheets, (std::vector<std::u16string>{u"Macro1", u"Dialog1"}));
 }
 
 }  // namespace

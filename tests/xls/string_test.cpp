@@ -7,6 +7,7 @@
 #include "test_support.h"
 #include "xls/reader.h"
 #include "xls/record_ids.h"
+#include "xls/records_cell.h"
 #include "xls/sst.h"
 #include "xls/writer.h"
 #include "xls/xls_string.h"
@@ -73,6 +74,16 @@ TEST(XlsString, LabelTextsReadThroughTheCodePageAndSstTextsAsLatin1) {
     const TXlsRecord* at = sst.get();
     int32_t pos = 0;
     EXPECT_EQ(TXlsString::FromRecords(2, at, pos).GetText(), u"\u00B0\u00A1");
+
+    // In a workbook whose CODEPAGE says Unicode the LABEL's and a STRING record's bytes are Latin-1.
+    offset = 6;
+    EXPECT_EQ(GetRecordString(2, *label, offset, true), u"\u00B0\u00A1");
+    EXPECT_EQ(static_cast<TLabelRecord&>(*label).TextOf(true), u"\u00B0\u00A1");
+    EXPECT_EQ(static_cast<TLabelRecord&>(*label).TextOf(false), u"\u554A");
+    auto string = CreateRecord(kRecString, 5);
+    string->WriteData(s.data(), 0, 5);
+    EXPECT_EQ(static_cast<TStringRecord&>(*string).GetString(true), u"\u00B0\u00A1");
+    EXPECT_EQ(static_cast<TStringRecord&>(*string).GetString(false), u"\u554A");
 }
 
 std::unique_ptr<TSSTRecord> ReadSst(const std::vector<uint8_t>& stream) {
@@ -84,12 +95,13 @@ std::unique_ptr<TSSTRecord> ReadSst(const std::vector<uint8_t>& stream) {
 
 TEST(Sst, StringsCrossContinueRecordsAsExcelSplitsThem) {
     // 1. compressed "abcd" split after "ab"; the CONTINUE's option byte 1 turns the rest UTF-16.
-    // 2. a string whose header ends the record: its characters start the next CONTINUE, no option byte.
+    // 2. a string whose header ends the record: its characters start the next CONTINUE behind their
+    //    option byte, as in every other break (xlrd and LibreOffice read it so).
     // 3. rich-text runs split between records, crossed without an extra byte.
     Bytes b;
     b.Record(kRecSst, Cat({Le32(3), Le32(3), Le16(4), {0}, {'a', 'b'}}))
         .Record(kRecContinue, Cat({{1}, {'c', 0, 0x2D, 0x4E}, Le16(2), {0}}))
-        .Record(kRecContinue, Cat({{'x', 'y'}, Le16(1), {0x08}, Le16(1), {'z'}, {1, 0}}))
+        .Record(kRecContinue, Cat({{0}, {'x', 'y'}, Le16(1), {0x08}, Le16(1), {'z'}, {1, 0}}))
         .Record(kRecContinue, {0, 0});
     auto sst = ReadSst(b.data);
     TShareStrList list;
@@ -101,6 +113,19 @@ TEST(Sst, StringsCrossContinueRecordsAsExcelSplitsThem) {
     EXPECT_EQ(list.GetString(2).GetText(), u"z");
     EXPECT_EQ(list.GetString(2).Runs, (std::vector<uint8_t>{1, 0, 0, 0}));
     EXPECT_THROW(list.GetString(3), EFileError);
+}
+
+TEST(Sst, ACountLargerThanTheStringsHeldGivesTheStringsHeld) {
+    // Five unique strings declared, two written (the second ends the record, the CONTINUE is empty).
+    Bytes b;
+    b.Record(kRecSst, Cat({Le32(5), Le32(5), Le16(1), {0}, {'a'}, Le16(2), {1}, {0x2D, 0x4E, 'b', 0}}))
+        .Record(kRecContinue, {});
+    auto sst = ReadSst(b.data);
+    TShareStrList list;
+    list.LoadFromRecord(*sst);
+    ASSERT_EQ(list.Count(), 2u);
+    EXPECT_EQ(list.GetString(1).GetText(), u"\u4E2Db");
+    EXPECT_THROW(list.GetString(2), EFileError);
 }
 
 TEST(Sst, AStringRunningPastTheLastContinueFails) {

@@ -138,7 +138,7 @@ TEST(Workbook, AnEmptyStreamIsAnEmptyWorkbookAndAnUnknownSubstreamFails) {
     EXPECT_EQ(empty.Sheets.Count(), 0u);
 
     Bytes b;
-    b.Record(kRecBof, Cat({Le16(0x600), Le16(0x40)}));  // a macro sheet
+    b.Record(kRecBof, Cat({Le16(0x600), Le16(0x100)}));  // a workspace
     TWorkbook wb;
     TMemoryStream s(b.data);
     try {

@@ -106,6 +106,20 @@ TEST(Cli, EachCommandHasItsHelpAndRefusesAFlagItDoesNotTake) {
 
 // Two cells in opposite corners of a full sheet: a 1.5 KB file whose CSV is 17 GB. The dump streams it
 // under a memory limit far below that; what head keeps is the start of the text.
+// 40 rows of an .xlsx sheet and an empty row of its own height at row 1 048 576
+// (tests/data/gen/make_xlsx_cell_types.py): saved as .xls without that row, and the save says so.
+TEST(Cli, RoundTripToXlsLeavesOutAnEmptyRowBeyondTheSheetAndSaysSo) {
+    test::TempDir dir;
+    const std::string out = dir.File("copy.xls");
+    auto r = RunProgram(
+        {PELSORA_CLI, "roundtrip", std::string(PELSORA_TEST_DATA) + "/xlsx/hand_last_row.xlsx", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列\n");
+    auto info = RunProgram({PELSORA_CLI, "info", out});
+    EXPECT_NE(info.out.find("RowCount: 41\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("cells with a value: 80\n"), std::string::npos) << info.out;
+}
+
 TEST(Cli, DumpStreamsAnOutputLargerThanMemory) {
     const std::string corners = std::string(PELSORA_TEST_DATA) + "/cli/far_corner.xlsx";
 #if defined(PELSORA_ADDRESS_SANITIZER)

@@ -83,15 +83,17 @@ class RandomSheet {
             b.Globals().SharedStrings.AddString((i % 2 ? u"文本 " : u"text ") +
                                                 std::u16string(1, static_cast<char16_t>(u'A' + i)));
         std::vector<uint8_t> bytes = b.Bytes();
-        // The sheet's used range, which may end before the last cells placed (the import leaves those
-        // out): its DIMENSIONS record holds the first row, last row + 1, first column, last column + 1.
+        // The sheet's claimed range, which may end before the last cells placed or claim no cell at all
+        // (the import reads those cells all the same): its DIMENSIONS record holds the first row, last
+        // row + 1, first column, last column + 1.
         size_t dimensions = 0;
         for (size_t p = 0; p + 4 <= bytes.size();
              p += 4 + static_cast<size_t>(bytes[p + 2] | bytes[p + 3] << 8))
             if ((bytes[p] | bytes[p + 1] << 8) == kRecDimensions)
                 dimensions = p + 4;
-        bytes[dimensions + 4] = static_cast<uint8_t>(Pick(kRows - 10, kRows));
-        bytes[dimensions + 10] = static_cast<uint8_t>(Pick(kCols - 2, kCols + 4));
+        const bool none = Chance(10);
+        bytes[dimensions + 4] = static_cast<uint8_t>(none ? 0 : Pick(kRows - 10, kRows));
+        bytes[dimensions + 10] = static_cast<uint8_t>(none ? 0 : Pick(kCols - 2, kCols + 4));
         // The stream ends with the sheet's EOF and four zero bytes: the cells go in before that EOF.
         std::vector<uint8_t> cells = Cells();
         bytes.insert(bytes.end() - 8, cells.begin(), cells.end());

@@ -5,6 +5,7 @@
 #include <gsf/gsf-utils.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -120,6 +121,72 @@ TEST(GridEntry, SaveToXlsIntoAMissingFolderFailsAndWritesNothing) {
     grid.Cells(1, 1).SetAsString(u"x");
     EXPECT_THROW(SaveToXls(grid, dir.File("missing/out.xls"), u"S"), EFileError);
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+}
+
+TEST(GridEntry, SaveToXlsLeavesOutEmptyRowsAndColumnsBeyondTheSheetAndRefusesValuesThere) {
+    struct Case {
+        int valueCol, valueRow;  // a second value's cell (grid position)
+        bool saved;
+    };
+    const Case cases[] = {
+        {3, 5, true},                      // inside: only the formatted empty row and column lie beyond
+        {kXlsMaxCols, kXlsMaxRows, true},  // the sheet's last cell
+        {2, kXlsMaxRows + 1, false},       // a value in the first row beyond
+        {kXlsMaxCols + 1, 7, false},       // a value in the first column beyond
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("cut.xls");
+        TDezeDataGrid grid;
+        grid.SetRowCount(1048577);
+        grid.SetColCount(400);
+        grid.Cells(1, 1).SetAsString(u"first");
+        grid.Cells(c.valueCol, c.valueRow).SetAsFloat(7);
+        grid.SetRowHeight(1048576, 40);       // a formatted row at the end of an .xlsx sheet
+        grid.Cells(399, 2).SetAsString(u"");  // an empty text is no value
+        const std::string where = std::to_string(c.valueCol) + "," + std::to_string(c.valueRow);
+        if (!c.saved) {
+            try {
+                SaveToXls(grid, path, u"S");
+                ADD_FAILURE() << where;
+            } catch (const EFileError& e) {
+                EXPECT_EQ(e.Kind(), TFileErrorKind::TooLargeForFormat) << where;
+                EXPECT_NE(std::string(e.what()).find(".xlsx"), std::string::npos) << e.what();
+            }
+            EXPECT_FALSE(std::filesystem::exists(path)) << where;
+            continue;
+        }
+        EXPECT_EQ(SaveToXls(grid, path, u"S"), "已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列")
+            << where;
+        TDezeDataGrid back;
+        LoadFromXls(back, path, 0);
+        EXPECT_EQ(back.Cells(1, 1).AsString(), u"first") << where;
+        EXPECT_EQ(back.Cells(c.valueCol, c.valueRow).AsFloat(), 7) << where;
+        EXPECT_LE(back.RowCount(), kXlsMaxRows + 1) << where;
+        EXPECT_LE(back.ColCount(), kXlsMaxCols + 1) << where;
+    }
+    // A grid that fits is saved with no word.
+    TempDir dir;
+    TDezeDataGrid small;
+    small.Cells(1, 1).SetAsString(u"x");
+    EXPECT_EQ(SaveToXls(small, dir.File("small.xls"), u"S"), "");
+}
+
+TEST(GridEntry, BooleansErrorsAndNaNAreSavedAsBooleanAndErrorCells) {
+    TempDir dir;
+    const std::string path = dir.File("kinds.xls");
+    TDezeDataGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(2);
+    grid.EnsureCell(1, 1).SetBoolean(false);
+    grid.EnsureCell(2, 1).SetError(kErrorRef);
+    grid.Cells(3, 1).SetAsFloat(std::nan(""));
+    SaveToXls(grid, path, u"S");
+    TDezeDataGrid back;
+    LoadFromXls(back, path, 0);
+    EXPECT_EQ(back.CellAt(1, 1)->Value(), TZcValue::FromBoolean(false));
+    EXPECT_EQ(back.CellAt(2, 1)->Value(), TZcValue::FromError(kErrorRef));
+    EXPECT_EQ(back.CellAt(3, 1)->Value(), TZcValue::FromError(kErrorNum));
 }
 
 // Every row of the file also has a cell record claiming column 65 535 (made by

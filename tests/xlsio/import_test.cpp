@@ -126,9 +126,10 @@ TEST(Import, CellValuesByRecordKind) {
         uint8_t value;
         bool isError;
         const char* text;
+        TZcCellValueType type;
     } const boolErrs[] = {
-        {1, false, "TRUE"},   {0, false, "FALSE"},  {0x07, true, "#DIV/0!"},
-        {0x2A, true, "#N/A"}, {0x63, true, "#???"},
+        {1, false, "TRUE", zvtBoolean}, {0, false, "FALSE", zvtBoolean}, {0x07, true, "#DIV/0!", zvtError},
+        {0x2A, true, "#N/A", zvtError}, {0x63, true, "#???", zvtString},
     };
     for (int i = 0; i < 5; ++i)
         b.AddBoolErr(static_cast<uint16_t>(i), 1, xf, boolErrs[i].value, boolErrs[i].isError);
@@ -148,7 +149,7 @@ TEST(Import, CellValuesByRecordKind) {
     EXPECT_EQ(grid.Cells(4, 1).StyleId(), grid.Cells(2, 1).StyleId()) << "a BLANK keeps its format";
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Text(grid, i + 1, 2), boolErrs[i].text);
-        EXPECT_EQ(grid.Cells(i + 1, 2).ValueType(), zvtString);
+        EXPECT_EQ(grid.Cells(i + 1, 2).ValueType(), boolErrs[i].type);
     }
 }
 
@@ -164,8 +165,8 @@ TEST(Import, CachedFormulaResultsOfEveryKind) {
         const char* text;
     } const cases[] = {
         {"D3 number", 4, 3, zvtNumber, "17"},           {"D6 STRING record", 4, 6, zvtString, "12bravo"},
-        {"D9 empty text", 4, 9, zvtNull, ""},           {"D10 boolean", 4, 10, zvtString, "TRUE"},
-        {"D12 error", 4, 12, zvtString, "#DIV/0!"},     {"D13 error", 4, 13, zvtString, "#N/A"},
+        {"D9 empty text", 4, 9, zvtNull, ""},           {"D10 boolean", 4, 10, zvtBoolean, "TRUE"},
+        {"D12 error", 4, 12, zvtError, "#DIV/0!"},      {"D13 error", 4, 13, zvtError, "#N/A"},
         {"D20 shared formula", 4, 20, zvtNumber, "-5"},
     };
     for (const Case& c : cases) {

@@ -3,11 +3,12 @@
 usage: xlrd_roundtrip.py ORIGINAL.xls SHEET COPY.xls [ORIGINAL.xls SHEET COPY.xls ...]
 
 Each COPY must hold exactly one worksheet named "文件变更" + SHEET whose non-empty cell texts (formula
-cells by their cached results) and merged ranges equal those of worksheet SHEET of ORIGINAL. As other
+cells by their cached results), kinds of booleans and errors (a boolean or error stays one, cached
+results included) and merged ranges equal those of worksheet SHEET of ORIGINAL. As other
 spreadsheet programs show the copy: it holds no FORMAT record below 164 (those numbers are every
 program's built-in formats), a cell has a fill only where the original's cell had one, and each cell
-has the number format text it had. An ORIGINAL that xlrd refuses (Gnumeric's long STRING records) is
-only checked for a COPY that xlrd reads.
+has the number format text it had. An ORIGINAL that xlrd refuses (Gnumeric's long STRING records, an
+SST that holds fewer strings than its count) is only checked for a COPY that xlrd reads.
 Prints one line per difference; exit code 0 when there is none, 77 when xlrd is missing.
 """
 import sys
@@ -60,7 +61,7 @@ for i in range(0, len(args), 3):
         problems.append('%s: FORMAT records below 164: %r' % (where, low))
     try:
         source = xlrd.open_workbook(original, formatting_info=True)
-    except xlrd.XLRDError:
+    except (xlrd.XLRDError, AssertionError):  # xlrd asserts on an SST shorter than its count
         continue
     a = source.sheet_by_index(number)
     b = book.sheet_by_index(0)
@@ -69,6 +70,10 @@ for i in range(0, len(args), 3):
         if ta.get(key) != tb.get(key):
             problems.append('%s: cell %r: %r became %r' % (where, key, ta.get(key), tb.get(key)))
     for (r, c) in sorted(set(ta) & set(tb)):
+        ka = a.cell_type(r, c) if a.cell_type(r, c) in (xlrd.XL_CELL_BOOLEAN, xlrd.XL_CELL_ERROR) else None
+        kb = b.cell_type(r, c) if b.cell_type(r, c) in (xlrd.XL_CELL_BOOLEAN, xlrd.XL_CELL_ERROR) else None
+        if ka != kb:
+            problems.append('%s: cell %r: %r is of kind %r in the copy, %r in the original' % (where, (r, c), ta[(r, c)], kb, ka))
         xa = source.xf_list[a.cell_xf_index(r, c)]
         xb = book.xf_list[b.cell_xf_index(r, c)]
         if xb.background.fill_pattern and not xa.background.fill_pattern:

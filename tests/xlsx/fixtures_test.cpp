@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "support/cli_fixtures.h"
@@ -79,6 +80,26 @@ TEST_P(XlsxFixtureTest, RoundTripToXlsxKeepsTextsFormatsAndLayout) {
     auto openpyxl = RunProgram(check);
     PELSORA_REQUIRE(openpyxl.exitCode != 77, "python3-openpyxl");
     EXPECT_EQ(openpyxl.exitCode, 0) << openpyxl.out << openpyxl.err;
+}
+
+// Row 2 of hand_edge.xlsx holds a boolean (t="b") and an error (t="e"); a NaN is saved as #NUM!.
+TEST(XlsxCellKinds, BooleansAndErrorsAreReadAndSavedAsTheirKinds) {
+    TDezeDataGrid grid;
+    test::OpenXlsxAsPane(grid, XlsxPath("hand_edge.xlsx"), 0);
+    ASSERT_NE(grid.CellAt(3, 2), nullptr);
+    ASSERT_NE(grid.CellAt(4, 2), nullptr);
+    EXPECT_EQ(grid.CellAt(3, 2)->Value(), TZcValue::FromBoolean(true));
+    EXPECT_EQ(grid.CellAt(4, 2)->Value(), TZcValue::FromError(kErrorNA));
+    grid.Cells(5, 2).SetAsFloat(std::nan(""));
+
+    TempDir dir;
+    const std::string out = dir.File("kinds.xlsx");
+    SaveToXlsx(grid, out, u"S");
+    TDezeDataGrid back;
+    test::OpenXlsxAsPane(back, out, 0);
+    EXPECT_EQ(back.CellAt(3, 2)->Value(), TZcValue::FromBoolean(true));
+    EXPECT_EQ(back.CellAt(4, 2)->Value(), TZcValue::FromError(kErrorNA));
+    EXPECT_EQ(back.CellAt(5, 2)->Value(), TZcValue::FromError(kErrorNum));
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, XlsxFixtureTest, testing::ValuesIn(Fixtures()),

@@ -20,6 +20,7 @@
 #include "support/test_files.h"
 #include "xlsx/package.h"
 #include "xlsx/reader.h"
+#include "xlsx/sheet_items.h"
 #include "xlsx/xml_stream.h"
 #include "xlsx_support.h"
 
@@ -500,6 +501,28 @@ TEST(XlsxDates, DateCellsAreReadAlikeUnderADecimalCommaLocale) {
     EXPECT_DOUBLE_EQ(grid.Cells(1, 1).AsFloat(), 45351 + (18 * 3600 + 30.5) / 86400.0);
     EXPECT_DOUBLE_EQ(grid.Cells(2, 1).AsFloat(), 45351);
     EXPECT_EQ(grid.Cells(3, 1).AsString(), u"not a date");
+}
+
+TEST(XlsxDates, TimesOfDayAloneAreDayFractions) {
+    struct Case {
+        const char* text;
+        double number;
+    };
+    const Case cases[] = {
+        {"10:10:10", (10 * 3600 + 10 * 60 + 10) / 86400.0},
+        {"T10:10:10.5", (10 * 3600 + 10 * 60 + 10.5) / 86400.0},
+        {"18:30", 18.5 / 24},
+        {"00:00:00", 0},
+    };
+    for (const Case& c : cases) {
+        double number = -1;
+        EXPECT_TRUE(IsoToSerial(c.text, false, number)) << c.text;
+        EXPECT_DOUBLE_EQ(number, c.number) << c.text;
+    }
+    for (const char* text : {"10:", "10:10:", "25:00", "10:61", "10:10:10x", ":10"}) {
+        double number = -1;
+        EXPECT_FALSE(IsoToSerial(text, false, number)) << text;
+    }
 }
 
 TEST(XlsxDates, DaysBeforeTheLeapDayOf1900KeepTheirSerials) {
