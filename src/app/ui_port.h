@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pane.h"
 #include "platform/colors.h"
 
 namespace pelsora {
@@ -26,7 +27,7 @@ class UiPort {
         (void)defaultIndex;
         return cancelIndex;
     }
-    // File dialogs: title, filter ("Excle文件|*.xls" form), preset file name. nullopt on cancel.
+    // File dialogs: title, filter ("Excel文件|*.xls" form), preset file name. nullopt on cancel.
     virtual std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,
                                                       const std::string& presetName) = 0;
     virtual std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
@@ -47,6 +48,9 @@ class UiPort {
     virtual void ShowSummary() {}
     // A new configuration was started: the configuration name box takes the focus.
     virtual void FocusConfigName() {}
+    // The pane was opened again (another file, another sheet, the same file anew, or emptied by a
+    // failed open): what the window kept for the last content (dragged column widths) goes.
+    virtual void PaneOpened(Pane p) { (void)p; }
 };
 
 }  // namespace pelsora

@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/messages.h"
@@ -257,6 +258,9 @@ class Workbench {
     // or rows, a row without or with several partners, rows added or deleted since the run.
     std::string AdoptOtherValueBlocked(Pane p) const;
     void AdoptOtherValue(Pane p);
+    // Ctrl+V: tab-separated lines (a spreadsheet's copy) written into the pane from its current cell on,
+    // each field typed as a field of a delimited file, as a step that undo takes back.
+    void PasteText(Pane p, const std::string& text);
     // "只显示差异行": hides the pane's shown rows without a cell in the last run's differ or no-partner
     // colour, or shows them again. A view of the pane only: commands that add, delete, copy or save rows
     // see every row as it was, and the filter is laid again after them with the marks then. Turning it
@@ -327,10 +331,16 @@ class Workbench {
     ConfigDatabase& Db();
     void SyncConfigMenu();
     void SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol);
+    // Compared rows that name no data row (a fresh sheet's 1 to 1) become the row below the title row to
+    // the pane's last row: after 按标题配对 and 建议关键列, and in a new configuration when a pane opens.
+    void DefaultUnsetRows();
+    void DefaultRowsOfNewConfig(Pane p);
     void RunRecorded(std::unique_ptr<TRunRecord> record);
     void MoveToDifference(Pane p, bool forward);
     // The status panels of the last run's results as they are now (after a run, an undo, a pruning).
     void ShowResultsStatus();
+    // Other files, another configuration: no run is shown, navigated or reported any more.
+    void ForgetRun();
     std::string ShownSheetName(Pane p) const;
     // Shows the rows that "只显示差异行" hid in both panes for a command that adds, deletes, copies or
     // saves rows, and lays the filters again when it ends, with the panes' marks then.
@@ -358,6 +368,7 @@ class Workbench {
     std::array<int, 2> loadedSheet_{-1, -1};
     std::array<std::string, 2> loadedFile_;
     std::array<TPaneSource, 2> paneSource_;
+    std::array<std::pair<int32_t, int32_t>, 2> defaultedRows_{};  // the rows DefaultRowsOfNewConfig wrote
     bool settingsModified_ = false;
     bool configIsNew_ = false;
     TSavedConfig savedConfig_;

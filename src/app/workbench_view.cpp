@@ -42,8 +42,13 @@ void Workbench::AdoptOtherValue(Pane p) {
                 style.FormatString = format;
                 cell.SetStyle(style);
             }
+            // The two cells agree now: the differ mark the run gave this cell goes with the difference.
+            if (const TRunRecord* run = results_.Last(); run && cell.Color() == run->Setup().Colors.Differ)
+                cell.SetColor(kColorNone);
             return std::string();
         });
+        results_.CellSettled(p, col, row);
+        ShowResultsStatus();
         ui_.StateChanged();
     });
 }

@@ -348,6 +348,15 @@ std::vector<std::pair<std::string, std::string>> HeadingLines(const TReportHeadi
 
 namespace {
 
+// A spreadsheet that opens the CSV report runs a field that starts with one of these as a formula
+// (=HYPERLINK(...) from a compared file would be a live link): such a field gets a leading apostrophe,
+// which spreadsheets show as text and do not show.
+std::string InertCsvText(const std::string& text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos)
+        return text;
+    return "'" + text;
+}
+
 void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
     out += "\xEF\xBB\xBF";
     if (heading) {
@@ -366,7 +375,9 @@ void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOu
              {&l.Kind, &l.Row1, &l.Row2, &l.Key1, &l.Key2, &l.Col1, &l.Col2, &l.Text1, &l.Text2}) {
             if (field != &l.Kind)
                 out.Text += ',';
-            AppendCsvField(out.Text, *field);
+            const bool cellText =
+                field == &l.Key1 || field == &l.Key2 || field == &l.Text1 || field == &l.Text2;
+            AppendCsvField(out.Text, cellText ? InertCsvText(*field) : *field);
         }
         out += "\r\n";
     }
@@ -476,9 +487,13 @@ void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportO
             out += "<tr><th>" + HtmlEscape(caption) + "</th><td>" + HtmlEscape(value) + "</td></tr>\n";
         out += "</table>\n";
     };
-    if (heading)
+    std::vector<std::pair<std::string, std::string>> summaryLines = SummaryLines(record);
+    if (heading) {
         appendLines("heading", HeadingLines(*heading, record));
-    appendLines("summary", SummaryLines(record));
+        // The heading names the options (or "无"): the summary does not say them a second time.
+        std::erase_if(summaryLines, [](const auto& line) { return line.first == "比较选项"; });
+    }
+    appendLines("summary", summaryLines);
     out += "<p><button id=\"expand\">展开全部</button></p>\n";
 
     // Changed cells, one table per column pair; then one table per kind of row.
@@ -519,7 +534,8 @@ void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportO
         if (t.Rows.empty())
             continue;
         t.Heading += "：" + Number(static_cast<int>(t.Rows.size())) + " 处";
-        AppendTableHtml(out, record, t, id++, first);
+        // Every group opens: a reader scrolls rather than clicks; each still folds.
+        AppendTableHtml(out, record, t, id++, true);
         first = false;
     }
     if (first)
