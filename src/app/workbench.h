@@ -261,11 +261,12 @@ class Workbench {
     // Ctrl+V: tab-separated lines (a spreadsheet's copy) written into the pane from its current cell on,
     // each field typed as a field of a delimited file, as a step that undo takes back.
     void PasteText(Pane p, const std::string& text);
-    // "只显示差异行": hides the pane's shown rows without a cell in the last run's differ or no-partner
-    // colour, or shows them again. A view of the pane only: commands that add, delete, copy or save rows
-    // see every row as it was, and the filter is laid again after them with the marks then. Turning it
-    // on without a run says so; in a pane without a marked row it says so and stays off. Opening
-    // another file turns it off.
+    // "只显示差异行", in both panes at once: hides the shown rows below the title rows that hold no cell
+    // in the last run's differ or no-partner colour and no stop of the run (so a marked row's partner
+    // stays beside it), or shows them again. A view of the panes only: commands that add, delete, copy
+    // or save rows see every row as it was, and the filter is laid again after them with the marks then.
+    // Turning it on without a run says so; when neither pane has such a row it says so and stays off.
+    // Opening another file turns it off.
     bool DifferenceRowsOnly(Pane p) const { return rowFilters_[Index(p)].On(); }
     void ShowDifferenceRowsOnly(Pane p, bool on);
     // The files last opened into either pane, newest first (every successful open adds its file).
