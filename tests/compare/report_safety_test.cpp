@@ -85,4 +85,15 @@ TEST(ReportSafety, HtmlOpensEveryGroupAndSaysTheOptionsOnce) {
         << "without a heading the summary says them";
 }
 
+// A difference of a trailing space or a full-width space is seen in the HTML report; CSV and JSON keep
+// the texts as they are.
+TEST(ReportSafety, HtmlMakesInvisibleDifferencesVisible) {
+    const TRunRecord record = RunWith({{u"中性笔 ", u"中性笔"}, {u"中性笔\u3000", u"中 性 笔"}});
+    const std::string html = ReportHtml(record);
+    EXPECT_NE(html.find(">中性笔␣</td><td>中性笔</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find(">中性笔⟨U+3000⟩</td><td>中 性 笔</td>"), std::string::npos)
+        << "spaces between words stay";
+    EXPECT_NE(ReportCsv(record).find(",中性笔 ,中性笔\r\n"), std::string::npos);
+}
+
 }  // namespace
