@@ -351,6 +351,7 @@ void Workbench::Compare() {
         });
         const bool recorded = record->Heard();
         if (recorded) {
+            record->KeepUnmatchedRowTexts(Excel1, Excel2);
             partners_.Recorded(record->Setup(), std::move(listener.Matches), Excel1.RowCount(),
                                Excel2.RowCount());
             RunRecorded(std::move(record));

@@ -142,6 +142,13 @@ TRowCells RowOf(const TRunRecord& record, const TDifference& d) {
     if (d.Kind != TDiffKind::Changed) {
         row.Cells = {l.Row1, l.Row2, l.Key1, l.Key2};
         row.Classes = "..nn";
+        if (d.Kind == TDiffKind::OnlyIn1 || d.Kind == TDiffKind::OnlyIn2) {
+            for (std::u16string_view text :
+                 record.RowTexts(static_cast<size_t>(&d - record.Differences().data()))) {
+                row.Cells.push_back(ShowInvisibles(Utf16ToUtf8(text)));
+                row.Classes += '.';
+            }
+        }
         return row;
     }
     row.Cells = {l.Row1, l.Row2};
@@ -545,6 +552,16 @@ void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportO
     for (size_t k = 0; k < rows.size(); ++k) {
         rows[k].Heading = rowHeadings[k];
         rows[k].Captions = {"文件1行", "文件2行", "关键字1", "关键字2"};
+        // A row without a partner with the texts of its compared columns, where the run kept them.
+        if (k < 2 && record.KeptRowTexts()) {
+            const auto& titles = k == 0 ? setup.Titles1 : setup.Titles2;
+            for (size_t i = 0; i < setup.Columns.size(); ++i) {
+                const int32_t col = k == 0 ? setup.Columns[i].first : setup.Columns[i].second;
+                rows[k].Captions.push_back((k == 0 ? "文件1: " : "文件2: ") +
+                                           Utf16ToUtf8(i < titles.size() ? titles[i] : u"") + "(" +
+                                           ReportColumnName(col) + ")");
+            }
+        }
     }
     const auto& differences = record.Differences();
     for (size_t i = 0; i < differences.size(); ++i) {

@@ -96,4 +96,24 @@ TEST(ReportSafety, HtmlMakesInvisibleDifferencesVisible) {
     EXPECT_NE(ReportCsv(record).find(",中性笔 ,中性笔\r\n"), std::string::npos);
 }
 
+// A row without a partner is listed with the texts of its compared columns, not by its key alone.
+TEST(ReportSafety, HtmlListsAnUnmatchedRowWithItsValues) {
+    TRunRecord record = RunWith({{u"a", u"b"}}, u"T2001");
+    TDezeDataGrid excel1, excel2;
+    for (TDezeDataGrid* g : {&excel1, &excel2}) {
+        g->SetColCount(3);
+        g->SetRowCount(4);
+    }
+    excel2.Cells(1, 3).SetAsString(u"T2001");
+    excel2.Cells(2, 3).SetAsString(u"6,075.72 ");
+    const std::string before = ReportHtml(record);
+    EXPECT_EQ(before.find("文件2: 值(B)"), std::string::npos) << "nothing kept: the table as before";
+    record.KeepUnmatchedRowTexts(excel1, excel2);
+    const std::string html = ReportHtml(record);
+    EXPECT_NE(html.find("<th>文件2: 值(B)</th>"), std::string::npos);
+    EXPECT_NE(html.find(">T2001</td><td class=\"n\"></td><td>6,075.72␣</td></tr>"), std::string::npos)
+        << html;
+    EXPECT_EQ(ReportCsv(record), ReportCsv(RunWith({{u"a", u"b"}}, u"T2001"))) << "the CSV columns stay";
+}
+
 }  // namespace
