@@ -237,8 +237,8 @@ class Workbench {
     // (TRunSummary::Stops: each differing cell, each row without a partner), in the order of its report,
     // from pane p's current cell (TRunResults::Move), wrapping at the ends; the current cell of each pane
     // where the stop has a place moves there. Stops follow the panes: a pruning moves or removes them,
-    // a newly opened file takes them from its pane, an undo brings back those of the run before. The
-    // status shows "差异 k / n", n as the summary's "差异处数".
+    // opening a file (or loading a configuration, or 快速比较) ends the run, an undo brings back those of
+    // the run before on the same files. The status shows "差异 k / n", n as the summary's "差异处数".
     void NextDifference(Pane p);
     void PreviousDifference(Pane p);
     // "查找" (Ctrl+F): moves the pane's current cell to the next cell after it, in row-major order and
