@@ -6,9 +6,11 @@
 
 #include <QClipboard>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 #include <string>
 
@@ -257,6 +259,23 @@ TEST_F(DesktopReconciler, TheSummaryPointsOutDifferencesThatAreOnlyAWayOfWriting
     QTest::mouseClick(form->RunResults->OptionsButton, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->CompareOptions->Dialog->isVisible(); }, kSettleMs));
     form->CompareOptions->Dialog->reject();
+}
+
+// A pair action cut off by its column shows whole in a tooltip; a text that fits has none.
+TEST_F(DesktopReconciler, ACutOffTextShowsWholeInATooltip) {
+    form->N_AddConfig->trigger();
+    Wb().AddPairRow();
+    Wb().Grid_set.Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"文件1比对并设置颜色");
+    Wb().Grid_set.SetColWidth(kPairColAction, 40);
+    form->StateChanged();
+    TZcGridView* sheet = form->Grid_set;
+    const QRect cell = sheet->CellRect(kPairColAction, kSetFirstPairRow);
+    ASSERT_FALSE(cell.isEmpty());
+    QHelpEvent help(QEvent::ToolTip, cell.center(), sheet->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(sheet->viewport(), &help);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, kSettleMs));
+    EXPECT_EQ(QToolTip::text(), U("文件1比对并设置颜色"));
+    QToolTip::hideText();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
@@ -452,6 +454,32 @@ void TZcGridView::KeepUserColumnWidths() {
         if (col < grid_->ColCount() && grid_->ColWidth(col) != width)
             grid_->SetColWidth(col, width);
     }
+}
+
+bool TZcGridView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !grid_)
+        return QAbstractScrollArea::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    int col = 0, row = 0;
+    const TZcCell* cell = CellAt(help->pos(), col, row) ? grid_->CellAt(col, row) : nullptr;
+    if (!cell || cell->ValueType() == zvtNull) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    std::u16string shown;
+    TColor color = kColorNone;
+    CellShownText(*cell, grid_->CellStyle(col, row), grid_->Date1904(), shown, color);
+    const QString text = ToQString(shown);
+    const QFontMetrics metrics(fonts_.Get(grid_->CellFont(col, row)));
+    // The padding of a cell's text on both sides (grid_painter).
+    if (metrics.horizontalAdvance(text) + 5 <= CellRect(col, row).width()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), text, viewport(), CellRect(col, row));
+    return true;
 }
 
 void TZcGridView::ForgetColumnWidths() {

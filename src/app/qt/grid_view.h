@@ -115,6 +115,9 @@ class TZcGridView : public QAbstractScrollArea {
     void wheelEvent(QWheelEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A tooltip over a cell whose text does not fit shows the whole text (a pair action cut off in the
+    // settings sheet, a long ID in a pane).
+    bool viewportEvent(QEvent* event) override;
 
   private:
     void Invalidated();
