@@ -13,7 +13,7 @@ inline constexpr const char* kMsgOpenFileFailed = "打开文件错误！";  // f
 inline constexpr const char* kMsgFile1NotSet = "比较文件没有设置，请先设置比较文件！";
 inline constexpr const char* kDatabaseFileName = "Pelsora.con";
 inline constexpr const char* kTemplateFileName = "baseset.con";
-inline constexpr const char* kWorkbookFilter = "Excle文件|*.xls;*.xlsx;*.csv;*.tsv;*.txt";
+inline constexpr const char* kWorkbookFilter = "Excel文件|*.xls;*.xlsx;*.csv;*.tsv;*.txt";
 inline constexpr const char* kSettingsFileFilter = "比较配置文件|*.cong";
 inline constexpr const char* kOpenDialogTitle = "打开文件";  // the open file dialog
 inline constexpr const char* kSaveDialogTitle = "保存文件";  // the save file dialog
@@ -40,6 +40,12 @@ inline constexpr const char* kMsgSeveralPartners =
 inline constexpr const char* kMsgPartnerRowsMoved =
     "比较之后窗格的行已增删，找不到对应的单元格，请重新比较。";
 inline constexpr const char* kUndoAdopt = "撤销采用对方的值";
+inline constexpr const char* kUndoPaste = "撤销粘贴";
+// "去除无色行" found every compared row marked.
+inline constexpr const char* kMsgNoUnmarkedRows = "没有无色行可去除：比较范围内的行都带有标示颜色。";
+// The file dialogs of "快速比较" say which file they want.
+inline constexpr const char* kQuickDialogTitle1 = "快速比较：选择文件1（比较文件）";
+inline constexpr const char* kQuickDialogTitle2 = "快速比较：选择文件2（对照数据）";
 // "只显示差异行" in a pane without a marked row.
 inline constexpr const char* kMsgNoDifferenceRows = "窗格中没有标示差异的行。";
 // A file of the recent files list that is no longer there.

@@ -1,10 +1,12 @@
 #include "app/row_filter.h"
 
+#include <algorithm>
+
 #include "grid/bulk_update.h"
 
 namespace pelsora {
 
-bool TRowFilter::Lay(TDezeDataGrid& pane, const TMarkList& marks) {
+bool TRowFilter::Lay(TDezeDataGrid& pane, const TMarkList& marks, int firstData) {
     ShowHidden(pane);
     std::vector<bool> marked(static_cast<size_t>(pane.RowCount()), false);
     bool anyShown = false;
@@ -18,7 +20,7 @@ bool TRowFilter::Lay(TDezeDataGrid& pane, const TMarkList& marks) {
     if (!on_)
         return false;
     TBulkUpdate bulk(pane);
-    for (int row = 1; row < pane.RowCount(); ++row) {
+    for (int row = std::max(firstData, 1); row < pane.RowCount(); ++row) {
         if (!marked[static_cast<size_t>(row)] && pane.Rows(row).Visible()) {
             pane.Rows(row).SetVisible(false);
             hidden_.push_back(row);

@@ -13,9 +13,9 @@ namespace pelsora {
 class TRowFilter {
   public:
     bool On() const { return on_; }
-    // Hides the shown rows 1.. that hold no cell of marks. False, and nothing hidden, when no shown
-    // row holds one.
-    bool Lay(TDezeDataGrid& pane, const TMarkList& marks);
+    // Hides the shown rows firstData.. that hold no cell of marks; the rows above (the title rows)
+    // stay. False, and nothing hidden, when no shown row holds one.
+    bool Lay(TDezeDataGrid& pane, const TMarkList& marks, int firstData = 1);
     // Shows the rows that Lay hid; the filter stays on or off as it was.
     void ShowHidden(TDezeDataGrid& pane);
     // Shows the rows that Lay hid and turns the filter off.

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "app/messages.h"
+#include "app/noise_hint.h"
+#include "app/setup_guard.h"
 #include "compare/run_report.h"
 
 namespace pelsora {
@@ -67,6 +70,7 @@ std::vector<TRunStop> RunStops(const TRunRecord& record) {
 void TRunResults::Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading) {
     state_ = {};
     state_.Stops = RunStops(*record);
+    state_.NoiseHint = NoiseHint(CountNoise(*record));
     state_.Record = std::move(record);
     state_.Heading = std::move(heading);
 }
@@ -76,14 +80,14 @@ std::string TRunResults::StatusSummary() const {
     if (!last)
         return {};
     const TRunSummary& s = last->Summary();
-    std::string text = "差异单元格 " + std::to_string(s.DifferentCells);
+    std::string text = "差异单元格 " + std::to_string(s.DifferentCells - state_.Settled);
     const bool rowsAlone = s.Mode == TRunMode::Keyed || last->Setup().AlignedRows;
     if (rowsAlone)
         text += "，无对应 " + std::to_string(s.OnlyIn1) + " / " + std::to_string(s.OnlyIn2);
     if (last->Setup().AlignedColumns)
         text += "，无对应列 " + std::to_string(s.ColumnsOnlyIn1) + " / " + std::to_string(s.ColumnsOnlyIn2);
     if (rowsAlone)
-        text += "，共 " + std::to_string(s.Stops()) + " 处";
+        text += "，共 " + std::to_string(s.Stops() - state_.Settled) + " 处";
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "，用时 %.2f 秒", s.Seconds);
     return text + seconds;
@@ -93,9 +97,20 @@ std::string TRunResults::SummaryText() const {
     std::string text;
     if (!Last())
         return text;
-    for (const auto& [caption, value] : SummaryLines(*Last()))
+    if (const std::string warning = FewRowsWarning(Last()->Summary()); !warning.empty())
+        text += warning + "\n";
+    bool first = true;
+    for (const auto& [caption, value] : SummaryLines(*Last())) {
         text += caption + "：" + value + "\n";
-    return text;
+        // The files and sheets the run compared follow the kind of run: a summary seen after other files
+        // were opened would say whose it is.
+        if (first && !state_.Heading.File1.empty()) {
+            text += "文件1：" + FileNamePart(state_.Heading.File1) + "（" + state_.Heading.Sheet1 + "）\n";
+            text += "文件2：" + FileNamePart(state_.Heading.File2) + "（" + state_.Heading.Sheet2 + "）\n";
+        }
+        first = false;
+    }
+    return text + state_.NoiseHint;
 }
 
 TStopFound TRunResults::Move(Pane p, int col, int row, bool forward) {
@@ -154,6 +169,16 @@ void TRunResults::PaneReplaced(Pane p) {
     for (TRunStop& stop : state_.Stops)
         stop.At[PaneIndex(p)] = {};
     DropPlacelessStops();
+}
+
+bool TRunResults::CellSettled(Pane p, int col, int row) {
+    const size_t i = PaneIndex(p);
+    const size_t before = state_.Stops.size();
+    std::erase_if(state_.Stops, [&](const TRunStop& s) { return s.At[i] == TStopPlace{col, row}; });
+    const int settled = static_cast<int>(before - state_.Stops.size());
+    state_.Settled += settled;
+    state_.Current = -1;
+    return settled > 0;
 }
 
 void TRunResults::DropPlacelessStops() {

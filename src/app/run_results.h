@@ -42,6 +42,8 @@ class TRunResults {
         TReportHeading Heading;
         std::vector<TRunStop> Stops;  // in the order of the run, which is the order of the report
         int Current = -1;             // the stop the last move went to
+        std::string NoiseHint;        // NoiseHint of the run, said at the end of its summary
+        int Settled = 0;              // differing cells since given the other file's value
     };
 
     // The record of the last run; null before the first.
@@ -73,6 +75,9 @@ class TRunResults {
     void RowsDeleted(Pane p, const std::vector<int>& rows);
     // The pane holds another file now: no place of the run is in it.
     void PaneReplaced(Pane p);
+    // The differing cell at (col, row) of pane p took the other file's value: its stop goes, and the
+    // status counts it no more. False when no stop is there.
+    bool CellSettled(Pane p, int col, int row);
 
     // Writes the last run's report in the format of the file's extension. Needs a last run.
     void Export(const std::string& file) const;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "app/pane.h"
 #include "platform/colors.h"
 
 namespace pelsora {
@@ -33,7 +34,7 @@ class UiPort {
     virtual bool ConfirmRegionSizes(const TRegionSizesQuestion& sizes) {
         return Ask(sizes.Question, {kAnswerCompareAnyway, kAnswerCancel}, 0, 1) == 0;
     }
-    // File dialogs: title, filter ("Excle文件|*.xls" form), preset file name. nullopt on cancel.
+    // File dialogs: title, filter ("Excel文件|*.xls" form), preset file name. nullopt on cancel.
     virtual std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,
                                                       const std::string& presetName) = 0;
     virtual std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
@@ -54,6 +55,9 @@ class UiPort {
     virtual void ShowSummary() {}
     // A new configuration was started: the configuration name box takes the focus.
     virtual void FocusConfigName() {}
+    // The pane was opened again (another file, another sheet, the same file anew, or emptied by a
+    // failed open): what the window kept for the last content (dragged column widths) goes.
+    virtual void PaneOpened(Pane p) { (void)p; }
 };
 
 }  // namespace pelsora

@@ -74,6 +74,14 @@ void MakeDropDown(TDezeDataGrid& grid, int col, int row, std::initializer_list<s
         grid.AddItem(col, row, std::u16string(item));
 }
 
+// A row number typed into the settings sheet is kept as the number that the pane menus write; any
+// other text stays for the checks of a save or a run to name.
+void TypedRowNumber(TDezeDataGrid& set, int col, int row) {
+    TZcCellRef cell = set.Cells(col, row);
+    if (const std::optional<int32_t> n = WholeNumber(cell); n && cell.AsString() != u"")
+        cell.SetAsInteger(*n);
+}
+
 }  // namespace
 
 // The status bar's progress bar as the comparisons see it.
@@ -131,6 +139,11 @@ void Workbench::ResetSettings() {
         for (int row = kSetRowRangeHeadings; row <= kSetRowPairHeadings; ++row) {
             for (int col = kSetColLabel; col <= kSetColLast; ++col)
                 SetCellOptions(Grid_set, col, row, gcoLocked, true);
+        }
+        // The compared rows are typed as often as they are picked from a pane.
+        for (int row : {kSetRowFile1Rows, kSetRowFile2Rows}) {
+            for (int col : {kSetColFirst, kSetColLast})
+                SetCellOptions(Grid_set, col, row, gcoLocked, false);
         }
         MakeDropDown(Grid_set, kSetColFirst, kSetRowMode, {kModeRegion, kModeKeyed});
         Grid_set.Rows(0).SetVisible(false);
@@ -278,10 +291,17 @@ void Workbench::ClearSelectedSettings() {
     });
 }
 
-void Workbench::SettingsCellTextChanged(int, int row) {
+void Workbench::SettingsCellTextChanged(int col, int row) {
     settingsModified_ = true;
-    if (row == kSetRowMode)
+    if ((row == kSetRowFile1Rows || row == kSetRowFile2Rows) && (col == kSetColFirst || col == kSetColLast))
+        TypedRowNumber(Grid_set, col, row);
+    if (row == kSetRowMode) {
+        // Region comparison chosen by hand starts with an action, not with an empty cell.
+        const bool region = Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion;
         ApplyMode();
+        if (region && Grid_set.Cells(kSetColFirst, kSetRowRegionAction).AsString().empty())
+            Grid_set.Cells(kSetColFirst, kSetRowRegionAction).SetAsString(std::u16string(kRegionMark));
+    }
 }
 
 void Workbench::SettingsDblClick() {
@@ -343,6 +363,7 @@ void Workbench::Compare() {
         });
         const bool recorded = record->Heard();
         if (recorded) {
+            record->KeepUnmatchedRowTexts(Excel1, Excel2);
             partners_.Recorded(record->Setup(), std::move(listener.Matches), Excel1.RowCount(),
                                Excel2.RowCount());
             RunRecorded(std::move(record));
@@ -369,6 +390,8 @@ void Workbench::PruneRows(Pane p, bool removeMarked) {
         ui_.StateChanged();
         if (!message.empty())
             ui_.ShowMessage(message);
+        else if (!removeMarked && deleted.empty())
+            ui_.ShowMessage(kMsgNoUnmarkedRows);
     });
 }
 

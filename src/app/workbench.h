@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/messages.h"
@@ -243,8 +244,8 @@ class Workbench {
     // (TRunSummary::Stops: each differing cell, each row without a partner), in the order of its report,
     // from pane p's current cell (TRunResults::Move), wrapping at the ends; the current cell of each pane
     // where the stop has a place moves there. Stops follow the panes: a pruning moves or removes them,
-    // a newly opened file takes them from its pane, an undo brings back those of the run before. The
-    // status shows "差异 k / n", n as the summary's "差异处数".
+    // opening a file (or loading a configuration, or 快速比较) ends the run, an undo brings back those of
+    // the run before on the same files. The status shows "差异 k / n", n as the summary's "差异处数".
     void NextDifference(Pane p);
     void PreviousDifference(Pane p);
     // "查找" (Ctrl+F): moves the pane's current cell to the next cell after it, in row-major order and
@@ -269,11 +270,15 @@ class Workbench {
     // or rows, a row without or with several partners, rows added or deleted since the run.
     std::string AdoptOtherValueBlocked(Pane p) const;
     void AdoptOtherValue(Pane p);
-    // "只显示差异行": hides the pane's shown rows without a cell in the last run's differ or no-partner
-    // colour, or shows them again. A view of the pane only: commands that add, delete, copy or save rows
-    // see every row as it was, and the filter is laid again after them with the marks then. Turning it
-    // on without a run says so; in a pane without a marked row it says so and stays off. Opening
-    // another file turns it off.
+    // Ctrl+V: tab-separated lines (a spreadsheet's copy) written into the pane from its current cell on,
+    // each field typed as a field of a delimited file, as a step that undo takes back.
+    void PasteText(Pane p, const std::string& text);
+    // "只显示差异行", in both panes at once: hides the shown rows below the title rows that hold no cell
+    // in the last run's differ or no-partner colour and no stop of the run (so a marked row's partner
+    // stays beside it), or shows them again. A view of the panes only: commands that add, delete, copy
+    // or save rows see every row as it was, and the filter is laid again after them with the marks then.
+    // Turning it on without a run says so; when neither pane has such a row it says so and stays off.
+    // Opening another file turns it off.
     bool DifferenceRowsOnly(Pane p) const { return rowFilters_[Index(p)].On(); }
     void ShowDifferenceRowsOnly(Pane p, bool on);
     // The files last opened into either pane, newest first (every successful open adds its file).
@@ -340,10 +345,16 @@ class Workbench {
     ConfigDatabase& Db();
     void SyncConfigMenu();
     void SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol);
+    // Compared rows that name no data row (a fresh sheet's 1 to 1) become the row below the title row to
+    // the pane's last row: after 按标题配对 and 建议关键列, and in a new configuration when a pane opens.
+    void DefaultUnsetRows();
+    void DefaultRowsOfNewConfig(Pane p);
     void RunRecorded(std::unique_ptr<TRunRecord> record);
     void MoveToDifference(Pane p, bool forward);
     // The status panels of the last run's results as they are now (after a run, an undo, a pruning).
     void ShowResultsStatus();
+    // Other files, another configuration: no run is shown, navigated or reported any more.
+    void ForgetRun();
     std::string ShownSheetName(Pane p) const;
     // Shows the rows that "只显示差异行" hid in both panes for a command that adds, deletes, copies or
     // saves rows, and lays the filters again when it ends, with the panes' marks then.
@@ -372,6 +383,7 @@ class Workbench {
     std::array<int, 2> loadedSheet_{-1, -1};
     std::array<std::string, 2> loadedFile_;
     std::array<TPaneSource, 2> paneSource_;
+    std::array<std::pair<int32_t, int32_t>, 2> defaultedRows_{};  // the rows DefaultRowsOfNewConfig wrote
     bool settingsModified_ = false;
     bool configIsNew_ = false;
     TSavedConfig savedConfig_;

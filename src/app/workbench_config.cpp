@@ -115,6 +115,9 @@ void Workbench::AddConfig() {
         ui_.StateChanged();
         ui_.FocusConfigName();
         ResetSettings();
+        defaultedRows_ = {};
+        // The menu's check mark leaves the configuration that is no longer shown.
+        FillConfigMenu();
         // Most comparisons are keyed: a new configuration starts there (the list changes it).
         Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(std::u16string(kModeKeyed));
         ApplyMode();
@@ -177,6 +180,7 @@ void Workbench::SaveConfig() {
 
 void Workbench::LoadConfig(const std::string& id) {
     Guard([&] {
+        ForgetRun();
         ResetSettings();
         std::optional<ConfigRecord> found = Db().LoadConfig(id);
         if (!found) {

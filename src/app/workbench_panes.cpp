@@ -100,12 +100,10 @@ bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRe
         history_.Opened(p);
         // The pane's rows are other rows now: the run's pairing, its stops and the row filter no longer
         // apply.
-        partners_.Forget();
         rowFilters_[i].Forget();
-        if (results_.Last()) {
-            results_.PaneReplaced(p);
-            ShowResultsStatus();
-        }
+        // A run belongs to the files it compared: its counts, stops and report go with them.
+        ForgetRun();
+        ui_.PaneOpened(p);
         loadedSheet_[i] = -1;
         loadedFile_[i].clear();
         paneSource_[i] = {};
@@ -140,6 +138,7 @@ bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRe
             loadedSheet_[i] = sheet;
             loadedFile_[i] = file;
             RecentFiles.Add(path);
+            DefaultRowsOfNewConfig(p);
         }
         ui_.StateChanged();
     });
@@ -292,7 +291,17 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
                     return;
                 }
                 settingsModified_ = true;
-                Grid_set.Cells(p == Pane::File1 ? kPairColFile1 : kPairColFile2, row)
+                int target = row;
+                // A row that already pairs two columns is kept: the column starts a new pair row.
+                if (!Grid_set.Cells(kPairColFile1, row).AsString().empty() &&
+                    !Grid_set.Cells(kPairColFile2, row).AsString().empty()) {
+                    const std::u16string action = Grid_set.Cells(kPairColAction, row).AsString();
+                    AddPairRow();
+                    target = Grid_set.RowCount() - 1;
+                    if (!action.empty())
+                        Grid_set.Cells(kPairColAction, target).SetAsString(action);
+                }
+                Grid_set.Cells(p == Pane::File1 ? kPairColFile1 : kPairColFile2, target)
                     .SetAsString(ColumnReference(sel.CurCol));
                 break;
             }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/setup_guard.h"
 #include "app/workbench.h"
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
@@ -28,6 +29,7 @@ std::optional<TQuickOutcome> Workbench::QuickSetup(const TQuickRequest& request)
         }
         if (!ConfirmDiscard())
             return;
+        ForgetRun();
         ResetSettings();
         OpenConfigFiles(request.File1, request.Sheet1, request.File2, request.Sheet2);
         // A sheet named rather than numbered is looked up among the sheets the first open lists.
@@ -135,6 +137,7 @@ void Workbench::PairColumnsByTitles() {
             return;
         if (existing > 0)
             Grid_set.DeleteRows(kSetFirstPairRow, existing);
+        DefaultUnsetRows();
         for (const TTitlePair& p : pairing.Pairs) {
             AppendPairRow();
             const int row = Grid_set.RowCount() - 1;
@@ -144,8 +147,10 @@ void Workbench::PairColumnsByTitles() {
         }
         settingsModified_ = true;
         ui_.StateChanged();
-        if (const std::string unpaired = UnpairedTitlesMessage(pairing); !unpaired.empty())
-            ui_.ShowMessage(unpaired);
+        const TKeyTitles keys =
+            KeyTitlesLeftOut(Excel1, rows1.Title, Excel2, rows2.Title, CompareOptions(), skip1, skip2);
+        if (const std::string leftOut = LeftOutTitlesMessage(pairing, keys); !leftOut.empty())
+            ui_.ShowMessage(leftOut);
     });
 }
 
@@ -173,16 +178,48 @@ void Workbench::SuggestKeyColumns() {
         SetKeyCell(Grid_set, kSetColLast, kSetRowFile1Cols, s.Best->File1Key2);
         SetKeyCell(Grid_set, kSetColFirst, kSetRowFile2Cols, s.Best->File2Key1);
         SetKeyCell(Grid_set, kSetColLast, kSetRowFile2Cols, s.Best->File2Key2);
+        DefaultUnsetRows();
         settingsModified_ = true;
         ui_.StateChanged();
     });
+}
+
+void Workbench::DefaultUnsetRows() {
+    for (Pane p : {Pane::File1, Pane::File2}) {
+        const int row = p == Pane::File1 ? kSetRowFile1Rows : kSetRowFile2Rows;
+        const auto rows = DataRowsOf(PaneGrid(p));
+        if (!RowsUnset(Grid_set, row) || rows.first <= 0)
+            continue;
+        Grid_set.Cells(kSetColFirst, row).SetAsInteger(rows.first);
+        Grid_set.Cells(kSetColLast, row).SetAsInteger(rows.second);
+        settingsModified_ = true;
+    }
+    Grid_set.Refresh();
+}
+
+void Workbench::DefaultRowsOfNewConfig(Pane p) {
+    if (!configIsNew_)
+        return;
+    const size_t i = Index(p);
+    const int row = p == Pane::File1 ? kSetRowFile1Rows : kSetRowFile2Rows;
+    // Rows filled in from the file the pane showed before follow the file that replaces it.
+    if (!RowsUnset(Grid_set, row) && SettingsRows(Grid_set, row) != defaultedRows_[i])
+        return;
+    const auto rows = DataRowsOf(PaneGrid(p));
+    if (rows.first <= 0)
+        return;
+    Grid_set.Cells(kSetColFirst, row).SetAsInteger(rows.first);
+    Grid_set.Cells(kSetColLast, row).SetAsInteger(rows.second);
+    defaultedRows_[i] = rows;
+    Grid_set.Refresh();
 }
 
 void Workbench::QuickCompare() {
     Guard([&] {
         TQuickRequest request;
         for (std::string* file : {&request.File1, &request.File2}) {
-            std::optional<std::string> chosen = ui_.OpenFileDialog(kOpenDialogTitle, kWorkbookFilter, "");
+            const char* title = file == &request.File1 ? kQuickDialogTitle1 : kQuickDialogTitle2;
+            std::optional<std::string> chosen = ui_.OpenFileDialog(title, kWorkbookFilter, "");
             if (!chosen)
                 return;
             *file = *chosen;

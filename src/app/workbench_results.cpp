@@ -24,6 +24,14 @@ void Workbench::RunRecorded(std::unique_ptr<TRunRecord> record) {
     ShowResultsStatus();
 }
 
+void Workbench::ForgetRun() {
+    partners_.Forget();
+    if (!results_.Last())
+        return;
+    results_.Restore({});
+    ShowResultsStatus();
+}
+
 void Workbench::ShowResultsStatus() {
     StatusText[1] = results_.StatusSummary();
     StatusText[2] = results_.Last() ? "差异 0 / " + std::to_string(results_.StopCount()) : std::string();

@@ -42,8 +42,13 @@ void Workbench::AdoptOtherValue(Pane p) {
                 style.FormatString = format;
                 cell.SetStyle(style);
             }
+            // The two cells agree now: the differ mark the run gave this cell goes with the difference.
+            if (const TRunRecord* run = results_.Last(); run && cell.Color() == run->Setup().Colors.Differ)
+                cell.SetColor(kColorNone);
             return std::string();
         });
+        results_.CellSettled(p, col, row);
+        ShowResultsStatus();
         ui_.StateChanged();
     });
 }
@@ -73,20 +78,35 @@ Workbench::TFiltersLifted::~TFiltersLifted() {
 bool Workbench::LayRowFilter(Pane p) {
     TDezeDataGrid& pane = PaneGrid(p);
     const TRunRecord* run = results_.Last();
-    return rowFilters_[Index(p)].Lay(pane, run ? DifferenceMarks(pane, run->Setup().Colors) : TMarkList{});
+    if (!run)
+        return rowFilters_[Index(p)].Lay(pane, {});
+    // The marked rows, and the rows where a stop of the run is seen: the partners of the other pane's
+    // marked cells stay beside them. The title rows above the compared ones stay too.
+    TMarkList rows = DifferenceMarks(pane, run->Setup().Colors);
+    for (const TRunStop& stop : results_.State().Stops)
+        if (const TStopPlace& at = stop.At[Index(p)]; at.Row > 0)
+            rows.emplace_back(at.Row, at.Col);
+    const int first = p == Pane::File1 ? run->Setup().First1 : run->Setup().First2;
+    return rowFilters_[Index(p)].Lay(pane, rows, first);
 }
 
-void Workbench::ShowDifferenceRowsOnly(Pane p, bool on) {
+void Workbench::ShowDifferenceRowsOnly(Pane, bool on) {
     Guard([&] {
-        TRowFilter& filter = rowFilters_[Index(p)];
+        // Both panes at once: the rows of one are read beside their partners in the other.
         if (!on) {
-            filter.Off(PaneGrid(p));
+            for (Pane q : {Pane::File1, Pane::File2})
+                rowFilters_[Index(q)].Off(PaneGrid(q));
         } else if (!results_.Last()) {
             ui_.ShowMessage(kMsgNoRun);
-        } else if (!LayRowFilter(p)) {
-            ui_.StateChanged();
-            ui_.ShowMessage(kMsgNoDifferenceRows);
-            return;
+        } else {
+            bool any = false;
+            for (Pane q : {Pane::File1, Pane::File2})
+                any = LayRowFilter(q) || any;
+            if (!any) {
+                ui_.StateChanged();
+                ui_.ShowMessage(kMsgNoDifferenceRows);
+                return;
+            }
         }
         ui_.StateChanged();
     });

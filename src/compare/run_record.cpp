@@ -40,6 +40,33 @@ void FillColumnTitles(TRunSetup& setup, const TDezeDataGrid& excel1, const TDeze
         setup.UnpairedTitles2.push_back(ColumnTitle(excel2, col, setup.First2));
 }
 
+void TRunRecord::KeepUnmatchedRowTexts(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2) {
+    std::u16string scratch;
+    for (size_t i = 0; i < differences_.size(); ++i) {
+        const TDifference& d = differences_[i];
+        if (d.Kind != TDiffKind::OnlyIn1 && d.Kind != TDiffKind::OnlyIn2)
+            continue;
+        const bool file1 = d.Kind == TDiffKind::OnlyIn1;
+        const TDezeDataGrid& pane = file1 ? excel1 : excel2;
+        const int row = file1 ? d.Row1 : d.Row2;
+        if (row <= 0 || row >= pane.RowCount())
+            continue;
+        std::vector<TTextRef> texts;
+        texts.reserve(setup_.Columns.size());
+        for (const auto& [col1, col2] : setup_.Columns)
+            texts.push_back(Keep(CellText(pane.CellAt(file1 ? col1 : col2, row), scratch)));
+        rowTexts_[i] = std::move(texts);
+    }
+}
+
+std::vector<std::u16string_view> TRunRecord::RowTexts(size_t i) const {
+    std::vector<std::u16string_view> out;
+    if (const auto found = rowTexts_.find(i); found != rowTexts_.end())
+        for (const TTextRef& ref : found->second)
+            out.push_back(Text(ref));
+    return out;
+}
+
 TTextRef TRunRecord::Keep(std::u16string_view text) {
     text = text.substr(0, TTextRef::kMaxLength);
     TTextRef ref{(static_cast<uint64_t>(pool_.size()) << 24) | text.size()};

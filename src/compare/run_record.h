@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -146,8 +147,18 @@ class TRunRecord : public TCompareListener {
         return std::u16string_view(pool_).substr(ref.Offset(), ref.Length());
     }
 
+    // Keeps the texts of the compared columns of each row without a partner, read from the panes as the
+    // run left them (it never changes such a row's texts): file 1's columns for a row only in file 1,
+    // file 2's for one only in file 2. A reconciler looks for the date, the amount and the party of such
+    // a row, not only its key.
+    void KeepUnmatchedRowTexts(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2);
+    // The texts kept for difference i, one per column pair; empty when none were kept.
+    std::vector<std::u16string_view> RowTexts(size_t i) const;
+    bool KeptRowTexts() const { return !rowTexts_.empty(); }
+
   private:
     TTextRef Keep(std::u16string_view text);
+    std::unordered_map<size_t, std::vector<TTextRef>> rowTexts_;
 
     TRunSetup setup_;
     TRunSummary summary_;

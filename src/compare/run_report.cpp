@@ -105,12 +105,50 @@ struct TRowCells {
     std::string Classes;
 };
 
+// A difference made only of a space at an end, a full-width space or a character that shows as nothing
+// would look like no difference at all: such characters are written so that they are seen, a space at
+// an end as "␣", the others by their code ("⟨U+3000⟩"). Spaces between words stay as they are.
+std::string ShowInvisibles(const std::string& text) {
+    const std::u16string w = Utf8ToUtf16(text);
+    auto invisible = [](char16_t c) {
+        return c == u'\t' || c == 0x00A0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200F) || c == 0x2028 ||
+               c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x2060 || c == 0xFEFF;
+    };
+    const size_t first = w.find_first_not_of(u' '), last = w.find_last_not_of(u' ');
+    bool changed = false;
+    std::u16string out;
+    for (size_t i = 0; i < w.size(); ++i) {
+        const char16_t c = w[i];
+        if (c == u' ' && (first == std::u16string::npos || i < first || i > last)) {
+            out += u'\u2423';
+            changed = true;
+        } else if (invisible(c)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(c));
+            out += u'\u27E8';
+            out += Utf8ToUtf16(std::string("U+") + code);
+            out += u'\u27E9';
+            changed = true;
+        } else {
+            out += c;
+        }
+    }
+    return changed ? Utf16ToUtf8(out) : text;
+}
+
 TRowCells RowOf(const TRunRecord& record, const TDifference& d) {
     const TLine l = LineOf(record, d);
     TRowCells row;
     if (d.Kind != TDiffKind::Changed) {
         row.Cells = {l.Row1, l.Row2, l.Key1, l.Key2};
         row.Classes = "..nn";
+        if (d.Kind == TDiffKind::OnlyIn1 || d.Kind == TDiffKind::OnlyIn2) {
+            for (std::u16string_view text :
+                 record.RowTexts(static_cast<size_t>(&d - record.Differences().data()))) {
+                row.Cells.push_back(ShowInvisibles(Utf16ToUtf8(text)));
+                row.Classes += '.';
+            }
+        }
         return row;
     }
     row.Cells = {l.Row1, l.Row2};
@@ -119,7 +157,7 @@ TRowCells RowOf(const TRunRecord& record, const TDifference& d) {
         row.Cells.insert(row.Cells.end(), {l.Key1, l.Key2});
         row.Classes += "..";
     }
-    row.Cells.insert(row.Cells.end(), {l.Text1, l.Text2});
+    row.Cells.insert(row.Cells.end(), {ShowInvisibles(l.Text1), ShowInvisibles(l.Text2)});
     row.Classes += d.MarkedPane == 1 ? "d." : d.MarkedPane == 2 ? ".d" : "..";
     return row;
 }
@@ -348,6 +386,15 @@ std::vector<std::pair<std::string, std::string>> HeadingLines(const TReportHeadi
 
 namespace {
 
+// A spreadsheet that opens the CSV report runs a field that starts with one of these as a formula
+// (=HYPERLINK(...) from a compared file would be a live link): such a field gets a leading apostrophe,
+// which spreadsheets show as text and do not show.
+std::string InertCsvText(const std::string& text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos)
+        return text;
+    return "'" + text;
+}
+
 void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
     out += "\xEF\xBB\xBF";
     if (heading) {
@@ -366,7 +413,9 @@ void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOu
              {&l.Kind, &l.Row1, &l.Row2, &l.Key1, &l.Key2, &l.Col1, &l.Col2, &l.Text1, &l.Text2}) {
             if (field != &l.Kind)
                 out.Text += ',';
-            AppendCsvField(out.Text, *field);
+            const bool cellText =
+                field == &l.Key1 || field == &l.Key2 || field == &l.Text1 || field == &l.Text2;
+            AppendCsvField(out.Text, cellText ? InertCsvText(*field) : *field);
         }
         out += "\r\n";
     }
@@ -488,9 +537,13 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id);
 
 void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
     WriteHtmlStart(record.Setup().Colors, out);
-    if (heading)
+    std::vector<std::pair<std::string, std::string>> summaryLines = SummaryLines(record);
+    if (heading) {
         AppendLinesHtml(out, "heading", "heading", HeadingLines(*heading, record));
-    AppendLinesHtml(out, "summary", "summary", SummaryLines(record));
+        // The heading names the options (or "无"): the summary does not say them a second time.
+        std::erase_if(summaryLines, [](const auto& line) { return line.first == "比较选项"; });
+    }
+    AppendLinesHtml(out, "summary", "summary", summaryLines);
     out += "<p><button id=\"expand\">展开全部</button></p>\n";
     int id = 0;
     WriteHtmlTables(record, out, id);
@@ -520,6 +573,16 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id) {
     for (size_t k = 0; k < rows.size(); ++k) {
         rows[k].Heading = rowHeadings[k];
         rows[k].Captions = {"文件1行", "文件2行", "关键字1", "关键字2"};
+        // A row without a partner with the texts of its compared columns, where the run kept them.
+        if (k < 2 && record.KeptRowTexts()) {
+            const auto& titles = k == 0 ? setup.Titles1 : setup.Titles2;
+            for (size_t i = 0; i < setup.Columns.size(); ++i) {
+                const int32_t col = k == 0 ? setup.Columns[i].first : setup.Columns[i].second;
+                rows[k].Captions.push_back((k == 0 ? "文件1: " : "文件2: ") +
+                                           Utf16ToUtf8(i < titles.size() ? titles[i] : u"") + "(" +
+                                           ReportColumnName(col) + ")");
+            }
+        }
     }
     const auto& differences = record.Differences();
     for (size_t i = 0; i < differences.size(); ++i) {
@@ -539,7 +602,8 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id) {
         if (t.Rows.empty())
             continue;
         t.Heading += "：" + Number(static_cast<int>(t.Rows.size())) + " 处";
-        AppendTableHtml(out, record, t, id++, first);
+        // Every group opens: a reader scrolls rather than clicks; each still folds.
+        AppendTableHtml(out, record, t, id++, true);
         first = false;
     }
     if (first)
@@ -761,7 +825,9 @@ void WriteWorkbookHtml(const TWorkbookReport& report, TReportOut& out) {
             continue;
         }
         AppendLinesHtml(out, "heading", "heading" + n, HeadingLines(sheet.Heading, *sheet.Record));
-        AppendLinesHtml(out, "summary", "summary" + n, SummaryLines(*sheet.Record));
+        std::vector<std::pair<std::string, std::string>> summaryLines = SummaryLines(*sheet.Record);
+        std::erase_if(summaryLines, [](const auto& line) { return line.first == "比较选项"; });
+        AppendLinesHtml(out, "summary", "summary" + n, summaryLines);
         WriteHtmlTables(*sheet.Record, out, id);
         out += "</section>\n";
     }

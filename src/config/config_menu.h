@@ -14,8 +14,8 @@ inline constexpr const char* kCaptionAddConfig = "增加比较配置";
 inline constexpr const char* kCaptionSaveAsNewConfig = "另存为新配置";
 inline constexpr const char* kNameNewConfig = "新增配置信息";        // name box after "增加比较配置"
 inline constexpr const char* kNameSaveAsNewConfig = "另存配置信息";  // name box after "另存为新配置"
-// Label_Conid: a load writes an ASCII colon, the two menu commands a full-width one.
-inline constexpr const char* kLabelConidLoaded = "配置信息ID:";
+// Label_Conid: the same full-width colon after a load and after the two menu commands.
+inline constexpr const char* kLabelConidLoaded = "配置信息ID：";
 inline constexpr const char* kLabelConidNew = "配置信息ID：";
 
 // One item of PopupMenu_dzwjcon.

@@ -68,13 +68,17 @@ TEST_F(AdoptValue, TheCellTakesThePartnersValueAndNumberFormatAndUndoTakesItBack
     wb.Excel1.SetCurCell(2, 2);
     ASSERT_EQ(wb.Excel1.Cells(2, 2).Color(), differ);
     EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File1), "");
+    const std::string counted = wb.StatusText[1];
+    const int cells = wb.LastRun()->Summary().DifferentCells;
     wb.AdoptOtherValue(Pane::File1);
     EXPECT_TRUE(ui.Messages.empty());
     TZcCellRef cell = wb.Excel1.Cells(2, 2);
     EXPECT_EQ(cell.ValueType(), zvtNumber);
     EXPECT_EQ(cell.AsFloat(), 1234.5);
     EXPECT_EQ(cell.Text(), u"1,234.50");
-    EXPECT_EQ(cell.Color(), differ) << "the mark stays: the cell was a difference of the run";
+    EXPECT_NE(cell.Color(), differ) << "the difference is settled: its mark goes";
+    EXPECT_EQ(wb.StatusText[1].rfind("差异单元格 " + std::to_string(cells - 1) + "，", 0), 0u)
+        << wb.StatusText[1] << " after " << counted;
     EXPECT_EQ(wb.Excel1.Cells(2, 1).AsString(), u"a");
 
     ASSERT_TRUE(wb.CanUndo());
@@ -83,6 +87,7 @@ TEST_F(AdoptValue, TheCellTakesThePartnersValueAndNumberFormatAndUndoTakesItBack
     EXPECT_EQ(wb.Excel1.Cells(2, 2).AsString(), u"b");
     EXPECT_EQ(wb.Excel1.CellStyle(2, 2).FormatString, u"");
     EXPECT_EQ(wb.Excel1.Cells(2, 2).Color(), differ);
+    EXPECT_EQ(wb.StatusText[1], counted) << "the undo counts the difference again";
 }
 
 TEST_F(AdoptValue, AFile2CellTakesFile1sValueAndThePaneIsAskedAboutBeforeItIsLost) {

@@ -94,7 +94,7 @@ TEST_F(CompareOptionsEndToEnd, AnOldConfigurationLoadsWithOptionsOffAndComparesA
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     EXPECT_EQ(test::PaneListing(wb.Excel1), ReadAll(DataFile("app/options_v0/before_1.txt")));
     EXPECT_EQ(test::PaneListing(wb.Excel2), ReadAll(DataFile("app/options_v0/before_2.txt")));
-    EXPECT_EQ(wb.SummaryText().find("比较选项"), std::string::npos);
+    EXPECT_EQ(wb.SummaryText().find("比较选项："), std::string::npos);
 }
 
 TEST_F(CompareOptionsEndToEnd, AnOldSettingsFileLoadsWithOptionsOffAndComparesAsBefore) {

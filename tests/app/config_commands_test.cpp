@@ -145,7 +145,7 @@ TEST_F(ConfigCommands, ChoosingASavedConfigurationRestoresItAfterARestart) {
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_TRUE(wb->ConfigMenu[0].Checked);
     EXPECT_EQ(wb->ConId, "000012");
-    EXPECT_EQ(wb->ConIdLabel, "配置信息ID:000012");
+    EXPECT_EQ(wb->ConIdLabel, "配置信息ID：000012");
     EXPECT_EQ(wb->ConfigName, "库存核对");
     EXPECT_EQ(wb->FileName1, DataFile("app/stock_begin.xls"));
     EXPECT_EQ(wb->Label1, wb->FileName1);

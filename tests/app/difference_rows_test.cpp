@@ -63,13 +63,15 @@ TEST_F(DifferenceRows, HidesTheRowsWithoutAMarkAndShowsThemAgainKeepingWhatWasHi
     const int rows = wb.Excel1.RowCount();
     wb.ShowDifferenceRowsOnly(Pane::File1, true);
     EXPECT_TRUE(wb.DifferenceRowsOnly(Pane::File1));
-    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File2));
+    EXPECT_TRUE(wb.DifferenceRowsOnly(Pane::File2)) << "both panes, read side by side";
     EXPECT_EQ(ShownRows(wb.Excel1), kDifferencesOnly);
     EXPECT_EQ(wb.Excel1.RowCount(), rows) << "hidden, not deleted";
-    EXPECT_EQ(ShownRows(wb.Excel2).size(), 7u) << "the other pane is left as it is";
+    EXPECT_EQ(ShownRows(wb.Excel2), (std::vector<int>{0, 2, 5})) << "the partners of the marked cells";
     wb.ShowDifferenceRowsOnly(Pane::File1, false);
     EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File1));
+    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File2));
     EXPECT_EQ(ShownRows(wb.Excel1), kAllButHidden);
+    EXPECT_EQ(ShownRows(wb.Excel2).size(), 7u);
     EXPECT_TRUE(ui.Messages.empty());
 }
 
@@ -145,13 +147,24 @@ TEST_F(DifferenceRows, WithoutARunOrAMarkedRowItSaysSoAndStaysOff) {
     ui.Messages.clear();
     Compare();
     wb.ShowDifferenceRowsOnly(Pane::File2, true);
-    EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgNoDifferenceRows}) << "the run marked file 1 only";
-    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File2));
-    EXPECT_EQ(ShownRows(wb.Excel2).size(), 7u);
+    EXPECT_TRUE(ui.Messages.empty()) << "the run marked file 1; file 2 shows the partners";
+    EXPECT_TRUE(wb.DifferenceRowsOnly(Pane::File2));
+    EXPECT_EQ(ShownRows(wb.Excel2), (std::vector<int>{0, 2, 5}));
+    wb.ShowDifferenceRowsOnly(Pane::File2, false);
 
     wb.ShowDifferenceRowsOnly(Pane::File1, true);
     wb.LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0);
     EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File1)) << "another file is shown whole";
+}
+
+// The title row above the compared rows stays in sight, as a spreadsheet's filter keeps its header.
+TEST_F(DifferenceRows, TheTitleRowStays) {
+    Set(2, 4).SetAsInteger(2);
+    Set(2, 5).SetAsInteger(2);
+    Compare();
+    wb.ShowDifferenceRowsOnly(Pane::File1, true);
+    EXPECT_EQ(ShownRows(wb.Excel1), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(ShownRows(wb.Excel2), (std::vector<int>{0, 1, 2, 5}));
 }
 
 }  // namespace

@@ -359,13 +359,16 @@ TEST(KeyedPair, NavigationFollowsThePaneAfterPruningAndReload) {
     }
     EXPECT_EQ(visited, appendedKeys);
 
-    // A reloaded pane has no stops: its cursor stays, file 2's still moves.
+    // A reloaded pane holds other rows: the run went with the rows it compared, and neither cursor moves.
+    EXPECT_TRUE(run.ui.Messages.empty());
+    const auto cursor2 = Current(wb.Excel2);
     wb.LoadWorkbook(Pane::File1, DataFile("app/keyed_pair/A.xls"), 0);
+    EXPECT_EQ(wb.LastRun(), nullptr);
     a.SetCurCell(3, 7);
     wb.NextDifference(Pane::File1);
     EXPECT_EQ(Current(a), std::pair(3, 7));
-    EXPECT_EQ(Current(wb.Excel2), places.front().second);
-    EXPECT_TRUE(run.ui.Messages.empty());
+    EXPECT_EQ(Current(wb.Excel2), cursor2);
+    EXPECT_EQ(run.ui.Messages, std::vector<std::string>{kMsgNoRun});
 }
 
 // The dialog suggests a name beside file 1; the report names the run's files, sheets, configuration

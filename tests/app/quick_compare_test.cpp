@@ -232,7 +232,8 @@ TEST_F(QuickCommands, PairByTitlesAsksForTheActionAndLeavesTheKeyOut) {
     EXPECT_EQ(ui.QuestionAnswers[0].back(), "取消");
     EXPECT_EQ(ui.Messages,
               std::vector<std::string>{
-                  "以下标题没有唯一对应的标题，未配对：\r文件1：“单价”、“备注”\r文件2：“价格”、“产地”"});
+                  "以下标题没有唯一对应的标题，未配对：\r文件1：“单价”、“备注”\r文件2：“价格”、“产地”\r"
+                  "关键列不参与配对：\r文件1：“编号”\r文件2：“编号”"});
 
     // Pair rows exist: the question says they are replaced, and closing it keeps them.
     wb.Grid_set.Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"更新文件1");

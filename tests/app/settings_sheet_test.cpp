@@ -37,8 +37,12 @@ TEST_F(SettingsSheet, ResetLoadsTheTemplateAndPreparesIt) {
     EXPECT_EQ(Cell(2, 1).CellType(), cellDropDownList);
     EXPECT_EQ(g.Items(2, 1), (std::vector<std::u16string>{u"区域比较", u"列式比较"}));
     for (int row = 3; row <= 12; ++row) {
-        for (int col = 1; col <= 3; ++col)
-            EXPECT_TRUE(g.CellStyle(col, row).Options & gcoLocked) << col << "," << row;
+        for (int col = 1; col <= 3; ++col) {
+            // The compared rows are typed as well as picked from a pane.
+            const bool typed = col >= 2 && (row == 4 || row == 5);
+            EXPECT_EQ(static_cast<bool>(g.CellStyle(col, row).Options & gcoLocked), !typed)
+                << col << "," << row;
+        }
     }
     EXPECT_FALSE(g.CellStyle(2, 2).Options & gcoLocked);
     // Locking keeps the row backgrounds: the colour cells read the template's colours.

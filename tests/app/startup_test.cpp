@@ -121,7 +121,8 @@ TEST(StartUp, AMissingOrDamagedTemplateIsRebuiltFromTheProgramsOwnLayout) {
         EXPECT_EQ(set.Items(2, 1), (std::vector<std::u16string>{u"区域比较", u"列式比较"}));
         EXPECT_EQ(set.Cells(2, 10).Color(), 0x0098F887u);
         EXPECT_TRUE(set.IsProtected());
-        EXPECT_TRUE(set.CellStyle(2, 4).Options & gcoLocked);
+        EXPECT_TRUE(set.CellStyle(2, 6).Options & gcoLocked);
+        EXPECT_FALSE(set.CellStyle(2, 4).Options & gcoLocked) << "the compared rows are typed";
         EXPECT_FALSE(set.Rows(0).Visible());
         // The file written again loads without a word next time.
         if (c.writtenAgain) {

@@ -259,7 +259,7 @@ TEST_F(DesktopWindow, PaneKeysAsInASpreadsheet) {
         {"Enter after an edit moves down only", 2, 2, "ab", Qt::Key_Return, u"ab", 2, 3, true},
         {"Escape cancels the edit and stays", 2, 3, "x", Qt::Key_Escape, u"", 2, 3, true},
         {"Tab after an edit moves right", 2, 4, "c", Qt::Key_Tab, u"c", 3, 4, true},
-        {"Enter without an edit opens the editor in place", 1, 5, "", Qt::Key_Return, u"", 1, 5, false},
+        {"Enter without an edit moves down, as in a spreadsheet", 1, 4, "", Qt::Key_Return, u"", 1, 5, true},
         {"Tab on the last column leaves the grid", 3, 1, "", Qt::Key_Tab, u"", 3, 1, false},
     };
     for (const Case& c : cases) {

@@ -256,7 +256,8 @@ TEST_F(MainWindowTest, SettingsSheetIsProtected) {
     const Case cases[] = {
         {"the mode list", 2, 1, true},
         {"a label", 1, 4, false},
-        {"a row number written by the pane menus", 2, 4, false},
+        {"a row number: typed, or written by the pane menus", 2, 4, true},
+        {"a key column written by the pane menus", 2, 6, false},
         {"a colour cell", 2, 8, false},
         {"a column pair row", 1, 13, true},
         {"the action of a column pair row", 3, 13, true},
@@ -618,11 +619,11 @@ TEST_F(MainWindowTest, ColourRowsKeepTheirDoubleClick) {
 
 TEST_F(MainWindowTest, TypingIntoALockedSettingsCellSaysWhyInTheStatusBar) {
     TZcGridView* view = form->Grid_set;
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->CellRect(2, 4).center());
-    const std::u16string before = form->Bench().Grid_set.Cells(2, 4).AsString();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->CellRect(2, 6).center());
+    const std::u16string before = form->Bench().Grid_set.Cells(2, 6).AsString();
     QTest::keyClick(view, Qt::Key_5);
     EXPECT_EQ(view->Editor(), nullptr);
-    EXPECT_EQ(form->Bench().Grid_set.Cells(2, 4).AsString(), before);
+    EXPECT_EQ(form->Bench().Grid_set.Cells(2, 6).AsString(), before);
     EXPECT_EQ(form->StatusPanels[1]->text(), U(kStatusLockedCell));
 }
 
@@ -660,7 +661,9 @@ TEST_F(MainWindowTest, ScreenshotShowsTheArrowAndTheLockedLook) {
     bool seen = false;
     for (int row = 3; row <= 10; ++row) {
         for (int col = 1; col <= 3; ++col) {
-            if (set.CellColor(col, row) != set.Color() || set.MergedAreaAt(col, row) ||
+            // The compared rows are typed into: they stay white.
+            const bool typed = col >= 2 && (row == 4 || row == 5);
+            if (typed || set.CellColor(col, row) != set.Color() || set.MergedAreaAt(col, row) ||
                 view->CellRect(col, row).isEmpty())
                 continue;
             seen = true;

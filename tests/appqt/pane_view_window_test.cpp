@@ -180,7 +180,7 @@ TEST_F(PaneViewWindow, OnlyTheDifferenceRowsAreShownUntilTheItemIsChosenAgain) {
     popups.steps.push_back([&](QMenu* menu) { KeyToItem(menu, view->DifferenceRowsOnly[0]); });
     MenuKey(form->Excel1);
     EXPECT_TRUE(view->DifferenceRowsOnly[0]->isChecked());
-    // The rows holding a cell in the differ or the no-partner colour, and no other.
+    // The rows holding a cell in the differ or the no-partner colour, and no other data row.
     const TMarkColors colors = ReadMarkColors(form->Bench().Grid_set);
     std::vector<int> marked;
     for (int row = 1; row < file1.RowCount(); ++row) {
@@ -193,7 +193,11 @@ TEST_F(PaneViewWindow, OnlyTheDifferenceRowsAreShownUntilTheItemIsChosenAgain) {
         }
     }
     ASSERT_LT(marked.size(), all.size());
-    EXPECT_EQ(ShownRows(file1), marked);
+    // The title row above the compared rows stays in sight too.
+    ASSERT_EQ(form->Bench().LastRun()->Setup().First1, 2);
+    std::vector<int> shown = {1};
+    shown.insert(shown.end(), marked.begin(), marked.end());
+    EXPECT_EQ(ShownRows(file1), shown);
     // "下一处差异" still walks the marked cells, all of them in shown rows.
     file1.SetCurCell(1, 1);
     QTest::mouseClick(form->RunResults->NextButton, Qt::LeftButton);

@@ -88,7 +88,7 @@ TEST_F(ReportInBrowser, NextPageShowsTheFollowingRowsFromThePageData) {
     EXPECT_NE(dom.find("<span>2 / 3</span>"), std::string::npos);
 }
 
-// Groups after the first start closed; "展开全部" opens every one.
+// Every group starts open (a reader scrolls rather than clicks); "展开全部" opens any folded since.
 TEST_F(ReportInBrowser, ExpandAllOpensEveryGroup) {
     TRunRecord record;
     TRunSetup setup;
@@ -106,7 +106,11 @@ TEST_F(ReportInBrowser, ExpandAllOpensEveryGroup) {
     std::string page = ReportHtml(record);
     const std::string before = BrowserDom(page, dir);
     ASSERT_NE(before.find("<h1>差异报告</h1>"), std::string::npos) << before.substr(0, 500);
-    EXPECT_NE(before.find("<details><summary>乙(C) / 乙(C)：1 处</summary>"), std::string::npos);
+    EXPECT_NE(before.find("<details open=\"\"><summary>乙(C) / 乙(C)：1 处</summary>"), std::string::npos);
+    EXPECT_EQ(before.find("<details>"), std::string::npos) << "no group starts folded";
+    // One folded by hand, as a reader folds it.
+    page.insert(page.rfind("</body>"),
+                "<script>document.querySelectorAll('details')[1].open = false;</script>");
     page.insert(page.rfind("</body>"), "<script>document.getElementById('expand').click();</script>");
     const std::string after = BrowserDom(page, dir);
     EXPECT_EQ(after.find("<details>"), std::string::npos) << "a group left closed";

@@ -418,7 +418,9 @@ void TZcGridPainter::PaintCellText(QPainter& p, const QRect& rect, int col, int 
     } else if (!wrap && !number && pane) {
         // Only a text with an empty neighbour on its open side can spill: no measuring otherwise.
         int next = flags & Qt::AlignLeft ? col + 1 : flags & Qt::AlignRight ? col - 1 : -1;
-        if (next >= 0 && SpillTarget(*pane, next, row)) {
+        const bool pastLast = (flags & Qt::AlignLeft) && next >= grid_.ColCount() &&
+                              pane->Cols.Items.Last == grid_.ColCount() - 1;
+        if (next >= 0 && (pastLast || SpillTarget(*pane, next, row))) {
             int excess = TextExcess(text, inner.width());
             if (excess > 0)
                 inner = SpillRect(*pane, inner, col, row, flags, excess);
@@ -473,10 +475,14 @@ QRect TZcGridPainter::SpillRect(const Pane& pane, const QRect& rect, int col, in
     QRect r = rect;
     const TZcGridAxis& cols = layout_.Cols();
     if (flags & Qt::AlignLeft) {
-        for (int c = col + 1; excess > 0 && SpillTarget(pane, c, row); ++c) {
+        int c = col + 1;
+        for (; excess > 0 && SpillTarget(pane, c, row); ++c) {
             r.setRight(r.right() + cols.Size(c));
             excess -= cols.Size(c);
         }
+        // Past the last column the sheet goes on empty, as a spreadsheet's does: the text runs on.
+        if (excess > 0 && c >= grid_.ColCount() && pane.Cols.Items.Last == grid_.ColCount() - 1)
+            r.setRight(r.right() + excess);
     } else if (flags & Qt::AlignRight) {
         for (int c = col - 1; excess > 0 && SpillTarget(pane, c, row); --c) {
             r.setLeft(r.left() - cols.Size(c));

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
@@ -411,8 +413,9 @@ void TZcGridView::mouseReleaseEvent(QMouseEvent*) {
     resizingCol_ = -1;
 }
 
-void TZcGridView::SetColumnsResizable(bool on) {
+void TZcGridView::SetColumnsResizable(bool on, bool fromHeaderOnly) {
     resizableCols_ = on;
+    resizeFromHeaderOnly_ = fromHeaderOnly;
     viewport()->setMouseTracking(on);
     if (!on)
         viewport()->unsetCursor();
@@ -420,7 +423,7 @@ void TZcGridView::SetColumnsResizable(bool on) {
 
 int TZcGridView::ColumnBorderAt(const QPoint& pos) {
     int col = 0, row = 0;
-    if (!resizableCols_ || !CellAt(pos, col, row))
+    if (!resizableCols_ || !CellAt(pos, col, row) || (resizeFromHeaderOnly_ && row >= layout_.FixedRows()))
         return -1;
     // Three pixels around the line between two columns: the last pixel of the left one (its grid
     // line) and the first two of the right one.
@@ -453,8 +456,79 @@ void TZcGridView::KeepUserColumnWidths() {
     }
 }
 
+bool TZcGridView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !grid_)
+        return QAbstractScrollArea::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    int col = 0, row = 0;
+    const TZcCell* cell = CellAt(help->pos(), col, row) ? grid_->CellAt(col, row) : nullptr;
+    if (!cell || cell->ValueType() == zvtNull) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    std::u16string shown;
+    TColor color = kColorNone;
+    CellShownText(*cell, grid_->CellStyle(col, row), grid_->Date1904(), shown, color);
+    const QString text = ToQString(shown);
+    const QFontMetrics metrics(fonts_.Get(grid_->CellFont(col, row)));
+    // The padding of a cell's text on both sides (grid_painter).
+    if (metrics.horizontalAdvance(text) + 5 <= CellRect(col, row).width()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), text, viewport(), CellRect(col, row));
+    return true;
+}
+
+void TZcGridView::ForgetColumnWidths() {
+    userColWidths_.clear();
+}
+
+int TZcGridView::FitColumn(int col) {
+    if (!grid_ || col < 0 || col >= grid_->ColCount())
+        return -1;
+    // Measured at zoom 100, the grid's own size: the rows shown and a few thousand below the top, so
+    // that a double click on a sheet of a million rows answers at once.
+    constexpr int kMeasuredRows = 5000;
+    const int top = std::max(grid_->FixedRowCount(), grid_->TopRow());
+    const int bottom = std::min(grid_->RowCount() - 1, top + kMeasuredRows);
+    TZcFontCache fonts;
+    std::u16string shown;
+    int widest = 0;
+    auto measure = [&](int row) {
+        const TZcCell* cell = grid_->CellAt(col, row);
+        if (!cell || cell->ValueType() == zvtNull)
+            return;
+        TColor color = kColorNone;
+        shown.clear();
+        CellShownText(*cell, grid_->CellStyle(col, row), grid_->Date1904(), shown, color);
+        const QFontMetrics metrics(fonts.Get(grid_->CellFont(col, row)));
+        widest = std::max(widest, metrics.horizontalAdvance(ToQString(shown)));
+    };
+    for (int row = 1; row < grid_->FixedRowCount() && row < grid_->RowCount(); ++row)
+        measure(row);
+    for (int row = top; row <= bottom; ++row)
+        measure(row);
+    if (widest == 0)
+        return grid_->ColWidth(col);
+    // The padding a cell's text has on both sides (grid_painter), and the grid line.
+    const int width = std::max(8, widest + 6);
+    userColWidths_[col] = width;
+    grid_->SetColWidth(col, width);
+    return width;
+}
+
 void TZcGridView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !grid_ || ColumnBorderAt(event->position().toPoint()) >= 0)
+    if (event->button() == Qt::LeftButton && grid_) {
+        if (const int border = ColumnBorderAt(event->position().toPoint()); border >= 0) {
+            resizingCol_ = -1;
+            FitColumn(border);
+            return;
+        }
+    }
+    if (event->button() != Qt::LeftButton || !grid_)
         return;
     int col = 0, row = 0;
     if (!CellAt(event->position().toPoint(), col, row) || col < layout_.FixedCols() ||
@@ -479,6 +553,12 @@ void TZcGridView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::Copy)) {
         QGuiApplication::clipboard()->setText(SelectionText());
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        const QString text = QGuiApplication::clipboard()->text();
+        if (!text.isEmpty())
+            emit pasteRequested(text);
         return;
     }
     bool shift = event->modifiers() & Qt::ShiftModifier;
@@ -526,6 +606,13 @@ void TZcGridView::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // In a sheet of data Enter goes on to the next row (Shift+Enter back), as spreadsheets do.
+            if (enterMovesDown_) {
+                MoveBy(0, shift ? -1 : 1, false, false);
+                return;
+            }
+            EditOrSayLocked(nullptr);
+            return;
         case Qt::Key_F2:
             EditOrSayLocked(nullptr);
             return;

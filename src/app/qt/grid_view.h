@@ -75,11 +75,23 @@ class TZcGridView : public QAbstractScrollArea {
     // Lets the user widen or narrow a column by dragging its right border (the split cursor shows
     // where). The widths set so are the grid's; the view keeps them and sets them again whenever the
     // grid is rebuilt with other widths (a reset or a load), for as long as the view lives.
-    void SetColumnsResizable(bool on);
+    // fromHeaderOnly: only the borders in the column header drag (a sheet of data, where a drag over
+    // the cells selects them, as in spreadsheets).
+    void SetColumnsResizable(bool on, bool fromHeaderOnly = false);
+    // A double click on a border fits the column to the widest text it shows; -1 for no such column.
+    int FitColumn(int col);
+    // The pane holds another file: the widths dragged for the last one no longer apply.
+    void ForgetColumnWidths();
     // The column whose right border lies under a viewport position, or -1.
     int ColumnBorderAt(const QPoint& viewportPos);
 
+    // Enter and Shift+Enter move the current cell down and up instead of opening the editor (F2 and
+    // typing still edit), as in the sheets of a spreadsheet program.
+    void SetEnterMovesDown(bool on) { enterMovesDown_ = on; }
+
   signals:
+    // Ctrl+V with text on the clipboard: where it goes is the owner's to decide.
+    void pasteRequested(const QString& text);
     // A key was typed into a cell that the grid's protection locks: nothing is edited.
     void lockedCellTyped(int col, int row);
     // One local file was dropped on the grid (only panes that call AcceptFileDrops take drops).
@@ -103,6 +115,9 @@ class TZcGridView : public QAbstractScrollArea {
     void wheelEvent(QWheelEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A tooltip over a cell whose text does not fit shows the whole text (a pair action cut off in the
+    // settings sheet, a long ID in a pane).
+    bool viewportEvent(QEvent* event) override;
 
   private:
     void Invalidated();
@@ -138,6 +153,8 @@ class TZcGridView : public QAbstractScrollArea {
     bool dragging_ = false;
     int wheelZoom_ = 0;  // eighths of a degree of Ctrl+wheel turned and not yet a whole notch
     bool resizableCols_ = false;
+    bool enterMovesDown_ = false;
+    bool resizeFromHeaderOnly_ = false;
     int resizingCol_ = -1;  // the column whose border is being dragged
     int resizeFromX_ = 0, resizeFromWidth_ = 0;
     std::map<int, int> userColWidths_;   // column -> width in the grid's pixels

@@ -366,6 +366,7 @@ void TForm1::createConnections() {
                                 N_Undo);
     CompareOptions = new TCompareOptionsUi(this, wb);
     CompareOptions->PlaceButton(static_cast<QBoxLayout*>(Panel_con->layout()));
+    connect(RunResults, &TRunResultsUi::optionsWanted, CompareOptions, &TCompareOptionsUi::Open);
     QuickSetup = new TQuickSetupUi(this, wb, *this);
     QuickSetup->PlaceSettingsButtons(static_cast<QBoxLayout*>(Panel_con->layout()));
     QuickSetup->PlaceQuickCompare(static_cast<QBoxLayout*>(Panel_Top->layout()), btn_OpenFile);
@@ -415,6 +416,14 @@ void TForm1::createConnections() {
         connect(view, &TZcGridView::fileDropped, this, [this, &wb, p = pane](const QString& path) {
             Run([&] { wb.OpenFileInPane(p, ToUtf8(path)); });
         });
+        // The panes are sheets of data: Enter goes down, column borders drag, Ctrl+V pastes.
+        view->SetEnterMovesDown(true);
+        view->SetColumnsResizable(true, true);
+        connect(view, &TZcGridView::pasteRequested, this,
+                [this, &wb, p = pane, v = view](const QString& text) {
+                    Run([&] { wb.PasteText(p, ToUtf8(text)); });
+                    v->viewport()->update();
+                });
     }
     connect(Grid_set, &TZcGridView::lockedCellTyped, this,
             [this, &wb](int col, int row) { Run([&] { wb.LockedCellTyped(col, row); }); });

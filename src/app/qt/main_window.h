@@ -65,6 +65,7 @@ class TForm1 : public QMainWindow, public UiPort {
     void ProcessMessages() override;
     void ShowSummary() override;
     void FocusConfigName() override;
+    void PaneOpened(Pane p) override;
 
     // ---- the controls, named as in the window ----
     QFrame* Panel_Top = nullptr;
@@ -165,7 +166,7 @@ class TForm1 : public QMainWindow, public UiPort {
     std::string lastFind_;
 };
 
-// "Excle文件|*.xls" (description|patterns, pairs repeated) as a Qt name filter "Excle文件 (*.xls)".
+// "Excel文件|*.xls" (description|patterns, pairs repeated) as a Qt name filter "Excel文件 (*.xls)".
 QString ToQtFilter(const std::string& filter);
 // The filters a file dialog offers: the given ones, then "所有文件 (*)" unless they have it already.
 QStringList DialogNameFilters(const std::string& filter);

@@ -228,6 +228,10 @@ void TForm1::ShowSummary() {
         RunResults->OpenSummary(false);
 }
 
+void TForm1::PaneOpened(Pane p) {
+    (p == Pane::File1 ? Excel1 : Excel2)->ForgetColumnWidths();
+}
+
 void TForm1::FocusConfigName() {
     Edit_CON_NAME->setFocus(Qt::OtherFocusReason);
 }

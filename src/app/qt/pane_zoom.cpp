@@ -1,10 +1,13 @@
 #include "app/qt/pane_zoom.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QLabel>
+#include <QList>
 #include <QStatusBar>
 #include <QWidget>
 #include <algorithm>
+#include <initializer_list>
 
 #include "app/qt/grid_view.h"
 
@@ -22,6 +25,18 @@ TPaneZoom::TPaneZoom(QWidget* window, std::vector<TZcGridView*> panes, QStatusBa
     ResetAction->setShortcutContext(Qt::WindowShortcut);
     window->addAction(ResetAction);
     connect(ResetAction, &QAction::triggered, this, [this] { SetPercent(100); });
+    // Ctrl++ and Ctrl+- as in spreadsheets and browsers; Ctrl+= is the plus key without Shift.
+    auto stepAction = [&](const QString& caption, std::initializer_list<QKeySequence> keys, int steps) {
+        auto* action = new QAction(caption, window);
+        action->setShortcuts(QList<QKeySequence>(keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(action);
+        connect(action, &QAction::triggered, this, [this, steps] { Step(steps); });
+        return action;
+    };
+    ZoomInAction = stepAction(
+        tr("放大"), {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1);
+    ZoomOutAction = stepAction(tr("缩小"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -1);
     for (TZcGridView* pane : panes_)
         connect(pane, &TZcGridView::zoomStepped, this, &TPaneZoom::Step);
     Label->setText(QStringLiteral("100%"));

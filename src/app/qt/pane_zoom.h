@@ -12,9 +12,9 @@ namespace pelsora {
 class TZcGridView;
 
 // The zoom of the two panes, as spreadsheets zoom a sheet: Ctrl+wheel over either pane steps both by
-// 10 % within 50-200 %, Ctrl+0 goes back to 100 %, and the status bar shows the zoom. Both panes
-// always share one zoom: they are read side by side, a cell of one against its partner in the other,
-// and at two scales the same rows and columns would no longer line up.
+// 10 % within 50-200 % (Ctrl++ and Ctrl+- too), Ctrl+0 goes back to 100 %, and the status bar shows the zoom.
+// Both panes always share one zoom: they are read side by side, a cell of one against its partner in the
+// other, and at two scales the same rows and columns would no longer line up.
 class TPaneZoom : public QObject {
     Q_OBJECT
   public:
@@ -30,8 +30,10 @@ class TPaneZoom : public QObject {
     void Step(int steps);
     void SetPercent(int percent);
 
-    QLabel* Label = nullptr;         // "100%"
-    QAction* ResetAction = nullptr;  // Ctrl+0
+    QLabel* Label = nullptr;           // "100%"
+    QAction* ResetAction = nullptr;    // Ctrl+0
+    QAction* ZoomInAction = nullptr;   // Ctrl++ (Ctrl+= too)
+    QAction* ZoomOutAction = nullptr;  // Ctrl+-
 
   private:
     std::vector<TZcGridView*> panes_;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/noise_hint.h"
 #include "app/qt/grid_view.h"
 #include "app/qt/qt_convert.h"
 #include "app/qt/translations.h"
@@ -64,6 +66,13 @@ TRunResultsUi::TRunResultsUi(QWidget* window, Workbench& workbench, UiPort& ui, 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, SummaryDialog);
     buttons->button(QDialogButtonBox::Close)->setText(tr("关闭"));
     connect(buttons, &QDialogButtonBox::rejected, SummaryDialog, &QDialog::hide);
+    // Shown when the summary points out differences that are only a way of writing.
+    OptionsButton = buttons->addButton(tr("比较选项…"), QDialogButtonBox::ActionRole);
+    OptionsButton->setVisible(false);
+    connect(OptionsButton, &QPushButton::clicked, this, [this] {
+        SummaryDialog->hide();
+        emit optionsWanted();
+    });
     column->addWidget(buttons);
 
     for (TZcGridView* view : {excel1_, excel2_}) {
@@ -99,6 +108,15 @@ void TRunResultsUi::StateChanged() {
 
 bool TRunResultsUi::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::KeyPress:
+            // The summary opens beside the panes without the focus: Escape there closes it too, unless
+            // it is cancelling an edit (the editor has the focus then, not the pane).
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && SummaryDialog->isVisible() &&
+                (watched == excel1_ || watched == excel2_)) {
+                SummaryDialog->hide();
+                return true;
+            }
+            break;
         case QEvent::FocusIn:
         case QEvent::MouseButtonPress:
         case QEvent::ContextMenu:
@@ -138,8 +156,13 @@ void TRunResultsUi::Navigate(bool forward) {
 }
 
 // After a run the summary shows without taking the focus from the panes; the button brings it forward.
-void TRunResultsUi::OpenSummary(bool activate) {
+void TRunResultsUi::ShowSummaryText() {
     SummaryLabel->setText(EngineText(wb_.SummaryText()));
+    OptionsButton->setVisible(wb_.LastRun() && !NoiseHint(CountNoise(*wb_.LastRun())).empty());
+}
+
+void TRunResultsUi::OpenSummary(bool activate) {
+    ShowSummaryText();
     SummaryDialog->adjustSize();
     SummaryDialog->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     SummaryDialog->show();

@@ -8,6 +8,7 @@ class QBoxLayout;
 class QDialog;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -34,6 +35,7 @@ class TRunResultsUi : public QObject {
     QToolButton* SummaryButton = nullptr;
     QDialog* SummaryDialog = nullptr;
     QLabel* SummaryLabel = nullptr;
+    QPushButton* OptionsButton = nullptr;  // "比较选项…" in the summary, when it points out noise
 
     // Puts the buttons into the top panel's row, right after `after`.
     void PlaceButtons(QBoxLayout* row, QWidget* after);
@@ -46,11 +48,16 @@ class TRunResultsUi : public QObject {
     // The pane that navigation moves in: the one last focused, clicked or opened a menu on.
     Pane CurrentPane() const { return pane_; }
 
+  signals:
+    // The summary's "比较选项…" was clicked.
+    void optionsWanted();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Navigate(bool forward);
+    void ShowSummaryText();
 
     QWidget* window_;
     Workbench& wb_;
