@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "app/noise_hint.h"
 #include "app/workbench.h"
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
@@ -138,7 +139,8 @@ void TWorkbookSession::ChoosePair(int index) {
         wb.SheetNo1 = pair.Sheet1;
         wb.SheetNo2 = pair.Sheet2;
         if (pair.Record) {
-            wb.results_.Restore({pair.Record, pair.Heading, RunStops(*pair.Record), -1});
+            wb.results_.Restore({pair.Record, pair.Heading, RunStops(*pair.Record), -1,
+                                 NoiseHint(CountNoise(*pair.Record)), 0});
             wb.partners_.Recorded(pair.Record->Setup(), pair.Matches, wb.Excel1.RowCount(),
                                   wb.Excel2.RowCount());
         } else {
