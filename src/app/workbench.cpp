@@ -418,7 +418,7 @@ void Workbench::PaneCellEdited(Pane p) {
 }
 
 Workbench::TSavedConfig Workbench::CurrentConfigFields() const {
-    return {ConfigName, FileName1, FileName2, SheetNo1, SheetNo2};
+    return {ConfigName, FileName1, FileName2, SheetNo1, SheetNo2, workbooks_.Setup()};
 }
 
 void Workbench::ConfigSaved() {

@@ -39,6 +39,7 @@ enum class PaneItem {
     SetKey1,             // "设为关键字段列1"
     SetKey2,             // "设为关键字段列2"
     SaveFile,            // "另存文件"
+    SaveWorkbook,        // "另存整个工作簿"
     RemoveMarkedRows,    // "去除有色行"
     RemoveUnmarkedRows,  // "去除无色行"
     Count
@@ -314,6 +315,7 @@ class Workbench {
     struct TSavedConfig {
         std::string Name, File1, File2;
         double Sheet1 = 0, Sheet2 = 0;
+        std::optional<TWorkbookSetup> Workbook;  // a run of whole workbooks sets it up
         bool operator==(const TSavedConfig&) const = default;
     };
     static size_t Index(Pane p) { return PaneIndex(p); }

@@ -331,6 +331,9 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
                 if (!SavePaneAs(p))
                     return;
                 break;
+            case PaneItem::SaveWorkbook:
+                workbooks_.SaveWorkbookAs(p);
+                break;
             case PaneItem::RemoveMarkedRows:
             case PaneItem::RemoveUnmarkedRows: {
                 // Rows are deleted from the pane: asked first, the default keeps them.

@@ -212,6 +212,8 @@ std::string TWorkbookSession::SummaryText() const {
 void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
     Workbench& wb = wb_;
     wb.Guard([&] {
+        // Rows hidden only to show the differences are written shown, as "另存文件" writes them.
+        Workbench::TFiltersLifted lifted(wb);
         std::vector<std::pair<const TDezeDataGrid*, std::u16string>> sheets;
         std::vector<TWorkbookSheet> read;
         const TDezeDataGrid* pane = &wb.PaneGrid(p);
@@ -245,6 +247,12 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
 void TWorkbookSession::SaveWorkbookAs(Pane p) {
     Workbench& wb = wb_;
     wb.Guard([&] {
+        // Nothing open in the pane: told before the dialog asks for a name.
+        const std::string& box = p == Pane::File1 ? wb.FileName1 : wb.FileName2;
+        if (!run_ && (box.empty() || wb.loadedSheet_[PaneIndex(p)] < 0)) {
+            wb.ui_.ShowMessage(kMsgFile1NotSet);
+            return;
+        }
         std::optional<std::string> chosen = wb.ui_.SaveFileDialog(kSaveDialogTitle, kWorkbookFilter, "");
         if (!chosen || chosen->empty())
             return;

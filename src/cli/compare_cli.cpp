@@ -43,6 +43,7 @@ constexpr const char* kCompareUsage =
     "       pelsora-cli compare FILE1 FILE2 --all-sheets [--sheet-pairs \"OLD=NEW,...\"] [--header-row R]\n"
     "                           [--key ... | --key auto] [--pairs ...] [--action ACTION] [--report F]\n"
     "                           [--save1 F] [--save2 F] [--fail-on-diff] and the option flags\n"
+    "--whole-workbook makes --save1/--save2 of a one-sheet comparison save every sheet of the file.\n"
     "Paths are taken from the current folder.\n";
 
 constexpr const char* kExitCodes =
@@ -56,6 +57,8 @@ constexpr const char* kExitCodes =
 struct CompareArguments {
     std::string db, config, save1, save2, dump1, dump2, report;
     bool failOnDiff = false;
+    // --save1/--save2 write every sheet of the pane's file, the compared one as the pane shows it.
+    bool wholeWorkbook = false;
     bool strict = false;  // stop where the window would ask, instead of going on as the configuration says
     // Given option flags replace the configuration's options for the run.
     std::optional<TCompareOptions> options;
@@ -167,6 +170,9 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     text("--config", a.config, "the configuration ID");
     text("--save1", a.save1, "save pane 1 (.xls, or .xlsx by its name)");
     text("--save2", a.save2, "save pane 2");
+    app.add_flag("--whole-workbook", a.wholeWorkbook,
+                 "with --save1/--save2: save every sheet of the file in its order and under its name, the "
+                 "compared sheet with its marks (always so with --all-sheets)");
     text("--dump1", a.dump1, "write pane 1 as JSON");
     text("--dump2", a.dump2, "write pane 2 as JSON");
     text("--report", a.report, "write the difference report (.html, .csv or .json)");
@@ -239,6 +245,8 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     // A workbook run takes its sheets by name and has no single pane to dump.
     if (a.allSheets && (quick.files.empty() || app.count("--sheet1") + app.count("--sheet2") > 0 ||
                         !a.dump1.empty() || !a.dump2.empty()))
+        return std::nullopt;
+    if (a.wholeWorkbook && a.save1.empty() && a.save2.empty())
         return std::nullopt;
     if (app.count("--sheet-pairs") > 0) {
         const auto pairs = ParseSheetPairs(sheetPairs);
@@ -477,10 +485,14 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         return 1;
     const auto compared = Clock::now();
 
-    if (!a.save1.empty())
-        wb.SavePane(Pane::File1, a.save1);
-    if (!a.save2.empty())
-        wb.SavePane(Pane::File2, a.save2);
+    for (auto [pane, path] : {std::pair{Pane::File1, a.save1}, std::pair{Pane::File2, a.save2}}) {
+        if (path.empty())
+            continue;
+        if (a.wholeWorkbook)
+            wb.Workbooks().SaveWorkbook(pane, path);
+        else
+            wb.SavePane(pane, path);
+    }
     for (auto [path, grid] : {std::pair{a.dump1, &wb.Excel1}, std::pair{a.dump2, &wb.Excel2}}) {
         if (!path.empty())
             WriteFile(ui, path, GridToJson(*grid));

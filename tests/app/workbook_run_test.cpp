@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/workbook_files.h"
 #include "app_env.h"
 #include "compare/settings_record.h"
 #include "compare/sheet_pairs.h"
@@ -185,6 +186,7 @@ TEST(WholeWorkbooksCli, FaultsOfTheCommandLineAndOfThePairs) {
          1,
          "文件1的工作表“库存”已有对应的工作表"},
         {"NoSuchFile", {old, "missing.xlsx", "--all-sheets"}, 1, "missing.xlsx"},
+        {"WholeWorkbookWithoutASave", {old, fresh, "--whole-workbook"}, 1, "usage:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,6 +282,32 @@ TEST(WholeWorkbooksCli, AStoredWholeWorkbookConfigurationComparesEveryPair) {
     }
 }
 
+// "比较整个工作簿" on a loaded one-sheet configuration makes it one of whole workbooks: a change to save
+// (asked about before closing), kept once saved.
+TEST(WholeWorkbooksSetup, ARunMakesALoadedConfigurationModified) {
+    test::TempDir dir;
+    const std::string db = dir.File("Pelsora.con");
+    ConfigRecord r;
+    r.name = "月报";
+    r.bjwj = DataFile("app/books_old.xlsx");
+    r.dzwj = DataFile("app/books_new.xlsx");
+    r.bj_type = "列式比较";
+    ConfigDatabase::Create(db).SaveConfig("000034", r);
+    ScriptedUi ui;
+    Workbench wb(ui, TemplateDir());
+    ASSERT_TRUE(wb.OpenDatabase(db));
+    wb.LoadConfig("000034");
+    ASSERT_EQ(wb.ConId, "000034");
+    ASSERT_FALSE(wb.Workbooks().Setup());
+    EXPECT_FALSE(wb.ConfigModified());
+    wb.Workbooks().Compare();
+    ASSERT_TRUE(wb.Workbooks().Active());
+    EXPECT_TRUE(wb.ConfigModified());
+    wb.SaveConfig();
+    EXPECT_FALSE(wb.ConfigModified());
+    EXPECT_TRUE(ConfigDatabase(db).LoadConfig("000034")->workbook);
+}
+
 // ---------------------------------------------------------------- saving every sheet
 
 // Opens the saved workbook with openpyxl (.xlsx) or xlrd (.xls) and prints, per sheet, its name,
@@ -359,6 +387,36 @@ TEST_P(SaveEverySheet, EverySheetInOrderWithItsValuesAndTheComparedOnesMarked) {
               "说明 same marked\n");
 }
 
+// A one-sheet comparison with --whole-workbook: the compared sheet as the plain --save1 saves it, every
+// other sheet of the file as it was, in the file's order.
+TEST_P(SaveEverySheet, AfterAOneSheetComparisonWithWholeWorkbook) {
+    const std::string ext = GetParam();
+    test::TempDir dir;
+    const std::string old = DataFile("app/books_old." + ext), fresh = DataFile("app/books_new." + ext);
+    const std::string whole = dir.File("whole." + ext), one = dir.File("one." + ext);
+    const std::vector<std::string> run = {old,        fresh,  "--sheet1", "销售",
+                                          "--sheet2", "销售", "--key",    "auto"};
+    for (const auto& [flags, file] :
+         {std::pair{std::vector<std::string>{"--whole-workbook", "--save1"}, whole},
+          std::pair{std::vector<std::string>{"--save1"}, one}}) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), flags.begin(), flags.end());
+        args.push_back(file);
+        const CompareRun r = RunCompare(args);
+        ASSERT_EQ(r.exit, 0) << r.err;
+    }
+    const auto check = test::RunProgram({"/usr/bin/python3", "-c", kCheckSaved, whole, old, "销售=" + one});
+    PELSORA_REQUIRE(check.exitCode == 0 || check.err.find("ModuleNotFoundError") == std::string::npos,
+                    "python3-openpyxl and python3-xlrd");
+    ASSERT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_EQ(check.out,
+              "库存 same plain\n"
+              "销售 same marked\n"
+              "采购 same plain\n"
+              "旧表 same plain\n"
+              "说明 same plain\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SaveEverySheet, ::testing::Values("xlsx", "xls"));
 
 }  // namespace
@@ -397,6 +455,52 @@ TEST(SaveWholeWorkbook, AfterAOneSheetComparisonOnRequest) {
         }
     LoadFromXlsx(back, one, 0, &names);
     EXPECT_EQ(names, (std::vector<std::u16string>{u"文件变更2"}));
+}
+
+// The pane menu's "另存整个工作簿" of file 2, its name typed without an extension: an .xls of every sheet
+// of books_new in its order, the compared sheet as the pane shows it, the others as the file has them.
+TEST(SaveWholeWorkbook, FromThePaneMenuAsXls) {
+    test::TempDir dir;
+    ScriptedUi ui;
+    Workbench wb(ui, TemplateDir());
+    TQuickRequest request;
+    request.File1 = DataFile("app/books_old.xls");
+    request.File2 = DataFile("app/books_new.xls");
+    request.SheetName1 = request.SheetName2 = "销售";
+    request.Key = TQuickRequest::TKey::Auto;
+    ASSERT_TRUE(wb.QuickSetup(request));
+    wb.Compare();
+    ASSERT_NE(wb.LastRun(), nullptr);
+    ASSERT_GT(wb.LastRun()->Summary().DifferentCells, 0);
+    ui.FileAnswers = {dir.File("whole")};
+    wb.RunPaneItem(Pane::File2, PaneItem::SaveWorkbook);
+    EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    EXPECT_FALSE(wb.PaneModified(Pane::File2));
+
+    const std::vector<TWorkbookSheet> source = OpenWorkbookSheets(request.File2);
+    const std::vector<TWorkbookSheet> back = OpenWorkbookSheets(dir.File("whole.xls"));
+    ASSERT_EQ(back.size(), source.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back[i].Name, source[i].Name);
+        TDezeDataGrid& want = source[i].Name == u"销售" ? wb.Excel2 : *source[i].Grid;
+        TDezeDataGrid& got = *back[i].Grid;
+        ASSERT_EQ(got.RowCount(), want.RowCount());
+        for (int r = 1; r < got.RowCount(); ++r)
+            for (int c = 1; c < want.ColCount(); ++c) {
+                EXPECT_EQ(got.Cells(c, r).AsString(), want.Cells(c, r).AsString()) << c << "," << r;
+                EXPECT_EQ(ColorToRGB(got.CellColor(c, r)), ColorToRGB(want.CellColor(c, r))) << c << "," << r;
+            }
+    }
+}
+
+// Without an open sheet there is nothing to save: the message, no dialog.
+TEST(SaveWholeWorkbook, NothingOpenIsToldAndAsksNothing) {
+    ScriptedUi ui;
+    Workbench wb(ui, TemplateDir());
+    wb.RunPaneItem(Pane::File1, PaneItem::SaveWorkbook);
+    EXPECT_EQ(ui.SavePresets.size(), 0u);
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgFile1NotSet});
 }
 
 }  // namespace

@@ -109,28 +109,8 @@ class DesktopWindow : public DemoWindowTest {
     // Runs open, which shows the menu, and clicks the item once the menu is up, as the mouse does.
     void ChooseFromMenu(QMenu* menu, QAction* item, const std::function<void()>& open) {
         ASSERT_NE(item, nullptr);
-        bool triggered = false;
-        const QMetaObject::Connection seen =
-            QObject::connect(item, &QAction::triggered, [&triggered] { triggered = true; });
-        QElapsedTimer waited;
-        waited.start();
-        QTimer timer;
-        timer.setInterval(50);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (triggered || !menu->isVisible() || QApplication::activePopupWidget() != menu)
-                return;
-            if (waited.elapsed() > kSettleMs) {
-                menu->close();  // a failure, not a test that hangs in the menu's loop
-                return;
-            }
-            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                              menu->actionGeometry(item).center());
-        });
-        timer.start();
-        open();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return triggered && !menu->isVisible(); }, kSettleMs))
+        EXPECT_TRUE(ClickMenuItem(menu, item, open, kSettleMs))
             << item->text().toStdString() << ": not chosen from its menu";
-        QObject::disconnect(seen);
     }
     // The settings menu opened with a right click on a settings cell.
     void SettingsMenuItem(QAction* item, int col, int row) {

@@ -8,12 +8,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "app/qt/grid_view.h"
 #include "app/qt/main_window.h"
 #include "app/qt/workbook_ui.h"
+#include "app/workbook_files.h"
+#include "platform/colors.h"
 #include "window_fixtures.h"
 
 using namespace pelsora;
@@ -109,6 +112,54 @@ TEST_F(DesktopWorkbooks, RunChooseAPairWalkAcrossPairsAndUndo) {
     EXPECT_FALSE(form->N_Undo->isEnabled());
     EXPECT_FALSE(wb.PaneModified(Pane::File1));
     EXPECT_FALSE(wb.PaneModified(Pane::File2));
+}
+
+// After a comparison of one sheet pair, "另存整个工作簿" from file 1's pane menu (a right click on the
+// pane, a click on the item) saves every sheet of the old workbook under its name, 采购 with its marks.
+TEST_F(DesktopWorkbooks, OneSheetRunThenTheWholeWorkbookSavedFromThePaneMenu) {
+    Workbench& wb = form->Bench();
+    TQuickRequest request;
+    request.File1 = wb.FileName1;
+    request.File2 = wb.FileName2;
+    request.SheetName1 = request.SheetName2 = "采购";
+    request.Key = TQuickRequest::TKey::Auto;
+    ASSERT_TRUE(wb.QuickSetup(request));
+    wb.Compare();
+    ASSERT_NE(wb.LastRun(), nullptr);
+    ASSERT_GT(wb.LastRun()->Summary().Stops(), 0);
+    form->StateChanged();
+    ASSERT_FALSE(wb.Workbooks().Active());
+
+    QTemporaryDir out;
+    const QString saved = out.filePath(U("整个.xlsx"));
+    DialogScript script({saved});
+    ASSERT_TRUE(FocusWindow(*form));
+    QAction* item = form->PaneActions[0][static_cast<size_t>(PaneItem::SaveWorkbook)];
+    ASSERT_EQ(item->text(), U("另存整个工作簿"));
+    const QPoint at = form->Excel1->viewport()->mapTo(form.get(), form->Excel1->CellRect(2, 2).center());
+    EXPECT_TRUE(ClickMenuItem(
+        form->Menu_Excel1, item,
+        [&] { QTest::mouseClick(form->windowHandle(), Qt::RightButton, Qt::NoModifier, at); }, kSettleMs));
+    EXPECT_EQ(script.fileDialogs, 1);
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_FALSE(wb.PaneModified(Pane::File1));
+
+    const std::vector<TWorkbookSheet> back = OpenWorkbookSheets(saved.toStdString());
+    std::vector<std::u16string> names;
+    for (const TWorkbookSheet& s : back)
+        names.push_back(s.Name);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"库存", u"销售", u"采购", u"旧表", u"说明"}));
+    ASSERT_EQ(back.size(), 5u);
+    TDezeDataGrid& purchases = *back[2].Grid;
+    ASSERT_EQ(purchases.RowCount(), wb.Excel1.RowCount());
+    int marked = 0;
+    for (int r = 1; r < purchases.RowCount(); ++r)
+        for (int c = 1; c < wb.Excel1.ColCount(); ++c) {
+            EXPECT_EQ(purchases.Cells(c, r).AsString(), wb.Excel1.Cells(c, r).AsString());
+            EXPECT_EQ(ColorToRGB(purchases.CellColor(c, r)), ColorToRGB(wb.Excel1.CellColor(c, r)));
+            marked += ColorToRGB(wb.Excel1.CellColor(c, r)) != ColorToRGB(wb.Excel1.Color()) ? 1 : 0;
+        }
+    EXPECT_GT(marked, 0);
 }
 
 }  // namespace

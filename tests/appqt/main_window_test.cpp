@@ -149,6 +149,7 @@ TEST_F(MainWindowTest, MenusListTheirItemsInOrder) {
                             "设为关键字段列2",
                             "-",
                             "另存文件",
+                            "另存整个工作簿",
                             "最近打开的文件",
                             "-",
                             "去除有色行",

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,6 +137,33 @@ class DialogScript {
     QPointer<QWidget> answered_;  // the last box answered, until it closes
     QTimer timer_;
 };
+
+// Runs open, which shows the menu, and clicks the item once the menu is up, as the mouse does. False
+// when the item was not chosen and the menu closed within timeoutMs.
+inline bool ClickMenuItem(QMenu* menu, QAction* item, const std::function<void()>& open, int timeoutMs) {
+    bool triggered = false;
+    const QMetaObject::Connection seen =
+        QObject::connect(item, &QAction::triggered, [&triggered] { triggered = true; });
+    QElapsedTimer waited;
+    waited.start();
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (triggered || !menu->isVisible() || QApplication::activePopupWidget() != menu)
+            return;
+        if (waited.elapsed() > timeoutMs) {
+            menu->close();  // a failure, not a test that hangs in the menu's loop
+            return;
+        }
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(item).center());
+    });
+    timer.start();
+    open();
+    const bool chosen = QTest::qWaitFor([&] { return triggered && !menu->isVisible(); }, timeoutMs);
+    QObject::disconnect(seen);
+    return chosen;
+}
 
 // A program directory (with a space and CJK characters in its name) holding the settings template
 // and, unless told otherwise, an empty configuration database.

@@ -299,6 +299,7 @@ QMenu* TForm1::createPaneMenu(Pane pane) {
     add(PaneItem::SetKey2, tr("设为关键字段列2"));
     menu->addSeparator();
     add(PaneItem::SaveFile, tr("另存文件"));
+    add(PaneItem::SaveWorkbook, tr("另存整个工作簿"));
     menu->addSeparator();
     add(PaneItem::RemoveMarkedRows, tr("去除有色行"));
     add(PaneItem::RemoveUnmarkedRows, tr("去除无色行"));
@@ -362,7 +363,7 @@ void TForm1::createConnections() {
     PaneView = new TPaneViewUi(this, wb, *this);
     for (Pane pane : {Pane::File1, Pane::File2})
         PaneView->AddToPaneMenu(pane, pane == Pane::File1 ? Menu_Excel1 : Menu_Excel2,
-                                PaneActions[PaneIndex(pane)][static_cast<size_t>(PaneItem::SaveFile)],
+                                PaneActions[PaneIndex(pane)][static_cast<size_t>(PaneItem::SaveWorkbook)],
                                 N_Undo);
     CompareOptions = new TCompareOptionsUi(this, wb);
     CompareOptions->PlaceButton(static_cast<QBoxLayout*>(Panel_con->layout()));
