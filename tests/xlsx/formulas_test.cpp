@@ -162,6 +162,22 @@ TEST(Formulas, TheCommandLineShowsThemAndSaysWhatAnXlsLoses) {
     EXPECT_EQ(save.exitCode, 0) << save.err;
     EXPECT_EQ(save.err, "单元格 B2、B3、A4 的公式无法存入 .xls 文件，已存为公式文本\n");
 }
+
+// Formulas are compared by their texts: the saved copy equals the original, another formula differs.
+TEST(Formulas, AreComparedByTheirTexts) {
+    const std::string in = test::XlsxPath("openpyxl_formulas.xlsx");
+    TempDir dir;
+    TDezeDataGrid grid;
+    test::OpenXlsxAsPane(grid, in, 0);
+    SaveToXlsx(grid, dir.File("same.xlsx"), u"Formulas");
+    grid.Cells(1, 4).SetValue(TZcValue::FromFormula(u"=SUM(A1:A2)"));
+    SaveToXlsx(grid, dir.File("other.xlsx"), u"Formulas");
+    auto same = test::RunProgram({PELSORA_CLI, "compare", in, dir.File("same.xlsx"), "--fail-on-diff"});
+    EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
+    auto other = test::RunProgram({PELSORA_CLI, "compare", in, dir.File("other.xlsx"), "--fail-on-diff"});
+    EXPECT_EQ(other.exitCode, 3) << other.out << other.err;
+    EXPECT_NE(other.out.find("differences: 1 cells in 1 rows"), std::string::npos) << other.out;
+}
 #endif
 
 }  // namespace
