@@ -34,6 +34,12 @@ std::u16string_view ErrorValueText(uint8_t code);
 // The code of an error text ("#DIV/0!"); false for any other text.
 bool ErrorValueCode(std::u16string_view text, uint8_t& code);
 
+// Whether a zvtFormula cell's text is a formula a workbook can hold ("=SUM(A1:A3)": an "=" and more),
+// as a formula read without its calculated result is kept; other formula texts are saved as values.
+inline bool IsFormulaText(std::u16string_view text) {
+    return text.size() >= 2 && text[0] == u'=';
+}
+
 enum TZcCellType : uint8_t {
     cellDefault,
     cellTextBox,

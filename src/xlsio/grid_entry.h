@@ -19,8 +19,9 @@ void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheet
 // Writes the grid's non-fixed area as the only worksheet, named sheetName, of a new .xls file. An
 // existing file of that name is replaced once the new one is complete. An area larger than an .xls
 // sheet (65 536 rows, 256 columns) is cut to it when what lies beyond holds no value (rows and columns
-// only formatted, as other programs leave them up to the last row of their sheets): the result is then
-// the one line that says so, else empty. A value beyond fails the save (TooLarge) with a message that
+// only formatted, as other programs leave them up to the last row of their sheets), and formula cells
+// (read without a result) are saved as their formula texts: the result is then the one line that says
+// so, naming those cells, else empty. A value beyond fails the save (TooLarge) with a message that
 // suggests .xlsx, and nothing is written.
 std::string SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
                       const std::u16string& sheetName);

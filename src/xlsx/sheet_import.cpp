@@ -238,6 +238,9 @@ void TSheetHandler::ApplyCell(const TSheetItem& item, const TSheetItems& items) 
         case TSheetItem::kText:
             cell.SetString(items.Texts[static_cast<size_t>(item.Index)]);
             break;
+        case TSheetItem::kFormula:
+            cell.SetFormula(items.Texts[static_cast<size_t>(item.Index)]);
+            break;
         case TSheetItem::kTrue:
             cell.SetBoolean(true);
             break;

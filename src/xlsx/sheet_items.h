@@ -33,8 +33,9 @@ struct TSheetItem {
         kText,
         kTrue,
         kFalse,
-        kErrorValue
-    };  // kErrorValue: Index a text
+        kErrorValue,
+        kFormula
+    };  // kText, kErrorValue, kFormula (its text with the "="): Index a text
     TKind Kind = kCell;
     TValue Value = kEmpty;
     bool HasRef = false;        // the row's r or the cell's reference is given
@@ -184,8 +185,8 @@ class TSheetRowsParser : public TXmlHandler {
             hasValue_ = true;
             value_.clear();
         } else if (name == "f") {
-            // The grid keeps no formulas: only the cached result in <v> is read (and the formula
-            // text, which tells an error constant written as a formula, see EndCell).
+            // A cached result in <v> is the cell's value; the formula text tells an error constant
+            // written as a formula, and is the value where no result is cached (see EndCell).
             value_.clear();
             inFormula_ = true;
         } else if (name == "is") {
@@ -218,6 +219,13 @@ class TSheetRowsParser : public TXmlHandler {
         if (type_ == kTypeInline || hasInline_) {
             item.Value = TSheetItem::kText;
             item.Index = AddText(inline_.Take());
+        } else if (!formula_.empty() && (!hasValue_ || (value_.empty() && type_ == kTypeNumber))) {
+            // A formula without a cached result (openpyxl and many report generators write them so,
+            // some with an empty <v/>): the cell keeps the formula, as a spreadsheet shows it before
+            // calculating. A shared formula's other cells (<f t="shared" si="0"/>) hold no text and
+            // stay empty.
+            item.Value = TSheetItem::kFormula;
+            item.Index = AddText(u"=" + Utf8ToUtf16(formula_));
         } else if (!hasValue_) {
             item.Value = TSheetItem::kEmpty;
         } else if (type_ == kTypeShared) {

@@ -216,6 +216,11 @@ void Check(lxw_error err) {
         throw TXlsxWriteFailure(lxw_strerror(err));
 }
 
+// A formula cell saved as a formula (with no cached result, as it was read).
+bool IsKeptFormula(const TZcCell& cell) {
+    return cell.ValueType() == zvtFormula && IsFormulaText(cell.TextView());
+}
+
 // The number a cell is saved as: its value, or the text of a formula result that reads as a number.
 bool NumberOf(const TZcCell& cell, double& number) {
     switch (cell.ValueType()) {
@@ -279,28 +284,44 @@ bool LibraryTextKeeps(double number, bool decimalPoint) {
 
 namespace {
 
-// True when some number of the sheet needs a longer text than libxlsxwriter gives it: then every
-// number cell gets the shortest text that reads back as its double (TNumberRewriter). Known before
-// the first row is written, as the rows are deflated while they are written.
-bool NeedsShortestNumbers(const TDezeDataGrid& grid) {
+// What the rows libxlsxwriter writes need mended (TNumberRewriter). Shortest: some number of the
+// sheet needs a longer text than libxlsxwriter gives it, so every number cell gets the shortest text
+// that reads back as its double. Formulas: the sheet has formulas, whose empty cached result goes.
+// Known before the first row is written, as the rows are deflated while they are written.
+struct TRowsToMend {
+    bool Shortest = false;
+    bool Formulas = false;
+};
+
+TRowsToMend RowsToMend(const TDezeDataGrid& grid) {
     const char* point = std::localeconv()->decimal_point;
     const bool decimalPoint = point && std::strcmp(point, ".") == 0;
+    TRowsToMend mend;
     for (int g = grid.FixedRowCount(); g < grid.RowCount(); ++g)
         for (const TZcCell& cell : grid.RowCells(g)) {
+            if (!IsWritten(grid, cell, g - grid.FixedRowCount(), TZcRowCells::Column(cell)))
+                continue;
             double number = 0;
-            if (IsWritten(grid, cell, g - grid.FixedRowCount(), TZcRowCells::Column(cell)) &&
-                NumberOf(cell, number) && !LibraryTextKeeps(number, decimalPoint))
-                return true;
+            if (IsKeptFormula(cell))
+                mend.Formulas = true;
+            else if (!mend.Shortest && NumberOf(cell, number) && !LibraryTextKeeps(number, decimalPoint))
+                mend.Shortest = true;
+            if (mend.Shortest && mend.Formulas)
+                return mend;
         }
-    return false;
+    return mend;
 }
 
 // Gives the number cells of libxlsxwriter's rows the shortest text that reads back as the grid's double
-// (std::to_chars), piece by piece as the rows come. Its cells are written alike:
-// <c r="B2" s="3"><v>0.3</v></c> for a number, with a t attribute for every other kind.
+// (std::to_chars), and its formula cells no cached result, piece by piece as the rows come. Its cells
+// are written alike: <c r="B2" s="3"><v>0.3</v></c> for a number, with a t attribute for every other
+// kind; a formula with an empty text result is <c r="A4" s="3" t="str"><f>SUM(A1:A3)</f><v></v></c>.
 class TNumberRewriter {
   public:
     explicit TNumberRewriter(const TDezeDataGrid& grid) : grid_(grid) {}
+
+    // Whether the numbers get their shortest texts (else they are left as they come).
+    void SetShortest(bool shortest) { shortest_ = shortest; }
 
     // Appends to out what the next bytes of the rows become; last: the rows end with them.
     void Rewrite(std::string_view piece, bool last, std::string& out) {
@@ -335,8 +356,11 @@ class TNumberRewriter {
     void Cell(std::string_view xml, std::string& out) const {
         size_t refEnd = xml.find('"', 6);
         size_t tagEnd = xml.find('>');
-        if (refEnd == std::string_view::npos || tagEnd == std::string_view::npos || tagEnd < refEnd ||
-            xml.substr(0, tagEnd).find(" t=\"") != std::string_view::npos ||
+        if (refEnd != std::string_view::npos && tagEnd != std::string_view::npos && tagEnd > refEnd &&
+            Formula(xml, xml.substr(6, refEnd - 6), tagEnd, out))
+            return;
+        if (!shortest_ || refEnd == std::string_view::npos || tagEnd == std::string_view::npos ||
+            tagEnd < refEnd || xml.substr(0, tagEnd).find(" t=\"") != std::string_view::npos ||
             xml.substr(tagEnd + 1, 3) != "<v>" || xml.substr(xml.size() - 4) != "</v>") {
             out.append(xml);
             return;
@@ -356,8 +380,28 @@ class TNumberRewriter {
         out.append("</v>");
     }
 
+    // A formula of the pane, written with an empty text result: written without one (no t attribute,
+    // no <v>), which spreadsheets read as a formula not calculated yet. False for any other cell.
+    bool Formula(std::string_view xml, std::string_view ref, size_t tagEnd, std::string& out) const {
+        constexpr std::string_view kText = " t=\"str\"";
+        constexpr std::string_view kNoResult = "<v></v>";
+        std::string_view tag = xml.substr(0, tagEnd);
+        if (!tag.ends_with(kText) || xml.substr(tagEnd + 1, 3) != "<f>" || !xml.ends_with(kNoResult))
+            return false;
+        int col = 0, row = 0;
+        const TZcCell* cell = ParseCellRef(ref, col, row)
+                                  ? grid_.CellAt(col + grid_.FixedColCount(), row + grid_.FixedRowCount())
+                                  : nullptr;
+        if (!cell || !IsKeptFormula(*cell))
+            return false;
+        out.append(tag.substr(0, tag.size() - kText.size()));
+        out.append(xml.substr(tagEnd, xml.size() - kNoResult.size() - tagEnd));
+        return true;
+    }
+
     const TDezeDataGrid& grid_;
     std::string pending_;
+    bool shortest_ = false;
 };
 
 void CheckSheetSize(const TDezeDataGrid& grid) {
@@ -420,7 +464,11 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
             auto sc = static_cast<lxw_col_t>(g2 - fixedCols);
             lxw_format* format = formats.Get(grid.CellStyle(g2, g), grid.CellFont(g2, g));
             double number = 0;
-            if (NumberOf(cell, number)) {
+            if (IsKeptFormula(cell)) {
+                // Written with an empty text result, which the rows' rewriter takes away.
+                std::string formula = Utf16ToUtf8(cell.TextView().substr(1));
+                Check(worksheet_write_formula_str(ws, sr, sc, formula.c_str(), format, ""));
+            } else if (NumberOf(cell, number)) {
                 Check(worksheet_write_number(ws, sr, sc, number, format));
             } else if (cell.ValueType() == zvtBoolean) {
                 Check(worksheet_write_boolean(ws, sr, sc, cell.Value().Integer != 0, format));
@@ -665,7 +713,7 @@ class TSheetDataRewriter : public TEntryRewriter {
     std::string part_;
 };
 
-// libxlsxwriter's whole sheet part, rows included, with the numbers' shortest texts.
+// libxlsxwriter's whole sheet part, rows included, mended (TNumberRewriter).
 class TSheetNumbersRewriter : public TEntryRewriter {
   public:
     explicit TSheetNumbersRewriter(TNumberRewriter& numbers) : numbers_(numbers) {}
@@ -704,7 +752,7 @@ void CheckDescriptors(int fd) {
 struct TSheetParts {
     explicit TSheetParts(const TDezeDataGrid& grid) : Numbers(grid) {}
     TNumberRewriter Numbers;
-    bool Shortest = false;
+    TRowsToMend Mend;
     bool HasCells = false;
     std::optional<TSheetRows> Rows;
 };
@@ -762,14 +810,16 @@ void WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& t
     bool constantMemory = false;
     for (const TXlsxSheetToSave& sheet : sheets) {
         auto& part = *parts.emplace_back(std::make_unique<TSheetParts>(*sheet.Grid));
-        part.Shortest = NeedsShortestNumbers(*sheet.Grid);
+        part.Mend = RowsToMend(*sheet.Grid);
+        part.Numbers.SetShortest(part.Mend.Shortest);
         part.HasCells = HasCellsToWrite(*sheet.Grid);
         constantMemory = constantMemory || part.HasCells;
     }
     TSideFile plain(tempPath);
     for (auto& part : parts)
         if (path == TSheetRowsPath::Pieces && part->HasCells)
-            part->Rows.emplace(tempPath, part->Shortest ? &part->Numbers : nullptr);
+            part->Rows.emplace(tempPath,
+                               part->Mend.Shortest || part->Mend.Formulas ? &part->Numbers : nullptr);
     WriteWorkbook(sheets, parts, plain.Path(), folder, constantMemory);
 
     std::map<std::string, TEntryRewriter*, std::less<>> rewriters;
@@ -779,7 +829,7 @@ void WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& t
         const std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
         if (part.Rows)
             owned.push_back(std::make_unique<TSheetDataRewriter>(&*part.Rows, name));
-        else if (part.Shortest)
+        else if (part.Mend.Shortest || part.Mend.Formulas)
             owned.push_back(std::make_unique<TSheetNumbersRewriter>(part.Numbers));
         else
             continue;

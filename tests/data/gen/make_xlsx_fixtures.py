@@ -53,6 +53,8 @@ def general(v):
 def expected(path):
     base = path[:-5]
     wb = openpyxl.load_workbook(path, data_only=True)
+    # A formula without a cached result reads as its formula text ("=B2+B3").
+    formulas = openpyxl.load_workbook(path)
     with open(base + ".sheets.csv", "w", newline="", encoding="utf-8") as f:
         w = csv.writer(f, lineterminator="\n")
         w.writerow(["position", "name"])
@@ -64,6 +66,9 @@ def expected(path):
             texts = []
             for cell in row:
                 v = cell.value
+                if v is None and cell.row and cell.column:
+                    f = formulas.worksheets[i].cell(row=cell.row, column=cell.column).value
+                    v = f if isinstance(f, str) and f.startswith("=") and len(f) > 1 else None
                 if v is None:
                     texts.append("")
                 elif isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
