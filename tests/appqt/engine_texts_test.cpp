@@ -2,7 +2,10 @@
 // their own (file names, counts) kept; unchanged in Chinese.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QString>
+#include <QXmlStreamReader>
 #include <string>
 
 #include "app/messages.h"
@@ -96,6 +99,40 @@ TEST_F(EngineTexts, EnglishKeepsTheMessagesOwnPartsAndChineseStaysAsComposed) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(EngineText(c.chinese).toStdString(), c.chinese);
     }
+}
+
+// Every text of the translation has its English (a text still waiting would show in Chinese in an
+// English window), and keeps the parts (%1, %2...) its source puts in.
+TEST(Translation, EveryTextIsFinishedAndKeepsItsParts) {
+    QFile file(QStringLiteral(PELSORA_TRANSLATION));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    static const QRegularExpression part(QStringLiteral("%\\d"));
+    auto parts = [](const QString& text) {
+        QStringList found;
+        for (auto it = part.globalMatch(text); it.hasNext();)
+            found << it.next().captured(0);
+        found.sort();
+        return found;
+    };
+    int texts = 0;
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QStringLiteral("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QStringLiteral("translation")) {
+            const bool unfinished =
+                xml.attributes().value(QStringLiteral("type")) == QStringLiteral("unfinished");
+            const QString english = xml.readElementText();
+            ++texts;
+            EXPECT_FALSE(unfinished || english.isEmpty()) << source.toStdString();
+            EXPECT_EQ(parts(english), parts(source)) << source.toStdString();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(texts, 100);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <vector>
 
-#include "app/qt/qt_convert.h"
 #include "app/qt/translations.h"
 
 namespace pelsora {
@@ -317,7 +316,7 @@ QString TranslateText(const QString& text, int depth) {
 }  // namespace
 
 QString EngineText(const std::string& utf8) {
-    return TranslateText(Utf8ToQString(utf8), 0);
+    return TranslateText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), 0);
 }
 
 }  // namespace pelsora

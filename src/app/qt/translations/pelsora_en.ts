@@ -893,6 +893,14 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>两个工作簿没有同名的工作表，没有可比较的工作表。</source>
         <translation>The two workbooks have no sheets of the same name; there is nothing to compare.</translation>
     </message>
+    <message>
+        <source>输出未能全部写出</source>
+        <translation>Not all of the output could be written</translation>
+    </message>
+    <message>
+        <source>整个工作簿的比较没有单个窗格可以输出 (--dump1, --dump2)</source>
+        <translation>A whole-workbook comparison has no single pane to write out (--dump1, --dump2)</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TCompareOptionsUi</name>
