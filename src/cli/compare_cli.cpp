@@ -30,6 +30,14 @@
 namespace pelsora {
 namespace {
 
+// A whole-workbook run shows its pairs one after another: there is no one pane to write out.
+constexpr const char* kMsgNoPaneToDump = "整个工作簿的比较没有单个窗格可以输出 (--dump1, --dump2)";
+
+std::function<std::string(const std::string&)>& MessageLanguage() {
+    static std::function<std::string(const std::string&)> translate;
+    return translate;
+}
+
 constexpr const char* kCompareUsage =
     "usage: pelsora-cli compare [--db Pelsora.con] --config ID [--save1 F.xls] [--save2 F.xls]\n"
     "                           [--dump1 F.json] [--dump2 F.json] [--report F.html|F.csv|F.json]\n"
@@ -269,7 +277,7 @@ class TCliUi : public UiPort {
   public:
     explicit TCliUi(std::ostream& err) : err_(err) {}
     void ShowMessage(const std::string& text) override {
-        err_ << ReportLines(text) << '\n';
+        err_ << ReportLines(Said(text)) << '\n';
         ++Messages;
     }
     // Nobody answers: the question is printed as a message and the command does not go on.
@@ -279,7 +287,7 @@ class TCliUi : public UiPort {
     }
     // The run goes on as the configuration says, the note told on one line; with --strict it stops.
     bool ConfirmRegionSizes(const TRegionSizesQuestion& sizes) override {
-        err_ << sizes.Note << '\n';
+        err_ << Said(sizes.Note) << '\n';
         StoppedOnRegionSizes = Strict;
         return !Strict;
     }
@@ -469,7 +477,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
     // A stored configuration of whole workbooks runs as --all-sheets does.
     if (!a.quick && wb.Workbooks().Setup()) {
         if (!a.dump1.empty() || !a.dump2.empty()) {
-            ui.ShowMessage("整个工作簿的比较没有单个窗格可以输出 (--dump1, --dump2)");
+            ui.ShowMessage(kMsgNoPaneToDump);
             return 1;
         }
         TNumberReader numbers;
@@ -530,6 +538,14 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
 }
 
 }  // namespace
+
+void SetMessageLanguage(std::function<std::string(const std::string&)> translate) {
+    MessageLanguage() = std::move(translate);
+}
+
+std::string Said(const std::string& text) {
+    return MessageLanguage() ? MessageLanguage()(text) : text;
+}
 
 int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
                   std::ostream& err) {

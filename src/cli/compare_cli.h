@@ -1,9 +1,17 @@
 #pragma once
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace pelsora {
+
+// The words pelsora-cli prints on standard error that are the window's own (its messages, the file
+// error words) in the desktop's language: Said(text) passes them through the translation set here, or
+// gives them back as composed (Chinese) when none was set. The summary line and the reports keep their
+// words: scripts read them.
+void SetMessageLanguage(std::function<std::string(const std::string&)> translate);
+std::string Said(const std::string& text);
 
 // The exit code of a compare run that found differences when --fail-on-diff asks for it.
 constexpr int kExitDifferences = 3;

@@ -18,6 +18,10 @@
 #include "platform/file_error.h"
 #include "platform/program_dir.h"
 
+#ifdef PELSORA_TEXTS
+#include "app/qt/program_language.h"
+#endif
+
 namespace pelsora {
 namespace {
 
@@ -118,7 +122,7 @@ void Write(const std::string& text) {
 }
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", Said(message).c_str());
     return 1;
 }
 
@@ -164,7 +168,7 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
     try {
         std::string leftOut = SaveWorkbookFromPane(grid, a.files[1], SavedSheetName(a.sheet), &source);
         if (!leftOut.empty())
-            std::fprintf(stderr, "%s\n", leftOut.c_str());
+            std::fprintf(stderr, "%s\n", Said(leftOut).c_str());
     } catch (const std::exception& e) {
         return Fail(FailureMessage(e));
     }
@@ -175,6 +179,11 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
 }  // namespace pelsora
 
 int main(int argc, char** argv) {
+#ifdef PELSORA_TEXTS
+    // The messages on standard error speak the desktop's language, as the window does.
+    if (pelsora::InstallProgramLanguage(argc, argv))
+        pelsora::SetMessageLanguage(pelsora::SaidInProgramLanguage);
+#endif
     if (argc >= 2 && std::string(argv[1]) == "compare")
         return pelsora::RunCompareCli(std::vector<std::string>(argv + 2, argv + argc),
                                       pelsora::DataFolders(pelsora::ProgramDirectory()).Data, std::cout,

@@ -2,11 +2,16 @@
 // their own (file names, counts) kept; unchanged in Chinese.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QString>
+#include <QXmlStreamReader>
 #include <string>
 
 #include "app/messages.h"
+#include "app/noise_hint.h"
 #include "app/qt/translations.h"
+#include "app/setup_guard.h"
 #include "platform/file_error.h"
 
 using namespace pelsora;
@@ -18,6 +23,21 @@ struct EngineCase {
     std::string chinese;  // as the workbench composes it
     const char* english;
 };
+
+TRunSummary FewRows() {
+    TRunSummary s;
+    s.Rows1 = 0;
+    s.Rows2 = 1;
+    return s;
+}
+
+TNoise Noise() {
+    TNoise n;
+    n.DifferentCells = 10;
+    n.AllOptions = 8;
+    n.ByOption = {{"忽略大小写", 5}, {"按数值比较", 3}};
+    return n;
+}
 
 const EngineCase kCases[] = {
     {"whole text", kMsgNoRun, "There are no comparison results yet; run a comparison first!"},
@@ -38,6 +58,28 @@ const EngineCase kCases[] = {
     {"what the settings lack, line by line, a row number inside",
      "文件1未设置\n文件2未设置\n13行 处理方式未设置",
      "File 1 is not set\nFile 2 is not set\nRow 13: the action is not set"},
+    {"an error kind's words then the database's own message",
+     FileErrorReason(EFileError("database is locked (5)", TFileErrorKind::DatabaseBusy)),
+     "The configuration database is in use by another program; try again later: database is locked (5)"},
+    {"an error kind's words alone", FileErrorReason(EFileError("x", TFileErrorKind::OpenDocument)),
+     "This is an OpenDocument spreadsheet (.ods) and cannot be opened directly; open it in LibreOffice "
+     "Calc or Excel, save it as an .xlsx workbook, then open that."},
+    {"too few rows compared", FewRowsWarning(FewRows()),
+     "Note: file 1 compared no data rows, file 2 compared only 1 rows. Check the first and last rows of "
+     "\"比较文件比较行\" and \"对照数据比较行\" in the settings sheet (the row after the title row to the "
+     "last row)."},
+    {"the noise hint, an option per line", NoiseHint(Noise()),
+     "Hint: 8 of the 10 differing cells differ only in how they are written; \"Compare options\" can "
+     "leave them out:\n  Ignore case: 5\n  Compare as numbers: 3\n"},
+    {"summary captions and values", "比较方式：区域比较（行对齐，列对齐）\n匹配行数：文件1 3 行，文件2 4 行",
+     "Compare mode: Region compare (rows aligned, columns aligned)\nRows matched: file 1 3 rows, file 2 4 "
+     "rows"},
+    {"a number of the settings sheet", "文件1的关键列“70000”超过表格的最大列数16384",
+     "file 1 key column \"70000\" is beyond the last column of a sheet (16384)"},
+    {"a sheet pair of the workbook run",
+     "Sheet1 = 表1：差异处数 2，差异单元格 3，文件1中无对应 0 行，文件2中无对应 1 行",
+     "Sheet1 = 表1: 2 differences, 3 differing cells, 0 rows unmatched in file 1, 1 rows unmatched in file "
+     "2"},
     {"a text the translation does not know", "文件1中的某个说明", "文件1中的某个说明"},
 };
 
@@ -57,6 +99,40 @@ TEST_F(EngineTexts, EnglishKeepsTheMessagesOwnPartsAndChineseStaysAsComposed) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(EngineText(c.chinese).toStdString(), c.chinese);
     }
+}
+
+// Every text of the translation has its English (a text still waiting would show in Chinese in an
+// English window), and keeps the parts (%1, %2...) its source puts in.
+TEST(Translation, EveryTextIsFinishedAndKeepsItsParts) {
+    QFile file(QStringLiteral(PELSORA_TRANSLATION));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    static const QRegularExpression part(QStringLiteral("%\\d"));
+    auto parts = [](const QString& text) {
+        QStringList found;
+        for (auto it = part.globalMatch(text); it.hasNext();)
+            found << it.next().captured(0);
+        found.sort();
+        return found;
+    };
+    int texts = 0;
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QStringLiteral("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QStringLiteral("translation")) {
+            const bool unfinished =
+                xml.attributes().value(QStringLiteral("type")) == QStringLiteral("unfinished");
+            const QString english = xml.readElementText();
+            ++texts;
+            EXPECT_FALSE(unfinished || english.isEmpty()) << source.toStdString();
+            EXPECT_EQ(parts(english), parts(source)) << source.toStdString();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(texts, 100);
 }
 
 }  // namespace

@@ -10,6 +10,16 @@
 
 namespace pelsora::test {
 
+// The programs a test runs tell their messages in the language the expectations are written in,
+// Chinese, whatever the desktop the tests run on (pelsora-cli follows the first of LC_ALL, LC_MESSAGES
+// and LANG that is set). Tests of the English ones say their locale on the program's command line.
+inline const bool kChildrenSpeakChinese = [] {
+    if (const char* all = std::getenv("LC_ALL"); all && *all)
+        setenv("LC_ALL", "zh_CN.UTF-8", 1);
+    setenv("LC_MESSAGES", "zh_CN.UTF-8", 1);
+    return true;
+}();
+
 inline std::string Quote(const std::string& s) {
     std::string out = "'";
     for (char c : s) {

@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <vector>
 
-#include "app/qt/qt_convert.h"
 #include "app/qt/translations.h"
 
 namespace pelsora {
@@ -66,6 +65,45 @@ constexpr const char* kForms[] = {
     QT_TRANSLATE_NOOP("Engine", "%1行 文件1的列未设置"),
     QT_TRANSLATE_NOOP("Engine", "%1行 文件2的列未设置"),
     QT_TRANSLATE_NOOP("Engine", "%1行 处理方式未设置"),
+    // The numbers of the settings sheet that cannot be read.
+    QT_TRANSLATE_NOOP("Engine", "%1“%2”不是整数"),
+    QT_TRANSLATE_NOOP("Engine", "%1“%2”超过表格的最大列数%3"),
+    QT_TRANSLATE_NOOP("Engine", "%1行 %2的列“%3”的列号不是整数"),
+    QT_TRANSLATE_NOOP("Engine", "%1行 %2的列“%3”的列号超过表格的最大列数%4"),
+    // Workbooks that cannot be read or saved as they are.
+    QT_TRANSLATE_NOOP("Engine", "表格有 %1 行、%2 列，.xls 文件最多 65536 行、256 列，请另存为 .xlsx 文件"),
+    QT_TRANSLATE_NOOP("Engine", "文本文件只有一个工作表 (Sheet 编号 0)，没有编号 %1 的工作表: \"%2\""),
+    QT_TRANSLATE_NOOP("Engine", "文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开: \"%1\""),
+    QT_TRANSLATE_NOOP("Engine", "文件是空的 (0 字节): \"%1\""),
+    // The quick set-up's key column and the run's summary.
+    QT_TRANSLATE_NOOP("Engine", "关键列 文件1 %1 = 文件2 %2：匹配 %3 行，相同单元格 %4，无对应 %5 行"),
+    QT_TRANSLATE_NOOP("Engine", "文件1 %1 行，文件2 %2 行"),
+    QT_TRANSLATE_NOOP("Engine", "文件1：%1（%2）"),
+    QT_TRANSLATE_NOOP("Engine", "文件2：%1（%2）"),
+    QT_TRANSLATE_NOOP("Engine", "区域比较（%1）"),
+    QT_TRANSLATE_NOOP("Engine", "按数值比较（绝对容差 %1，相对容差 %2）"),
+    // Too few rows compared, one half for each file.
+    QT_TRANSLATE_NOOP(
+        "Engine",
+        "注意：%1，%2。请检查设置表中“比较文件比较行”和“对照数据比较行”的起始行与终止行（标题行的"
+        "下一行到最后一行）。"),
+    QT_TRANSLATE_NOOP("Engine", "%1没有比较任何数据行"),
+    QT_TRANSLATE_NOOP("Engine", "%1只比较了 %2 行"),
+    // The cells that differ only in writing.
+    QT_TRANSLATE_NOOP("Engine", "提示：%1 个差异单元格中有 %2 个只是写法不同，在“比较选项”中可以去除："),
+    QT_TRANSLATE_NOOP("Engine", "  %1：%2 个"),
+    // The whole-workbook run: its pair list and its summary.
+    QT_TRANSLATE_NOOP("Engine", "%1：未比较，%2"),
+    QT_TRANSLATE_NOOP("Engine", "%1：未比较"),
+    QT_TRANSLATE_NOOP("Engine", "%1：%2 处"),
+    QT_TRANSLATE_NOOP("Engine", "%1：差异处数 %2，差异单元格 %3，文件1中无对应 %4 行，文件2中无对应 %5 行"),
+    QT_TRANSLATE_NOOP("Engine", "合计：%1 对工作表，差异处数 %2"),
+};
+
+// Forms whose parts are numbers only: their fixed text is too short to tell them from a longer line
+// that happens to end the same way.
+constexpr const char* kNumberForms[] = {
+    QT_TRANSLATE_NOOP("Engine", "%1 秒"),
 };
 
 // The texts that stand inside other texts and are translated there: the halves of the questions
@@ -89,6 +127,56 @@ constexpr const char* kForms[] = {
     QT_TRANSLATE_NOOP("Engine", "请选择这些比较行的处理方式："),
     QT_TRANSLATE_NOOP("Engine", "现在比较吗？"),
     QT_TRANSLATE_NOOP("Engine", "配置文件"),
+    // Captions of the run's summary and their values.
+    QT_TRANSLATE_NOOP("Engine", "比较方式"),
+    QT_TRANSLATE_NOOP("Engine", "列式比较"),
+    QT_TRANSLATE_NOOP("Engine", "区域比较"),
+    QT_TRANSLATE_NOOP("Engine", "行对齐"),
+    QT_TRANSLATE_NOOP("Engine", "列对齐"),
+    QT_TRANSLATE_NOOP("Engine", "行对齐，列对齐"),
+    QT_TRANSLATE_NOOP("Engine", "比较选项"),
+    QT_TRANSLATE_NOOP("Engine", "文件1比较行数"),
+    QT_TRANSLATE_NOOP("Engine", "文件2比较行数"),
+    QT_TRANSLATE_NOOP("Engine", "匹配行数"),
+    QT_TRANSLATE_NOOP("Engine", "差异处数"),
+    QT_TRANSLATE_NOOP("Engine", "有差异的行数"),
+    QT_TRANSLATE_NOOP("Engine", "差异单元格数"),
+    QT_TRANSLATE_NOOP("Engine", "文件1中无对应的行"),
+    QT_TRANSLATE_NOOP("Engine", "文件2中无对应的行"),
+    QT_TRANSLATE_NOOP("Engine", "文件1中无对应的列"),
+    QT_TRANSLATE_NOOP("Engine", "文件2中无对应的列"),
+    QT_TRANSLATE_NOOP("Engine", "追加到文件1的行"),
+    QT_TRANSLATE_NOOP("Engine", "追加到文件2的行"),
+    QT_TRANSLATE_NOOP("Engine", "用时"),
+    QT_TRANSLATE_NOOP("Engine", "无"),
+    // The compare options, in the summary and in the noise hint.
+    QT_TRANSLATE_NOOP("Engine", "按数值比较"),
+    QT_TRANSLATE_NOOP("Engine", "忽略首尾空白"),
+    QT_TRANSLATE_NOOP("Engine", "忽略所有空白"),
+    QT_TRANSLATE_NOOP("Engine", "忽略大小写"),
+    QT_TRANSLATE_NOOP("Engine", "忽略全角半角"),
+    // The names of the numbers of the settings sheet.
+    QT_TRANSLATE_NOOP("Engine", "文件1起始行"),
+    QT_TRANSLATE_NOOP("Engine", "文件1终止行"),
+    QT_TRANSLATE_NOOP("Engine", "文件2起始行"),
+    QT_TRANSLATE_NOOP("Engine", "文件2终止行"),
+    QT_TRANSLATE_NOOP("Engine", "文件1的起始列"),
+    QT_TRANSLATE_NOOP("Engine", "文件1的终止列"),
+    QT_TRANSLATE_NOOP("Engine", "文件2的起始列"),
+    QT_TRANSLATE_NOOP("Engine", "文件2的终止列"),
+    QT_TRANSLATE_NOOP("Engine", "文件1的关键列"),
+    QT_TRANSLATE_NOOP("Engine", "文件1的关键列2"),
+    QT_TRANSLATE_NOOP("Engine", "文件2的关键列"),
+    QT_TRANSLATE_NOOP("Engine", "文件2的关键列2"),
+    // Lines of the quick set-up's questions and of the workbook run.
+    QT_TRANSLATE_NOOP("Engine", "以下标题没有唯一对应的标题，未配对："),
+    QT_TRANSLATE_NOOP("Engine", "关键列不参与配对："),
+    QT_TRANSLATE_NOOP("Engine", "与对方关键列同名而未配对："),
+    QT_TRANSLATE_NOOP("Engine", "文本文件只能保存一个工作表，请另存为 .xlsx 或 .xls 文件"),
+    QT_TRANSLATE_NOOP("Engine", "只在文件1中"),
+    QT_TRANSLATE_NOOP("Engine", "只在文件2中"),
+    QT_TRANSLATE_NOOP("Engine", "只在文件1中的工作表"),
+    QT_TRANSLATE_NOOP("Engine", "只在文件2中的工作表"),
     // Between the parts of a line ("差异单元格 3，用时 0.01 秒") and between a caption and its value.
     QT_TRANSLATE_NOOP("Engine", "，"),
     QT_TRANSLATE_NOOP("Engine", "："),
@@ -104,15 +192,14 @@ const std::vector<TForm>& Forms() {
     static const std::vector<TForm> forms = [] {
         std::vector<TForm> list;
         static const QRegularExpression placeholder(QStringLiteral("%(\\d)"));
-        for (const char* form : kForms) {
+        auto add = [&](const char* form, const QString& part) {
             TForm f;
             f.Source = QString::fromUtf8(form);
             QString pattern;
             qsizetype at = 0;
             for (auto it = placeholder.globalMatch(f.Source); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
-                pattern +=
-                    QRegularExpression::escape(f.Source.mid(at, m.capturedStart() - at)) + "([^\\r\\n]+?)";
+                pattern += QRegularExpression::escape(f.Source.mid(at, m.capturedStart() - at)) + part;
                 f.Numbers.push_back(m.captured(1).toInt());
                 at = m.capturedEnd();
             }
@@ -120,7 +207,11 @@ const std::vector<TForm>& Forms() {
             // A part stays within its line: a text of several lines is matched line by line.
             f.Match = QRegularExpression(QRegularExpression::anchoredPattern(pattern));
             list.push_back(std::move(f));
-        }
+        };
+        for (const char* form : kForms)
+            add(form, QStringLiteral("([^\\r\\n]+?)"));
+        for (const char* form : kNumberForms)
+            add(form, QStringLiteral("([-+]?[0-9][0-9.,eE+-]*)"));
         return list;
     }();
     return forms;
@@ -157,7 +248,7 @@ QString Fill(const QString& form, const std::vector<int>& numbers, const QString
 
 QString TranslateText(const QString& text, int depth);
 
-// One line: whole, by a form, as parts between "，", or as "caption：value".
+// One line: whole, by a form, as "caption：value", or as parts between "，".
 QString TranslateLine(const QString& line, int depth) {
     const QString whole = Translate(line);
     if (whole != line)
@@ -174,6 +265,18 @@ QString TranslateLine(const QString& line, int depth) {
             parts << TranslateText(m.captured(k), depth + 1);
         return Fill(translated, form.Numbers, parts);
     }
+    // A known caption first: its value may hold commas of its own.
+    const QString colon = QStringLiteral("：");
+    if (const qsizetype at = line.indexOf(colon); at > 0) {
+        const QString caption = line.left(at);
+        const QString shown = Translate(caption);
+        if (shown != caption)
+            return shown + Translate(colon) + TranslateText(line.mid(at + 1), depth + 1);
+        // Words that end in the colon themselves (an error kind's words before the reader's message).
+        const QString words = line.left(at + 1);
+        if (const QString said = Translate(words); said != words)
+            return said + TranslateText(line.mid(at + 1), depth + 1);
+    }
     const QString comma = QStringLiteral("，");
     if (line.contains(comma)) {
         QStringList pieces = line.split(comma);
@@ -186,13 +289,6 @@ QString TranslateLine(const QString& line, int depth) {
         if (changed)
             return pieces.join(Translate(comma));
     }
-    const QString colon = QStringLiteral("：");
-    if (const qsizetype at = line.indexOf(colon); at > 0) {
-        const QString caption = line.left(at);
-        const QString shown = Translate(caption);
-        if (shown != caption)
-            return shown + Translate(colon) + TranslateText(line.mid(at + 1), depth + 1);
-    }
     return line;
 }
 
@@ -200,13 +296,13 @@ QString TranslateText(const QString& text, int depth) {
     // Parts are translated as texts of their own, a few levels deep at most.
     if (text.isEmpty() || depth > 3)
         return text;
-    const QString whole = TranslateLine(text, depth);
-    if (whole != text)
-        return whole;
-    // Several lines (joined by "\n", or "\r" in the quick set-up's questions): one by one.
+    // Several lines (joined by "\n", or "\r" in the quick set-up's questions): whole when the translation
+    // knows the text, else one by one, so that a caption or a comma of one line takes in no other.
     static const QRegularExpression breaks(QStringLiteral("(\r\n|\n|\r)"));
     if (!text.contains(breaks))
-        return text;
+        return TranslateLine(text, depth);
+    if (const QString whole = Translate(text); whole != text)
+        return whole;
     QString out;
     qsizetype at = 0;
     for (auto it = breaks.globalMatch(text); it.hasNext();) {
@@ -220,7 +316,7 @@ QString TranslateText(const QString& text, int depth) {
 }  // namespace
 
 QString EngineText(const std::string& utf8) {
-    return TranslateText(Utf8ToQString(utf8), 0);
+    return TranslateText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), 0);
 }
 
 }  // namespace pelsora

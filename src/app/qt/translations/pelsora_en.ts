@@ -224,10 +224,6 @@
         <translation>No compare file is set; set the compare file first!</translation>
     </message>
     <message>
-        <source>Excle文件</source>
-        <translation>Spreadsheet files</translation>
-    </message>
-    <message>
         <source>比较配置文件</source>
         <translation>Comparison settings files</translation>
     </message>
@@ -398,10 +394,6 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>Save as New Configuration</translation>
     </message>
     <message>
-        <source>配置信息ID:</source>
-        <translation>ID: </translation>
-    </message>
-    <message>
         <source>配置信息ID：</source>
         <translation>ID: </translation>
     </message>
@@ -416,10 +408,6 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     <message>
         <source>两个文件的标题行没有相同的标题，未配对。</source>
         <translation>The title rows of the two files share no title; nothing was paired.</translation>
-    </message>
-    <message>
-        <source>内存不足，操作未完成！</source>
-        <translation>Out of memory; the operation was not completed!</translation>
     </message>
     <message>
         <source>操作因未知错误而中止！</source>
@@ -540,6 +528,378 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     <message>
         <source>文件2的终止行未设置</source>
         <translation>The last row of file 2 is not set</translation>
+    </message>
+    <message>
+        <source>%1“%2”不是整数</source>
+        <translation>%1 &quot;%2&quot; is not a whole number</translation>
+    </message>
+    <message>
+        <source>%1“%2”超过表格的最大列数%3</source>
+        <translation>%1 &quot;%2&quot; is beyond the last column of a sheet (%3)</translation>
+    </message>
+    <message>
+        <source>%1行 %2的列“%3”的列号不是整数</source>
+        <translation>Row %1: the %2 column &quot;%3&quot; is not a column number</translation>
+    </message>
+    <message>
+        <source>%1行 %2的列“%3”的列号超过表格的最大列数%4</source>
+        <translation>Row %1: the %2 column &quot;%3&quot; is beyond the last column of a sheet (%4)</translation>
+    </message>
+    <message>
+        <source>表格有 %1 行、%2 列，.xls 文件最多 65536 行、256 列，请另存为 .xlsx 文件</source>
+        <translation>The sheet has %1 rows and %2 columns; an .xls file holds at most 65536 rows and 256 columns. Save it as .xlsx instead</translation>
+    </message>
+    <message>
+        <source>文本文件只有一个工作表 (Sheet 编号 0)，没有编号 %1 的工作表: &quot;%2&quot;</source>
+        <translation>A text file has only one sheet (sheet number 0), no sheet number %1: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开: &quot;%1&quot;</source>
+        <translation>The file is encrypted (it has an open password); remove the password in Excel first, then open it: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文件是空的 (0 字节): &quot;%1&quot;</source>
+        <translation>The file is empty (0 bytes): &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>关键列 文件1 %1 = 文件2 %2：匹配 %3 行，相同单元格 %4，无对应 %5 行</source>
+        <translation>Key column file 1 %1 = file 2 %2: %3 rows matched, %4 equal cells, %5 rows unmatched</translation>
+    </message>
+    <message>
+        <source>文件1 %1 行，文件2 %2 行</source>
+        <translation>file 1 %1 rows, file 2 %2 rows</translation>
+    </message>
+    <message>
+        <source>文件1：%1（%2）</source>
+        <translation>File 1: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>文件2：%1（%2）</source>
+        <translation>File 2: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>区域比较（%1）</source>
+        <translation>Region compare (%1)</translation>
+    </message>
+    <message>
+        <source>按数值比较（绝对容差 %1，相对容差 %2）</source>
+        <translation>Compare as numbers (absolute tolerance %1, relative tolerance %2)</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>注意：%1，%2。请检查设置表中“比较文件比较行”和“对照数据比较行”的起始行与终止行（标题行的下一行到最后一行）。</source>
+        <translation>Note: %1, %2. Check the first and last rows of &quot;比较文件比较行&quot; and &quot;对照数据比较行&quot; in the settings sheet (the row after the title row to the last row).</translation>
+    </message>
+    <message>
+        <source>%1没有比较任何数据行</source>
+        <translation>%1 compared no data rows</translation>
+    </message>
+    <message>
+        <source>%1只比较了 %2 行</source>
+        <translation>%1 compared only %2 rows</translation>
+    </message>
+    <message>
+        <source>提示：%1 个差异单元格中有 %2 个只是写法不同，在“比较选项”中可以去除：</source>
+        <translation>Hint: %2 of the %1 differing cells differ only in how they are written; &quot;Compare options&quot; can leave them out:</translation>
+    </message>
+    <message>
+        <source>  %1：%2 个</source>
+        <translation>  %1: %2</translation>
+    </message>
+    <message>
+        <source>%1：未比较，%2</source>
+        <translation>%1: not compared, %2</translation>
+    </message>
+    <message>
+        <source>%1：未比较</source>
+        <translation>%1: not compared</translation>
+    </message>
+    <message>
+        <source>%1：%2 处</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1：差异处数 %2，差异单元格 %3，文件1中无对应 %4 行，文件2中无对应 %5 行</source>
+        <translation>%1: %2 differences, %3 differing cells, %4 rows unmatched in file 1, %5 rows unmatched in file 2</translation>
+    </message>
+    <message>
+        <source>合计：%1 对工作表，差异处数 %2</source>
+        <translation>Total: %1 sheet pairs, %2 differences</translation>
+    </message>
+    <message>
+        <source>比较方式</source>
+        <translation>Compare mode</translation>
+    </message>
+    <message>
+        <source>列式比较</source>
+        <translation>Keyed compare</translation>
+    </message>
+    <message>
+        <source>区域比较</source>
+        <translation>Region compare</translation>
+    </message>
+    <message>
+        <source>行对齐</source>
+        <translation>rows aligned</translation>
+    </message>
+    <message>
+        <source>列对齐</source>
+        <translation>columns aligned</translation>
+    </message>
+    <message>
+        <source>行对齐，列对齐</source>
+        <translation>rows aligned, columns aligned</translation>
+    </message>
+    <message>
+        <source>比较选项</source>
+        <translation>Compare options</translation>
+    </message>
+    <message>
+        <source>文件1比较行数</source>
+        <translation>Rows compared in file 1</translation>
+    </message>
+    <message>
+        <source>文件2比较行数</source>
+        <translation>Rows compared in file 2</translation>
+    </message>
+    <message>
+        <source>匹配行数</source>
+        <translation>Rows matched</translation>
+    </message>
+    <message>
+        <source>差异处数</source>
+        <translation>Differences</translation>
+    </message>
+    <message>
+        <source>有差异的行数</source>
+        <translation>Rows with differences</translation>
+    </message>
+    <message>
+        <source>差异单元格数</source>
+        <translation>Differing cells</translation>
+    </message>
+    <message>
+        <source>文件1中无对应的行</source>
+        <translation>Rows unmatched in file 1</translation>
+    </message>
+    <message>
+        <source>文件2中无对应的行</source>
+        <translation>Rows unmatched in file 2</translation>
+    </message>
+    <message>
+        <source>文件1中无对应的列</source>
+        <translation>Columns unmatched in file 1</translation>
+    </message>
+    <message>
+        <source>文件2中无对应的列</source>
+        <translation>Columns unmatched in file 2</translation>
+    </message>
+    <message>
+        <source>追加到文件1的行</source>
+        <translation>Rows appended to file 1</translation>
+    </message>
+    <message>
+        <source>追加到文件2的行</source>
+        <translation>Rows appended to file 2</translation>
+    </message>
+    <message>
+        <source>用时</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>按数值比较</source>
+        <translation>Compare as numbers</translation>
+    </message>
+    <message>
+        <source>忽略首尾空白</source>
+        <translation>Ignore leading and trailing spaces</translation>
+    </message>
+    <message>
+        <source>忽略所有空白</source>
+        <translation>Ignore all spaces</translation>
+    </message>
+    <message>
+        <source>忽略大小写</source>
+        <translation>Ignore case</translation>
+    </message>
+    <message>
+        <source>忽略全角半角</source>
+        <translation>Ignore full/half width</translation>
+    </message>
+    <message>
+        <source>文件1起始行</source>
+        <translation>file 1 first row</translation>
+    </message>
+    <message>
+        <source>文件1终止行</source>
+        <translation>file 1 last row</translation>
+    </message>
+    <message>
+        <source>文件2起始行</source>
+        <translation>file 2 first row</translation>
+    </message>
+    <message>
+        <source>文件2终止行</source>
+        <translation>file 2 last row</translation>
+    </message>
+    <message>
+        <source>文件1的起始列</source>
+        <translation>file 1 first column</translation>
+    </message>
+    <message>
+        <source>文件1的终止列</source>
+        <translation>file 1 last column</translation>
+    </message>
+    <message>
+        <source>文件2的起始列</source>
+        <translation>file 2 first column</translation>
+    </message>
+    <message>
+        <source>文件2的终止列</source>
+        <translation>file 2 last column</translation>
+    </message>
+    <message>
+        <source>文件1的关键列</source>
+        <translation>file 1 key column</translation>
+    </message>
+    <message>
+        <source>文件1的关键列2</source>
+        <translation>file 1 key column 2</translation>
+    </message>
+    <message>
+        <source>文件2的关键列</source>
+        <translation>file 2 key column</translation>
+    </message>
+    <message>
+        <source>文件2的关键列2</source>
+        <translation>file 2 key column 2</translation>
+    </message>
+    <message>
+        <source>以下标题没有唯一对应的标题，未配对：</source>
+        <translation>These titles have no single matching title and were not paired:</translation>
+    </message>
+    <message>
+        <source>关键列不参与配对：</source>
+        <translation>Key columns are not paired:</translation>
+    </message>
+    <message>
+        <source>与对方关键列同名而未配对：</source>
+        <translation>Not paired because the other file has a key column of the same name:</translation>
+    </message>
+    <message>
+        <source>文本文件只能保存一个工作表，请另存为 .xlsx 或 .xls 文件</source>
+        <translation>A text file holds only one sheet; save as .xlsx or .xls instead</translation>
+    </message>
+    <message>
+        <source>只在文件1中</source>
+        <translation>Only in file 1</translation>
+    </message>
+    <message>
+        <source>只在文件2中</source>
+        <translation>Only in file 2</translation>
+    </message>
+    <message>
+        <source>只在文件1中的工作表</source>
+        <translation>Sheets only in file 1</translation>
+    </message>
+    <message>
+        <source>只在文件2中的工作表</source>
+        <translation>Sheets only in file 2</translation>
+    </message>
+    <message>
+        <source>Excel文件</source>
+        <translation>Excel files</translation>
+    </message>
+    <message>
+        <source>撤销粘贴</source>
+        <translation>Undo paste</translation>
+    </message>
+    <message>
+        <source>没有无色行可去除：比较范围内的行都带有标示颜色。</source>
+        <translation>No uncoloured rows to remove: every row in the compared range has a mark colour.</translation>
+    </message>
+    <message>
+        <source>快速比较：选择文件1（比较文件）</source>
+        <translation>Quick compare: choose file 1 (compare file)</translation>
+    </message>
+    <message>
+        <source>快速比较：选择文件2（对照数据）</source>
+        <translation>Quick compare: choose file 2 (reference data)</translation>
+    </message>
+    <message>
+        <source>文件已损坏，无法读取：</source>
+        <translation>The file is damaged and cannot be read: </translation>
+    </message>
+    <message>
+        <source>这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel 另存为其中一种格式：</source>
+        <translation>This workbook format cannot be opened; only Excel 97-2003 (.xls) and .xlsx workbooks can. Save it in one of them with Excel first: </translation>
+    </message>
+    <message>
+        <source>文件超出了程序的安全限制，拒绝读取：</source>
+        <translation>The file goes beyond the program&apos;s safety limits and was not read: </translation>
+    </message>
+    <message>
+        <source>这个文件不是能读取的文本文件：</source>
+        <translation>This file is not a readable text file: </translation>
+    </message>
+    <message>
+        <source>文件超出了表格的范围：</source>
+        <translation>The file is larger than a sheet can hold: </translation>
+    </message>
+    <message>
+        <source>内存不足，操作未完成！请关闭其他程序后再试。</source>
+        <translation>Out of memory; the operation was not completed! Close other programs and try again.</translation>
+    </message>
+    <message>
+        <source>保存文件失败</source>
+        <translation>Saving the file failed</translation>
+    </message>
+    <message>
+        <source>表格超出了所存文件格式的范围：</source>
+        <translation>The sheet is larger than the file format can hold: </translation>
+    </message>
+    <message>
+        <source>配置数据库正被其他程序使用，请稍后再试：</source>
+        <translation>The configuration database is in use by another program; try again later: </translation>
+    </message>
+    <message>
+        <source>配置数据库是只读的，无法写入：</source>
+        <translation>The configuration database is read-only and cannot be written: </translation>
+    </message>
+    <message>
+        <source>配置数据库已损坏或不是配置数据库：</source>
+        <translation>The configuration database is damaged or is not a configuration database: </translation>
+    </message>
+    <message>
+        <source>文件所选的编码写不下表格中的一个字符，没有保存：</source>
+        <translation>The file&apos;s chosen encoding cannot hold a character of the sheet; not saved: </translation>
+    </message>
+    <message>
+        <source>这是 OpenDocument 电子表格 (.ods)，不能直接打开；请先用 LibreOffice Calc 或 Excel 打开它，另存为 .xlsx 工作簿后再打开。</source>
+        <translation>This is an OpenDocument spreadsheet (.ods) and cannot be opened directly; open it in LibreOffice Calc or Excel, save it as an .xlsx workbook, then open that.</translation>
+    </message>
+    <message>
+        <source>撤销比较整个工作簿</source>
+        <translation>Undo compare whole workbooks</translation>
+    </message>
+    <message>
+        <source>两个工作簿没有同名的工作表，没有可比较的工作表。</source>
+        <translation>The two workbooks have no sheets of the same name; there is nothing to compare.</translation>
+    </message>
+    <message>
+        <source>输出未能全部写出</source>
+        <translation>Not all of the output could be written</translation>
+    </message>
+    <message>
+        <source>整个工作簿的比较没有单个窗格可以输出 (--dump1, --dump2)</source>
+        <translation>A whole-workbook comparison has no single pane to write out (--dump1, --dump2)</translation>
     </message>
 </context>
 <context>
@@ -833,6 +1193,14 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>恢复 100%</source>
         <translation>Restore 100%</translation>
     </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TQuickSetupUi</name>
@@ -882,6 +1250,25 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     <message>
         <source>关闭</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>比较选项…</source>
+        <translation>Compare options…</translation>
+    </message>
+</context>
+<context>
+    <name>pelsora::TWorkbookUi</name>
+    <message>
+        <source>比较整个工作簿</source>
+        <translation>Compare whole workbooks</translation>
+    </message>
+    <message>
+        <source>把两个文件中同名的工作表逐对比较，并列出没有对应的工作表</source>
+        <translation>Compares the sheets of the same name in the two files pair by pair, and lists sheets without a partner</translation>
+    </message>
+    <message>
+        <source>工作表对及其差异处数；选择一对在两个窗格中显示</source>
+        <translation>Sheet pairs and their differences; choose a pair to show it in the two panes</translation>
     </message>
 </context>
 </TS>

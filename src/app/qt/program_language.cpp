@@ -1,0 +1,25 @@
+#include "app/qt/program_language.h"
+
+#include <QCoreApplication>
+#include <clocale>
+
+#include "app/qt/translations.h"
+
+namespace pelsora {
+
+bool InstallProgramLanguage(int& argc, char** argv) {
+    if (DesktopUiLanguage() != TUiLanguage::English || QCoreApplication::instance())
+        return false;
+    const char* locale = std::setlocale(LC_ALL, nullptr);
+    const std::string before = locale ? locale : "C";
+    // Lives until the program ends: the translators belong to it.
+    new QCoreApplication(argc, argv);
+    std::setlocale(LC_ALL, before.c_str());
+    return InstallWindowLanguage(TUiLanguage::English);
+}
+
+std::string SaidInProgramLanguage(const std::string& utf8) {
+    return EngineText(utf8).toStdString();
+}
+
+}  // namespace pelsora
