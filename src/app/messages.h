@@ -9,6 +9,7 @@ namespace pelsora {
 // Texts of one lower module stay with it (config/config_db.h, compare/compare_command.cpp,
 // platform/messages.h for those that several file layers share).
 
+inline constexpr const char* kStatusNewConfigPanesKept = "新配置：窗格仍显示原来的文件，请选择比较文件";
 inline constexpr const char* kMsgOpenFileFailed = "打开文件错误！";  // followed by the file name
 inline constexpr const char* kMsgFile1NotSet = "比较文件没有设置，请先设置比较文件！";
 inline constexpr const char* kDatabaseFileName = "Pelsora.con";

@@ -123,10 +123,14 @@ class Workbench {
     void SetClock(const Clock& clock) { clock_ = &clock; }
 
     // ---- workbook panes ----
+    // What a pane shows when its file cannot be read: what it showed before (a file the person chose
+    // for the pane), or nothing, as at start-up (the files of a configuration or of a quick compare:
+    // the last file's rows must not pass for the named file's).
+    enum class TFailedOpen { KeepShown, Empty };
     // Fills a pane from a worksheet, read aside and shown once it has loaded; a failure shows
-    // "打开文件错误！", the file name and why, and the pane is left empty, as at start-up. A relative file
+    // "打开文件错误！", the file name and why, and leaves the pane as onFailure says. A relative file
     // name is taken relative to the program directory. False on failure.
-    bool LoadWorkbook(Pane p, const std::string& file, int sheet);
+    bool LoadWorkbook(Pane p, const std::string& file, int sheet, TFailedOpen onFailure = TFailedOpen::Empty);
     // A path as the program opens it: relative paths (the demo configuration's) lie in ProgramDir.
     std::string ResolvePath(const std::string& path) const;
     // Another sheet chosen for a pane (the sheet list or the sheet number box): a pane that shows a
@@ -335,7 +339,10 @@ class Workbench {
     // ReadPane on a worker thread while this one keeps the window painted (the busy bar; commands that
     // arrive meanwhile are ignored, as during a run).
     void ReadPaneShowingProgress(TPaneRead& read, const std::string& path, int sheet);
-    bool ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read);
+    bool ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read, TFailedOpen onFailure);
+    // The pane as at start-up after a failed open of file; names lists the sheets of a workbook that
+    // was read but has no such sheet.
+    void EmptyPane(Pane p, const std::string& file, const std::vector<std::u16string>& names);
     static int SheetNumberOf(double box);
     void ApplyConfigSettings(const TSettingsRecord& settings);
     void ConfigSaved();  // what is in the window now is the stored configuration

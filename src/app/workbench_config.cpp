@@ -122,6 +122,11 @@ void Workbench::AddConfig() {
         Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(std::u16string(kModeKeyed));
         ApplyMode();
         configIsNew_ = true;
+        // The panes keep the files they show (a new configuration is often set up for them), but
+        // the name boxes are empty: the status bar says so, so that nobody takes them for the
+        // configuration's files.
+        if (!loadedFile_[0].empty() || !loadedFile_[1].empty())
+            StatusText[1] = kStatusNewConfigPanesKept;
         ui_.StateChanged();
     });
 }
@@ -212,7 +217,8 @@ void Workbench::OpenConfigFiles(const std::string& file1, int sheet1, const std:
     FileName1 = file1;
     SheetNo1 = sheet1;
     ui_.StateChanged();
-    const bool ok1 = !FileName1.empty() && LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1));
+    const bool ok1 = !FileName1.empty() &&
+                     LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1), TFailedOpen::Empty);
     Label1 = ok1 ? FileName1 : std::string();
 
     FileName2 = file2;
@@ -221,9 +227,10 @@ void Workbench::OpenConfigFiles(const std::string& file1, int sheet1, const std:
     bool ok2 = false;
     if (reader2.joinable()) {
         reader2.join();
-        ok2 = ShowPaneRead(Pane::File2, FileName2, SheetNumber(Pane::File2), read2);
+        ok2 = ShowPaneRead(Pane::File2, FileName2, SheetNumber(Pane::File2), read2, TFailedOpen::Empty);
     } else {
-        ok2 = !FileName2.empty() && LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2));
+        ok2 = !FileName2.empty() &&
+              LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2), TFailedOpen::Empty);
     }
     Label2 = ok2 ? FileName2 : std::string();
 }

@@ -84,19 +84,35 @@ void Workbench::ReadPaneShowingProgress(TPaneRead& read, const std::string& path
     ui_.StateChanged();
 }
 
-bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet) {
+bool Workbench::LoadWorkbook(Pane p, const std::string& file, int sheet, TFailedOpen onFailure) {
     // Read aside: the pane shows the last file until the new one has loaded, and takes its place in
     // one step.
     TPaneRead read;
     ReadPaneShowingProgress(read, ResolvePath(file), sheet);
-    return ShowPaneRead(p, file, sheet, read);
+    return ShowPaneRead(p, file, sheet, read, onFailure);
 }
 
-bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read) {
+bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read,
+                             TFailedOpen onFailure) {
     bool ok = false;
     Guard([&] {
         const size_t i = Index(p);
-        // Whatever happens, the pane no longer shows what a comparison or an edit made of the last file.
+        const std::string path = ResolvePath(file);
+        if (read.Error) {
+            // Kept, nothing of the pane changes: the workbook it showed, its label, its edits, the run
+            // on it and its undo steps stay; only the reason is said.
+            if (onFailure == TFailedOpen::Empty)
+                EmptyPane(p, file, read.Names);
+            try {
+                std::rethrow_exception(read.Error);
+            } catch (const std::exception& e) {
+                ui_.StateChanged();
+                ui_.ShowError(OpenFileFailedMessage(path) + "\n" + OpenFailureReason(e));
+            }
+            return;
+        }
+        ok = true;
+        // The pane no longer shows what a comparison or an edit made of the last file.
         history_.Opened(p);
         // The pane's rows are other rows now: the run's pairing, its stops and the row filter no longer
         // apply.
@@ -104,45 +120,40 @@ bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRe
         // A run belongs to the files it compared: its counts, stops and report go with them.
         ForgetRun();
         ui_.PaneOpened(p);
-        loadedSheet_[i] = -1;
-        loadedFile_[i].clear();
-        paneSource_[i] = {};
-        const std::string path = ResolvePath(file);
-        const std::vector<std::u16string>& names = read.Names;
-        // A failed open leaves a fresh pane: no cell, hidden column, width or font of the last file
-        // stays.
-        try {
-            if (read.Error)
-                std::rethrow_exception(read.Error);
-            ok = true;
-        } catch (const std::exception& e) {
-            TDezeDataGrid empty;
-            empty.SetRowCount(empty.FixedRowCount());
-            PaneGrid(p).SwapContent(empty);
-            SheetNames[i].clear();
-            for (const std::u16string& name : names)
-                SheetNames[i].push_back(Utf16ToUtf8(name));
-            // The workbook was read but has no such sheet: another one can still be chosen from it.
-            if (!names.empty())
-                loadedFile_[i] = file;
-            ui_.StateChanged();
-            ui_.ShowError(OpenFileFailedMessage(path) + "\n" + OpenFailureReason(e));
-        }
-        if (ok) {
-            workbooks_.Forget();
-            PaneGrid(p).SwapContent(read.Grid);
-            paneSource_[i] = std::move(read.Source);
-            SheetNames[i].clear();
-            for (const std::u16string& name : names)
-                SheetNames[i].push_back(Utf16ToUtf8(name));
-            loadedSheet_[i] = sheet;
-            loadedFile_[i] = file;
-            RecentFiles.Add(path);
-            DefaultRowsOfNewConfig(p);
-        }
+        workbooks_.Forget();
+        PaneGrid(p).SwapContent(read.Grid);
+        paneSource_[i] = std::move(read.Source);
+        SheetNames[i].clear();
+        for (const std::u16string& name : read.Names)
+            SheetNames[i].push_back(Utf16ToUtf8(name));
+        loadedSheet_[i] = sheet;
+        loadedFile_[i] = file;
+        RecentFiles.Add(path);
+        DefaultRowsOfNewConfig(p);
         ui_.StateChanged();
     });
     return ok;
+}
+
+void Workbench::EmptyPane(Pane p, const std::string& file, const std::vector<std::u16string>& names) {
+    const size_t i = Index(p);
+    history_.Opened(p);
+    rowFilters_[i].Forget();
+    ForgetRun();
+    ui_.PaneOpened(p);
+    loadedSheet_[i] = -1;
+    loadedFile_[i].clear();
+    paneSource_[i] = {};
+    // A fresh pane: no cell, hidden column, width or font of the last file stays.
+    TDezeDataGrid empty;
+    empty.SetRowCount(empty.FixedRowCount());
+    PaneGrid(p).SwapContent(empty);
+    SheetNames[i].clear();
+    for (const std::u16string& name : names)
+        SheetNames[i].push_back(Utf16ToUtf8(name));
+    // The workbook was read but has no such sheet: another one can still be chosen from it.
+    if (!names.empty())
+        loadedFile_[i] = file;
 }
 
 void Workbench::ChooseSheet(Pane p, int sheet) {
@@ -162,8 +173,10 @@ void Workbench::ChooseSheet(Pane p, int sheet) {
             ui_.StateChanged();
             return;
         }
-        const bool ok = LoadWorkbook(p, box, SheetNumber(p));
-        (p == Pane::File1 ? Label1 : Label2) = ok ? box : std::string();
+        if (LoadWorkbook(p, box, SheetNumber(p), TFailedOpen::KeepShown))
+            (p == Pane::File1 ? Label1 : Label2) = box;
+        else if (loadedSheet_[i] >= 0)
+            (p == Pane::File1 ? SheetNo1 : SheetNo2) = loadedSheet_[i];  // the sheet the pane still shows
         ui_.StateChanged();
     });
 }
@@ -190,19 +203,30 @@ void Workbench::OpenFileInPane(Pane p, const std::string& file) {
             shown = SheetNames[i][static_cast<size_t>(loadedSheet_[i])];
         std::string& box = p == Pane::File1 ? FileName1 : FileName2;
         double& number = p == Pane::File1 ? SheetNo1 : SheetNo2;
+        const std::string lastBox = box;
+        const double lastNumber = number;
         box = file;
         number = 0;
         ui_.StateChanged();
-        bool ok = LoadWorkbook(p, box, 0);
-        if (ok && !shown.empty()) {
+        if (!LoadWorkbook(p, box, 0, TFailedOpen::KeepShown)) {
+            // The pane still shows its workbook: the name box and the sheet number say so again.
+            if (loadedSheet_[i] >= 0) {
+                box = lastBox;
+                number = lastNumber;
+            }
+            ui_.StateChanged();
+            return;
+        }
+        (p == Pane::File1 ? Label1 : Label2) = box;
+        if (!shown.empty()) {
             const auto& names = SheetNames[i];
             const auto named = std::find(names.begin(), names.end(), shown);
             if (named != names.end() && named != names.begin()) {
                 number = static_cast<double>(named - names.begin());
-                ok = LoadWorkbook(p, box, SheetNumber(p));
+                if (!LoadWorkbook(p, box, SheetNumber(p), TFailedOpen::KeepShown))
+                    number = 0;
             }
         }
-        (p == Pane::File1 ? Label1 : Label2) = ok ? box : std::string();
         ui_.StateChanged();
     });
 }
@@ -215,8 +239,8 @@ void Workbench::OpenBoth() {
         }
         if (!ConfirmDiscardPane(Pane::File1))
             return;
-        if (!LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1)))
-            Label1.clear();
+        // A pane whose file fails keeps what it showed, under its label.
+        LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1), TFailedOpen::KeepShown);
         // The same text for a missing file 2.
         if (FileName2.empty()) {
             ui_.ShowMessage(kMsgFile1NotSet);
@@ -224,8 +248,7 @@ void Workbench::OpenBoth() {
         }
         if (!ConfirmDiscardPane(Pane::File2))
             return;
-        if (!LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2)))
-            Label2.clear();
+        LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2), TFailedOpen::KeepShown);
     });
 }
 

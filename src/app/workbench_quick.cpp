@@ -47,7 +47,7 @@ std::optional<TQuickOutcome> Workbench::QuickSetup(const TQuickRequest& request)
             const auto sheet = static_cast<int>(found - names.begin());
             (p == Pane::File1 ? SheetNo1 : SheetNo2) = sheet;
             if (loadedSheet_[Index(p)] != sheet)
-                LoadWorkbook(p, p == Pane::File1 ? FileName1 : FileName2, sheet);
+                LoadWorkbook(p, p == Pane::File1 ? FileName1 : FileName2, sheet, TFailedOpen::Empty);
         }
         // A pane that did not open has said why.
         if (loadedSheet_[0] < 0 || loadedSheet_[1] < 0)

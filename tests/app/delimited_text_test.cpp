@@ -84,13 +84,15 @@ TEST_F(DelimitedText, BadTextSaysWhyUnderATextNameAndIsNoWorkbookUnderAWorkbooks
              dir.File("long.csv") + "\""},
         {"binary.xls", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "这个文件不是 Excel 工作簿。"},
     };
+    // The pane keeps what it showed.
+    const int shownRows = wb.Excel2.RowCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Errors.clear();
         ui.FileAnswers.push_back(Write(dir, c.name, c.bytes));
         wb.OpenFile(Pane::File2);
         EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + dir.File(c.name) + "\n" + c.why});
-        EXPECT_EQ(wb.Excel2.RowCount(), 1);
+        EXPECT_EQ(wb.Excel2.RowCount(), shownRows);
     }
 }
 

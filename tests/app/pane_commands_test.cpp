@@ -185,14 +185,13 @@ TEST_F(PaneCommands, OpenFileLoadsThePaneOrLeavesEverythingOnCancel) {
     EXPECT_EQ(wb.Excel1.Color(), kColorWhite);
     EXPECT_TRUE(ui.Messages.empty());
 
-    // A file that cannot be read: the message names it and says why; the label shows no name.
+    // A file that cannot be read: the message names it and says why; the pane and its label stay.
     const std::string bad = DataFile("xls/bad.xls");
     wb.Label2 = "stale";
     ui.FileAnswers.push_back(bad);
     wb.OpenFile(Pane::File2);
     EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + bad + "\n这个文件不是 Excel 工作簿。"});
-    EXPECT_EQ(wb.FileName2, bad);
-    EXPECT_EQ(wb.Label2, "");
+    EXPECT_EQ(wb.Label2, "stale");
 }
 
 // A workbook that takes a while to read is read on a worker: meanwhile the window is painted with a
@@ -228,7 +227,7 @@ TEST_F(PaneCommands, ALongOpenKeepsTheWindowPaintedWithABusyBar) {
     EXPECT_EQ(wb.Excel1.Cells(10, 30000).AsString(), u"15010");
 }
 
-TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
+TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
     TempDir dir;
     auto write = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(dir.File(name), std::ios::binary) << bytes;
@@ -273,7 +272,6 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
         std::filesystem::permissions(locked, std::filesystem::perms::none);
         cases.push_back({"a file without read permission", locked, "没有读取这个文件的权限。"});
     }
-    const TDezeDataGrid fresh;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
@@ -301,12 +299,17 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneEmpty) {
             EXPECT_EQ(ui.Errors, std::vector<std::string>{head + c.why});
         }
         EXPECT_EQ(ui.Messages, ui.Errors);
-        EXPECT_EQ(wb.Label1, "");
-        EXPECT_EQ(wb.Excel1.RowCount(), 1) << "no rows of the last file stay";
-        EXPECT_EQ(wb.Excel1.ColCount(), fresh.ColCount());
-        EXPECT_TRUE(wb.Excel1.Columns(3).Visible()) << "no hidden column of the last file stays";
-        EXPECT_EQ(wb.Excel1.ColWidth(2), fresh.ColWidth(2));
-        EXPECT_EQ(wb.Excel1.Font(), fresh.Font());
+        // A sheet past the last keeps the workbook opened at its first sheet.
+        if (std::string(c.name).find("sheet number") != std::string::npos) {
+            EXPECT_EQ(wb.Label1, c.file);
+            EXPECT_EQ(wb.SheetNo1, 0);
+            continue;
+        }
+        EXPECT_EQ(wb.Label1, "stale");
+        EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"before") << "the pane keeps what it showed";
+        EXPECT_FALSE(wb.Excel1.Columns(3).Visible());
+        EXPECT_EQ(wb.Excel1.ColWidth(2), 150);
+        EXPECT_EQ(wb.Excel1.Font(), big);
     }
     // A cut compound file is damaged: the reason carries the reading layer's own words.
     ui.Errors.clear();
