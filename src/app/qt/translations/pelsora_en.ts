@@ -901,6 +901,10 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>整个工作簿的比较没有单个窗格可以输出 (--dump1, --dump2)</source>
         <translation>A whole-workbook comparison has no single pane to write out (--dump1, --dump2)</translation>
     </message>
+    <message>
+        <source>新配置：窗格仍显示原来的文件，请选择比较文件</source>
+        <translation>New configuration: the panes still show the earlier files; choose the files to compare</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TCompareOptionsUi</name>
@@ -1166,6 +1170,10 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     <message>
         <source>保存文件</source>
         <translation>Save File</translation>
+    </message>
+    <message>
+        <source>另存整个工作簿</source>
+        <translation>Save Whole Workbook As</translation>
     </message>
 </context>
 <context>
