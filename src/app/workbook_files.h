@@ -34,8 +34,8 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
 // rows, 256 columns) saved under a name that is not .xlsx is cut to the sheet when only empty rows
 // and columns lie beyond, else fails with a message that suggests .xlsx (SaveToXls). Delimited text is
 // written in CsvFormatForSave's format; a pane opened from delimited text writes each number as it
-// shows, where that reads back as the same number (the text the file had). The result is the one line that tells what the save left out,
-// else empty.
+// shows, where that reads back as the same number (the text the file had). The result is the one line that
+// tells what the save left out, else empty.
 std::string SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
                                  const std::u16string& sheetName, const TPaneSource* source = nullptr);
 

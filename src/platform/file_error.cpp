@@ -48,7 +48,8 @@ constexpr TKindText kKindTexts[] = {
     {TFileErrorKind::DatabaseBusy, "配置数据库正被其他程序使用，请稍后再试：", TForm::WordsThenMessage},
     {TFileErrorKind::DatabaseReadOnly, "配置数据库是只读的，无法写入：", TForm::WordsThenMessage},
     {TFileErrorKind::DatabaseDamaged, "配置数据库已损坏或不是配置数据库：", TForm::WordsThenMessage},
-    {TFileErrorKind::Unencodable, "文件所选的编码写不下表格中的一个字符，没有保存：", TForm::WordsThenMessage},
+    {TFileErrorKind::Unencodable, "文件所选的编码写不下表格中的一个字符，没有保存：",
+     TForm::WordsThenMessage},
     {TFileErrorKind::OpenDocument,
      "这是 OpenDocument 电子表格 (.ods)，不能直接打开；请先用 LibreOffice Calc 或 Excel 打开它，另存为 .xlsx "
      "工作簿后再打开。",
