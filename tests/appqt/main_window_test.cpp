@@ -753,20 +753,27 @@ TEST_F(MainWindowTest, SheetNamesAreOfferedAndChoosingOneReopensThePane) {
     EXPECT_EQ(form->filename1->text(), file);
 }
 
-TEST_F(MainWindowTest, FailedOpenShowsAnErrorWithWhyAndNoStaleName) {
+// A file that cannot be read leaves the pane as it was: the workbook it showed, under its own name.
+TEST_F(MainWindowTest, FailedOpenShowsAnErrorWithWhyAndKeepsWhatThePaneShowed) {
     const QString good = QString::fromStdString(DataFile("app/stock_begin.xls"));
     const QString bad = QString::fromStdString(DataFile("xls/gnm_biff5.xls"));
     {
         DialogScript choose({good});
         QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
     }
+    const QString shownName = form->filename1->text();
+    const std::u16string firstCell = form->Bench().Excel1.Cells(1, 1).AsString();
+    ASSERT_FALSE(form->Excel1->WatermarkShown());
     DialogScript choose({bad});
     QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
     ASSERT_EQ(choose.messages.size(), 1u);
     EXPECT_EQ(choose.icons[0], QMessageBox::Critical);
     EXPECT_TRUE(choose.messages[0].contains("Excel 5.0/95"));
-    EXPECT_TRUE(form->filename1->text().isEmpty());
-    EXPECT_TRUE(form->Excel1->WatermarkShown());
+    EXPECT_EQ(form->filename1->text(), shownName);
+    EXPECT_FALSE(form->filename1->text().contains("gnm_biff5"));
+    EXPECT_FALSE(form->Excel1->WatermarkShown());
+    EXPECT_FALSE(firstCell.empty());
+    EXPECT_EQ(form->Bench().Excel1.Cells(1, 1).AsString(), firstCell);
 }
 
 // A drag from a file manager: the drag enters the pane's viewport, then drops there.
