@@ -113,8 +113,24 @@ class ReaderFailures : public ::testing::TestWithParam<ReaderFailure> {
     TempDir dir{"pelsora-failures"};
 };
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory, so a process of its build
+// cannot start under an address-space limit at all: the limited cases are for the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceReservedBySanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceReservedBySanitizer = true;
+#else
+constexpr bool kAddressSpaceReservedBySanitizer = false;
+#endif
+#else
+constexpr bool kAddressSpaceReservedBySanitizer = false;
+#endif
+
 TEST_P(ReaderFailures, TheWindowAndPelsoraCliSayTheKindsWords) {
     const ReaderFailure& c = GetParam();
+    if (c.limited && kAddressSpaceReservedBySanitizer)
+        GTEST_SKIP() << "an address-space limit leaves no room for AddressSanitizer's shadow memory";
     const std::string path = c.make(dir);
     const std::string words = FileErrorText(c.kind);
 
