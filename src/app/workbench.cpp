@@ -90,17 +90,17 @@ class TWorkbenchProgress : public TCompareProgress {
     explicit TWorkbenchProgress(Workbench& wb) : wb_(wb) {}
     void SetMax(int max) override { wb_.SetProgressMax(max); }
     void SetPosition(int position) override { wb_.SetProgressPosition(position); }
-    int Position() const override { return wb_.ProgressPosition; }
+    int Position() const override { return wb_.State().ProgressPosition; }
     void Repaint() override { wb_.RepaintStatus(); }
 
   private:
     Workbench& wb_;
 };
 
-Workbench::Workbench(UiPort& ui, std::string programDir) : ProgramDir(std::move(programDir)), ui_(ui) {
-    for (auto& pane : PaneMenuEnabled)
+Workbench::Workbench(UiPort& ui, std::string programDir) : ui_(ui), programDir_(std::move(programDir)) {
+    for (auto& pane : state_.PaneMenuEnabled)
         pane.fill(true);
-    StatusText[0] = "配置文件";
+    state_.StatusText[0] = "配置文件";
     // The settings sheet is protected: its locked cells (labels, and the values that the pane menus
     // write) cannot be typed over; the mode, the region action and the pair rows can. The panes are
     // protected only when the opened sheet is.
@@ -117,6 +117,19 @@ Workbench::Workbench(UiPort& ui, std::string programDir) : ProgramDir(std::move(
 }
 
 Workbench::~Workbench() = default;
+
+// The boxes change as the person types: nothing is opened or checked until a command uses them.
+void Workbench::SetFileName(Pane p, std::string file) {
+    (p == Pane::File1 ? state_.FileName1 : state_.FileName2) = std::move(file);
+}
+
+void Workbench::SetSheetNumber(Pane p, double sheet) {
+    (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = sheet;
+}
+
+void Workbench::SetConfigName(std::string name) {
+    state_.ConfigName = std::move(name);
+}
 
 void Workbench::CommandFailed(const std::string& message) {
     ui_.StateChanged();
@@ -155,7 +168,7 @@ void Workbench::ResetSettings() {
 // directory finds it; the build puts it there. The program holds the same layout itself: when the file
 // is missing or cannot be read, the sheet is built from that layout and the file written again.
 bool Workbench::LoadTemplate() {
-    const std::string path = ProgramDir + "/" + kTemplateFileName;
+    const std::string path = programDir_ + "/" + kTemplateFileName;
     bool damaged = false;
     auto keep = std::move(Grid_set.OnMessage);
     Grid_set.OnMessage = [&damaged](const std::string&) { damaged = true; };
@@ -204,11 +217,11 @@ void Workbench::ApplyMode() {
             SetRowOptions(Grid_set, kSetFirstPairRow, keyed ? 0 : gcoHidden);
             SetRowOptions(Grid_set, kSetRowRegionAction, keyed ? gcoHidden : 0);
             for (int p = 0; p < 2; ++p) {
-                auto& items = PaneMenuEnabled[static_cast<size_t>(p)];
+                auto& items = state_.PaneMenuEnabled[static_cast<size_t>(p)];
                 items[static_cast<size_t>(PaneItem::SetCompareColumn)] = keyed;
                 items[static_cast<size_t>(PaneItem::SelectRegion)] = !keyed;
             }
-            auto& file1 = PaneMenuEnabled[0];
+            auto& file1 = state_.PaneMenuEnabled[0];
             file1[static_cast<size_t>(PaneItem::SetFirstRow)] = keyed;
             file1[static_cast<size_t>(PaneItem::SetLastRow)] = keyed;
             file1[static_cast<size_t>(PaneItem::SetKey1)] = keyed;
@@ -265,9 +278,9 @@ void Workbench::DeletePairRow() {
 
 void Workbench::SettingsSelectionChanged(const TZcRange& range) {
     Guard([&] {
-        ClearSettingsEnabled = range.Top >= kSetRowFile1Rows && range.Bottom <= kSetRowSameColor;
-        if (ClearSettingsEnabled)
-            SettingsSelection = range;
+        state_.ClearSettingsEnabled = range.Top >= kSetRowFile1Rows && range.Bottom <= kSetRowSameColor;
+        if (state_.ClearSettingsEnabled)
+            state_.SettingsSelection = range;
         ui_.StateChanged();
     });
 }
@@ -275,7 +288,7 @@ void Workbench::SettingsSelectionChanged(const TZcRange& range) {
 void Workbench::ClearSelectedSettings() {
     Guard([&] {
         // After a clear the stored top row is 0: a second clear without a new selection does nothing.
-        const TZcRange sel = SettingsSelection;
+        const TZcRange sel = state_.SettingsSelection;
         if (sel.Top < kSetRowFile1Rows)
             return;
         for (int row = sel.Top; row <= sel.Bottom && row <= kSetRowSameColor; ++row) {
@@ -286,7 +299,7 @@ void Workbench::ClearSelectedSettings() {
                     Grid_set.Cells(col, row).SetColor(kColorWhite);
             }
         }
-        SettingsSelection.Top = 0;
+        state_.SettingsSelection.Top = 0;
         settingsModified_ = true;
     });
 }
@@ -332,25 +345,26 @@ void Workbench::Compare() {
             return;
         }
         // A second run on panes that a run already changed would mark and append again.
-        if (!ConId.empty() && history_.AnyChangedByRun()) {
+        if (!state_.ConId.empty() && history_.AnyChangedByRun()) {
             const int answer =
                 ui_.Ask(kAskCompareAgain, {kAnswerReopenAndCompare, kAnswerCompareAsIs, kAnswerCancel}, 0, 2);
             if (answer == 2)
                 return;
             if (answer == 0) {
-                if (FileName1.empty() || FileName2.empty()) {
+                if (state_.FileName1.empty() || state_.FileName2.empty()) {
                     ui_.ShowMessage(kMsgFile1NotSet);
                     return;
                 }
-                if (!LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1)) ||
-                    !LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2)))
+                if (!LoadWorkbook(Pane::File1, state_.FileName1, SheetNumber(Pane::File1)) ||
+                    !LoadWorkbook(Pane::File2, state_.FileName2, SheetNumber(Pane::File2)))
                     return;
             }
         }
-        TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
+        TCompareInput input{state_.ConId, state_.FileName1, state_.FileName2, ToRange(state_.Region1),
+                            ToRange(state_.Region2)};
         if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion &&
             CompareReport(input, Grid_set).empty()) {
-            const TRegionSizesQuestion sizes = AskedRegionSizes(Region1, Region2, Alignment());
+            const TRegionSizesQuestion sizes = AskedRegionSizes(state_.Region1, state_.Region2, Alignment());
             if (!sizes.Question.empty() && !ui_.ConfirmRegionSizes(sizes))
                 return;
         }
@@ -418,7 +432,8 @@ void Workbench::PaneCellEdited(Pane p) {
 }
 
 Workbench::TSavedConfig Workbench::CurrentConfigFields() const {
-    return {ConfigName, FileName1, FileName2, SheetNo1, SheetNo2, workbooks_.Setup()};
+    return {state_.ConfigName, state_.FileName1, state_.FileName2,
+            state_.SheetNo1,   state_.SheetNo2,  workbooks_.Setup()};
 }
 
 void Workbench::ConfigSaved() {
@@ -428,7 +443,8 @@ void Workbench::ConfigSaved() {
 }
 
 bool Workbench::ConfigModified() const {
-    return !ConId.empty() && (configIsNew_ || settingsModified_ || !(savedConfig_ == CurrentConfigFields()));
+    return !state_.ConId.empty() &&
+           (configIsNew_ || settingsModified_ || !(savedConfig_ == CurrentConfigFields()));
 }
 
 bool Workbench::ConfirmDiscardPane(Pane p) {
@@ -469,18 +485,18 @@ bool Workbench::ConfirmDiscard() {
 void Workbench::LockedCellTyped(int col, int row) {
     (void)col;
     (void)row;
-    StatusText[1] = kStatusLockedCell;
+    state_.StatusText[1] = kStatusLockedCell;
     ui_.StateChanged();
 }
 
 // ---------------------------------------------------------------- progress
 
 void Workbench::SetProgressMax(int max) {
-    ProgressMax = max;
+    state_.ProgressMax = max;
 }
 
 void Workbench::SetProgressPosition(int position) {
-    ProgressPosition = position;
+    state_.ProgressPosition = position;
 }
 
 void Workbench::RepaintStatus() {

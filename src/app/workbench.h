@@ -18,6 +18,7 @@
 #include "app/run_partners.h"
 #include "app/run_results.h"
 #include "app/ui_port.h"
+#include "app/window_state.h"
 #include "app/workbook_files.h"
 #include "app/workbook_session.h"
 #include "config/config_menu.h"
@@ -29,33 +30,6 @@
 namespace pelsora {
 
 class ConfigDatabase;
-
-// Items of the pane context menus Menu_Excel1 and Menu_Excel2, in menu order.
-enum class PaneItem {
-    SetCompareColumn,    // "设为比较列"
-    SelectRegion,        // "选定比较区域"
-    SetFirstRow,         // "设为起始行"
-    SetLastRow,          // "设为终止行"
-    SetKey1,             // "设为关键字段列1"
-    SetKey2,             // "设为关键字段列2"
-    SaveFile,            // "另存文件"
-    SaveWorkbook,        // "另存整个工作簿"
-    RemoveMarkedRows,    // "去除有色行"
-    RemoveUnmarkedRows,  // "去除无色行"
-    Count
-};
-
-struct PaneRegion {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool operator==(const PaneRegion&) const = default;
-};
-
-// One configuration item of the configuration menu, as the window lists it after the fixed items.
-struct ConfigMenuItem {
-    std::string Caption;  // UTF-8
-    std::string Id;       // the configuration ID (the item's tag)
-    bool Checked = false;
-};
 
 // The state of the main window and one method per command. No window: TForm1 binds its widgets to
 // these methods, pelsora-cli drives them directly, tests drive them with a scripted UiPort.
@@ -73,28 +47,15 @@ class Workbench {
     TDezeDataGrid& PaneGrid(Pane p) { return p == Pane::File1 ? Excel1 : Excel2; }
 
     // ---- main-window state ----
-    std::string ProgramDir;
-    std::string ConfigName;             // Edit_CON_NAME
-    std::string FileName1, FileName2;   // Edit_File_name1, Edit_File_name2
-    double SheetNo1 = 0, SheetNo2 = 0;  // SheetEdit1, SheetEdit2; rounded down when used
-    std::string Label1, Label2;         // filename1, filename2
-    std::string ConId;                  // the current configuration ID
-    std::string ConIdLabel;             // the text of Label_Conid
-    PaneRegion Region1, Region2;
-    TZcRange SettingsSelection{0, 0, 0, 0};
-    std::array<std::array<bool, static_cast<size_t>(PaneItem::Count)>, 2> PaneMenuEnabled{};
-    bool ClearSettingsEnabled = false;      // "清除设置内容"
-    std::array<std::string, 3> StatusText;  // the three text panels of the status bar
-    int ProgressPosition = 0;
-    int ProgressMax = 100;
-    // PopupMenu_dzwjcon. ConfigMenu mirrors its configuration items (those after the fixed ones) and is
-    // rebuilt after every fill and choice.
+    // What the window shows besides the grids; only the commands change it.
+    const TWindowState& State() const { return state_; }
+    // What the person types into the name boxes, the sheet number boxes and the configuration name box.
+    void SetFileName(Pane p, std::string file);
+    void SetSheetNumber(Pane p, double sheet);
+    void SetConfigName(std::string name);
+    const std::string& ProgramDir() const { return programDir_; }
+    // PopupMenu_dzwjcon. State().ConfigMenu mirrors its configuration items.
     ConfigMenuModel PopupMenu_dzwjcon;
-    std::vector<ConfigMenuItem> ConfigMenu;
-
-    bool PaneItemEnabled(Pane p, PaneItem item) const {
-        return PaneMenuEnabled[p == Pane::File1 ? 0 : 1][static_cast<size_t>(item)];
-    }
 
     // ---- settings sheet ----
     // The constructor binds Grid_set's OnCellTextChanged, OnSelectionChange and OnDblClick to
@@ -151,9 +112,6 @@ class Workbench {
     // OnSelectionChange of Excel1 and Excel2 (bound by the constructor): region capture.
     void PaneSelectionChanged(Pane p, const TZcRange& range);
     int SheetNumber(Pane p) const;  // the sheet number box, rounded down
-    // The names of the worksheets of the workbook last opened in each pane (UTF-8), for the sheet
-    // lists beside the sheet number boxes.
-    std::array<std::vector<std::string>, 2> SheetNames;
     // An in-place edit of a pane cell (bound by the constructor).
     void PaneCellEdited(Pane p);
 
@@ -299,7 +257,7 @@ class Workbench {
     void RepaintStatus();
     // How long a workbook may take to read before the progress bar turns into a busy bar and the
     // window is painted while the reading goes on.
-    std::chrono::milliseconds BusyAfter{200};
+    void SetBusyAfter(std::chrono::milliseconds wait) { busyAfter_ = wait; }
 
     // Runs a command: a thrown error becomes a message box instead of ending the program. Every command
     // method runs inside it. A command called from inside another one runs plainly, so its error ends
@@ -316,6 +274,7 @@ class Workbench {
 
   private:
     friend class TWorkbookSession;
+    friend struct TWorkbenchTestAccess;  // tests set up state that no command writes on its own
     struct TSavedConfig {
         std::string Name, File1, File2;
         double Sheet1 = 0, Sheet2 = 0;
@@ -380,6 +339,9 @@ class Workbench {
     bool LayRowFilter(Pane p);
 
     UiPort& ui_;
+    std::string programDir_;
+    TWindowState state_;
+    std::chrono::milliseconds busyAfter_{200};
     SystemClock systemClock_;
     const Clock* clock_ = &systemClock_;
     std::unique_ptr<ConfigDatabase> db_;

@@ -16,14 +16,14 @@ namespace pelsora {
 // ---------------------------------------------------------------- start-up
 
 bool Workbench::StartUp() {
-    const std::string path = ProgramDir + "/" + kDatabaseFileName;
+    const std::string path = programDir_ + "/" + kDatabaseFileName;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         ui_.ShowMessage(DatabaseMissingMessage(path));
         return false;
     }
     db_.reset();
-    StatusText[0] = "配置文件：" + path;
+    state_.StatusText[0] = "配置文件：" + path;
     ui_.StateChanged();
     if (!OpenDatabase(path))
         return false;
@@ -61,15 +61,15 @@ ConfigDatabase& Workbench::Db() {
 // ---------------------------------------------------------------- configuration menu
 
 void Workbench::SyncConfigMenu() {
-    ConfigMenu.clear();
+    state_.ConfigMenu.clear();
     const auto& items = PopupMenu_dzwjcon.Items();
     for (size_t i = ConfigMenuModel::kFixedItemCount; i < items.size(); ++i)
-        ConfigMenu.push_back({items[i].Caption, items[i].Id, items[i].Checked});
+        state_.ConfigMenu.push_back({items[i].Caption, items[i].Id, items[i].Checked});
 }
 
 void Workbench::FillConfigMenu() {
     Guard([&] {
-        std::vector<std::string> skipped = PopupMenu_dzwjcon.Fill(Db(), ConId);
+        std::vector<std::string> skipped = PopupMenu_dzwjcon.Fill(Db(), state_.ConId);
         SyncConfigMenu();
         ui_.StateChanged();
         for (const std::string& message : skipped)
@@ -105,13 +105,13 @@ void Workbench::AddConfig() {
         if (!ConfirmDiscard())
             return;
         const std::string id = NextId(Db(), kConfigIdCounter, *clock_);
-        ConId = id;
-        ConIdLabel = kLabelConidNew + id;
-        ConfigName = kNameNewConfig;
-        FileName1.clear();
-        FileName2.clear();
-        SheetNo1 = 0;
-        SheetNo2 = 0;
+        state_.ConId = id;
+        state_.ConIdLabel = kLabelConidNew + id;
+        state_.ConfigName = kNameNewConfig;
+        state_.FileName1.clear();
+        state_.FileName2.clear();
+        state_.SheetNo1 = 0;
+        state_.SheetNo2 = 0;
         ui_.StateChanged();
         ui_.FocusConfigName();
         ResetSettings();
@@ -126,7 +126,7 @@ void Workbench::AddConfig() {
         // the name boxes are empty: the status bar says so, so that nobody takes them for the
         // configuration's files.
         if (!loadedFile_[0].empty() || !loadedFile_[1].empty())
-            StatusText[1] = kStatusNewConfigPanesKept;
+            state_.StatusText[1] = kStatusNewConfigPanesKept;
         ui_.StateChanged();
     });
 }
@@ -138,9 +138,9 @@ void Workbench::SaveAsNewConfig() {
         if (!name)
             return;
         const std::string id = NextId(Db(), kConfigIdCounter, *clock_);
-        ConId = id;
-        ConIdLabel = kLabelConidNew + id;
-        ConfigName = name->empty() ? std::string(kNameSaveAsNewConfig) : *name;
+        state_.ConId = id;
+        state_.ConIdLabel = kLabelConidNew + id;
+        state_.ConfigName = name->empty() ? std::string(kNameSaveAsNewConfig) : *name;
         ui_.StateChanged();
         SaveConfig();
     });
@@ -150,7 +150,7 @@ void Workbench::SaveAsNewConfig() {
 
 void Workbench::SaveConfig() {
     Guard([&] {
-        if (ConId.empty()) {
+        if (state_.ConId.empty()) {
             ui_.ShowMessage(kMsgNoCurrentConfig);
             return;
         }
@@ -168,14 +168,14 @@ void Workbench::SaveConfig() {
             ui_.ShowMessage(numbers.Problems());
             return;
         }
-        r.name = ConfigName;
-        r.bjwj = FileName1;
+        r.name = state_.ConfigName;
+        r.bjwj = state_.FileName1;
         r.sheet1 = SheetNumber(Pane::File1);
-        r.dzwj = FileName2;
+        r.dzwj = state_.FileName2;
         r.sheet2 = SheetNumber(Pane::File2);
         r.workbook = workbooks_.Setup();
         // One transaction: a failure leaves the stored configuration as it was.
-        Db().SaveConfig(ConId, r);
+        Db().SaveConfig(state_.ConId, r);
         ConfigSaved();
         RunPendingMessages();
         ui_.ShowMessage(kMsgConfigSaved);
@@ -194,10 +194,10 @@ void Workbench::LoadConfig(const std::string& id) {
             return;
         }
         const ConfigRecord& r = *found;
-        ConId = id;
-        ConIdLabel = kLabelConidLoaded + id;
+        state_.ConId = id;
+        state_.ConIdLabel = kLabelConidLoaded + id;
 
-        ConfigName = r.name;
+        state_.ConfigName = r.name;
         workbooks_.SetSetup(r.workbook);
         OpenConfigFiles(r.bjwj, r.sheet1, r.dzwj, r.sheet2);
         ApplyConfigSettings(r);
@@ -214,25 +214,26 @@ void Workbench::OpenConfigFiles(const std::string& file1, int sheet1, const std:
     if (!file1.empty() && !file2.empty())
         reader2 = std::jthread([&] { ReadPane(read2, ResolvePath(file2), SheetNumberOf(sheet2)); });
 
-    FileName1 = file1;
-    SheetNo1 = sheet1;
+    state_.FileName1 = file1;
+    state_.SheetNo1 = sheet1;
     ui_.StateChanged();
-    const bool ok1 = !FileName1.empty() &&
-                     LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1), TFailedOpen::Empty);
-    Label1 = ok1 ? FileName1 : std::string();
+    const bool ok1 = !state_.FileName1.empty() && LoadWorkbook(Pane::File1, state_.FileName1,
+                                                               SheetNumber(Pane::File1), TFailedOpen::Empty);
+    state_.Label1 = ok1 ? state_.FileName1 : std::string();
 
-    FileName2 = file2;
-    SheetNo2 = sheet2;
+    state_.FileName2 = file2;
+    state_.SheetNo2 = sheet2;
     ui_.StateChanged();
     bool ok2 = false;
     if (reader2.joinable()) {
         reader2.join();
-        ok2 = ShowPaneRead(Pane::File2, FileName2, SheetNumber(Pane::File2), read2, TFailedOpen::Empty);
+        ok2 =
+            ShowPaneRead(Pane::File2, state_.FileName2, SheetNumber(Pane::File2), read2, TFailedOpen::Empty);
     } else {
-        ok2 = !FileName2.empty() &&
-              LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2), TFailedOpen::Empty);
+        ok2 = !state_.FileName2.empty() &&
+              LoadWorkbook(Pane::File2, state_.FileName2, SheetNumber(Pane::File2), TFailedOpen::Empty);
     }
-    Label2 = ok2 ? FileName2 : std::string();
+    state_.Label2 = ok2 ? state_.FileName2 : std::string();
 }
 
 void Workbench::ApplyConfigSettings(const TSettingsRecord& r) {
@@ -240,8 +241,8 @@ void Workbench::ApplyConfigSettings(const TSettingsRecord& r) {
     ApplyMode();
 
     // In every mode, so that a later switch to region comparison finds the stored regions.
-    Region1 = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
-    Region2 = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
+    state_.Region1 = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
+    state_.Region2 = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
 }
 
 }  // namespace pelsora

@@ -41,11 +41,11 @@ int ColsRow(Pane p) {
 std::string Workbench::ResolvePath(const std::string& path) const {
     if (path.empty() || path.front() == '/')
         return path;
-    return ProgramDir + "/" + path;
+    return programDir_ + "/" + path;
 }
 
 int Workbench::SheetNumber(Pane p) const {
-    return SheetNumberOf(p == Pane::File1 ? SheetNo1 : SheetNo2);
+    return SheetNumberOf(p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2);
 }
 
 int Workbench::SheetNumberOf(double box) {
@@ -68,11 +68,11 @@ void Workbench::ReadPane(TPaneRead& read, const std::string& path, int sheet) {
 
 void Workbench::ReadPaneShowingProgress(TPaneRead& read, const std::string& path, int sheet) {
     std::future<void> reading = std::async(std::launch::async, [&] { ReadPane(read, path, sheet); });
-    if (reading.wait_for(BusyAfter) == std::future_status::ready)
+    if (reading.wait_for(busyAfter_) == std::future_status::ready)
         return;
     // How much of a workbook is read is not known while it is read: a busy bar (no maximum).
-    const int max = ProgressMax;
-    const int position = ProgressPosition;
+    const int max = state_.ProgressMax;
+    const int position = state_.ProgressPosition;
     SetProgressMax(0);
     SetProgressPosition(0);
     lastRepaint_ = {};
@@ -123,9 +123,9 @@ bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRe
         workbooks_.Forget();
         PaneGrid(p).SwapContent(read.Grid);
         paneSource_[i] = std::move(read.Source);
-        SheetNames[i].clear();
+        state_.SheetNames[i].clear();
         for (const std::u16string& name : read.Names)
-            SheetNames[i].push_back(Utf16ToUtf8(name));
+            state_.SheetNames[i].push_back(Utf16ToUtf8(name));
         loadedSheet_[i] = sheet;
         loadedFile_[i] = file;
         RecentFiles.Add(path);
@@ -148,9 +148,9 @@ void Workbench::EmptyPane(Pane p, const std::string& file, const std::vector<std
     TDezeDataGrid empty;
     empty.SetRowCount(empty.FixedRowCount());
     PaneGrid(p).SwapContent(empty);
-    SheetNames[i].clear();
+    state_.SheetNames[i].clear();
     for (const std::u16string& name : names)
-        SheetNames[i].push_back(Utf16ToUtf8(name));
+        state_.SheetNames[i].push_back(Utf16ToUtf8(name));
     // The workbook was read but has no such sheet: another one can still be chosen from it.
     if (!names.empty())
         loadedFile_[i] = file;
@@ -158,8 +158,8 @@ void Workbench::EmptyPane(Pane p, const std::string& file, const std::vector<std
 
 void Workbench::ChooseSheet(Pane p, int sheet) {
     Guard([&] {
-        (p == Pane::File1 ? SheetNo1 : SheetNo2) = sheet;
-        const std::string& box = p == Pane::File1 ? FileName1 : FileName2;
+        (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = sheet;
+        const std::string& box = p == Pane::File1 ? state_.FileName1 : state_.FileName2;
         const size_t i = Index(p);
         // A pane that shows no workbook takes the number at its next open.
         if (box.empty() || loadedFile_[i].empty() || (loadedSheet_[i] == sheet && loadedFile_[i] == box)) {
@@ -169,21 +169,22 @@ void Workbench::ChooseSheet(Pane p, int sheet) {
         if (!ConfirmDiscardPane(p)) {
             // Back to the sheet that the pane shows.
             if (loadedSheet_[i] >= 0)
-                (p == Pane::File1 ? SheetNo1 : SheetNo2) = loadedSheet_[i];
+                (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = loadedSheet_[i];
             ui_.StateChanged();
             return;
         }
         if (LoadWorkbook(p, box, SheetNumber(p), TFailedOpen::KeepShown))
-            (p == Pane::File1 ? Label1 : Label2) = box;
+            (p == Pane::File1 ? state_.Label1 : state_.Label2) = box;
         else if (loadedSheet_[i] >= 0)
-            (p == Pane::File1 ? SheetNo1 : SheetNo2) = loadedSheet_[i];  // the sheet the pane still shows
+            (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) =
+                loadedSheet_[i];  // the sheet the pane still shows
         ui_.StateChanged();
     });
 }
 
 void Workbench::OpenFile(Pane p) {
     Guard([&] {
-        const std::string& box = p == Pane::File1 ? FileName1 : FileName2;
+        const std::string& box = p == Pane::File1 ? state_.FileName1 : state_.FileName2;
         std::optional<std::string> chosen =
             ui_.OpenFileDialog(kOpenDialogTitle, kWorkbookFilter, ResolvePath(box));
         if (chosen)
@@ -199,10 +200,10 @@ void Workbench::OpenFileInPane(Pane p, const std::string& file) {
         // The sheet the pane shows now: a workbook that has one of that name opens there (the same
         // month's sheet of next month's workbook), any other at its first sheet.
         std::string shown;
-        if (loadedSheet_[i] >= 0 && static_cast<size_t>(loadedSheet_[i]) < SheetNames[i].size())
-            shown = SheetNames[i][static_cast<size_t>(loadedSheet_[i])];
-        std::string& box = p == Pane::File1 ? FileName1 : FileName2;
-        double& number = p == Pane::File1 ? SheetNo1 : SheetNo2;
+        if (loadedSheet_[i] >= 0 && static_cast<size_t>(loadedSheet_[i]) < state_.SheetNames[i].size())
+            shown = state_.SheetNames[i][static_cast<size_t>(loadedSheet_[i])];
+        std::string& box = p == Pane::File1 ? state_.FileName1 : state_.FileName2;
+        double& number = p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2;
         const std::string lastBox = box;
         const double lastNumber = number;
         box = file;
@@ -217,9 +218,9 @@ void Workbench::OpenFileInPane(Pane p, const std::string& file) {
             ui_.StateChanged();
             return;
         }
-        (p == Pane::File1 ? Label1 : Label2) = box;
+        (p == Pane::File1 ? state_.Label1 : state_.Label2) = box;
         if (!shown.empty()) {
-            const auto& names = SheetNames[i];
+            const auto& names = state_.SheetNames[i];
             const auto named = std::find(names.begin(), names.end(), shown);
             if (named != names.end() && named != names.begin()) {
                 number = static_cast<double>(named - names.begin());
@@ -233,22 +234,22 @@ void Workbench::OpenFileInPane(Pane p, const std::string& file) {
 
 void Workbench::OpenBoth() {
     Guard([&] {
-        if (FileName1.empty()) {
+        if (state_.FileName1.empty()) {
             ui_.ShowMessage(kMsgFile1NotSet);
             return;
         }
         if (!ConfirmDiscardPane(Pane::File1))
             return;
         // A pane whose file fails keeps what it showed, under its label.
-        LoadWorkbook(Pane::File1, FileName1, SheetNumber(Pane::File1), TFailedOpen::KeepShown);
+        LoadWorkbook(Pane::File1, state_.FileName1, SheetNumber(Pane::File1), TFailedOpen::KeepShown);
         // The same text for a missing file 2.
-        if (FileName2.empty()) {
+        if (state_.FileName2.empty()) {
             ui_.ShowMessage(kMsgFile1NotSet);
             return;
         }
         if (!ConfirmDiscardPane(Pane::File2))
             return;
-        LoadWorkbook(Pane::File2, FileName2, SheetNumber(Pane::File2), TFailedOpen::KeepShown);
+        LoadWorkbook(Pane::File2, state_.FileName2, SheetNumber(Pane::File2), TFailedOpen::KeepShown);
     });
 }
 
@@ -268,7 +269,7 @@ void Workbench::SavePaneFrom(Pane p, const std::string& file, const TPaneSource*
         std::string leftOut = SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)), source);
         history_.Saved(p);
         if (!leftOut.empty()) {
-            StatusText[1] = leftOut;
+            state_.StatusText[1] = leftOut;
             ui_.StateChanged();
         }
     });
@@ -391,7 +392,8 @@ void Workbench::PaneSelectionChanged(Pane p, const TZcRange& range) {
             Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() != kModeRegion)
             return;
         SetRegionCells(p, range.Top, range.Bottom, range.Left, range.Right);
-        (p == Pane::File1 ? Region1 : Region2) = {range.Left, range.Top, range.Right, range.Bottom};
+        (p == Pane::File1 ? state_.Region1 : state_.Region2) = {range.Left, range.Top, range.Right,
+                                                                range.Bottom};
         Grid_set.Refresh();
         ui_.StateChanged();
     });
@@ -423,8 +425,8 @@ void Workbench::LoadSettingsFileFrom(const std::string& file) {
         // Settings files saved here leave (2,11) and (3,11) empty: both sheet numbers become 0. A cell
         // that holds no whole number reads 0 and is reported once the pair rows are prepared.
         TNumberReader numbers;
-        SheetNo1 = ReadSettingsNumber(Grid_set, kSetColFirst, kSetRowPairTitle, numbers);
-        SheetNo2 = ReadSettingsNumber(Grid_set, kSetColLast, kSetRowPairTitle, numbers);
+        state_.SheetNo1 = ReadSettingsNumber(Grid_set, kSetColFirst, kSetRowPairTitle, numbers);
+        state_.SheetNo2 = ReadSettingsNumber(Grid_set, kSetColLast, kSetRowPairTitle, numbers);
         for (int row = kSetFirstPairRow; row < Grid_set.RowCount(); ++row)
             PreparePairRow(row);
         settingsModified_ = true;

@@ -35,9 +35,9 @@ std::optional<TQuickOutcome> Workbench::QuickSetup(const TQuickRequest& request)
         // A sheet named rather than numbered is looked up among the sheets the first open lists.
         for (Pane p : {Pane::File1, Pane::File2}) {
             const std::string& name = p == Pane::File1 ? request.SheetName1 : request.SheetName2;
-            if (name.empty() || (p == Pane::File1 ? Label1 : Label2).empty())
+            if (name.empty() || (p == Pane::File1 ? state_.Label1 : state_.Label2).empty())
                 continue;
-            const auto& names = SheetNames[Index(p)];
+            const auto& names = state_.SheetNames[Index(p)];
             const auto found = std::find(names.begin(), names.end(), name);
             if (found == names.end()) {
                 ui_.ShowMessage((p == Pane::File1 ? "文件1" : "文件2") + std::string("中没有名为“") + name +
@@ -45,9 +45,10 @@ std::optional<TQuickOutcome> Workbench::QuickSetup(const TQuickRequest& request)
                 return;
             }
             const auto sheet = static_cast<int>(found - names.begin());
-            (p == Pane::File1 ? SheetNo1 : SheetNo2) = sheet;
+            (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = sheet;
             if (loadedSheet_[Index(p)] != sheet)
-                LoadWorkbook(p, p == Pane::File1 ? FileName1 : FileName2, sheet, TFailedOpen::Empty);
+                LoadWorkbook(p, p == Pane::File1 ? state_.FileName1 : state_.FileName2, sheet,
+                             TFailedOpen::Empty);
         }
         // A pane that did not open has said why.
         if (loadedSheet_[0] < 0 || loadedSheet_[1] < 0)
@@ -63,9 +64,9 @@ std::optional<TQuickOutcome> Workbench::QuickSetup(const TQuickRequest& request)
             return;
         }
         ApplyConfigSettings(outcome.Settings);
-        ConId = db_ ? NextId(Db(), kConfigIdCounter, *clock_) : std::string(kQuickConfigId);
-        ConIdLabel = kLabelConidNew + ConId;
-        ConfigName = kQuickConfigName;
+        state_.ConId = db_ ? NextId(Db(), kConfigIdCounter, *clock_) : std::string(kQuickConfigId);
+        state_.ConIdLabel = kLabelConidNew + state_.ConId;
+        state_.ConfigName = kQuickConfigName;
         configIsNew_ = true;
         ui_.StateChanged();
         result = std::move(outcome);

@@ -9,8 +9,8 @@ namespace pelsora {
 std::string Workbench::ShownSheetName(Pane p) const {
     const size_t i = Index(p);
     const int sheet = loadedSheet_[i] >= 0 ? loadedSheet_[i] : SheetNumber(p);
-    if (sheet >= 0 && static_cast<size_t>(sheet) < SheetNames[i].size())
-        return SheetNames[i][static_cast<size_t>(sheet)];
+    if (sheet >= 0 && static_cast<size_t>(sheet) < state_.SheetNames[i].size())
+        return state_.SheetNames[i][static_cast<size_t>(sheet)];
     return "Sheet 编号 " + std::to_string(sheet);
 }
 
@@ -18,9 +18,9 @@ void Workbench::RunRecorded(std::unique_ptr<TRunRecord> record) {
     const std::tm now = clock_->Now();
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
-    results_.Recorded(std::move(record),
-                      {ResolvePath(FileName1), ShownSheetName(Pane::File1), ResolvePath(FileName2),
-                       ShownSheetName(Pane::File2), ConfigName, ConId, date});
+    results_.Recorded(std::move(record), {ResolvePath(state_.FileName1), ShownSheetName(Pane::File1),
+                                          ResolvePath(state_.FileName2), ShownSheetName(Pane::File2),
+                                          state_.ConfigName, state_.ConId, date});
     ShowResultsStatus();
 }
 
@@ -33,8 +33,9 @@ void Workbench::ForgetRun() {
 }
 
 void Workbench::ShowResultsStatus() {
-    StatusText[1] = results_.StatusSummary();
-    StatusText[2] = results_.Last() ? "差异 0 / " + std::to_string(results_.StopCount()) : std::string();
+    state_.StatusText[1] = results_.StatusSummary();
+    state_.StatusText[2] =
+        results_.Last() ? "差异 0 / " + std::to_string(results_.StopCount()) : std::string();
 }
 
 void Workbench::MoveToDifference(Pane p, bool forward) {
@@ -51,7 +52,7 @@ void Workbench::MoveToDifference(Pane p, bool forward) {
             if (at.Row > 0)
                 PaneGrid(q).SetCurCell(at.Col, at.Row);
         }
-        StatusText[2] = "差异 " + std::to_string(found.Index) + " / " + std::to_string(found.Count);
+        state_.StatusText[2] = "差异 " + std::to_string(found.Index) + " / " + std::to_string(found.Count);
         ui_.StateChanged();
     });
 }
@@ -69,7 +70,7 @@ void Workbench::FindText(Pane p, const std::string& text) {
             return;
         }
         pane.SetCurCell(found.Col, found.Row);
-        StatusText[2] = "查找 " + std::to_string(found.Index) + " / " + std::to_string(found.Count);
+        state_.StatusText[2] = "查找 " + std::to_string(found.Index) + " / " + std::to_string(found.Count);
         ui_.StateChanged();
     });
 }

@@ -31,7 +31,7 @@ std::string Names(const std::vector<std::string>& names) {
 void TWorkbookSession::Compare() {
     Workbench& wb = wb_;
     wb.Guard([&] {
-        if (wb.FileName1.empty() || wb.FileName2.empty()) {
+        if (wb.state_.FileName1.empty() || wb.state_.FileName2.empty()) {
             wb.ui_.ShowMessage(kMsgFile1NotSet);
             return;
         }
@@ -48,7 +48,7 @@ void TWorkbookSession::Compare() {
 
         auto run = std::make_unique<TWorkbookRun>();
         try {
-            run->Run(request, defaults, wb.ConfigName, wb.ConId, date);
+            run->Run(request, defaults, wb.state_.ConfigName, wb.state_.ConId, date);
         } catch (const ESheetPairs& e) {
             wb.ui_.ShowMessage(e.what());
             return;
@@ -76,8 +76,8 @@ void TWorkbookSession::Compare() {
 TWorkbookRequest TWorkbookSession::Request() const {
     const TWorkbookSetup setup = setup_.value_or(TWorkbookSetup{1, "auto", {}});
     TWorkbookRequest request;
-    request.Compare.File1 = wb_.ResolvePath(wb_.FileName1);
-    request.Compare.File2 = wb_.ResolvePath(wb_.FileName2);
+    request.Compare.File1 = wb_.ResolvePath(wb_.state_.FileName1);
+    request.Compare.File2 = wb_.ResolvePath(wb_.state_.FileName2);
     request.Compare.HeaderRow = setup.headerRow;
     if (setup.key.empty()) {
         request.Compare.Key = TQuickRequest::TKey::None;
@@ -136,8 +136,8 @@ void TWorkbookSession::ChoosePair(int index) {
         wb.history_.Edited(Pane::File1);
         wb.history_.Edited(Pane::File2);
         undoLevels_ = wb.history_.UndoLevels();
-        wb.SheetNo1 = pair.Sheet1;
-        wb.SheetNo2 = pair.Sheet2;
+        wb.state_.SheetNo1 = pair.Sheet1;
+        wb.state_.SheetNo2 = pair.Sheet2;
         if (pair.Record) {
             wb.results_.Restore({pair.Record, pair.Heading, RunStops(*pair.Record), -1,
                                  NoiseHint(CountNoise(*pair.Record)), 0});
@@ -226,7 +226,7 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
                 shownSheet = p == Pane::File1 ? pair.Sheet1 : pair.Sheet2;
             }
         } else {
-            const std::string& box = p == Pane::File1 ? wb.FileName1 : wb.FileName2;
+            const std::string& box = p == Pane::File1 ? wb.state_.FileName1 : wb.state_.FileName2;
             if (box.empty() || wb.loadedSheet_[PaneIndex(p)] < 0) {
                 wb.ui_.ShowMessage(kMsgFile1NotSet);
                 return;
@@ -248,7 +248,7 @@ void TWorkbookSession::SaveWorkbookAs(Pane p) {
     Workbench& wb = wb_;
     wb.Guard([&] {
         // Nothing open in the pane: told before the dialog asks for a name.
-        const std::string& box = p == Pane::File1 ? wb.FileName1 : wb.FileName2;
+        const std::string& box = p == Pane::File1 ? wb.state_.FileName1 : wb.state_.FileName2;
         if (!run_ && (box.empty() || wb.loadedSheet_[PaneIndex(p)] < 0)) {
             wb.ui_.ShowMessage(kMsgFile1NotSet);
             return;

@@ -482,7 +482,8 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         }
         TNumberReader numbers;
         const TSettingsRecord defaults = ReadSettingsRecord(wb.Grid_set, numbers);
-        return RunAllSheets(a, wb.Workbooks().Request(), defaults, wb.ConfigName, wb.ConId, ui, out);
+        return RunAllSheets(a, wb.Workbooks().Request(), defaults, wb.State().ConfigName, wb.State().ConId,
+                            ui, out);
     }
     const auto opened = Clock::now();
 
@@ -529,7 +530,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
     const std::string times = "open " + ms(Milliseconds(start, opened)) + ", compare " +
                               ms(Milliseconds(opened, compared)) + ", save " +
                               ms(Milliseconds(compared, saved));
-    out << wb.ConId << ' ' << wb.ConfigName << ' '
+    out << wb.State().ConId << ' ' << wb.State().ConfigName << ' '
         << Utf16ToUtf8(wb.Grid_set.Cells(2, kSetRowMode).AsString()) << ": file 1 "
         << wb.Excel1.RowCount() - 1 << " rows " << CountMarkedCells(wb.Excel1, colors)
         << " marked cells, file 2 " << wb.Excel2.RowCount() - 1 << " rows "

@@ -8,6 +8,7 @@
 #include "app/workbench.h"
 #include "app_env.h"
 #include "scripted_ui.h"
+#include "support/workbench_state.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -68,7 +69,7 @@ TEST_F(AdoptValue, TheCellTakesThePartnersValueAndNumberFormatAndUndoTakesItBack
     wb.Excel1.SetCurCell(2, 2);
     ASSERT_EQ(wb.Excel1.Cells(2, 2).Color(), differ);
     EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File1), "");
-    const std::string counted = wb.StatusText[1];
+    const std::string counted = wb.State().StatusText[1];
     const int cells = wb.LastRun()->Summary().DifferentCells;
     wb.AdoptOtherValue(Pane::File1);
     EXPECT_TRUE(ui.Messages.empty());
@@ -77,8 +78,8 @@ TEST_F(AdoptValue, TheCellTakesThePartnersValueAndNumberFormatAndUndoTakesItBack
     EXPECT_EQ(cell.AsFloat(), 1234.5);
     EXPECT_EQ(cell.Text(), u"1,234.50");
     EXPECT_NE(cell.Color(), differ) << "the difference is settled: its mark goes";
-    EXPECT_EQ(wb.StatusText[1].rfind("差异单元格 " + std::to_string(cells - 1) + "，", 0), 0u)
-        << wb.StatusText[1] << " after " << counted;
+    EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 " + std::to_string(cells - 1) + "，", 0), 0u)
+        << wb.State().StatusText[1] << " after " << counted;
     EXPECT_EQ(wb.Excel1.Cells(2, 1).AsString(), u"a");
 
     ASSERT_TRUE(wb.CanUndo());
@@ -87,7 +88,7 @@ TEST_F(AdoptValue, TheCellTakesThePartnersValueAndNumberFormatAndUndoTakesItBack
     EXPECT_EQ(wb.Excel1.Cells(2, 2).AsString(), u"b");
     EXPECT_EQ(wb.Excel1.CellStyle(2, 2).FormatString, u"");
     EXPECT_EQ(wb.Excel1.Cells(2, 2).Color(), differ);
-    EXPECT_EQ(wb.StatusText[1], counted) << "the undo counts the difference again";
+    EXPECT_EQ(wb.State().StatusText[1], counted) << "the undo counts the difference again";
 }
 
 TEST_F(AdoptValue, AFile2CellTakesFile1sValueAndThePaneIsAskedAboutBeforeItIsLost) {
@@ -162,8 +163,8 @@ TEST_F(AdoptValue, InARegionRunThePartnerIsTheSameOffsetInTheOtherRegion) {
         }
     }
     // File 1's region is B2:C3, file 2's C5:D6.
-    wb.Region1 = {2, 2, 3, 3};
-    wb.Region2 = {3, 5, 4, 6};
+    test::WritableState(wb).Region1 = {2, 2, 3, 3};
+    test::WritableState(wb).Region2 = {3, 5, 4, 6};
     for (auto [row, first, last] :
          {std::tuple{4, 2, 3}, std::tuple{5, 5, 6}, std::tuple{6, 2, 3}, std::tuple{7, 3, 4}}) {
         Set(2, row).SetAsInteger(first);

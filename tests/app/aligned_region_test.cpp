@@ -11,6 +11,7 @@
 #include "support/colored_cells.h"
 #include "support/fill_pane.h"
 #include "support/same_grid.h"
+#include "support/workbench_state.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -22,9 +23,9 @@ class AlignedRegion : public ::testing::Test {
   protected:
     AlignedRegion() : wb(ui, TemplateDir()) {
         wb.ResetSettings();
-        wb.ConId = "20240101001";
-        wb.FileName1 = "a.xls";
-        wb.FileName2 = "b.xls";
+        test::WritableState(wb).ConId = "20240101001";
+        wb.SetFileName(Pane::File1, "a.xls");
+        wb.SetFileName(Pane::File2, "b.xls");
         wb.Grid_set.CellTextEdited(2, 1, u"区域比较");
         wb.Grid_set.Cells(2, 2).SetAsString(u"颜色标示");
         wb.Grid_set.Cells(3, 6).SetAsInteger(3);
@@ -39,8 +40,8 @@ class AlignedRegion : public ::testing::Test {
                              {u"周一", u"语文", u"张"},
                              {u"周二", u"数学", u"李"},
                              {u"周四", u"体育", u"孙"}});
-        wb.Region1 = {1, 1, 3, 4};
-        wb.Region2 = {1, 1, 3, 4};
+        test::WritableState(wb).Region1 = {1, 1, 3, 4};
+        test::WritableState(wb).Region2 = {1, 1, 3, 4};
     }
 
     ScriptedUi ui;
@@ -61,7 +62,8 @@ TEST_F(AlignedRegion, MarksTheEditedCellAndTheRowsWithoutAPartnerInTheirOwnPanes
     }
     EXPECT_EQ(wb.Excel1.Cells(3, 4).Color(), differ);
     EXPECT_EQ(wb.Excel1.Cells(1, 4).Color(), kColorWindow);
-    EXPECT_EQ(wb.StatusText[1].rfind("差异单元格 1，无对应 1 / 1，", 0), 0u) << wb.StatusText[1];
+    EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 1，无对应 1 / 1，", 0), 0u)
+        << wb.State().StatusText[1];
 }
 
 TEST_F(AlignedRegion, NextDifferenceReachesTheRowsWithoutAPartner) {
@@ -71,7 +73,7 @@ TEST_F(AlignedRegion, NextDifferenceReachesTheRowsWithoutAPartner) {
     wb.NextDifference(Pane::File2);  // wraps to the inserted row
     EXPECT_EQ(wb.Excel2.Selection().CurRow, 1);
     EXPECT_EQ(wb.Excel2.Selection().CurCol, 1);
-    EXPECT_EQ(wb.StatusText[2], "差异 1 / 3");
+    EXPECT_EQ(wb.State().StatusText[2], "差异 1 / 3");
     wb.Excel1.SetCurCell(0, 0);
     wb.NextDifference(Pane::File1);
     EXPECT_EQ(wb.Excel1.Selection().CurRow, 3);
@@ -95,7 +97,7 @@ TEST_F(AlignedRegion, WithoutTheOptionRowsArePairedByPosition) {
     const TColor differ = wb.Grid_set.Cells(2, 8).Color();
     EXPECT_EQ(wb.Excel1.Cells(1, 1).Color(), differ);  // 周一 against 周日
     EXPECT_EQ(wb.Excel2.Cells(1, 1).Color(), kColorWindow);
-    EXPECT_EQ(wb.StatusText[1].find("无对应"), std::string::npos);
+    EXPECT_EQ(wb.State().StatusText[1].find("无对应"), std::string::npos);
 }
 
 // A price list; file 2 has the 数量 column moved to the end, a column 产地 inserted, the quantity of 桃
@@ -115,8 +117,8 @@ class AlignedColumns : public AlignedRegion {
             file2.insert(file2.begin() + 2, {u"杏", u"新疆", u"个", u"7"});
         FillPane(wb.Excel2, file2);
         wb.Grid_set.Cells(3, 7).SetAsInteger(4);
-        wb.Region1 = {1, 1, 3, 4};
-        wb.Region2 = {1, 1, 4, wb.Excel2.RowCount() - 1};
+        test::WritableState(wb).Region1 = {1, 1, 3, 4};
+        test::WritableState(wb).Region2 = {1, 1, 4, wb.Excel2.RowCount() - 1};
     }
     TColor Differ() { return wb.Grid_set.Cells(2, 8).Color(); }
     TColor NoPartner() { return wb.Grid_set.Cells(2, 9).Color(); }
@@ -134,7 +136,8 @@ TEST_F(AlignedColumns, AMovedAndAnInsertedColumnShiftNothing) {
     EXPECT_NE(summary.find("文件1中无对应的列：无\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("文件2中无对应的列：产地(B)\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("  数量(B) / 数量(D)：1\n"), std::string::npos) << summary;
-    EXPECT_EQ(wb.StatusText[1].rfind("差异单元格 1，无对应列 0 / 1，", 0), 0u) << wb.StatusText[1];
+    EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 1，无对应列 0 / 1，", 0), 0u)
+        << wb.State().StatusText[1];
 }
 
 TEST_F(AlignedColumns, WithRowsAlignedTooTheInsertedRowHasNoPartner) {
@@ -146,8 +149,8 @@ TEST_F(AlignedColumns, WithRowsAlignedTooTheInsertedRowHasNoPartner) {
     EXPECT_TRUE(pelsora::test::CellsColored(wb.Excel1, NoPartner()).empty());
     EXPECT_EQ(pelsora::test::CellsColored(wb.Excel2, NoPartner()),
               (std::set<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {4, 3}}));
-    EXPECT_EQ(wb.StatusText[1].rfind("差异单元格 1，无对应 0 / 1，无对应列 0 / 1，", 0), 0u)
-        << wb.StatusText[1];
+    EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 1，无对应 0 / 1，无对应列 0 / 1，", 0), 0u)
+        << wb.State().StatusText[1];
     wb.Undo();
     EXPECT_TRUE(pelsora::test::CellsColored(wb.Excel2, NoPartner()).empty());
 }
@@ -175,8 +178,8 @@ TEST_F(AlignedRegion, TheComparisonOptionsDecideWhichRowsAlign) {
                          {u"丙", u"Peach ", u"3", u"4.50"}});
     wb.Grid_set.Cells(3, 6).SetAsInteger(4);
     wb.Grid_set.Cells(3, 7).SetAsInteger(4);
-    wb.Region1 = {1, 1, 4, 3};
-    wb.Region2 = {1, 1, 4, 3};
+    test::WritableState(wb).Region1 = {1, 1, 4, 3};
+    test::WritableState(wb).Region2 = {1, 1, 4, 3};
     wb.SetAlignment({.Rows = true});
     TCompareOptions noise;
     noise.IgnoreWidth = noise.IgnoreCase = noise.Trim = noise.ByValue = true;
@@ -260,7 +263,7 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
         SCOPED_TRACE(c.name);
         TDezeDataGrid before1;
         before1.AssignContent(wb.Excel1);
-        wb.Region2 = c.region2;
+        test::WritableState(wb).Region2 = c.region2;
         wb.SetAlignment({.Rows = c.align, .Columns = c.titled});
         ui.Questions.clear();
         ui.Answers.assign(c.answers.begin(), c.answers.end());

@@ -14,6 +14,7 @@
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
 #include "support/test_files.h"
+#include "support/workbench_state.h"
 
 namespace pelsora::testing {
 
@@ -39,9 +40,9 @@ inline const std::string& TemplateDir() {
 // equal cells left white.
 inline void StartConfiguration(Workbench& wb) {
     wb.ResetSettings();
-    wb.ConId = "20240101001";
-    wb.FileName1 = "a.xls";
-    wb.FileName2 = "b.xls";
+    test::WritableState(wb).ConId = "20240101001";
+    wb.SetFileName(Pane::File1, "a.xls");
+    wb.SetFileName(Pane::File2, "b.xls");
     wb.Grid_set.Cells(2, 8).SetColor(0x000000FF);
     wb.Grid_set.Cells(2, 9).SetColor(0x00FF0000);
     wb.Grid_set.Cells(2, 10).SetColor(kColorWhite);

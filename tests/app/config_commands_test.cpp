@@ -9,6 +9,7 @@
 #include "config/config_db.h"
 #include "scripted_ui.h"
 #include "support/same_grid.h"
+#include "support/workbench_state.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -55,10 +56,10 @@ class ConfigCommands : public ::testing::Test {
 
     // Keyed comparison over the stock lists with two pair rows.
     void KeyedSetup(const std::string& id) {
-        wb->ConId = id;
-        wb->ConfigName = "库存核对";
-        wb->FileName1 = DataFile("app/stock_begin.xls");
-        wb->FileName2 = DataFile("app/stock_end.xls");
+        test::WritableState(*wb).ConId = id;
+        wb->SetConfigName("库存核对");
+        wb->SetFileName(Pane::File1, DataFile("app/stock_begin.xls"));
+        wb->SetFileName(Pane::File2, DataFile("app/stock_end.xls"));
         wb->Grid_set.CellTextEdited(2, 1, u"列式比较");
         Set(2, 4).SetAsInteger(2);
         Set(3, 4).SetAsInteger(31);
@@ -90,17 +91,17 @@ TEST_F(ConfigCommands, SavingTwiceUpdatesOneRowAndReplacesThePairRows) {
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
     EXPECT_EQ(ui.Processed, 1);
     EXPECT_EQ(PairRows("000012"), 2);
-    ASSERT_EQ(wb->ConfigMenu.size(), 1u);
-    EXPECT_EQ(wb->ConfigMenu[0].Caption, "库存核对[000012]");
-    EXPECT_TRUE(wb->ConfigMenu[0].Checked);
+    ASSERT_EQ(wb->State().ConfigMenu.size(), 1u);
+    EXPECT_EQ(wb->State().ConfigMenu[0].Caption, "库存核对[000012]");
+    EXPECT_TRUE(wb->State().ConfigMenu[0].Checked);
 
-    wb->ConfigName = "库存核对二";
+    wb->SetConfigName("库存核对二");
     wb->Grid_set.SetCurCell(1, 13);
     wb->DeletePairRow();
     wb->SaveConfig();
     EXPECT_EQ(ConfigRows("000012"), 1);
     EXPECT_EQ(PairRows("000012"), 1);
-    EXPECT_EQ(wb->ConfigMenu[0].Caption, "库存核对二[000012]");
+    EXPECT_EQ(wb->State().ConfigMenu[0].Caption, "库存核对二[000012]");
 
     // Region comparison has no pair rows: the stored ones go.
     wb->Grid_set.CellTextEdited(2, 1, u"区域比较");
@@ -119,7 +120,7 @@ TEST_F(ConfigCommands, ARowOrColumnCellHoldingTextStopsTheSaveBeforeAnyWrite) {
 // The database keeps texts in CP936; a path with a character outside it would load back with "?".
 TEST_F(ConfigCommands, APathTheCodePageCannotHoldStopsTheSaveBeforeAnyWrite) {
     KeyedSetup("000012");
-    wb->FileName2 = "/home/jörg/数据.xls";
+    wb->SetFileName(Pane::File2, "/home/jörg/数据.xls");
     wb->SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{
                                "文件路径“/home/jörg/数据.xls”含有无法以GBK编码保存的字符，请使用其他路径"});
@@ -127,7 +128,7 @@ TEST_F(ConfigCommands, APathTheCodePageCannotHoldStopsTheSaveBeforeAnyWrite) {
     EXPECT_EQ(PairRows("000012"), 0);
 
     ui.Messages.clear();
-    wb->FileName2 = "/home/数据/库存.xls";  // Chinese paths are what CP936 is for
+    wb->SetFileName(Pane::File2, "/home/数据/库存.xls");  // Chinese paths are what CP936 is for
     wb->SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
     EXPECT_EQ(ConfigRows("000012"), 1);
@@ -135,21 +136,21 @@ TEST_F(ConfigCommands, APathTheCodePageCannotHoldStopsTheSaveBeforeAnyWrite) {
 
 TEST_F(ConfigCommands, ChoosingASavedConfigurationRestoresItAfterARestart) {
     KeyedSetup("000012");
-    wb->SheetNo2 = 0;
+    wb->SetSheetNumber(Pane::File2, 0);
     wb->SaveConfig();
     Start();
-    ASSERT_EQ(wb->ConfigMenu.size(), 1u);
-    EXPECT_FALSE(wb->ConfigMenu[0].Checked);
+    ASSERT_EQ(wb->State().ConfigMenu.size(), 1u);
+    EXPECT_FALSE(wb->State().ConfigMenu[0].Checked);
 
     wb->ChooseConfig(ConfigMenuModel::kFixedItemCount);
     EXPECT_TRUE(ui.Messages.empty());
-    EXPECT_TRUE(wb->ConfigMenu[0].Checked);
-    EXPECT_EQ(wb->ConId, "000012");
-    EXPECT_EQ(wb->ConIdLabel, "配置信息ID：000012");
-    EXPECT_EQ(wb->ConfigName, "库存核对");
-    EXPECT_EQ(wb->FileName1, DataFile("app/stock_begin.xls"));
-    EXPECT_EQ(wb->Label1, wb->FileName1);
-    EXPECT_EQ(wb->Label2, wb->FileName2);
+    EXPECT_TRUE(wb->State().ConfigMenu[0].Checked);
+    EXPECT_EQ(wb->State().ConId, "000012");
+    EXPECT_EQ(wb->State().ConIdLabel, "配置信息ID：000012");
+    EXPECT_EQ(wb->State().ConfigName, "库存核对");
+    EXPECT_EQ(wb->State().FileName1, DataFile("app/stock_begin.xls"));
+    EXPECT_EQ(wb->State().Label1, wb->State().FileName1);
+    EXPECT_EQ(wb->State().Label2, wb->State().FileName2);
     EXPECT_EQ(wb->Excel1.RowCount(), 32);
     EXPECT_EQ(wb->Excel2.RowCount(), 33);
 
@@ -169,10 +170,10 @@ TEST_F(ConfigCommands, ChoosingASavedConfigurationRestoresItAfterARestart) {
     EXPECT_TRUE(g.Rows(11).Visible());
     EXPECT_FALSE(g.Rows(2).Visible());
     EXPECT_EQ(Set(1, 6).AsString(), u"文件1关键字段列");
-    EXPECT_FALSE(wb->PaneItemEnabled(Pane::File1, PaneItem::SelectRegion));
+    EXPECT_FALSE(wb->State().PaneItemEnabled(Pane::File1, PaneItem::SelectRegion));
     // Pane regions come from the sheet in keyed comparison too.
-    EXPECT_EQ(wb->Region1, (PaneRegion{1, 2, 3, 31}));
-    EXPECT_EQ(wb->Region2, (PaneRegion{1, 2, 3, 32}));
+    EXPECT_EQ(wb->State().Region1, (PaneRegion{1, 2, 3, 31}));
+    EXPECT_EQ(wb->State().Region2, (PaneRegion{1, 2, 3, 32}));
 
     // The loaded configuration compares as it was set up.
     wb->Compare();
@@ -194,7 +195,7 @@ TEST_F(ConfigCommands, AMissingConfigurationLeavesTheSheetResetAndTheIdAsItWas) 
     KeyedSetup("000012");
     wb->LoadConfig("000099");
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"对应的配置信息已经不存在，请重新选择或重新配置！"});
-    EXPECT_EQ(wb->ConId, "000012");
+    EXPECT_EQ(wb->State().ConId, "000012");
     EXPECT_EQ(wb->Grid_set.RowCount(), 13);
     EXPECT_EQ(Set(2, 1).AsString(), u"");
 }
@@ -221,8 +222,8 @@ TEST_F(ConfigCommands, WorkbooksLoadOnlyFromNonEmptyNamesAndAnUnreadableOneIsRep
         SCOPED_TRACE(c.name);
         wb->ResetSettings();
         KeyedSetup("000012");
-        wb->FileName1 = c.file1;
-        wb->FileName2.clear();
+        wb->SetFileName(Pane::File1, c.file1);
+        wb->SetFileName(Pane::File2, "");
         wb->SaveConfig();
         ui.Messages.clear();
         wb->Excel1.Cells(1, 1).SetAsString(u"留下");
@@ -231,7 +232,7 @@ TEST_F(ConfigCommands, WorkbooksLoadOnlyFromNonEmptyNamesAndAnUnreadableOneIsRep
         EXPECT_EQ(ui.Messages, c.messages);
         EXPECT_EQ(wb->Excel1.Cells(1, 1).AsString(), c.pane1Cell);
         EXPECT_EQ(wb->Excel2.Cells(1, 1).AsString(), u"留下");
-        EXPECT_EQ(wb->Label1, c.label1);
+        EXPECT_EQ(wb->State().Label1, c.label1);
         EXPECT_EQ(wb->Grid_set.RowCount(), 15);
     }
 }
@@ -257,8 +258,8 @@ TEST_F(ConfigCommands, BothWorkbooksReadAtOnceEndAsOneOpenAfterTheOther) {
         SCOPED_TRACE(c.name);
         wb->ResetSettings();
         KeyedSetup("000012");
-        wb->FileName1 = c.file1;
-        wb->FileName2 = c.file2;
+        wb->SetFileName(Pane::File1, c.file1);
+        wb->SetFileName(Pane::File2, c.file2);
         wb->SaveConfig();
         ui.Messages.clear();
         wb->LoadConfig("000012");
@@ -270,14 +271,14 @@ TEST_F(ConfigCommands, BothWorkbooksReadAtOnceEndAsOneOpenAfterTheOther) {
         EXPECT_EQ(ui.Messages, oneUi.Messages);
         test::ExpectSameGrid(wb->Excel1, one.Excel1, "pane 1");
         test::ExpectSameGrid(wb->Excel2, one.Excel2, "pane 2");
-        EXPECT_EQ(wb->SheetNames, one.SheetNames);
-        EXPECT_EQ(wb->Label1, c.file1 == begin ? begin : "");
-        EXPECT_EQ(wb->Label2, c.file2 == end ? end : "");
+        EXPECT_EQ(wb->State().SheetNames, one.State().SheetNames);
+        EXPECT_EQ(wb->State().Label1, c.file1 == begin ? begin : "");
+        EXPECT_EQ(wb->State().Label2, c.file2 == end ? end : "");
     }
 }
 
 TEST_F(ConfigCommands, LoadingARegionConfigurationSetsThePaneRegions) {
-    wb->ConId = "000020";
+    test::WritableState(*wb).ConId = "000020";
     wb->Grid_set.CellTextEdited(2, 1, u"区域比较");
     wb->Excel1.SetRowCount(40);
     wb->Excel1.SetColCount(10);
@@ -286,32 +287,32 @@ TEST_F(ConfigCommands, LoadingARegionConfigurationSetsThePaneRegions) {
     wb->SaveConfig();
     Start();
     wb->LoadConfig("000020");
-    EXPECT_EQ(wb->Region1, (PaneRegion{2, 3, 6, 31}));
-    EXPECT_EQ(wb->Region2, (PaneRegion{1, 1, 0, 1}));
+    EXPECT_EQ(wb->State().Region1, (PaneRegion{2, 3, 6, 31}));
+    EXPECT_EQ(wb->State().Region2, (PaneRegion{1, 1, 0, 1}));
     EXPECT_EQ(Set(2, 2).AsString(), u"比对并标色");
     EXPECT_TRUE(wb->Grid_set.Rows(2).Visible());
     EXPECT_FALSE(wb->Grid_set.Rows(11).Visible());
 }
 
 TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothingWhenTheFirstIsDiscarded) {
-    wb->FileName1 = "a.xls";
-    wb->SheetNo1 = 2;
+    wb->SetFileName(Pane::File1, "a.xls");
+    wb->SetSheetNumber(Pane::File1, 2);
     wb->Excel1.Cells(1, 1).SetAsString(u"留下");
     wb->AddConfig();
     EXPECT_TRUE(ui.Questions.empty());
     ui.Answers = {1};  // the first new configuration is not saved: "不保存"
     wb->AddConfig();
     EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSaveConfig});
-    EXPECT_EQ(wb->ConId, "000003");
-    EXPECT_EQ(wb->ConIdLabel, "配置信息ID：000003");
-    EXPECT_EQ(wb->ConfigName, "新增配置信息");
-    EXPECT_EQ(wb->FileName1, "");
-    EXPECT_EQ(wb->SheetNo1, 0);
+    EXPECT_EQ(wb->State().ConId, "000003");
+    EXPECT_EQ(wb->State().ConIdLabel, "配置信息ID：000003");
+    EXPECT_EQ(wb->State().ConfigName, "新增配置信息");
+    EXPECT_EQ(wb->State().FileName1, "");
+    EXPECT_EQ(wb->State().SheetNo1, 0);
     EXPECT_EQ(ui.ConfigNameFocused, 2);
     EXPECT_EQ(wb->Excel1.Cells(1, 1).AsString(), u"留下");
     EXPECT_EQ(Count("select count(*) from dzwj where id<>?", ""), 0);
     EXPECT_EQ(Count("select csz from sysset where id=?", "pzid"), 3);
-    EXPECT_TRUE(wb->ConfigMenu.empty());
+    EXPECT_TRUE(wb->State().ConfigMenu.empty());
     EXPECT_TRUE(ui.Messages.empty());
     // The compare command now finds a configuration.
     wb->Compare();
@@ -323,16 +324,16 @@ TEST_F(ConfigCommands, ANewConfigurationStartsKeyedAndOneWithoutAModeIsNotSaved)
     wb->AddConfig();
     EXPECT_EQ(Set(2, 1).AsString(), u"列式比较");
     EXPECT_TRUE(wb->Grid_set.Rows(11).Visible()) << "the mode is applied";
-    EXPECT_TRUE(wb->PaneItemEnabled(Pane::File1, PaneItem::SetCompareColumn));
+    EXPECT_TRUE(wb->State().PaneItemEnabled(Pane::File1, PaneItem::SetCompareColumn));
     wb->SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
-    EXPECT_EQ(Count("select count(*) from dzwj where id=?", wb->ConId), 1);
+    EXPECT_EQ(Count("select count(*) from dzwj where id=?", wb->State().ConId), 1);
 
     ui.Messages.clear();
     wb->ResetSettings();  // "初始化设置" leaves no mode
     wb->SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgNoMode});
-    EXPECT_EQ(Count("select count(*) from dzwj where id=?", wb->ConId), 1);
+    EXPECT_EQ(Count("select count(*) from dzwj where id=?", wb->State().ConId), 1);
 }
 
 TEST_F(ConfigCommands, SaveAsNewStoresTheSetUpUnderTheNextId) {
@@ -341,13 +342,13 @@ TEST_F(ConfigCommands, SaveAsNewStoresTheSetUpUnderTheNextId) {
     ui.Messages.clear();
     wb->SaveAsNewConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
-    EXPECT_EQ(wb->ConId, "000002");
-    EXPECT_EQ(wb->ConIdLabel, "配置信息ID：000002");
+    EXPECT_EQ(wb->State().ConId, "000002");
+    EXPECT_EQ(wb->State().ConIdLabel, "配置信息ID：000002");
     EXPECT_EQ(PairRows("000002"), 2);
-    ASSERT_EQ(wb->ConfigMenu.size(), 2u);
-    EXPECT_EQ(wb->ConfigMenu[1].Caption, "另存配置信息[000002]");
-    EXPECT_TRUE(wb->ConfigMenu[1].Checked);
-    EXPECT_FALSE(wb->ConfigMenu[0].Checked);
+    ASSERT_EQ(wb->State().ConfigMenu.size(), 2u);
+    EXPECT_EQ(wb->State().ConfigMenu[1].Caption, "另存配置信息[000002]");
+    EXPECT_TRUE(wb->State().ConfigMenu[1].Checked);
+    EXPECT_FALSE(wb->State().ConfigMenu[0].Checked);
 }
 
 TEST_F(ConfigCommands, SaveAsNewAsksForTheNameAndACancelSavesNothing) {
@@ -358,16 +359,16 @@ TEST_F(ConfigCommands, SaveAsNewAsksForTheNameAndACancelSavesNothing) {
     wb->SaveAsNewConfig();
     EXPECT_EQ(ui.TextPrompts, std::vector<std::string>{kAskConfigName});
     EXPECT_TRUE(ui.Messages.empty());
-    EXPECT_EQ(wb->ConId, "000012");
+    EXPECT_EQ(wb->State().ConId, "000012");
     EXPECT_EQ(PairRows("000002"), 0);
 
     ui.TextAnswers = {std::string("月末库存")};
     wb->SaveAsNewConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
-    EXPECT_EQ(wb->ConId, "000002") << "the cancelled one took no id";
-    EXPECT_EQ(wb->ConfigName, "月末库存");
-    ASSERT_EQ(wb->ConfigMenu.size(), 2u);
-    EXPECT_EQ(wb->ConfigMenu[1].Caption, "月末库存[000002]");
+    EXPECT_EQ(wb->State().ConId, "000002") << "the cancelled one took no id";
+    EXPECT_EQ(wb->State().ConfigName, "月末库存");
+    ASSERT_EQ(wb->State().ConfigMenu.size(), 2u);
+    EXPECT_EQ(wb->State().ConfigMenu[1].Caption, "月末库存[000002]");
 }
 
 TEST_F(ConfigCommands, DatedIdsUseTheInjectedClock) {
@@ -379,10 +380,10 @@ TEST_F(ConfigCommands, DatedIdsUseTheInjectedClock) {
     FixedClock clock(day);
     wb->SetClock(clock);
     wb->AddConfig();
-    EXPECT_EQ(wb->ConId, "PZ20240102001");
+    EXPECT_EQ(wb->State().ConId, "PZ20240102001");
     ui.Answers = {1};  // the first one is not saved
     wb->AddConfig();
-    EXPECT_EQ(wb->ConId, "PZ20240102002");
+    EXPECT_EQ(wb->State().ConId, "PZ20240102002");
 }
 
 }  // namespace

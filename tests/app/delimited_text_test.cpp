@@ -50,7 +50,7 @@ TEST_F(DelimitedText, APaneOpensTextByContentNamesItsSheetAfterTheFileAndShowsTh
         ui.FileAnswers.push_back(Write(dir, name, StatementBytes(gbk)));
         wb.OpenFile(Pane::File1);
         EXPECT_TRUE(ui.Errors.empty()) << ui.Errors[0];
-        EXPECT_EQ(wb.SheetNames[0], std::vector<std::string>{name});
+        EXPECT_EQ(wb.State().SheetNames[0], std::vector<std::string>{name});
         EXPECT_EQ(wb.Excel1.Cells(1, 2).AsString(), u"张三");
         EXPECT_EQ(wb.Excel1.Cells(2, 2).ValueType(), zvtNumber);
         EXPECT_EQ(wb.Excel1.CellAt(1, 1)->StyleId(), 0u) << "no styles";
@@ -62,7 +62,8 @@ TEST_F(DelimitedText, APaneOpensTextByContentNamesItsSheetAfterTheFileAndShowsTh
     wb.ChooseSheet(Pane::File1, 1);
     EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + dir.File("bank.csv") +
                                                   "\n工作簿中没有这个 Sheet 编号的工作表。"});
-    EXPECT_EQ(wb.SheetNames[0], std::vector<std::string>{"bank.csv"}) << "the chooser still offers sheet 0";
+    EXPECT_EQ(wb.State().SheetNames[0], std::vector<std::string>{"bank.csv"})
+        << "the chooser still offers sheet 0";
 }
 
 TEST_F(DelimitedText, BadTextSaysWhyUnderATextNameAndIsNoWorkbookUnderAWorkbooksName) {

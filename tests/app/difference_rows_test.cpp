@@ -81,7 +81,7 @@ TEST_F(DifferenceRows, NavigationFindAndCountsWorkOnTheRowsShown) {
     wb.Excel1.SetCurCell(1, 1);
     wb.NextDifference(Pane::File1);
     EXPECT_EQ(wb.Excel1.Selection().CurRow, 2);
-    EXPECT_EQ(wb.StatusText[2], "差异 1 / 2");
+    EXPECT_EQ(wb.State().StatusText[2], "差异 1 / 2");
     wb.FindText(Pane::File1, "second");
     EXPECT_EQ(wb.Excel1.Selection().CurRow, 2);
     EXPECT_TRUE(ui.Messages.empty());

@@ -95,8 +95,8 @@ TEST_F(HandSetup, FilledInRowsFollowTheFileOpenedButTypedRowsStay) {
 
 TEST_F(HandSetup, ARunOverTheTitleRowAloneSaysSo) {
     wb.AddConfig();
-    wb.FileName1 = file1;
-    wb.FileName2 = file2;
+    wb.SetFileName(Pane::File1, file1);
+    wb.SetFileName(Pane::File2, file2);
     wb.OpenBoth();
     // Rows as a stored configuration may hold them: the title row alone.
     wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Rows).SetAsInteger(1);
@@ -145,7 +145,7 @@ TEST_F(HandSetup, OpeningOtherFilesEndsTheRunAndItsUndoLeavesNoRun) {
     wb.OpenFileInPane(Pane::File1, file1);
     EXPECT_EQ(wb.LastRun(), nullptr);
     EXPECT_EQ(wb.SummaryText(), "");
-    EXPECT_EQ(wb.StatusText[1] + wb.StatusText[2], "");
+    EXPECT_EQ(wb.State().StatusText[1] + wb.State().StatusText[2], "");
     wb.NextDifference(Pane::File1);
     EXPECT_EQ(ui.Messages.back(), kMsgNoRun);
 
@@ -153,7 +153,7 @@ TEST_F(HandSetup, OpeningOtherFilesEndsTheRunAndItsUndoLeavesNoRun) {
     ASSERT_NE(wb.LastRun(), nullptr);
     wb.Undo();
     EXPECT_EQ(wb.LastRun(), nullptr) << "the first run on these files: none before it";
-    EXPECT_EQ(wb.StatusText[1] + wb.StatusText[2], "");
+    EXPECT_EQ(wb.State().StatusText[1] + wb.State().StatusText[2], "");
     ui.Messages.clear();
     wb.ExportReport();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgNoRun});

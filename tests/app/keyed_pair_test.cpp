@@ -302,8 +302,9 @@ TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
                          static_cast<size_t>(wb.LastRun()->Summary().DifferentCells);
     ASSERT_EQ(places.size(), known);
     const std::string n = std::to_string(known);
-    EXPECT_EQ(wb.StatusText[2], "差异 0 / " + n);
-    EXPECT_NE(wb.StatusText[1].find("，共 " + n + " 处，"), std::string::npos) << wb.StatusText[1];
+    EXPECT_EQ(wb.State().StatusText[2], "差异 0 / " + n);
+    EXPECT_NE(wb.State().StatusText[1].find("，共 " + n + " 处，"), std::string::npos)
+        << wb.State().StatusText[1];
     EXPECT_NE(wb.SummaryText().find("差异处数：" + n + "\n"), std::string::npos);
     wb.ExportReport(run.dir.File("r.json"));
     EXPECT_NE(ReadAll(run.dir.File("r.json")).find("\"stops\":" + n + ","), std::string::npos);
@@ -316,7 +317,7 @@ TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
     b.SetCurCell(1, 1);
     for (size_t k = 0; k < places.size(); ++k) {
         wb.NextDifference(Pane::File1);
-        ASSERT_EQ(wb.StatusText[2], "差异 " + std::to_string(k + 1) + " / " + n);
+        ASSERT_EQ(wb.State().StatusText[2], "差异 " + std::to_string(k + 1) + " / " + n);
         if (places[k].first.second > 0) {
             ASSERT_EQ(Current(a), places[k].first) << k;
         }
@@ -327,9 +328,9 @@ TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
     // Past the last stop the walk starts again from the first, and back.
     wb.NextDifference(Pane::File1);
     EXPECT_EQ(Current(a), places.front().first);
-    EXPECT_EQ(wb.StatusText[2], "差异 1 / " + n);
+    EXPECT_EQ(wb.State().StatusText[2], "差异 1 / " + n);
     wb.PreviousDifference(Pane::File1);
-    EXPECT_EQ(wb.StatusText[2], "差异 " + n + " / " + n);
+    EXPECT_EQ(wb.State().StatusText[2], "差异 " + n + " / " + n);
     EXPECT_EQ(Current(a), places.back().first) << "B's last row without a partner, appended to A";
     EXPECT_EQ(Current(b), places.back().second);
     EXPECT_TRUE(run.ui.Messages.empty());
@@ -348,7 +349,7 @@ TEST(KeyedPair, NavigationFollowsThePaneAfterPruningAndReload) {
     wb.PruneRows(Pane::File1, true);
     const int onlyA = wb.LastRun()->Summary().OnlyIn1;
     const std::string n = std::to_string(places.size() - static_cast<size_t>(onlyA));
-    EXPECT_EQ(wb.StatusText[2], "差异 0 / " + n);
+    EXPECT_EQ(wb.State().StatusText[2], "差异 0 / " + n);
     std::vector<std::string> visited;
     a.SetCurCell(1, 1);
     for (size_t i = 0; i + onlyA < places.size(); ++i) {
@@ -405,7 +406,7 @@ TEST(KeyedPair, ExportReportWritesTheFormatOfTheChosenNameAndSaysWhere) {
     wb.LoadConfig("000001");
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty());
-    wb.FileName1 = "changed afterwards.xls";  // the report names what the run compared
+    wb.SetFileName(Pane::File1, "changed afterwards.xls");  // the report names what the run compared
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
@@ -416,7 +417,7 @@ TEST(KeyedPair, ExportReportWritesTheFormatOfTheChosenNameAndSaysWhere) {
         const std::string report = ReadAll(dir.File(c.written));
         EXPECT_EQ(report.rfind(c.starts, 0), 0u);
         for (const std::string& named :
-             {DataFile("app/keyed_pair/A.xls"), DataFile("app/keyed_pair/B.xls"), wb.SheetNames[0][0],
+             {DataFile("app/keyed_pair/A.xls"), DataFile("app/keyed_pair/B.xls"), wb.State().SheetNames[0][0],
               std::string("generated pair"), std::string("000001"), std::string("2026-06-01 09:30:00")})
             EXPECT_NE(report.find(named), std::string::npos) << named;
         EXPECT_EQ(ui.Messages, std::vector<std::string>{ReportWrittenMessage(dir.File(c.written))});

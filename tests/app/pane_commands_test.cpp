@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "scripted_ui.h"
+#include "support/workbench_state.h"
 #include "xlsio/grid_entry.h"
 
 using namespace pelsora;
@@ -149,10 +150,10 @@ TEST_F(PaneCommands, RegionCaptureFollowsTheSelectedPaneOnlyInRegionComparison) 
     EXPECT_EQ(Set(3, 5).AsInteger(), 4);
     EXPECT_EQ(Set(2, 7).AsInteger(), 2);
     EXPECT_EQ(Set(3, 7).AsInteger(), 4);
-    EXPECT_EQ(wb.Region2, (PaneRegion{2, 3, 4, 4}));
+    EXPECT_EQ(wb.State().Region2, (PaneRegion{2, 3, 4, 4}));
     EXPECT_EQ(Set(2, 4).AsInteger(), 1);
     EXPECT_EQ(Set(3, 6).AsString(), u"");
-    EXPECT_EQ(wb.Region1, PaneRegion{});
+    EXPECT_EQ(wb.State().Region1, PaneRegion{});
 
     // A single cell, or any range in keyed comparison, changes nothing.
     SheetTexts before = Texts();
@@ -162,24 +163,24 @@ TEST_F(PaneCommands, RegionCaptureFollowsTheSelectedPaneOnlyInRegionComparison) 
     before = Texts();
     wb.Excel1.SelectRange(1, 1, 5, 20);
     EXPECT_EQ(Texts(), before);
-    EXPECT_EQ(wb.Region1, PaneRegion{});
+    EXPECT_EQ(wb.State().Region1, PaneRegion{});
 }
 
 TEST_F(PaneCommands, OpenFileLoadsThePaneOrLeavesEverythingOnCancel) {
-    wb.FileName1 = "keep.xls";
-    wb.Label1 = "keep";
+    wb.SetFileName(Pane::File1, "keep.xls");
+    test::WritableState(wb).Label1 = "keep";
     wb.Excel1.Cells(1, 1).SetAsString(u"before");
     ui.FileAnswers.push_back(std::nullopt);
     wb.OpenFile(Pane::File1);
-    EXPECT_EQ(wb.FileName1, "keep.xls");
-    EXPECT_EQ(wb.Label1, "keep");
+    EXPECT_EQ(wb.State().FileName1, "keep.xls");
+    EXPECT_EQ(wb.State().Label1, "keep");
     EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"before");
 
     const std::string file = DataFile("app/stock_end.xls");
     ui.FileAnswers.push_back(file);
     wb.OpenFile(Pane::File1);
-    EXPECT_EQ(wb.FileName1, file);
-    EXPECT_EQ(wb.Label1, file);
+    EXPECT_EQ(wb.State().FileName1, file);
+    EXPECT_EQ(wb.State().Label1, file);
     EXPECT_EQ(wb.Excel1.Cells(1, 2).AsString(), u"BG-1001");
     EXPECT_EQ(wb.Excel1.RowCount(), 33);
     EXPECT_EQ(wb.Excel1.Color(), kColorWhite);
@@ -187,11 +188,11 @@ TEST_F(PaneCommands, OpenFileLoadsThePaneOrLeavesEverythingOnCancel) {
 
     // A file that cannot be read: the message names it and says why; the pane and its label stay.
     const std::string bad = DataFile("xls/bad.xls");
-    wb.Label2 = "stale";
+    test::WritableState(wb).Label2 = "stale";
     ui.FileAnswers.push_back(bad);
     wb.OpenFile(Pane::File2);
     EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + bad + "\n这个文件不是 Excel 工作簿。"});
-    EXPECT_EQ(wb.Label2, "stale");
+    EXPECT_EQ(wb.State().Label2, "stale");
 }
 
 // A workbook that takes a while to read is read on a worker: meanwhile the window is painted with a
@@ -207,11 +208,11 @@ TEST_F(PaneCommands, ALongOpenKeepsTheWindowPaintedWithABusyBar) {
     wb.SavePane(Pane::File2, file);
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
 
-    wb.BusyAfter = std::chrono::milliseconds(0);
+    wb.SetBusyAfter(std::chrono::milliseconds(0));
     const int settingsRows = wb.Grid_set.RowCount();
     std::vector<int> barMaxima;
     ui.DuringProcessMessages = [&] {
-        barMaxima.push_back(wb.ProgressMax);
+        barMaxima.push_back(wb.State().ProgressMax);
         wb.AddPairRow();
     };
     ui.FileAnswers.push_back(file);
@@ -221,8 +222,8 @@ TEST_F(PaneCommands, ALongOpenKeepsTheWindowPaintedWithABusyBar) {
     ASSERT_FALSE(barMaxima.empty());
     EXPECT_EQ(barMaxima, std::vector<int>(barMaxima.size(), 0));
     EXPECT_EQ(wb.Grid_set.RowCount(), settingsRows);
-    EXPECT_EQ(wb.ProgressMax, 100);
-    EXPECT_EQ(wb.Label1, file);
+    EXPECT_EQ(wb.State().ProgressMax, 100);
+    EXPECT_EQ(wb.State().Label1, file);
     EXPECT_EQ(wb.Excel1.RowCount(), 30001);
     EXPECT_EQ(wb.Excel1.Cells(10, 30000).AsString(), u"15010");
 }
@@ -276,7 +277,7 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
         ui.Errors.clear();
-        wb.Label1 = "stale";
+        test::WritableState(wb).Label1 = "stale";
         wb.Excel1.Cells(1, 1).SetAsString(u"before");
         wb.Excel1.Columns(3).SetVisible(false);
         wb.Excel1.SetColWidth(2, 150);
@@ -301,11 +302,11 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
         EXPECT_EQ(ui.Messages, ui.Errors);
         // A sheet past the last keeps the workbook opened at its first sheet.
         if (std::string(c.name).find("sheet number") != std::string::npos) {
-            EXPECT_EQ(wb.Label1, c.file);
-            EXPECT_EQ(wb.SheetNo1, 0);
+            EXPECT_EQ(wb.State().Label1, c.file);
+            EXPECT_EQ(wb.State().SheetNo1, 0);
             continue;
         }
-        EXPECT_EQ(wb.Label1, "stale");
+        EXPECT_EQ(wb.State().Label1, "stale");
         EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"before") << "the pane keeps what it showed";
         EXPECT_FALSE(wb.Excel1.Columns(3).Visible());
         EXPECT_EQ(wb.Excel1.ColWidth(2), 150);
@@ -313,7 +314,7 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
     }
     // A cut compound file is damaged: the reason carries the reading layer's own words.
     ui.Errors.clear();
-    wb.SheetNo1 = 0;
+    wb.SetSheetNumber(Pane::File1, 0);
     ui.FileAnswers.push_back(write("cut.xls", cut));
     wb.OpenFile(Pane::File1);
     ASSERT_EQ(ui.Errors.size(), 1u);
@@ -329,12 +330,12 @@ TEST_F(PaneCommands, ARelativeFileNameLiesInTheProgramDirectory) {
     EXPECT_EQ(other.ResolvePath("examples/end.xls"), dir.File("examples/end.xls"));
     EXPECT_EQ(other.ResolvePath("/abs/end.xls"), "/abs/end.xls");
     EXPECT_EQ(other.ResolvePath(""), "");
-    other.FileName1 = "examples/end.xls";
-    other.FileName2 = "examples/end.xls";
+    other.SetFileName(Pane::File1, "examples/end.xls");
+    other.SetFileName(Pane::File2, "examples/end.xls");
     other.OpenBoth();
     EXPECT_TRUE(ui2.Messages.empty());
     EXPECT_EQ(other.Excel1.Cells(1, 2).AsString(), u"BG-1001");
-    EXPECT_EQ(other.FileName1, "examples/end.xls") << "the box keeps the name as stored";
+    EXPECT_EQ(other.State().FileName1, "examples/end.xls") << "the box keeps the name as stored";
 }
 
 TEST_F(PaneCommands, SheetNamesComeWithTheWorkbookAndAnotherSheetReopensThePane) {
@@ -347,22 +348,22 @@ TEST_F(PaneCommands, SheetNamesComeWithTheWorkbookAndAnotherSheetReopensThePane)
 
     ui.FileAnswers.push_back(file);
     wb.OpenFile(Pane::File2);
-    ASSERT_EQ(wb.SheetNames[1].size(), names.size());
+    ASSERT_EQ(wb.State().SheetNames[1].size(), names.size());
     for (size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(wb.SheetNames[1][i], Utf16ToUtf8(names[i]));
-    EXPECT_TRUE(wb.SheetNames[0].empty());
+        EXPECT_EQ(wb.State().SheetNames[1][i], Utf16ToUtf8(names[i]));
+    EXPECT_TRUE(wb.State().SheetNames[0].empty());
 
     wb.ChooseSheet(Pane::File2, 1);
-    EXPECT_EQ(wb.SheetNo2, 1);
+    EXPECT_EQ(wb.State().SheetNo2, 1);
     EXPECT_EQ(wb.Excel2.Cells(1, 1).AsString(), second);
-    EXPECT_EQ(wb.Label2, file);
+    EXPECT_EQ(wb.State().Label2, file);
     EXPECT_TRUE(ui.Messages.empty());
 
     // A pane that shows no workbook keeps the number for its next open.
     wb.Excel1.Cells(1, 1).SetAsString(u"typed");
-    wb.FileName1 = file;
+    wb.SetFileName(Pane::File1, file);
     wb.ChooseSheet(Pane::File1, 1);
-    EXPECT_EQ(wb.SheetNo1, 1);
+    EXPECT_EQ(wb.State().SheetNo1, 1);
     EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"typed");
 }
 
@@ -386,22 +387,22 @@ TEST_F(PaneCommands, ANewFileOpensAtTheSheetOfTheSameNameOrAtItsFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wb.SheetNo1 = c.sheet;
+        wb.SetSheetNumber(Pane::File1, c.sheet);
         ui.FileAnswers.push_back(DataFile(c.file));
         wb.OpenFile(Pane::File1);
         ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-        EXPECT_EQ(wb.SheetNo1, c.opened);
-        EXPECT_EQ(wb.SheetNames[0][static_cast<size_t>(wb.SheetNo1)], c.sheetName);
+        EXPECT_EQ(wb.State().SheetNo1, c.opened);
+        EXPECT_EQ(wb.State().SheetNames[0][static_cast<size_t>(wb.State().SheetNo1)], c.sheetName);
     }
     wb.ChooseSheet(Pane::File1, 2);
-    ASSERT_EQ(wb.SheetNames[0][2], "After");
+    ASSERT_EQ(wb.State().SheetNames[0][2], "After");
     TDezeDataGrid after;
     OpenSheetAsPane(after, DataFile("xls/gnm_chart.xls"), 1);
     ui.FileAnswers.push_back(DataFile("xls/gnm_chart.xls"));
     wb.OpenFile(Pane::File1);
-    EXPECT_EQ(wb.SheetNo1, 1) << "After is the second worksheet of gnm_chart.xls";
+    EXPECT_EQ(wb.State().SheetNo1, 1) << "After is the second worksheet of gnm_chart.xls";
     EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), after.Cells(1, 1).AsString());
-    EXPECT_EQ(wb.Label1, DataFile("xls/gnm_chart.xls"));
+    EXPECT_EQ(wb.State().Label1, DataFile("xls/gnm_chart.xls"));
     EXPECT_TRUE(ui.Messages.empty());
 }
 
@@ -432,7 +433,7 @@ TEST_F(PaneCommands, FindMovesToTheNextCellShowingTheTextAndWraps) {
         SCOPED_TRACE(s.text);
         wb.FindText(Pane::File2, s.text);
         EXPECT_EQ(std::pair(pane.Selection().CurCol, pane.Selection().CurRow), std::pair(s.col, s.row));
-        EXPECT_EQ(wb.StatusText[2], s.status);
+        EXPECT_EQ(wb.State().StatusText[2], s.status);
     }
     EXPECT_TRUE(ui.Messages.empty());
     wb.FindText(Pane::File2, "香蕉");
@@ -501,14 +502,14 @@ TEST_F(PaneCommands, OpenBothNeedsBothNameBoxes) {
         Workbench bench(person, TemplateDir());
         bench.Excel1.SetRowCount(40);
         bench.Excel2.SetRowCount(40);
-        bench.FileName1 = c.box1;
-        bench.FileName2 = c.box2;
+        bench.SetFileName(Pane::File1, c.box1);
+        bench.SetFileName(Pane::File2, c.box2);
         bench.OpenBoth();
         EXPECT_EQ(person.Messages, c.messages);
         EXPECT_EQ(bench.Excel1.RowCount(), c.rows1);
         EXPECT_EQ(bench.Excel2.RowCount(), c.rows2);
-        EXPECT_EQ(bench.Label1, "");
-        EXPECT_EQ(bench.Label2, "");
+        EXPECT_EQ(bench.State().Label1, "");
+        EXPECT_EQ(bench.State().Label2, "");
     }
 }
 
@@ -516,7 +517,7 @@ TEST_F(PaneCommands, SaveFileNamesTheSheetAfterThePaneSheetNumberAndAddsTheExten
     TempDir dir;
     wb.Excel2.Cells(1, 1).SetAsString(u"对照");
     wb.Excel2.Cells(2, 1).SetAsInteger(42);
-    wb.SheetNo2 = 2.7;  // rounded down
+    wb.SetSheetNumber(Pane::File2, 2.7);  // rounded down
     ui.FileAnswers.push_back(std::nullopt);
     wb.RunPaneItem(Pane::File2, PaneItem::SaveFile);
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));

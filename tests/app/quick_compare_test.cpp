@@ -284,7 +284,7 @@ TEST_F(QuickCommands, QuickCompareProposesInOneQuestionThenRunsAnUnsavedConfigur
     EXPECT_EQ(s.DifferentCells, 74);
     EXPECT_EQ(s.OnlyIn1, 5);
     EXPECT_EQ(s.OnlyIn2, 4);
-    EXPECT_EQ(wb.ConfigName, "快速比较");
+    EXPECT_EQ(wb.State().ConfigName, "快速比较");
     EXPECT_TRUE(wb.ConfigModified());
 
     // Closing the proposal leaves the set-up as it is, not run.

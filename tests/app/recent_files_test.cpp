@@ -85,15 +85,15 @@ TEST_F(RecentFilesOfTheWorkbench, AChosenFileOpensInThePaneAndAMissingOneIsSaidA
 
     wb.OpenRecentFile(Pane::File2, kept);
     EXPECT_TRUE(ui.Messages.empty());
-    EXPECT_EQ(wb.FileName2, kept);
-    EXPECT_EQ(wb.Label2, kept);
+    EXPECT_EQ(wb.State().FileName2, kept);
+    EXPECT_EQ(wb.State().Label2, kept);
     EXPECT_GT(wb.Excel2.RowCount(), 2);
 
     const std::u16string shown = wb.Excel1.Cells(1, 1).AsString();
     wb.OpenRecentFile(Pane::File1, gone);
     EXPECT_EQ(ui.Messages, Paths{RecentFileMissingMessage(gone)});
     EXPECT_EQ(wb.RecentFiles.Items(), Paths{kept});
-    EXPECT_EQ(wb.FileName1, kept) << "the pane keeps its file";
+    EXPECT_EQ(wb.State().FileName1, kept) << "the pane keeps its file";
     EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), shown);
 }
 

@@ -37,14 +37,14 @@ class SettingsFiles : public ::testing::Test {
 
 TEST_F(SettingsFiles, CancelledDialogsChangeNothing) {
     KeyedSheet();
-    wb.SheetNo1 = 3;
+    wb.SetSheetNumber(Pane::File1, 3);
     ui.FileAnswers = {std::nullopt, std::nullopt};
     wb.SaveSettingsFile();
     wb.LoadSettingsFile();
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
     EXPECT_EQ(wb.Grid_set.RowCount(), 15);
     EXPECT_EQ(Set(3, 13).AsString(), u"文件1比对并设置颜色");
-    EXPECT_EQ(wb.SheetNo1, 3);
+    EXPECT_EQ(wb.State().SheetNo1, 3);
     EXPECT_TRUE(ui.Messages.empty());
 }
 
@@ -57,8 +57,8 @@ TEST_F(SettingsFiles, AKeyedSheetComesBackWithItsPairRowsAndTheirActions) {
     wb.ResetSettings();
     // Region comparison's menu states stay as they are: a load applies no mode.
     wb.Grid_set.CellTextEdited(2, 1, u"区域比较");
-    wb.SheetNo1 = 4;
-    wb.SheetNo2 = 5;
+    wb.SetSheetNumber(Pane::File1, 4);
+    wb.SetSheetNumber(Pane::File2, 5);
     ui.FileAnswers.push_back(dir.File("列式.cong"));
     wb.LoadSettingsFile();
 
@@ -81,10 +81,10 @@ TEST_F(SettingsFiles, AKeyedSheetComesBackWithItsPairRowsAndTheirActions) {
     EXPECT_EQ(Set(3, 14).AsString(), u"更新文件2");
     EXPECT_EQ(g.Selection().CurRow, 14);
     // The template leaves (2,11) and (3,11) empty: both sheet numbers become 0.
-    EXPECT_EQ(wb.SheetNo1, 0);
-    EXPECT_EQ(wb.SheetNo2, 0);
-    EXPECT_TRUE(wb.PaneItemEnabled(Pane::File1, PaneItem::SelectRegion));
-    EXPECT_FALSE(wb.PaneItemEnabled(Pane::File1, PaneItem::SetCompareColumn));
+    EXPECT_EQ(wb.State().SheetNo1, 0);
+    EXPECT_EQ(wb.State().SheetNo2, 0);
+    EXPECT_TRUE(wb.State().PaneItemEnabled(Pane::File1, PaneItem::SelectRegion));
+    EXPECT_FALSE(wb.State().PaneItemEnabled(Pane::File1, PaneItem::SetCompareColumn));
 }
 
 TEST_F(SettingsFiles, SheetNumbersComeFromRow11) {
@@ -108,8 +108,8 @@ TEST_F(SettingsFiles, SheetNumbersComeFromRow11) {
         wb.SaveSettingsFile();
         ui.FileAnswers.push_back(dir.File("sheets.cong"));
         wb.LoadSettingsFile();
-        EXPECT_EQ(wb.SheetNo1, c.sheet1);
-        EXPECT_EQ(wb.SheetNo2, c.sheet2);
+        EXPECT_EQ(wb.State().SheetNo1, c.sheet1);
+        EXPECT_EQ(wb.State().SheetNo2, c.sheet2);
         EXPECT_EQ(ui.Messages, c.messages);
     }
 }

@@ -16,7 +16,7 @@ class SettingsSheet : public ::testing::Test {
     SettingsSheet() : wb(ui, TemplateDir()) { wb.ResetSettings(); }
     TZcCellRef Cell(int col, int row) { return wb.Grid_set.Cells(col, row); }
     void ChooseMode(std::u16string_view mode) { wb.Grid_set.CellTextEdited(2, 1, mode); }
-    bool Enabled(Pane p, PaneItem item) { return wb.PaneItemEnabled(p, item); }
+    bool Enabled(Pane p, PaneItem item) { return wb.State().PaneItemEnabled(p, item); }
 
     ScriptedUi ui;
     Workbench wb;
@@ -106,10 +106,10 @@ TEST_F(SettingsSheet, ModeSwitchSetsRowsLabelsAndPaneMenus) {
 
 TEST_F(SettingsSheet, AnotherModeTextChangesNothing) {
     ChooseMode(u"列式比较");
-    const auto menus = wb.PaneMenuEnabled;
+    const auto menus = wb.State().PaneMenuEnabled;
     const std::u16string label = Cell(1, 6).AsString();
     ChooseMode(u"列式");
-    EXPECT_EQ(wb.PaneMenuEnabled, menus);
+    EXPECT_EQ(wb.State().PaneMenuEnabled, menus);
     EXPECT_EQ(Cell(1, 6).AsString(), label);
     EXPECT_TRUE(wb.Grid_set.Rows(11).Visible());
     EXPECT_FALSE(wb.Grid_set.Rows(2).Visible());
@@ -161,9 +161,9 @@ TEST_F(SettingsSheet, SelectionWithinRows4To10EnablesClear) {
     };
     for (const Case& c : cases) {
         wb.Grid_set.SelectRange(c.range.Left, c.range.Top, c.range.Right, c.range.Bottom);
-        EXPECT_EQ(wb.ClearSettingsEnabled, c.enabled);
+        EXPECT_EQ(wb.State().ClearSettingsEnabled, c.enabled);
     }
-    EXPECT_EQ(wb.SettingsSelection, (TZcRange{2, 8, 2, 8}));  // the rejected ranges were not stored
+    EXPECT_EQ(wb.State().SettingsSelection, (TZcRange{2, 8, 2, 8}));  // the rejected ranges were not stored
 }
 
 TEST_F(SettingsSheet, ClearZeroesNumbersAndWhitensColours) {
@@ -180,7 +180,7 @@ TEST_F(SettingsSheet, ClearZeroesNumbersAndWhitensColours) {
     for (int row = 8; row <= 10; ++row)
         EXPECT_EQ(Cell(2, row).Color(), kColorWhite);
     EXPECT_EQ(Cell(1, 8).Color(), 0x0092FFFFu);
-    EXPECT_EQ(wb.SettingsSelection.Top, 0);
+    EXPECT_EQ(wb.State().SettingsSelection.Top, 0);
 
     // A second clear without a new selection does nothing.
     Cell(2, 4).SetAsInteger(5);

@@ -51,18 +51,18 @@ TEST(StartUp, NeedsAnOpenablePelsoraConInTheProgramDirectory) {
         EXPECT_EQ(ui.Messages, c.messages);
         EXPECT_EQ(Exists(path), c.db != DbFile::None);
         if (c.db == DbFile::None) {
-            EXPECT_EQ(wb.StatusText[0], "配置文件");  // the panel's initial text
+            EXPECT_EQ(wb.State().StatusText[0], "配置文件");  // the panel's initial text
             continue;
         }
-        EXPECT_EQ(wb.StatusText[0], "配置文件：" + path);
+        EXPECT_EQ(wb.State().StatusText[0], "配置文件：" + path);
         if (!c.goesOn)
             continue;
         EXPECT_NE(wb.Database(), nullptr);
         EXPECT_TRUE(wb.Grid_set.IsProtected());
         EXPECT_FALSE(wb.Excel1.IsProtected());
-        ASSERT_EQ(wb.ConfigMenu.size(), 1u);
-        EXPECT_EQ(wb.ConfigMenu[0].Caption, "月报[000007]");
-        EXPECT_FALSE(wb.ConfigMenu[0].Checked);
+        ASSERT_EQ(wb.State().ConfigMenu.size(), 1u);
+        EXPECT_EQ(wb.State().ConfigMenu[0].Caption, "月报[000007]");
+        EXPECT_FALSE(wb.State().ConfigMenu[0].Checked);
         EXPECT_EQ(wb.PopupMenu_dzwjcon.Items().size(), 4u);
         // The settings sheet is reset with its region-action row hidden.
         EXPECT_EQ(wb.Grid_set.RowCount(), 13);
@@ -70,8 +70,8 @@ TEST(StartUp, NeedsAnOpenablePelsoraConInTheProgramDirectory) {
         EXPECT_EQ(wb.Grid_set.Cells(2, 10).Color(), 0x0098F887u);
         EXPECT_FALSE(wb.Grid_set.Rows(0).Visible());
         EXPECT_FALSE(wb.Grid_set.Rows(2).Visible());
-        EXPECT_EQ(wb.ProgressPosition, 0);
-        EXPECT_TRUE(wb.ConId.empty());
+        EXPECT_EQ(wb.State().ProgressPosition, 0);
+        EXPECT_TRUE(wb.State().ConId.empty());
     }
 }
 

@@ -109,7 +109,8 @@ TEST_F(UnsavedWork, UndoBringsBackTheResultsThatGoWithThePanes) {
             report = ReadAll(path);
             report.erase(0, report.find("\r\n\r\n"));  // the run's own lines, without its heading
         }
-        return Shown{wb.LastRun(), wb.StatusText[1], wb.StatusText[2], wb.SummaryText(), report};
+        return Shown{wb.LastRun(), wb.State().StatusText[1], wb.State().StatusText[2], wb.SummaryText(),
+                     report};
     };
     const Shown before = shown();
     wb.Compare();
@@ -129,7 +130,8 @@ TEST_F(UnsavedWork, UndoBringsBackTheResultsThatGoWithThePanes) {
     wb.Undo();
     EXPECT_EQ(shown(), compared);
     wb.NextDifference(Pane::File1);
-    EXPECT_EQ(wb.StatusText[2].rfind("差异 1 / ", 0), 0u) << "the navigator walks the run brought back";
+    EXPECT_EQ(wb.State().StatusText[2].rfind("差异 1 / ", 0), 0u)
+        << "the navigator walks the run brought back";
     wb.Undo();
     EXPECT_EQ(shown(), before);
     EXPECT_EQ(before.record, nullptr);
@@ -270,7 +272,7 @@ TEST_F(UnsavedWork, SwitchingConfigurationAsksAboutEveryPieceOfUnsavedWork) {
         // The menu item of configuration 000002 (the fixed items come first).
         wb.ChooseConfig(ConfigMenuModel::kFixedItemCount + 1);
         EXPECT_EQ(ui.Questions, c.questions);
-        EXPECT_EQ(wb.ConId == "000002", c.switched);
+        EXPECT_EQ(wb.State().ConId == "000002", c.switched);
         EXPECT_EQ(Exists(saved), c.savedPane2);
         if (c.savedPane2) {
             TDezeDataGrid back;
@@ -300,8 +302,8 @@ namespace {
 // configuration is still the one that loads.
 TEST_F(UnsavedWork, SavingBeforeSwitchingStillLoadsTheChosenConfiguration) {
     wb.AddConfig();
-    wb.ConfigName = "新的";
-    const std::string added = wb.ConId;
+    wb.SetConfigName("新的");
+    const std::string added = wb.State().ConId;
     size_t demo = 0;
     for (size_t i = 0; i < wb.PopupMenu_dzwjcon.Items().size(); ++i)
         if (wb.PopupMenu_dzwjcon.Items()[i].Id == "000001")
@@ -310,7 +312,7 @@ TEST_F(UnsavedWork, SavingBeforeSwitchingStillLoadsTheChosenConfiguration) {
     ui.Answers = {0};  // save the new configuration
     wb.ChooseConfig(demo);
     EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSaveConfig});
-    EXPECT_EQ(wb.ConId, "000001");
+    EXPECT_EQ(wb.State().ConId, "000001");
     ConfigDatabase db(dir.File("Pelsora.con"));
     ASSERT_TRUE(db.LoadConfig(added));
     EXPECT_EQ(db.LoadConfig(added)->name, "新的");

@@ -6,6 +6,7 @@
 #include "app/workbench.h"
 #include "app_env.h"
 #include "scripted_ui.h"
+#include "support/workbench_state.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -16,9 +17,9 @@ class WorkbenchCommands : public ::testing::Test {
   protected:
     WorkbenchCommands() : wb(ui, TemplateDir()) {
         wb.ResetSettings();
-        wb.ConId = "20240101001";
-        wb.FileName1 = "a.xls";
-        wb.FileName2 = "b.xls";
+        test::WritableState(wb).ConId = "20240101001";
+        wb.SetFileName(Pane::File1, "a.xls");
+        wb.SetFileName(Pane::File2, "b.xls");
     }
     TZcCellRef Set(int col, int row) { return wb.Grid_set.Cells(col, row); }
 
@@ -46,8 +47,8 @@ class WorkbenchCommands : public ::testing::Test {
 };
 
 TEST_F(WorkbenchCommands, CompareWithoutConfigurationShowsOnlyThatMessage) {
-    wb.ConId.clear();
-    wb.FileName1.clear();
+    test::WritableState(wb).ConId.clear();
+    wb.SetFileName(Pane::File1, "");
     wb.Compare();
     EXPECT_EQ(ui.Messages, (std::vector<std::string>{"没有定义比较配置信息，请先增加或选择一个配置信息！"}));
 }
@@ -60,8 +61,8 @@ TEST_F(WorkbenchCommands, CompareRunsKeyedComparisonAndEndsWithProgressZero) {
     EXPECT_EQ(wb.Excel1.Cells(2, 2).Color(), differ);
     EXPECT_EQ(wb.Excel1.Cells(2, 4).Color(), differ);
     EXPECT_NE(wb.Excel1.Cells(2, 1).Color(), differ);
-    EXPECT_EQ(wb.ProgressMax, 4);
-    EXPECT_EQ(wb.ProgressPosition, 0);
+    EXPECT_EQ(wb.State().ProgressMax, 4);
+    EXPECT_EQ(wb.State().ProgressPosition, 0);
     EXPECT_GT(ui.StateChanges, 0);
     EXPECT_EQ(wb.Excel1.UpdateCount(), 0);
     EXPECT_EQ(wb.Excel2.UpdateCount(), 0);
@@ -88,8 +89,9 @@ TEST_F(WorkbenchCommands, RegionComparisonUsesThePaneRegions) {
     wb.Excel1.Cells(1, 2).SetAsString(u"b");
     wb.Excel2.Cells(1, 1).SetAsString(u"x");
     wb.Excel2.Cells(1, 2).SetAsString(u"y");
-    wb.Region1 = {1, 2, 1, 2};  // the settings cells say row 1; the pane region says row 2
-    wb.Region2 = {1, 2, 1, 2};
+    test::WritableState(wb).Region1 = {1, 2, 1,
+                                       2};  // the settings cells say row 1; the pane region says row 2
+    test::WritableState(wb).Region2 = {1, 2, 1, 2};
     wb.Compare();
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"a");

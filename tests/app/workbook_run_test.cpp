@@ -297,7 +297,7 @@ TEST(WholeWorkbooksSetup, ARunMakesALoadedConfigurationModified) {
     Workbench wb(ui, TemplateDir());
     ASSERT_TRUE(wb.OpenDatabase(db));
     wb.LoadConfig("000034");
-    ASSERT_EQ(wb.ConId, "000034");
+    ASSERT_EQ(wb.State().ConId, "000034");
     ASSERT_FALSE(wb.Workbooks().Setup());
     EXPECT_FALSE(wb.ConfigModified());
     wb.Workbooks().Compare();

@@ -34,8 +34,8 @@ TEST(MainWindowCommandLine, WorkbooksOpenInThePanesInTheirOrderAndASettingsFileI
     form.OpenArguments({Utf8ToQString(file1), Utf8ToQString(file2), Utf8ToQString(cong)});
 
     EXPECT_TRUE(script.messages.empty()) << ToUtf8(script.messages.front());
-    EXPECT_EQ(form.Bench().FileName1, file1);
-    EXPECT_EQ(form.Bench().FileName2, file2);
+    EXPECT_EQ(form.Bench().State().FileName1, file1);
+    EXPECT_EQ(form.Bench().State().FileName2, file2);
     EXPECT_GT(form.Bench().Excel1.RowCount(), 2);
     EXPECT_GT(form.Bench().Excel2.RowCount(), 2);
     EXPECT_EQ(form.Edit_File_name1->text(), Utf8ToQString(file1));
@@ -52,7 +52,7 @@ TEST(MainWindowCommandLine, AMissingFileIsSaidAndTheOtherStillOpens) {
     form.OpenArguments({Utf8ToQString(missing), Utf8ToQString(file2)});
     ASSERT_EQ(script.messages.size(), 1u);
     EXPECT_TRUE(script.messages[0].contains(Utf8ToQString(missing))) << ToUtf8(script.messages[0]);
-    EXPECT_EQ(form.Bench().FileName2, file2);
+    EXPECT_EQ(form.Bench().State().FileName2, file2);
     EXPECT_GT(form.Bench().Excel2.RowCount(), 2);
 }
 

@@ -38,10 +38,10 @@ class DesktopWorkbooks : public ::testing::Test {
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kSettleMs));
         Workbench& wb = form->Bench();
-        wb.FileName1 = DataFile("app/books_old.xlsx");
-        wb.FileName2 = DataFile("app/books_new.xlsx");
-        ASSERT_TRUE(wb.LoadWorkbook(Pane::File1, wb.FileName1, 0));
-        ASSERT_TRUE(wb.LoadWorkbook(Pane::File2, wb.FileName2, 0));
+        wb.SetFileName(Pane::File1, DataFile("app/books_old.xlsx"));
+        wb.SetFileName(Pane::File2, DataFile("app/books_new.xlsx"));
+        ASSERT_TRUE(wb.LoadWorkbook(Pane::File1, wb.State().FileName1, 0));
+        ASSERT_TRUE(wb.LoadWorkbook(Pane::File2, wb.State().FileName2, 0));
         form->StateChanged();
     }
     void TearDown() override {
@@ -119,8 +119,8 @@ TEST_F(DesktopWorkbooks, RunChooseAPairWalkAcrossPairsAndUndo) {
 TEST_F(DesktopWorkbooks, OneSheetRunThenTheWholeWorkbookSavedFromThePaneMenu) {
     Workbench& wb = form->Bench();
     TQuickRequest request;
-    request.File1 = wb.FileName1;
-    request.File2 = wb.FileName2;
+    request.File1 = wb.State().FileName1;
+    request.File2 = wb.State().FileName2;
     request.SheetName1 = request.SheetName2 = "采购";
     request.Key = TQuickRequest::TKey::Auto;
     ASSERT_TRUE(wb.QuickSetup(request));

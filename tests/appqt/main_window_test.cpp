@@ -41,6 +41,7 @@
 #include "config/config_db.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
+#include "support/workbench_state.h"
 #include "window_fixtures.h"
 #include "xlsio/grid_entry.h"
 
@@ -212,7 +213,7 @@ TEST_F(MainWindowTest, RowAndColumnAlignmentAreCheckedSettingsMenuItems) {
 }
 
 TEST_F(MainWindowTest, ConfigurationMenuFollowsTheWorkbench) {
-    form->Bench().ConfigMenu = {{"甲", "0001", false}, {"乙", "0002", true}};
+    test::WritableState(form->Bench()).ConfigMenu = {{"甲", "0001", false}, {"乙", "0002", true}};
     form->StateChanged();
     auto captions = Captions(form->PopupMenu_dzwjcon);
     EXPECT_EQ(captions, List({"增加比较配置", "另存为新配置", "-", "甲", "乙"}));
@@ -229,7 +230,7 @@ TEST_F(MainWindowTest, SaveAsNewConfigurationAsksForTheName) {
     EXPECT_EQ(script.textPrompts, std::vector<QString>{U(kAskConfigName)});
     EXPECT_EQ(script.messages, std::vector<QString>{U("配置信息顺利保存")});
     EXPECT_EQ(Captions(form->PopupMenu_dzwjcon).back(),
-              U("月末库存[") + QString::fromStdString(form->Bench().ConId) + "]");
+              U("月末库存[") + QString::fromStdString(form->Bench().State().ConId) + "]");
     EXPECT_EQ(form->Edit_CON_NAME->text(), U("月末库存"));
 }
 
@@ -273,7 +274,7 @@ TEST_F(MainWindowTest, SettingsSelectionEnablesClearThroughTheView) {
     TZcGridView* view = form->Grid_set;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->CellRect(2, 4).center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, view->CellRect(3, 7).center());
-    EXPECT_EQ(form->Bench().SettingsSelection, (TZcRange{2, 4, 3, 7}));
+    EXPECT_EQ(form->Bench().State().SettingsSelection, (TZcRange{2, 4, 3, 7}));
     EXPECT_TRUE(form->N_ClearSettings->isEnabled());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, view->CellRect(3, 11).center());
     EXPECT_FALSE(form->N_ClearSettings->isEnabled());
@@ -282,14 +283,14 @@ TEST_F(MainWindowTest, SettingsSelectionEnablesClearThroughTheView) {
 TEST_F(MainWindowTest, BoxesAndWorkbenchStateMeet) {
     Workbench& wb = form->Bench();
     QTest::keyClicks(form->Edit_File_name1, "a.xls");
-    EXPECT_EQ(wb.FileName1, "a.xls");
+    EXPECT_EQ(wb.State().FileName1, "a.xls");
     form->SheetEdit2->setValue(3);
-    EXPECT_EQ(wb.SheetNo2, 3);
+    EXPECT_EQ(wb.State().SheetNo2, 3);
 
-    wb.FileName2 = "对照.xls";
-    wb.Label1 = "比较.xls";
-    wb.ConIdLabel = "配置信息ID:202401010001";
-    wb.StatusText[1] = "完成";
+    wb.SetFileName(Pane::File2, "对照.xls");
+    test::WritableState(wb).Label1 = "比较.xls";
+    test::WritableState(wb).ConIdLabel = "配置信息ID:202401010001";
+    test::WritableState(wb).StatusText[1] = "完成";
     wb.SetProgressPosition(40);
     form->StateChanged();
     EXPECT_EQ(form->Edit_File_name2->text(), U("对照.xls"));
@@ -477,7 +478,7 @@ TEST_F(MainWindowTest, RegionCaptureTakesTheSelectionOfItsOwnPane) {
     EXPECT_EQ(set.Cells(3, 5).AsInteger(), 4);
     EXPECT_EQ(set.Cells(2, 7).AsInteger(), 2);
     EXPECT_EQ(set.Cells(3, 7).AsInteger(), 4);
-    EXPECT_EQ(wb.Region2, (PaneRegion{2, 3, 4, 4}));
+    EXPECT_EQ(wb.State().Region2, (PaneRegion{2, 3, 4, 4}));
     EXPECT_EQ(file1Cells(), before) << "file 1's single cell stays out of it";
 }
 

@@ -85,9 +85,9 @@ TEST_F(QuickSetupWindow, QuickCompareOpensTwoFilesAndRunsWhenEnterAcceptsTheProp
     const Workbench& wb = form->Bench();
     ASSERT_NE(wb.LastRun(), nullptr);
     EXPECT_EQ(wb.LastRun()->Summary().DifferentCells, 74);
-    EXPECT_EQ(wb.ConfigName, "快速比较");
+    EXPECT_EQ(wb.State().ConfigName, "快速比较");
     EXPECT_TRUE(wb.ConfigModified()) << "a new configuration, not saved";
-    EXPECT_FALSE(wb.ConId.empty());
+    EXPECT_FALSE(wb.State().ConId.empty());
 }
 
 }  // namespace

@@ -382,13 +382,13 @@ void TForm1::createConnections() {
     connect(N_SaveConfigAs, &QAction::triggered, this, [this, &wb] { Run([&] { wb.SaveAsNewConfig(); }); });
 
     connect(Edit_CON_NAME, &QLineEdit::textEdited, this,
-            [&wb](const QString& text) { wb.ConfigName = ToUtf8(text); });
+            [&wb](const QString& text) { wb.SetConfigName(ToUtf8(text)); });
     connect(Edit_File_name1, &QLineEdit::textEdited, this,
-            [&wb](const QString& text) { wb.FileName1 = ToUtf8(text); });
+            [&wb](const QString& text) { wb.SetFileName(Pane::File1, ToUtf8(text)); });
     connect(Edit_File_name2, &QLineEdit::textEdited, this,
-            [&wb](const QString& text) { wb.FileName2 = ToUtf8(text); });
-    connect(SheetEdit1, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo1 = v; });
-    connect(SheetEdit2, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo2 = v; });
+            [&wb](const QString& text) { wb.SetFileName(Pane::File2, ToUtf8(text)); });
+    connect(SheetEdit1, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SetSheetNumber(Pane::File1, v); });
+    connect(SheetEdit2, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SetSheetNumber(Pane::File2, v); });
     // A sheet chosen by name, or a number confirmed in its box, opens that sheet.
     for (auto [pane, spin, list] :
          {std::tuple{Pane::File1, SheetEdit1, SheetList1}, std::tuple{Pane::File2, SheetEdit2, SheetList2}}) {
