@@ -207,7 +207,7 @@ void BM_CliComparePhase(benchmark::State& state) {
         if (phase == Phase::Save)
             wb->SavePane(Pane::File1, f.out1);
         state.PauseTiming();
-        benchmark::DoNotOptimize(wb->Excel1.RowCount());
+        benchmark::DoNotOptimize(wb->Grid(Pane::File1).RowCount());
         wb.reset();
         state.ResumeTiming();
     }

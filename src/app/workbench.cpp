@@ -104,16 +104,16 @@ Workbench::Workbench(UiPort& ui, std::string programDir) : ui_(ui), programDir_(
     // The settings sheet is protected: its locked cells (labels, and the values that the pane menus
     // write) cannot be typed over; the mode, the region action and the pair rows can. The panes are
     // protected only when the opened sheet is.
-    Grid_set.SetIsProtected(true);
-    Grid_set.OnCellTextChanged = [this](int col, int row) { SettingsCellTextChanged(col, row); };
-    Grid_set.OnSelectionChange = [this](const TZcRange& range) { SettingsSelectionChanged(range); };
-    Grid_set.OnDblClick = [this] { SettingsDblClick(); };
+    gridSet_.SetIsProtected(true);
+    gridSet_.OnCellTextChanged = [this](int col, int row) { SettingsCellTextChanged(col, row); };
+    gridSet_.OnSelectionChange = [this](const TZcRange& range) { SettingsSelectionChanged(range); };
+    gridSet_.OnDblClick = [this] { SettingsDblClick(); };
     // The document loader reports a damaged settings file or template here and goes on.
-    Grid_set.OnMessage = [this](const std::string& message) { ui_.ShowMessage(message); };
-    Excel1.OnSelectionChange = [this](const TZcRange& range) { PaneSelectionChanged(Pane::File1, range); };
-    Excel2.OnSelectionChange = [this](const TZcRange& range) { PaneSelectionChanged(Pane::File2, range); };
-    Excel1.OnCellTextChanged = [this](int, int) { PaneCellEdited(Pane::File1); };
-    Excel2.OnCellTextChanged = [this](int, int) { PaneCellEdited(Pane::File2); };
+    gridSet_.OnMessage = [this](const std::string& message) { ui_.ShowMessage(message); };
+    excel1_.OnSelectionChange = [this](const TZcRange& range) { PaneSelectionChanged(Pane::File1, range); };
+    excel2_.OnSelectionChange = [this](const TZcRange& range) { PaneSelectionChanged(Pane::File2, range); };
+    excel1_.OnCellTextChanged = [this](int, int) { PaneCellEdited(Pane::File1); };
+    excel2_.OnCellTextChanged = [this](int, int) { PaneCellEdited(Pane::File2); };
 }
 
 Workbench::~Workbench() = default;
@@ -141,26 +141,26 @@ void Workbench::CommandFailed(const std::string& message) {
 void Workbench::ResetSettings() {
     Guard([&] {
         std::vector<int> rows;
-        for (int r = 1; r < Grid_set.RowCount(); ++r)
+        for (int r = 1; r < gridSet_.RowCount(); ++r)
             rows.push_back(r);
-        Grid_set.DeleteRowSet(std::move(rows));
+        gridSet_.DeleteRowSet(std::move(rows));
         LoadTemplate();
         workbooks_.SetSetup(std::nullopt);
         // Row 0 is no data row: loading the template leaves the options and the alignment there.
-        WriteCompareOptions(Grid_set, {});
-        WriteRegionAlignment(Grid_set, {});
+        WriteCompareOptions(gridSet_, {});
+        WriteRegionAlignment(gridSet_, {});
         for (int row = kSetRowRangeHeadings; row <= kSetRowPairHeadings; ++row) {
             for (int col = kSetColLabel; col <= kSetColLast; ++col)
-                SetCellOptions(Grid_set, col, row, gcoLocked, true);
+                SetCellOptions(gridSet_, col, row, gcoLocked, true);
         }
         // The compared rows are typed as often as they are picked from a pane.
         for (int row : {kSetRowFile1Rows, kSetRowFile2Rows}) {
             for (int col : {kSetColFirst, kSetColLast})
-                SetCellOptions(Grid_set, col, row, gcoLocked, false);
+                SetCellOptions(gridSet_, col, row, gcoLocked, false);
         }
-        MakeDropDown(Grid_set, kSetColFirst, kSetRowMode, {kModeRegion, kModeKeyed});
-        Grid_set.Rows(0).SetVisible(false);
-        Grid_set.Cells(kSetColFirst, kSetRowSameColor).SetColor(kResetSameColor);
+        MakeDropDown(gridSet_, kSetColFirst, kSetRowMode, {kModeRegion, kModeKeyed});
+        gridSet_.Rows(0).SetVisible(false);
+        gridSet_.Cells(kSetColFirst, kSetRowSameColor).SetColor(kResetSameColor);
     });
 }
 
@@ -170,19 +170,19 @@ void Workbench::ResetSettings() {
 bool Workbench::LoadTemplate() {
     const std::string path = programDir_ + "/" + kTemplateFileName;
     bool damaged = false;
-    auto keep = std::move(Grid_set.OnMessage);
-    Grid_set.OnMessage = [&damaged](const std::string&) { damaged = true; };
+    auto keep = std::move(gridSet_.OnMessage);
+    gridSet_.OnMessage = [&damaged](const std::string&) { damaged = true; };
     try {
-        LoadFromFile(Grid_set, path);
+        LoadFromFile(gridSet_, path);
     } catch (const std::exception&) {
         damaged = true;
     }
-    Grid_set.OnMessage = std::move(keep);
-    if (!damaged && Grid_set.RowCount() >= kSetFirstPairRow && Grid_set.ColCount() >= 4)
+    gridSet_.OnMessage = std::move(keep);
+    if (!damaged && gridSet_.RowCount() >= kSetFirstPairRow && gridSet_.ColCount() >= 4)
         return true;
 
-    BuildSettingsTemplate(Grid_set);
-    Grid_set.SetIsProtected(true);
+    BuildSettingsTemplate(gridSet_);
+    gridSet_.SetIsProtected(true);
     std::string message = kMsgTemplateRebuilt;
     try {
         TDezeDataGrid layout;
@@ -199,23 +199,23 @@ bool Workbench::LoadTemplate() {
 
 void Workbench::ApplyMode() {
     Guard([&] {
-        const std::u16string mode = Grid_set.Cells(kSetColFirst, kSetRowMode).AsString();
+        const std::u16string mode = gridSet_.Cells(kSetColFirst, kSetRowMode).AsString();
         const bool keyed = mode == kModeKeyed;
         if (keyed || mode == kModeRegion) {
-            Grid_set.Rows(kSetRowPairTitle).SetVisible(keyed);
-            Grid_set.Rows(kSetRowPairHeadings).SetVisible(keyed);
-            Grid_set.Cells(kSetColLabel, kSetRowFile1Cols)
+            gridSet_.Rows(kSetRowPairTitle).SetVisible(keyed);
+            gridSet_.Rows(kSetRowPairHeadings).SetVisible(keyed);
+            gridSet_.Cells(kSetColLabel, kSetRowFile1Cols)
                 .SetAsString(keyed ? u"文件1关键字段列" : u"文件1比较列");
-            Grid_set.Cells(kSetColLabel, kSetRowFile2Cols)
+            gridSet_.Cells(kSetColLabel, kSetRowFile2Cols)
                 .SetAsString(keyed ? u"文件2关键字段列" : u"文件2比较列");
-            if (!keyed && Grid_set.RowCount() > kSetFirstPairRow) {
+            if (!keyed && gridSet_.RowCount() > kSetFirstPairRow) {
                 std::vector<int> pairRows;
-                for (int r = kSetFirstPairRow; r < Grid_set.RowCount(); ++r)
+                for (int r = kSetFirstPairRow; r < gridSet_.RowCount(); ++r)
                     pairRows.push_back(r);
-                Grid_set.DeleteRowSet(std::move(pairRows));
+                gridSet_.DeleteRowSet(std::move(pairRows));
             }
-            SetRowOptions(Grid_set, kSetFirstPairRow, keyed ? 0 : gcoHidden);
-            SetRowOptions(Grid_set, kSetRowRegionAction, keyed ? gcoHidden : 0);
+            SetRowOptions(gridSet_, kSetFirstPairRow, keyed ? 0 : gcoHidden);
+            SetRowOptions(gridSet_, kSetRowRegionAction, keyed ? gcoHidden : 0);
             for (int p = 0; p < 2; ++p) {
                 auto& items = state_.PaneMenuEnabled[static_cast<size_t>(p)];
                 items[static_cast<size_t>(PaneItem::SetCompareColumn)] = keyed;
@@ -226,51 +226,51 @@ void Workbench::ApplyMode() {
             file1[static_cast<size_t>(PaneItem::SetLastRow)] = keyed;
             file1[static_cast<size_t>(PaneItem::SetKey1)] = keyed;
             if (!keyed) {
-                MakeDropDown(Grid_set, kSetColFirst, kSetRowRegionAction,
+                MakeDropDown(gridSet_, kSetColFirst, kSetRowRegionAction,
                              {kRegionMark, kRegionReplace, kRegionReplaceAndMark, kRegionAnnotate});
-                SetCellOptions(Grid_set, kSetColFirst, kSetRowRegionAction, gcoLocked, false);
+                SetCellOptions(gridSet_, kSetColFirst, kSetRowRegionAction, gcoLocked, false);
             }
-            Grid_set.Rows(kSetRowRegionAction).SetVisible(!keyed);
+            gridSet_.Rows(kSetRowRegionAction).SetVisible(!keyed);
         }
-        Grid_set.Refresh();
+        gridSet_.Refresh();
         ui_.StateChanged();
     });
 }
 
 void Workbench::PreparePairRow(int row) {
     Guard([&] {
-        MakeDropDown(Grid_set, kPairColAction, row,
+        MakeDropDown(gridSet_, kPairColAction, row,
                      {kPairActions[0], kPairActions[1], kPairActions[2], kPairActions[3], kPairActions[4],
                       kPairActions[5]});
-        Grid_set.SetCurCell(Grid_set.Selection().CurCol, row);
+        gridSet_.SetCurCell(gridSet_.Selection().CurCol, row);
     });
 }
 
 void Workbench::AppendPairRow() {
     Guard([&] {
-        Grid_set.SetRowCount(Grid_set.RowCount() + 1);
-        PreparePairRow(Grid_set.RowCount() - 1);
+        gridSet_.SetRowCount(gridSet_.RowCount() + 1);
+        PreparePairRow(gridSet_.RowCount() - 1);
     });
 }
 
 void Workbench::AddPairRow() {
     Guard([&] {
         // Region comparison has no pair rows: a row added there would stay hidden and be dropped.
-        if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion) {
+        if (gridSet_.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion) {
             ui_.ShowMessage(kMsgPairRowsKeyedOnly);
             return;
         }
         AppendPairRow();
-        Grid_set.Cells(kPairColAction, Grid_set.RowCount() - 1).SetAsString(std::u16string(kActionColor1));
+        gridSet_.Cells(kPairColAction, gridSet_.RowCount() - 1).SetAsString(std::u16string(kActionColor1));
         settingsModified_ = true;
     });
 }
 
 void Workbench::DeletePairRow() {
     Guard([&] {
-        const int row = Grid_set.Selection().CurRow;
+        const int row = gridSet_.Selection().CurRow;
         if (row >= kSetFirstPairRow) {
-            Grid_set.DeleteRows(row, 1);
+            gridSet_.DeleteRows(row, 1);
             settingsModified_ = true;
         }
     });
@@ -294,9 +294,9 @@ void Workbench::ClearSelectedSettings() {
         for (int row = sel.Top; row <= sel.Bottom && row <= kSetRowSameColor; ++row) {
             for (int col = std::max(sel.Left, kSetColFirst); col <= sel.Right; ++col) {
                 if (row <= kSetRowFile2Cols)
-                    Grid_set.Cells(col, row).SetAsInteger(0);
+                    gridSet_.Cells(col, row).SetAsInteger(0);
                 else
-                    Grid_set.Cells(col, row).SetColor(kColorWhite);
+                    gridSet_.Cells(col, row).SetColor(kColorWhite);
             }
         }
         state_.SettingsSelection.Top = 0;
@@ -307,19 +307,19 @@ void Workbench::ClearSelectedSettings() {
 void Workbench::SettingsCellTextChanged(int col, int row) {
     settingsModified_ = true;
     if ((row == kSetRowFile1Rows || row == kSetRowFile2Rows) && (col == kSetColFirst || col == kSetColLast))
-        TypedRowNumber(Grid_set, col, row);
+        TypedRowNumber(gridSet_, col, row);
     if (row == kSetRowMode) {
         // Region comparison chosen by hand starts with an action, not with an empty cell.
-        const bool region = Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion;
+        const bool region = gridSet_.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion;
         ApplyMode();
-        if (region && Grid_set.Cells(kSetColFirst, kSetRowRegionAction).AsString().empty())
-            Grid_set.Cells(kSetColFirst, kSetRowRegionAction).SetAsString(std::u16string(kRegionMark));
+        if (region && gridSet_.Cells(kSetColFirst, kSetRowRegionAction).AsString().empty())
+            gridSet_.Cells(kSetColFirst, kSetRowRegionAction).SetAsString(std::u16string(kRegionMark));
     }
 }
 
 void Workbench::SettingsDblClick() {
     Guard([&] {
-        const int row = Grid_set.Selection().CurRow;
+        const int row = gridSet_.Selection().CurRow;
         if (row >= kSetRowDifferColor && row <= kSetRowSameColor)
             PickColor(row);
     });
@@ -327,7 +327,7 @@ void Workbench::SettingsDblClick() {
 
 void Workbench::PickColor(int row) {
     Guard([&] {
-        TZcCellRef cell = Grid_set.Cells(kSetColFirst, row);
+        TZcCellRef cell = gridSet_.Cells(kSetColFirst, row);
         if (auto chosen = ui_.PickColor(ColorToRGB(cell.Color()))) {
             cell.SetColor(*chosen);
             settingsModified_ = true;
@@ -362,8 +362,8 @@ void Workbench::Compare() {
         }
         TCompareInput input{state_.ConId, state_.FileName1, state_.FileName2, ToRange(state_.Region1),
                             ToRange(state_.Region2)};
-        if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion &&
-            CompareReport(input, Grid_set).empty()) {
+        if (gridSet_.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion &&
+            CompareReport(input, gridSet_).empty()) {
             const TRegionSizesQuestion sizes = AskedRegionSizes(state_.Region1, state_.Region2, Alignment());
             if (!sizes.Question.empty() && !ui_.ConfirmRegionSizes(sizes))
                 return;
@@ -373,13 +373,13 @@ void Workbench::Compare() {
         TRunPartnerListener listener(*record);
         TFiltersLifted lifted(*this);
         const std::string message = history_.Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {
-            return RunCompareCommand(input, Excel1, Excel2, Grid_set, progress, &listener);
+            return RunCompareCommand(input, excel1_, excel2_, gridSet_, progress, &listener);
         });
         const bool recorded = record->Heard();
         if (recorded) {
-            record->KeepUnmatchedRowTexts(Excel1, Excel2);
-            partners_.Recorded(record->Setup(), std::move(listener.Matches), Excel1.RowCount(),
-                               Excel2.RowCount());
+            record->KeepUnmatchedRowTexts(excel1_, excel2_);
+            partners_.Recorded(record->Setup(), std::move(listener.Matches), excel1_.RowCount(),
+                               excel2_.RowCount());
             RunRecorded(std::move(record));
         }
         ui_.StateChanged();
@@ -395,7 +395,7 @@ void Workbench::PruneRows(Pane p, bool removeMarked) {
         TFiltersLifted lifted(*this);
         std::vector<int> deleted;
         const std::string message = history_.Run({p}, kUndoPrune, [&] {
-            return PruneRowsCommand(PaneGrid(p), Grid_set, p == Pane::File1, removeMarked, &deleted);
+            return PruneRowsCommand(Grid(p), gridSet_, p == Pane::File1, removeMarked, &deleted);
         });
         if (message.empty() && results_.Last()) {
             results_.RowsDeleted(p, deleted);

@@ -40,11 +40,11 @@ class Workbench {
     ~Workbench();
 
     // ---- the three grids ----
-    TDezeDataGrid Excel1;
-    TDezeDataGrid Excel2;
-    TDezeDataGrid Grid_set;
-
-    TDezeDataGrid& PaneGrid(Pane p) { return p == Pane::File1 ? Excel1 : Excel2; }
+    TDezeDataGrid& Grid(Pane p) { return p == Pane::File1 ? excel1_ : excel2_; }
+    const TDezeDataGrid& Grid(Pane p) const { return p == Pane::File1 ? excel1_ : excel2_; }
+    // The settings sheet.
+    TDezeDataGrid& SettingsGrid() { return gridSet_; }
+    const TDezeDataGrid& SettingsGrid() const { return gridSet_; }
 
     // ---- main-window state ----
     // What the window shows besides the grids; only the commands change it.
@@ -340,12 +340,15 @@ class Workbench {
 
     UiPort& ui_;
     std::string programDir_;
+    TDezeDataGrid excel1_;
+    TDezeDataGrid excel2_;
+    TDezeDataGrid gridSet_;
     TWindowState state_;
     std::chrono::milliseconds busyAfter_{200};
     SystemClock systemClock_;
     const Clock* clock_ = &systemClock_;
     std::unique_ptr<ConfigDatabase> db_;
-    TPaneHistory history_{Excel1, Excel2, &results_};
+    TPaneHistory history_{excel1_, excel2_, &results_};
     TRunResults results_;
     TRunPartners partners_;
     TWorkbookSession workbooks_{*this};

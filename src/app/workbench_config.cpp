@@ -30,7 +30,7 @@ bool Workbench::StartUp() {
     FillConfigMenu();
     ResetSettings();
     Guard([&] {
-        Grid_set.Rows(kSetRowRegionAction).SetVisible(false);
+        gridSet_.Rows(kSetRowRegionAction).SetVisible(false);
         SetProgressPosition(0);
         ConfigSaved();
         ui_.StateChanged();
@@ -119,7 +119,7 @@ void Workbench::AddConfig() {
         // The menu's check mark leaves the configuration that is no longer shown.
         FillConfigMenu();
         // Most comparisons are keyed: a new configuration starts there (the list changes it).
-        Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(std::u16string(kModeKeyed));
+        gridSet_.Cells(kSetColFirst, kSetRowMode).SetAsString(std::u16string(kModeKeyed));
         ApplyMode();
         configIsNew_ = true;
         // The panes keep the files they show (a new configuration is often set up for them), but
@@ -156,14 +156,14 @@ void Workbench::SaveConfig() {
         }
         // A row or column cell holding text that is no whole number stops the save before anything
         // is written, with every such cell named.
-        const std::u16string mode = Grid_set.Cells(kSetColFirst, kSetRowMode).AsString();
+        const std::u16string mode = gridSet_.Cells(kSetColFirst, kSetRowMode).AsString();
         if (mode != kModeKeyed && mode != kModeRegion) {
             ui_.ShowMessage(kMsgNoMode);
             return;
         }
         TNumberReader numbers;
         ConfigRecord r;
-        static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(Grid_set, numbers);
+        static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(gridSet_, numbers);
         if (!numbers.Ok()) {
             ui_.ShowMessage(numbers.Problems());
             return;
@@ -237,7 +237,7 @@ void Workbench::OpenConfigFiles(const std::string& file1, int sheet1, const std:
 }
 
 void Workbench::ApplyConfigSettings(const TSettingsRecord& r) {
-    WriteSettingsRecord(Grid_set, r, [this] { AppendPairRow(); });
+    WriteSettingsRecord(gridSet_, r, [this] { AppendPairRow(); });
     ApplyMode();
 
     // In every mode, so that a later switch to region comparison finds the stored regions.

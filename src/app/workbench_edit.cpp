@@ -13,7 +13,7 @@ void Workbench::PasteText(Pane p, const std::string& text) {
     Guard([&] {
         if (text.empty())
             return;
-        TDezeDataGrid& pane = PaneGrid(p);
+        TDezeDataGrid& pane = Grid(p);
         const std::u16string wide = Utf8ToUtf16(text);
         const int col0 = std::max(pane.Selection().CurCol, pane.FixedColCount());
         const int row0 = std::max(pane.Selection().CurRow, pane.FixedRowCount());

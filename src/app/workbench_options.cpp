@@ -7,45 +7,45 @@
 namespace pelsora {
 
 TCompareOptions Workbench::CompareOptions() {
-    return ReadCompareOptions(Grid_set);
+    return ReadCompareOptions(gridSet_);
 }
 
 void Workbench::SetCompareOptions(const TCompareOptions& options) {
     Guard([&] {
-        if (options == ReadCompareOptions(Grid_set))
+        if (options == ReadCompareOptions(gridSet_))
             return;
-        WriteCompareOptions(Grid_set, options);
+        WriteCompareOptions(gridSet_, options);
         settingsModified_ = true;
         ui_.StateChanged();
     });
 }
 
 TRegionAlignment Workbench::Alignment() const {
-    return ReadRegionAlignment(Grid_set);
+    return ReadRegionAlignment(gridSet_);
 }
 
 void Workbench::SetAlignment(const TRegionAlignment& alignment) {
     Guard([&] {
-        if (alignment == ReadRegionAlignment(Grid_set))
+        if (alignment == ReadRegionAlignment(gridSet_))
             return;
-        WriteRegionAlignment(Grid_set, alignment);
+        WriteRegionAlignment(gridSet_, alignment);
         settingsModified_ = true;
         ui_.StateChanged();
     });
 }
 
 std::optional<TTolerance> Workbench::PairTolerance(int row) {
-    if (row < kSetFirstPairRow || row >= Grid_set.RowCount())
+    if (row < kSetFirstPairRow || row >= gridSet_.RowCount())
         return std::nullopt;
-    return ReadPairTolerance(Grid_set, row);
+    return ReadPairTolerance(gridSet_, row);
 }
 
 void Workbench::SetPairTolerance(int row, const std::optional<TTolerance>& tolerance) {
     Guard([&] {
-        if (row < kSetFirstPairRow || row >= Grid_set.RowCount() ||
-            ReadPairTolerance(Grid_set, row) == tolerance)
+        if (row < kSetFirstPairRow || row >= gridSet_.RowCount() ||
+            ReadPairTolerance(gridSet_, row) == tolerance)
             return;
-        WritePairTolerance(Grid_set, row, tolerance);
+        WritePairTolerance(gridSet_, row, tolerance);
         settingsModified_ = true;
         ui_.StateChanged();
     });

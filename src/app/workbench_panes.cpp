@@ -121,7 +121,7 @@ bool Workbench::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRe
         ForgetRun();
         ui_.PaneOpened(p);
         workbooks_.Forget();
-        PaneGrid(p).SwapContent(read.Grid);
+        Grid(p).SwapContent(read.Grid);
         paneSource_[i] = std::move(read.Source);
         state_.SheetNames[i].clear();
         for (const std::u16string& name : read.Names)
@@ -147,7 +147,7 @@ void Workbench::EmptyPane(Pane p, const std::string& file, const std::vector<std
     // A fresh pane: no cell, hidden column, width or font of the last file stays.
     TDezeDataGrid empty;
     empty.SetRowCount(empty.FixedRowCount());
-    PaneGrid(p).SwapContent(empty);
+    Grid(p).SwapContent(empty);
     state_.SheetNames[i].clear();
     for (const std::u16string& name : names)
         state_.SheetNames[i].push_back(Utf16ToUtf8(name));
@@ -266,7 +266,7 @@ void Workbench::SavePaneFrom(Pane p, const std::string& file, const TPaneSource*
             workbooks_.SaveWorkbook(p, file);
             return;
         }
-        std::string leftOut = SaveWorkbookFromPane(PaneGrid(p), file, SavedSheetName(SheetNumber(p)), source);
+        std::string leftOut = SaveWorkbookFromPane(Grid(p), file, SavedSheetName(SheetNumber(p)), source);
         history_.Saved(p);
         if (!leftOut.empty()) {
             state_.StatusText[1] = leftOut;
@@ -305,27 +305,27 @@ bool Workbench::SavePaneAs(Pane p) {
 
 void Workbench::RunPaneItem(Pane p, PaneItem item) {
     Guard([&] {
-        TDezeDataGrid& pane = PaneGrid(p);
+        TDezeDataGrid& pane = Grid(p);
         const TZcSelection& sel = pane.Selection();
         switch (item) {
             case PaneItem::SetCompareColumn: {
-                const int row = Grid_set.Selection().CurRow;
-                if (row < kSetFirstPairRow || row >= Grid_set.RowCount()) {
+                const int row = gridSet_.Selection().CurRow;
+                if (row < kSetFirstPairRow || row >= gridSet_.RowCount()) {
                     ui_.ShowMessage(kMsgChoosePairRow);
                     return;
                 }
                 settingsModified_ = true;
                 int target = row;
                 // A row that already pairs two columns is kept: the column starts a new pair row.
-                if (!Grid_set.Cells(kPairColFile1, row).AsString().empty() &&
-                    !Grid_set.Cells(kPairColFile2, row).AsString().empty()) {
-                    const std::u16string action = Grid_set.Cells(kPairColAction, row).AsString();
+                if (!gridSet_.Cells(kPairColFile1, row).AsString().empty() &&
+                    !gridSet_.Cells(kPairColFile2, row).AsString().empty()) {
+                    const std::u16string action = gridSet_.Cells(kPairColAction, row).AsString();
                     AddPairRow();
-                    target = Grid_set.RowCount() - 1;
+                    target = gridSet_.RowCount() - 1;
                     if (!action.empty())
-                        Grid_set.Cells(kPairColAction, target).SetAsString(action);
+                        gridSet_.Cells(kPairColAction, target).SetAsString(action);
                 }
-                Grid_set.Cells(p == Pane::File1 ? kPairColFile1 : kPairColFile2, target)
+                gridSet_.Cells(p == Pane::File1 ? kPairColFile1 : kPairColFile2, target)
                     .SetAsString(ColumnReference(sel.CurCol));
                 break;
             }
@@ -337,19 +337,19 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
                 break;
             case PaneItem::SetFirstRow:
                 settingsModified_ = true;
-                Grid_set.Cells(kSetColFirst, RowsRow(p)).SetAsInteger(sel.CurRow);
+                gridSet_.Cells(kSetColFirst, RowsRow(p)).SetAsInteger(sel.CurRow);
                 break;
             case PaneItem::SetLastRow:
                 settingsModified_ = true;
-                Grid_set.Cells(kSetColLast, RowsRow(p)).SetAsInteger(sel.CurRow);
+                gridSet_.Cells(kSetColLast, RowsRow(p)).SetAsInteger(sel.CurRow);
                 break;
             case PaneItem::SetKey1:
                 settingsModified_ = true;
-                Grid_set.Cells(kSetColFirst, ColsRow(p)).SetAsInteger(sel.CurCol);
+                gridSet_.Cells(kSetColFirst, ColsRow(p)).SetAsInteger(sel.CurCol);
                 break;
             case PaneItem::SetKey2:
                 settingsModified_ = true;
-                Grid_set.Cells(kSetColLast, ColsRow(p)).SetAsInteger(sel.CurCol);
+                gridSet_.Cells(kSetColLast, ColsRow(p)).SetAsInteger(sel.CurCol);
                 break;
             case PaneItem::SaveFile:
                 if (!SavePaneAs(p))
@@ -371,30 +371,30 @@ void Workbench::RunPaneItem(Pane p, PaneItem item) {
             case PaneItem::Count:
                 break;
         }
-        Grid_set.Refresh();
+        gridSet_.Refresh();
         ui_.StateChanged();
     });
 }
 
 void Workbench::SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol) {
     settingsModified_ = true;
-    Grid_set.Cells(kSetColFirst, RowsRow(p)).SetAsInteger(firstRow);
-    Grid_set.Cells(kSetColLast, RowsRow(p)).SetAsInteger(lastRow);
-    Grid_set.Cells(kSetColFirst, ColsRow(p)).SetAsInteger(firstCol);
-    Grid_set.Cells(kSetColLast, ColsRow(p)).SetAsInteger(lastCol);
+    gridSet_.Cells(kSetColFirst, RowsRow(p)).SetAsInteger(firstRow);
+    gridSet_.Cells(kSetColLast, RowsRow(p)).SetAsInteger(lastRow);
+    gridSet_.Cells(kSetColFirst, ColsRow(p)).SetAsInteger(firstCol);
+    gridSet_.Cells(kSetColLast, ColsRow(p)).SetAsInteger(lastCol);
 }
 
 void Workbench::PaneSelectionChanged(Pane p, const TZcRange& range) {
     Guard([&] {
         if (range.RowCount() <= 1 && range.ColCount() <= 1)
             return;
-        if (Grid_set.RowCount() <= kSetRowMode ||
-            Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() != kModeRegion)
+        if (gridSet_.RowCount() <= kSetRowMode ||
+            gridSet_.Cells(kSetColFirst, kSetRowMode).AsString() != kModeRegion)
             return;
         SetRegionCells(p, range.Top, range.Bottom, range.Left, range.Right);
         (p == Pane::File1 ? state_.Region1 : state_.Region2) = {range.Left, range.Top, range.Right,
                                                                 range.Bottom};
-        Grid_set.Refresh();
+        gridSet_.Refresh();
         ui_.StateChanged();
     });
 }
@@ -406,7 +406,7 @@ void Workbench::SaveSettingsFile() {
         std::optional<std::string> chosen = ui_.SaveFileDialog(kSaveDialogTitle, kSettingsFileFilter, "");
         if (!chosen || chosen->empty())
             return;
-        SaveToFile(Grid_set, WithExtension(*chosen, ".cong"), 1);
+        SaveToFile(gridSet_, WithExtension(*chosen, ".cong"), 1);
     });
 }
 
@@ -421,16 +421,16 @@ void Workbench::LoadSettingsFile() {
 void Workbench::LoadSettingsFileFrom(const std::string& file) {
     Guard([&] {
         ResetSettings();
-        LoadFromFile(Grid_set, file);
+        LoadFromFile(gridSet_, file);
         // Settings files saved here leave (2,11) and (3,11) empty: both sheet numbers become 0. A cell
         // that holds no whole number reads 0 and is reported once the pair rows are prepared.
         TNumberReader numbers;
-        state_.SheetNo1 = ReadSettingsNumber(Grid_set, kSetColFirst, kSetRowPairTitle, numbers);
-        state_.SheetNo2 = ReadSettingsNumber(Grid_set, kSetColLast, kSetRowPairTitle, numbers);
-        for (int row = kSetFirstPairRow; row < Grid_set.RowCount(); ++row)
+        state_.SheetNo1 = ReadSettingsNumber(gridSet_, kSetColFirst, kSetRowPairTitle, numbers);
+        state_.SheetNo2 = ReadSettingsNumber(gridSet_, kSetColLast, kSetRowPairTitle, numbers);
+        for (int row = kSetFirstPairRow; row < gridSet_.RowCount(); ++row)
             PreparePairRow(row);
         settingsModified_ = true;
-        Grid_set.Refresh();
+        gridSet_.Refresh();
         ui_.StateChanged();
         if (!numbers.Ok())
             ui_.ShowMessage(numbers.Problems());

@@ -55,10 +55,10 @@ std::optional<TQuickOutcome> Workbench::QuickSetup(const TQuickRequest& request)
             return;
 
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(Grid_set, numbers);
+        const TSettingsRecord defaults = ReadSettingsRecord(gridSet_, numbers);
         TQuickOutcome outcome;
         try {
-            outcome = BuildQuickSettings(Excel1, Excel2, request, defaults);
+            outcome = BuildQuickSettings(excel1_, excel2_, request, defaults);
         } catch (const EQuickSetup& e) {
             ui_.ShowMessage(e.what());
             return;
@@ -107,26 +107,26 @@ void SetKeyCell(TDezeDataGrid& set, int col, int row, int32_t key) {
 
 void Workbench::PairColumnsByTitles() {
     Guard([&] {
-        if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() != kModeKeyed) {
+        if (gridSet_.Cells(kSetColFirst, kSetRowMode).AsString() != kModeKeyed) {
             ui_.ShowMessage(kMsgPairRowsKeyedOnly);
             return;
         }
-        const TSettingsRows rows1 = RowsOf(Grid_set, kSetRowFile1Rows, Excel1);
-        const TSettingsRows rows2 = RowsOf(Grid_set, kSetRowFile2Rows, Excel2);
+        const TSettingsRows rows1 = RowsOf(gridSet_, kSetRowFile1Rows, excel1_);
+        const TSettingsRows rows2 = RowsOf(gridSet_, kSetRowFile2Rows, excel2_);
         std::vector<int32_t> skip1, skip2;
         for (int col : {kSetColFirst, kSetColLast}) {
-            if (const int32_t k = KeyCell(Grid_set, col, kSetRowFile1Cols); k > 0)
+            if (const int32_t k = KeyCell(gridSet_, col, kSetRowFile1Cols); k > 0)
                 skip1.push_back(k);
-            if (const int32_t k = KeyCell(Grid_set, col, kSetRowFile2Cols); k > 0)
+            if (const int32_t k = KeyCell(gridSet_, col, kSetRowFile2Cols); k > 0)
                 skip2.push_back(k);
         }
         const TTitlePairing pairing =
-            PairByTitles(Excel1, rows1.Title, Excel2, rows2.Title, CompareOptions(), skip1, skip2);
+            PairByTitles(excel1_, rows1.Title, excel2_, rows2.Title, CompareOptions(), skip1, skip2);
         if (pairing.Pairs.empty()) {
             ui_.ShowMessage(kMsgNoTitlePairs);
             return;
         }
-        const int existing = Grid_set.RowCount() - kSetFirstPairRow;
+        const int existing = gridSet_.RowCount() - kSetFirstPairRow;
         std::vector<std::string> answers;
         for (std::u16string_view action : kPairActions)
             answers.push_back(Utf16ToUtf8(action));
@@ -137,19 +137,19 @@ void Workbench::PairColumnsByTitles() {
         if (answer < 0 || answer >= static_cast<int>(std::size(kPairActions)))
             return;
         if (existing > 0)
-            Grid_set.DeleteRows(kSetFirstPairRow, existing);
+            gridSet_.DeleteRows(kSetFirstPairRow, existing);
         DefaultUnsetRows();
         for (const TTitlePair& p : pairing.Pairs) {
             AppendPairRow();
-            const int row = Grid_set.RowCount() - 1;
-            Grid_set.Cells(kPairColFile1, row).SetAsString(ColumnReference(p.Col1));
-            Grid_set.Cells(kPairColFile2, row).SetAsString(ColumnReference(p.Col2));
-            Grid_set.Cells(kPairColAction, row).SetAsString(std::u16string(kPairActions[answer]));
+            const int row = gridSet_.RowCount() - 1;
+            gridSet_.Cells(kPairColFile1, row).SetAsString(ColumnReference(p.Col1));
+            gridSet_.Cells(kPairColFile2, row).SetAsString(ColumnReference(p.Col2));
+            gridSet_.Cells(kPairColAction, row).SetAsString(std::u16string(kPairActions[answer]));
         }
         settingsModified_ = true;
         ui_.StateChanged();
         const TKeyTitles keys =
-            KeyTitlesLeftOut(Excel1, rows1.Title, Excel2, rows2.Title, CompareOptions(), skip1, skip2);
+            KeyTitlesLeftOut(excel1_, rows1.Title, excel2_, rows2.Title, CompareOptions(), skip1, skip2);
         if (const std::string leftOut = LeftOutTitlesMessage(pairing, keys); !leftOut.empty())
             ui_.ShowMessage(leftOut);
     });
@@ -157,28 +157,28 @@ void Workbench::PairColumnsByTitles() {
 
 void Workbench::SuggestKeyColumns() {
     Guard([&] {
-        if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() != kModeKeyed) {
+        if (gridSet_.Cells(kSetColFirst, kSetRowMode).AsString() != kModeKeyed) {
             ui_.ShowMessage(kMsgKeyColumnsKeyedOnly);
             return;
         }
-        const TSettingsRows rows1 = RowsOf(Grid_set, kSetRowFile1Rows, Excel1);
-        const TSettingsRows rows2 = RowsOf(Grid_set, kSetRowFile2Rows, Excel2);
+        const TSettingsRows rows1 = RowsOf(gridSet_, kSetRowFile1Rows, excel1_);
+        const TSettingsRows rows2 = RowsOf(gridSet_, kSetRowFile2Rows, excel2_);
         const TCompareOptions options = CompareOptions();
-        const TTitlePairing pairing = PairByTitles(Excel1, rows1.Title, Excel2, rows2.Title, options);
-        const TKeySuggestion s = SuggestKey(Excel1, rows1.First, rows1.Last, Excel2, rows2.First, rows2.Last,
-                                            pairing.Pairs, options);
+        const TTitlePairing pairing = PairByTitles(excel1_, rows1.Title, excel2_, rows2.Title, options);
+        const TKeySuggestion s = SuggestKey(excel1_, rows1.First, rows1.Last, excel2_, rows2.First,
+                                            rows2.Last, pairing.Pairs, options);
         if (!s.Best) {
             ui_.ShowMessage(kMsgNoKeyFound);
             return;
         }
         const std::string question =
-            KeyProposalQuestion(DescribeKey(*s.Best, Excel1, rows1.Title, Excel2, rows2.Title));
+            KeyProposalQuestion(DescribeKey(*s.Best, excel1_, rows1.Title, excel2_, rows2.Title));
         if (ui_.Ask(question, {kAnswerTakeKey, kAnswerCancel}, 0, 1) != 0)
             return;
-        SetKeyCell(Grid_set, kSetColFirst, kSetRowFile1Cols, s.Best->File1Key1);
-        SetKeyCell(Grid_set, kSetColLast, kSetRowFile1Cols, s.Best->File1Key2);
-        SetKeyCell(Grid_set, kSetColFirst, kSetRowFile2Cols, s.Best->File2Key1);
-        SetKeyCell(Grid_set, kSetColLast, kSetRowFile2Cols, s.Best->File2Key2);
+        SetKeyCell(gridSet_, kSetColFirst, kSetRowFile1Cols, s.Best->File1Key1);
+        SetKeyCell(gridSet_, kSetColLast, kSetRowFile1Cols, s.Best->File1Key2);
+        SetKeyCell(gridSet_, kSetColFirst, kSetRowFile2Cols, s.Best->File2Key1);
+        SetKeyCell(gridSet_, kSetColLast, kSetRowFile2Cols, s.Best->File2Key2);
         DefaultUnsetRows();
         settingsModified_ = true;
         ui_.StateChanged();
@@ -188,14 +188,14 @@ void Workbench::SuggestKeyColumns() {
 void Workbench::DefaultUnsetRows() {
     for (Pane p : {Pane::File1, Pane::File2}) {
         const int row = p == Pane::File1 ? kSetRowFile1Rows : kSetRowFile2Rows;
-        const auto rows = DataRowsOf(PaneGrid(p));
-        if (!RowsUnset(Grid_set, row) || rows.first <= 0)
+        const auto rows = DataRowsOf(Grid(p));
+        if (!RowsUnset(gridSet_, row) || rows.first <= 0)
             continue;
-        Grid_set.Cells(kSetColFirst, row).SetAsInteger(rows.first);
-        Grid_set.Cells(kSetColLast, row).SetAsInteger(rows.second);
+        gridSet_.Cells(kSetColFirst, row).SetAsInteger(rows.first);
+        gridSet_.Cells(kSetColLast, row).SetAsInteger(rows.second);
         settingsModified_ = true;
     }
-    Grid_set.Refresh();
+    gridSet_.Refresh();
 }
 
 void Workbench::DefaultRowsOfNewConfig(Pane p) {
@@ -204,15 +204,15 @@ void Workbench::DefaultRowsOfNewConfig(Pane p) {
     const size_t i = Index(p);
     const int row = p == Pane::File1 ? kSetRowFile1Rows : kSetRowFile2Rows;
     // Rows filled in from the file the pane showed before follow the file that replaces it.
-    if (!RowsUnset(Grid_set, row) && SettingsRows(Grid_set, row) != defaultedRows_[i])
+    if (!RowsUnset(gridSet_, row) && SettingsRows(gridSet_, row) != defaultedRows_[i])
         return;
-    const auto rows = DataRowsOf(PaneGrid(p));
+    const auto rows = DataRowsOf(Grid(p));
     if (rows.first <= 0)
         return;
-    Grid_set.Cells(kSetColFirst, row).SetAsInteger(rows.first);
-    Grid_set.Cells(kSetColLast, row).SetAsInteger(rows.second);
+    gridSet_.Cells(kSetColFirst, row).SetAsInteger(rows.first);
+    gridSet_.Cells(kSetColLast, row).SetAsInteger(rows.second);
     defaultedRows_[i] = rows;
-    Grid_set.Refresh();
+    gridSet_.Refresh();
 }
 
 void Workbench::QuickCompare() {

@@ -44,13 +44,13 @@ void Workbench::MoveToDifference(Pane p, bool forward) {
             ui_.ShowMessage(kMsgNoRun);
             return;
         }
-        const TZcSelection& sel = PaneGrid(p).Selection();
+        const TZcSelection& sel = Grid(p).Selection();
         const TStopFound found = results_.Move(p, sel.CurCol, sel.CurRow, forward);
         // Both panes show the stop where it has a place, so that the two cells are seen side by side.
         for (Pane q : {Pane::File1, Pane::File2}) {
             const TStopPlace& at = found.At[Index(q)];
             if (at.Row > 0)
-                PaneGrid(q).SetCurCell(at.Col, at.Row);
+                Grid(q).SetCurCell(at.Col, at.Row);
         }
         state_.StatusText[2] = "差异 " + std::to_string(found.Index) + " / " + std::to_string(found.Count);
         ui_.StateChanged();
@@ -61,7 +61,7 @@ void Workbench::FindText(Pane p, const std::string& text) {
     Guard([&] {
         if (text.empty())
             return;
-        TDezeDataGrid& pane = PaneGrid(p);
+        TDezeDataGrid& pane = Grid(p);
         const TZcSelection& sel = pane.Selection();
         const TMarkFound found =
             FindDifferenceMark(CellsContaining(pane, Utf8ToUtf16(text)), sel.CurCol, sel.CurRow, true);

@@ -11,8 +11,8 @@ namespace pelsora {
 std::string Workbench::AdoptOtherValueBlocked(Pane p) const {
     if (!results_.Last())
         return kMsgNoRun;
-    const TZcSelection& sel = (p == Pane::File1 ? Excel1 : Excel2).Selection();
-    return partners_.Find(p, sel.CurCol, sel.CurRow, Excel1.RowCount(), Excel2.RowCount()).WhyNot;
+    const TZcSelection& sel = (p == Pane::File1 ? excel1_ : excel2_).Selection();
+    return partners_.Find(p, sel.CurCol, sel.CurRow, excel1_.RowCount(), excel2_.RowCount()).WhyNot;
 }
 
 void Workbench::AdoptOtherValue(Pane p) {
@@ -22,10 +22,10 @@ void Workbench::AdoptOtherValue(Pane p) {
             ui_.ShowMessage(why);
             return;
         }
-        TDezeDataGrid& pane = PaneGrid(p);
-        const TDezeDataGrid& other = PaneGrid(p == Pane::File1 ? Pane::File2 : Pane::File1);
+        TDezeDataGrid& pane = Grid(p);
+        const TDezeDataGrid& other = Grid(p == Pane::File1 ? Pane::File2 : Pane::File1);
         const int col = pane.Selection().CurCol, row = pane.Selection().CurRow;
-        const TPartnerCell partner = partners_.Find(p, col, row, Excel1.RowCount(), Excel2.RowCount());
+        const TPartnerCell partner = partners_.Find(p, col, row, excel1_.RowCount(), excel2_.RowCount());
         TFiltersLifted lifted(*this);
         history_.Run({p}, kUndoAdopt, [&] {
             TBulkUpdate bulk(pane);
@@ -57,7 +57,7 @@ void Workbench::AdoptOtherValue(Pane p) {
 
 Workbench::TFiltersLifted::TFiltersLifted(Workbench& wb) : wb_(wb) {
     for (Pane p : {Pane::File1, Pane::File2})
-        wb_.rowFilters_[Index(p)].ShowHidden(wb_.PaneGrid(p));
+        wb_.rowFilters_[Index(p)].ShowHidden(wb_.Grid(p));
 }
 
 Workbench::TFiltersLifted::~TFiltersLifted() {
@@ -69,14 +69,14 @@ Workbench::TFiltersLifted::~TFiltersLifted() {
             wb_.LayRowFilter(p);
         } catch (...) {
             // Out of memory half way: every row shown is the safe view.
-            filter.Off(wb_.PaneGrid(p));
+            filter.Off(wb_.Grid(p));
         }
     }
 }
 
 // A pane without marks (an undo took the run back, the marked rows were pruned) shows all its rows.
 bool Workbench::LayRowFilter(Pane p) {
-    TDezeDataGrid& pane = PaneGrid(p);
+    TDezeDataGrid& pane = Grid(p);
     const TRunRecord* run = results_.Last();
     if (!run)
         return rowFilters_[Index(p)].Lay(pane, {});
@@ -95,7 +95,7 @@ void Workbench::ShowDifferenceRowsOnly(Pane, bool on) {
         // Both panes at once: the rows of one are read beside their partners in the other.
         if (!on) {
             for (Pane q : {Pane::File1, Pane::File2})
-                rowFilters_[Index(q)].Off(PaneGrid(q));
+                rowFilters_[Index(q)].Off(Grid(q));
         } else if (!results_.Last()) {
             ui_.ShowMessage(kMsgNoRun);
         } else {

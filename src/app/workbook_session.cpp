@@ -36,12 +36,13 @@ void TWorkbookSession::Compare() {
             return;
         }
         if (!setup_) {
-            const int first = WholeNumber(wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Rows)).value_or(0);
+            const int first =
+                WholeNumber(wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Rows)).value_or(0);
             setup_ = TWorkbookSetup{TitleRowAbove(first), "auto", {}};
         }
         const TWorkbookRequest request = Request();
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(wb.Grid_set, numbers);
+        const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
         const std::tm now = wb.clock_->Now();
         char date[32];
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
@@ -116,8 +117,8 @@ void TWorkbookSession::SwapShown() {
     if (!run_ || shown_ < 0)
         return;
     const TSheetPairRun& pair = run_->Pairs()[static_cast<size_t>(shown_)];
-    wb_.Excel1.SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
-    wb_.Excel2.SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
+    wb_.Grid(Pane::File1).SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
+    wb_.Grid(Pane::File2).SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
     shown_ = -1;
 }
 
@@ -128,8 +129,8 @@ void TWorkbookSession::ChoosePair(int index) {
             return;
         SwapShown();
         const TSheetPairRun& pair = run_->Pairs()[static_cast<size_t>(index)];
-        wb.Excel1.SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
-        wb.Excel2.SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
+        wb.Grid(Pane::File1).SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
+        wb.Grid(Pane::File2).SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
         shown_ = index;
         // The panes hold other sheets now, not saved: steps kept for the sheets shown before could not
         // be undone into them.
@@ -141,8 +142,8 @@ void TWorkbookSession::ChoosePair(int index) {
         if (pair.Record) {
             wb.results_.Restore({pair.Record, pair.Heading, RunStops(*pair.Record), -1,
                                  NoiseHint(CountNoise(*pair.Record)), 0});
-            wb.partners_.Recorded(pair.Record->Setup(), pair.Matches, wb.Excel1.RowCount(),
-                                  wb.Excel2.RowCount());
+            wb.partners_.Recorded(pair.Record->Setup(), pair.Matches, wb.Grid(Pane::File1).RowCount(),
+                                  wb.Grid(Pane::File2).RowCount());
         } else {
             wb.results_.Restore({});
             wb.partners_.Forget();
@@ -176,8 +177,10 @@ void TWorkbookSession::NextDifference(Pane p) {
             if (next != shown_)
                 ChoosePair(next);
             // From the top left: the first stop lies below the title row.
-            wb.Excel1.SetCurCell(wb.Excel1.FixedColCount(), wb.Excel1.FixedRowCount());
-            wb.Excel2.SetCurCell(wb.Excel2.FixedColCount(), wb.Excel2.FixedRowCount());
+            wb.Grid(Pane::File1)
+                .SetCurCell(wb.Grid(Pane::File1).FixedColCount(), wb.Grid(Pane::File1).FixedRowCount());
+            wb.Grid(Pane::File2)
+                .SetCurCell(wb.Grid(Pane::File2).FixedColCount(), wb.Grid(Pane::File2).FixedRowCount());
             wb.MoveToDifference(p, true);
             return;
         }
@@ -216,7 +219,7 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
         Workbench::TFiltersLifted lifted(wb);
         std::vector<std::pair<const TDezeDataGrid*, std::u16string>> sheets;
         std::vector<TWorkbookSheet> read;
-        const TDezeDataGrid* pane = &wb.PaneGrid(p);
+        const TDezeDataGrid* pane = &wb.Grid(p);
         int shownSheet = -1;
         const std::vector<TWorkbookSheet>* all = nullptr;
         if (run_) {

@@ -450,7 +450,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
     if (a.allSheets) {
         wb.ResetSettings();
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(wb.Grid_set, numbers);
+        const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
         TWorkbookRequest request;
         request.Compare = *a.quick;
         request.Alignment = a.alignment.value_or(TRegionAlignment{});
@@ -481,7 +481,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
             return 1;
         }
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(wb.Grid_set, numbers);
+        const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
         return RunAllSheets(a, wb.Workbooks().Request(), defaults, wb.State().ConfigName, wb.State().ConId,
                             ui, out);
     }
@@ -502,7 +502,8 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         else
             wb.SavePane(pane, path);
     }
-    for (auto [path, grid] : {std::pair{a.dump1, &wb.Excel1}, std::pair{a.dump2, &wb.Excel2}}) {
+    for (auto [path, grid] :
+         {std::pair{a.dump1, &wb.Grid(Pane::File1)}, std::pair{a.dump2, &wb.Grid(Pane::File2)}}) {
         if (!path.empty())
             WriteFile(ui, path, GridToJson(*grid));
     }
@@ -512,7 +513,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         return 1;
     const auto saved = Clock::now();
 
-    const TMarkColors colors = ReadMarkColors(wb.Grid_set);
+    const TMarkColors colors = ReadMarkColors(wb.SettingsGrid());
     const TRunSummary summary = wb.LastRun() ? wb.LastRun()->Summary() : TRunSummary{};
     char counts[200];
     std::snprintf(
@@ -531,10 +532,11 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
                               ms(Milliseconds(opened, compared)) + ", save " +
                               ms(Milliseconds(compared, saved));
     out << wb.State().ConId << ' ' << wb.State().ConfigName << ' '
-        << Utf16ToUtf8(wb.Grid_set.Cells(2, kSetRowMode).AsString()) << ": file 1 "
-        << wb.Excel1.RowCount() - 1 << " rows " << CountMarkedCells(wb.Excel1, colors)
-        << " marked cells, file 2 " << wb.Excel2.RowCount() - 1 << " rows "
-        << CountMarkedCells(wb.Excel2, colors) << " marked cells; " << counts << "; " << times << '\n';
+        << Utf16ToUtf8(wb.SettingsGrid().Cells(2, kSetRowMode).AsString()) << ": file 1 "
+        << wb.Grid(Pane::File1).RowCount() - 1 << " rows " << CountMarkedCells(wb.Grid(Pane::File1), colors)
+        << " marked cells, file 2 " << wb.Grid(Pane::File2).RowCount() - 1 << " rows "
+        << CountMarkedCells(wb.Grid(Pane::File2), colors) << " marked cells; " << counts << "; " << times
+        << '\n';
     return a.failOnDiff && summary.HasDifferences() ? kExitDifferences : 0;
 }
 

@@ -43,9 +43,9 @@ inline void StartConfiguration(Workbench& wb) {
     test::WritableState(wb).ConId = "20240101001";
     wb.SetFileName(Pane::File1, "a.xls");
     wb.SetFileName(Pane::File2, "b.xls");
-    wb.Grid_set.Cells(2, 8).SetColor(0x000000FF);
-    wb.Grid_set.Cells(2, 9).SetColor(0x00FF0000);
-    wb.Grid_set.Cells(2, 10).SetColor(kColorWhite);
+    wb.SettingsGrid().Cells(2, 8).SetColor(0x000000FF);
+    wb.SettingsGrid().Cells(2, 9).SetColor(0x00FF0000);
+    wb.SettingsGrid().Cells(2, 10).SetColor(kColorWhite);
 }
 
 // A column pair row added to the settings sheet ("增加比较行") and filled: file 1's column, file 2's
@@ -53,10 +53,10 @@ inline void StartConfiguration(Workbench& wb) {
 inline void AddPair(Workbench& wb, const std::u16string& col1, const std::u16string& col2,
                     const std::u16string& action) {
     wb.AddPairRow();
-    const int row = wb.Grid_set.RowCount() - 1;
-    wb.Grid_set.Cells(1, row).SetAsString(col1);
-    wb.Grid_set.Cells(2, row).SetAsString(col2);
-    wb.Grid_set.Cells(3, row).SetAsString(action);
+    const int row = wb.SettingsGrid().RowCount() - 1;
+    wb.SettingsGrid().Cells(1, row).SetAsString(col1);
+    wb.SettingsGrid().Cells(2, row).SetAsString(col2);
+    wb.SettingsGrid().Cells(3, row).SetAsString(action);
 }
 
 inline std::string DataFile(const std::string& name) {

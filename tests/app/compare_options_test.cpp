@@ -67,11 +67,12 @@ class CompareOptionsEndToEnd : public ::testing::Test {
     // Every planted noise is ignored and every planted difference marked.
     static void ExpectOnlyRealDifferences(Workbench& wb) {
         const std::set<std::string> differ = {"K005:3", "K008:2", "K011:3", "K014:4", "K017:3", "K023:2"};
-        EXPECT_EQ(Marked(wb.Excel1, kDiffer), differ);
-        EXPECT_EQ(Marked(wb.Excel1, kNoPartner), (std::set<std::string>{"K029", "K030", "N001", "N002"}));
-        EXPECT_TRUE(Marked(wb.Excel2, kDiffer).empty());
+        EXPECT_EQ(Marked(wb.Grid(Pane::File1), kDiffer), differ);
+        EXPECT_EQ(Marked(wb.Grid(Pane::File1), kNoPartner),
+                  (std::set<std::string>{"K029", "K030", "N001", "N002"}));
+        EXPECT_TRUE(Marked(wb.Grid(Pane::File2), kDiffer).empty());
         // The annotation keeps the original texts.
-        EXPECT_EQ(wb.Excel1.Cells(3, 6).AsString(), u"15 [16]");
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(3, 6).AsString(), u"15 [16]");
         ASSERT_TRUE(wb.LastRun());
         const TRunSummary& s = wb.LastRun()->Summary();
         EXPECT_EQ(s.DifferentCells, 6);
@@ -88,12 +89,12 @@ TEST_F(CompareOptionsEndToEnd, AnOldConfigurationLoadsWithOptionsOffAndComparesA
     Open(wb);
     EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
     EXPECT_EQ(wb.Alignment(), TRegionAlignment{});
-    for (int row = kFirstPairRow; row < wb.Grid_set.RowCount(); ++row)
+    for (int row = kFirstPairRow; row < wb.SettingsGrid().RowCount(); ++row)
         EXPECT_FALSE(wb.PairTolerance(row));
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-    EXPECT_EQ(test::PaneListing(wb.Excel1), ReadAll(DataFile("app/options_v0/before_1.txt")));
-    EXPECT_EQ(test::PaneListing(wb.Excel2), ReadAll(DataFile("app/options_v0/before_2.txt")));
+    EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File1)), ReadAll(DataFile("app/options_v0/before_1.txt")));
+    EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File2)), ReadAll(DataFile("app/options_v0/before_2.txt")));
     EXPECT_EQ(wb.SummaryText().find("比较选项："), std::string::npos);
 }
 
@@ -108,8 +109,8 @@ TEST_F(CompareOptionsEndToEnd, AnOldSettingsFileLoadsWithOptionsOffAndComparesAs
     EXPECT_EQ(wb.Alignment(), TRegionAlignment{});
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-    EXPECT_EQ(test::PaneListing(wb.Excel1), ReadAll(DataFile("app/options_v0/before_1.txt")));
-    EXPECT_EQ(test::PaneListing(wb.Excel2), ReadAll(DataFile("app/options_v0/before_2.txt")));
+    EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File1)), ReadAll(DataFile("app/options_v0/before_1.txt")));
+    EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File2)), ReadAll(DataFile("app/options_v0/before_2.txt")));
 }
 
 TEST_F(CompareOptionsEndToEnd, AllOptionsIgnoreTheNoiseAndMarkTheRealDifferences) {

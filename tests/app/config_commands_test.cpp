@@ -44,7 +44,7 @@ class ConfigCommands : public ::testing::Test {
         wb = std::make_unique<Workbench>(ui, dir.Path());
         EXPECT_TRUE(wb->StartUp());
     }
-    TZcCellRef Set(int col, int row) { return wb->Grid_set.Cells(col, row); }
+    TZcCellRef Set(int col, int row) { return wb->SettingsGrid().Cells(col, row); }
     int64_t Count(const std::string& sql, const std::string& id) {
         SQLite::Statement q(wb->Database()->Handle(), sql);
         q.bind(1, id);
@@ -60,7 +60,7 @@ class ConfigCommands : public ::testing::Test {
         wb->SetConfigName("库存核对");
         wb->SetFileName(Pane::File1, DataFile("app/stock_begin.xls"));
         wb->SetFileName(Pane::File2, DataFile("app/stock_end.xls"));
-        wb->Grid_set.CellTextEdited(2, 1, u"列式比较");
+        wb->SettingsGrid().CellTextEdited(2, 1, u"列式比较");
         Set(2, 4).SetAsInteger(2);
         Set(3, 4).SetAsInteger(31);
         Set(2, 5).SetAsInteger(2);
@@ -96,7 +96,7 @@ TEST_F(ConfigCommands, SavingTwiceUpdatesOneRowAndReplacesThePairRows) {
     EXPECT_TRUE(wb->State().ConfigMenu[0].Checked);
 
     wb->SetConfigName("库存核对二");
-    wb->Grid_set.SetCurCell(1, 13);
+    wb->SettingsGrid().SetCurCell(1, 13);
     wb->DeletePairRow();
     wb->SaveConfig();
     EXPECT_EQ(ConfigRows("000012"), 1);
@@ -104,7 +104,7 @@ TEST_F(ConfigCommands, SavingTwiceUpdatesOneRowAndReplacesThePairRows) {
     EXPECT_EQ(wb->State().ConfigMenu[0].Caption, "库存核对二[000012]");
 
     // Region comparison has no pair rows: the stored ones go.
-    wb->Grid_set.CellTextEdited(2, 1, u"区域比较");
+    wb->SettingsGrid().CellTextEdited(2, 1, u"区域比较");
     wb->SaveConfig();
     EXPECT_EQ(PairRows("000012"), 0);
 }
@@ -151,10 +151,10 @@ TEST_F(ConfigCommands, ChoosingASavedConfigurationRestoresItAfterARestart) {
     EXPECT_EQ(wb->State().FileName1, DataFile("app/stock_begin.xls"));
     EXPECT_EQ(wb->State().Label1, wb->State().FileName1);
     EXPECT_EQ(wb->State().Label2, wb->State().FileName2);
-    EXPECT_EQ(wb->Excel1.RowCount(), 32);
-    EXPECT_EQ(wb->Excel2.RowCount(), 33);
+    EXPECT_EQ(wb->Grid(Pane::File1).RowCount(), 32);
+    EXPECT_EQ(wb->Grid(Pane::File2).RowCount(), 33);
 
-    TDezeDataGrid& g = wb->Grid_set;
+    TDezeDataGrid& g = wb->SettingsGrid();
     EXPECT_EQ(Set(2, 1).AsString(), u"列式比较");
     EXPECT_EQ(Set(3, 5).AsInteger(), 32);
     EXPECT_EQ(Set(3, 7).AsInteger(), 3);
@@ -178,7 +178,7 @@ TEST_F(ConfigCommands, ChoosingASavedConfigurationRestoresItAfterARestart) {
     // The loaded configuration compares as it was set up.
     wb->Compare();
     EXPECT_TRUE(ui.Messages.empty());
-    EXPECT_EQ(wb->Excel1.Cells(5, 6).AsString(), u"6.8 [7.2]");
+    EXPECT_EQ(wb->Grid(Pane::File1).Cells(5, 6).AsString(), u"6.8 [7.2]");
 }
 
 TEST_F(ConfigCommands, FixedItemsChooseNothing) {
@@ -188,7 +188,7 @@ TEST_F(ConfigCommands, FixedItemsChooseNothing) {
     for (size_t item : {ConfigMenuModel::kAddItem, ConfigMenuModel::kSaveAsNewItem, size_t{2}, size_t{99}})
         wb->ChooseConfig(item);
     EXPECT_TRUE(ui.Messages.empty());
-    EXPECT_EQ(wb->Grid_set.RowCount(), 15);
+    EXPECT_EQ(wb->SettingsGrid().RowCount(), 15);
 }
 
 TEST_F(ConfigCommands, AMissingConfigurationLeavesTheSheetResetAndTheIdAsItWas) {
@@ -196,7 +196,7 @@ TEST_F(ConfigCommands, AMissingConfigurationLeavesTheSheetResetAndTheIdAsItWas) 
     wb->LoadConfig("000099");
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"对应的配置信息已经不存在，请重新选择或重新配置！"});
     EXPECT_EQ(wb->State().ConId, "000012");
-    EXPECT_EQ(wb->Grid_set.RowCount(), 13);
+    EXPECT_EQ(wb->SettingsGrid().RowCount(), 13);
     EXPECT_EQ(Set(2, 1).AsString(), u"");
 }
 
@@ -226,14 +226,14 @@ TEST_F(ConfigCommands, WorkbooksLoadOnlyFromNonEmptyNamesAndAnUnreadableOneIsRep
         wb->SetFileName(Pane::File2, "");
         wb->SaveConfig();
         ui.Messages.clear();
-        wb->Excel1.Cells(1, 1).SetAsString(u"留下");
-        wb->Excel2.Cells(1, 1).SetAsString(u"留下");
+        wb->Grid(Pane::File1).Cells(1, 1).SetAsString(u"留下");
+        wb->Grid(Pane::File2).Cells(1, 1).SetAsString(u"留下");
         wb->LoadConfig("000012");
         EXPECT_EQ(ui.Messages, c.messages);
-        EXPECT_EQ(wb->Excel1.Cells(1, 1).AsString(), c.pane1Cell);
-        EXPECT_EQ(wb->Excel2.Cells(1, 1).AsString(), u"留下");
+        EXPECT_EQ(wb->Grid(Pane::File1).Cells(1, 1).AsString(), c.pane1Cell);
+        EXPECT_EQ(wb->Grid(Pane::File2).Cells(1, 1).AsString(), u"留下");
         EXPECT_EQ(wb->State().Label1, c.label1);
-        EXPECT_EQ(wb->Grid_set.RowCount(), 15);
+        EXPECT_EQ(wb->SettingsGrid().RowCount(), 15);
     }
 }
 
@@ -269,8 +269,8 @@ TEST_F(ConfigCommands, BothWorkbooksReadAtOnceEndAsOneOpenAfterTheOther) {
         one.LoadWorkbook(Pane::File1, c.file1, 0);
         one.LoadWorkbook(Pane::File2, c.file2, 0);
         EXPECT_EQ(ui.Messages, oneUi.Messages);
-        test::ExpectSameGrid(wb->Excel1, one.Excel1, "pane 1");
-        test::ExpectSameGrid(wb->Excel2, one.Excel2, "pane 2");
+        test::ExpectSameGrid(wb->Grid(Pane::File1), one.Grid(Pane::File1), "pane 1");
+        test::ExpectSameGrid(wb->Grid(Pane::File2), one.Grid(Pane::File2), "pane 2");
         EXPECT_EQ(wb->State().SheetNames, one.State().SheetNames);
         EXPECT_EQ(wb->State().Label1, c.file1 == begin ? begin : "");
         EXPECT_EQ(wb->State().Label2, c.file2 == end ? end : "");
@@ -279,10 +279,10 @@ TEST_F(ConfigCommands, BothWorkbooksReadAtOnceEndAsOneOpenAfterTheOther) {
 
 TEST_F(ConfigCommands, LoadingARegionConfigurationSetsThePaneRegions) {
     test::WritableState(*wb).ConId = "000020";
-    wb->Grid_set.CellTextEdited(2, 1, u"区域比较");
-    wb->Excel1.SetRowCount(40);
-    wb->Excel1.SetColCount(10);
-    wb->Excel1.SelectRange(2, 3, 6, 31);
+    wb->SettingsGrid().CellTextEdited(2, 1, u"区域比较");
+    wb->Grid(Pane::File1).SetRowCount(40);
+    wb->Grid(Pane::File1).SetColCount(10);
+    wb->Grid(Pane::File1).SelectRange(2, 3, 6, 31);
     Set(2, 2).SetAsString(u"比对并标色");
     wb->SaveConfig();
     Start();
@@ -290,14 +290,14 @@ TEST_F(ConfigCommands, LoadingARegionConfigurationSetsThePaneRegions) {
     EXPECT_EQ(wb->State().Region1, (PaneRegion{2, 3, 6, 31}));
     EXPECT_EQ(wb->State().Region2, (PaneRegion{1, 1, 0, 1}));
     EXPECT_EQ(Set(2, 2).AsString(), u"比对并标色");
-    EXPECT_TRUE(wb->Grid_set.Rows(2).Visible());
-    EXPECT_FALSE(wb->Grid_set.Rows(11).Visible());
+    EXPECT_TRUE(wb->SettingsGrid().Rows(2).Visible());
+    EXPECT_FALSE(wb->SettingsGrid().Rows(11).Visible());
 }
 
 TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothingWhenTheFirstIsDiscarded) {
     wb->SetFileName(Pane::File1, "a.xls");
     wb->SetSheetNumber(Pane::File1, 2);
-    wb->Excel1.Cells(1, 1).SetAsString(u"留下");
+    wb->Grid(Pane::File1).Cells(1, 1).SetAsString(u"留下");
     wb->AddConfig();
     EXPECT_TRUE(ui.Questions.empty());
     ui.Answers = {1};  // the first new configuration is not saved: "不保存"
@@ -309,7 +309,7 @@ TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothingWhenTheFirstIsDiscar
     EXPECT_EQ(wb->State().FileName1, "");
     EXPECT_EQ(wb->State().SheetNo1, 0);
     EXPECT_EQ(ui.ConfigNameFocused, 2);
-    EXPECT_EQ(wb->Excel1.Cells(1, 1).AsString(), u"留下");
+    EXPECT_EQ(wb->Grid(Pane::File1).Cells(1, 1).AsString(), u"留下");
     EXPECT_EQ(Count("select count(*) from dzwj where id<>?", ""), 0);
     EXPECT_EQ(Count("select csz from sysset where id=?", "pzid"), 3);
     EXPECT_TRUE(wb->State().ConfigMenu.empty());
@@ -323,7 +323,7 @@ TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothingWhenTheFirstIsDiscar
 TEST_F(ConfigCommands, ANewConfigurationStartsKeyedAndOneWithoutAModeIsNotSaved) {
     wb->AddConfig();
     EXPECT_EQ(Set(2, 1).AsString(), u"列式比较");
-    EXPECT_TRUE(wb->Grid_set.Rows(11).Visible()) << "the mode is applied";
+    EXPECT_TRUE(wb->SettingsGrid().Rows(11).Visible()) << "the mode is applied";
     EXPECT_TRUE(wb->State().PaneItemEnabled(Pane::File1, PaneItem::SetCompareColumn));
     wb->SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});

@@ -51,10 +51,10 @@ TEST_F(DelimitedText, APaneOpensTextByContentNamesItsSheetAfterTheFileAndShowsTh
         wb.OpenFile(Pane::File1);
         EXPECT_TRUE(ui.Errors.empty()) << ui.Errors[0];
         EXPECT_EQ(wb.State().SheetNames[0], std::vector<std::string>{name});
-        EXPECT_EQ(wb.Excel1.Cells(1, 2).AsString(), u"张三");
-        EXPECT_EQ(wb.Excel1.Cells(2, 2).ValueType(), zvtNumber);
-        EXPECT_EQ(wb.Excel1.CellAt(1, 1)->StyleId(), 0u) << "no styles";
-        EXPECT_EQ(wb.Excel1.Color(), kColorWhite);
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 2).AsString(), u"张三");
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 2).ValueType(), zvtNumber);
+        EXPECT_EQ(wb.Grid(Pane::File1).CellAt(1, 1)->StyleId(), 0u) << "no styles";
+        EXPECT_EQ(wb.Grid(Pane::File1).Color(), kColorWhite);
     }
     // A text file has one sheet.
     ui.FileAnswers.push_back(dir.File("bank.csv"));
@@ -86,14 +86,14 @@ TEST_F(DelimitedText, BadTextSaysWhyUnderATextNameAndIsNoWorkbookUnderAWorkbooks
         {"binary.xls", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "这个文件不是 Excel 工作簿。"},
     };
     // The pane keeps what it showed.
-    const int shownRows = wb.Excel2.RowCount();
+    const int shownRows = wb.Grid(Pane::File2).RowCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Errors.clear();
         ui.FileAnswers.push_back(Write(dir, c.name, c.bytes));
         wb.OpenFile(Pane::File2);
         EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + dir.File(c.name) + "\n" + c.why});
-        EXPECT_EQ(wb.Excel2.RowCount(), shownRows);
+        EXPECT_EQ(wb.Grid(Pane::File2).RowCount(), shownRows);
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(DelimitedText, SavingBackToTheSameKindOfNameOffersTheFilesOwnFormat) {
         SCOPED_TRACE(c.name);
         ui.FileAnswers.push_back(Write(dir, "bank.csv", StatementBytes(gbk)));
         wb.OpenFile(Pane::File1);
-        wb.Excel1.Cells(1, 2).SetAsString(u"张三");
+        wb.Grid(Pane::File1).Cells(1, 2).SetAsString(u"张三");
         ui.Questions.clear();
         if (c.answer)
             ui.Answers.push_back(*c.answer);

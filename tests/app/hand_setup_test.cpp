@@ -25,7 +25,7 @@ class HandSetup : public ::testing::Test {
         ConfigDatabase::Create(dir.File("Pelsora.con")).PutCounter("pzid", "1", "", 6, "");
         EXPECT_TRUE(wb.StartUp());
     }
-    std::string Set(int col, int row) { return Utf16ToUtf8(wb.Grid_set.Cells(col, row).AsString()); }
+    std::string Set(int col, int row) { return Utf16ToUtf8(wb.SettingsGrid().Cells(col, row).AsString()); }
     // A new configuration, both files opened into their panes, 建议关键列 taken and 按标题配对 with
     // "文件1设置颜色", as a person sets one up.
     void SetUpByHand() {
@@ -47,7 +47,7 @@ TEST_F(HandSetup, ANewConfigurationComparesTheDataRowsAsTheQuickCompareDoes) {
     SetUpByHand();
     EXPECT_EQ(Set(2, kSetRowFile1Rows) + "-" + Set(3, kSetRowFile1Rows), "2-61");
     EXPECT_EQ(Set(2, kSetRowFile2Rows) + "-" + Set(3, kSetRowFile2Rows),
-              "2-" + std::to_string(wb.Excel2.RowCount() - 1));
+              "2-" + std::to_string(wb.Grid(Pane::File2).RowCount() - 1));
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_EQ(ui.Messages[0],
               "以下标题没有唯一对应的标题，未配对：\r文件1：“单价”、“备注”\r文件2：“价格”、“产地”\r关键列不参"
@@ -81,14 +81,14 @@ TEST_F(HandSetup, FilledInRowsFollowTheFileOpenedButTypedRowsStay) {
     wb.AddConfig();
     EXPECT_EQ(Set(2, kSetRowFile1Rows) + "-" + Set(3, kSetRowFile1Rows), "1-1") << "a fresh sheet";
     wb.OpenFileInPane(Pane::File1, file2);
-    EXPECT_EQ(Set(3, kSetRowFile1Rows), std::to_string(wb.Excel1.RowCount() - 1));
+    EXPECT_EQ(Set(3, kSetRowFile1Rows), std::to_string(wb.Grid(Pane::File1).RowCount() - 1));
     wb.OpenFileInPane(Pane::File1, file1);
     EXPECT_EQ(Set(2, kSetRowFile1Rows) + "-" + Set(3, kSetRowFile1Rows), "2-61");
 
     // Typed into the sheet: the number is kept as a number, and an open leaves it alone.
-    EXPECT_FALSE(wb.Grid_set.CellStyle(kSetColLast, kSetRowFile1Rows).Options & gcoLocked);
-    wb.Grid_set.CellTextEdited(kSetColLast, kSetRowFile1Rows, u"30");
-    EXPECT_EQ(wb.Grid_set.Cells(kSetColLast, kSetRowFile1Rows).AsInteger(), 30);
+    EXPECT_FALSE(wb.SettingsGrid().CellStyle(kSetColLast, kSetRowFile1Rows).Options & gcoLocked);
+    wb.SettingsGrid().CellTextEdited(kSetColLast, kSetRowFile1Rows, u"30");
+    EXPECT_EQ(wb.SettingsGrid().Cells(kSetColLast, kSetRowFile1Rows).AsInteger(), 30);
     wb.OpenFileInPane(Pane::File1, file2);
     EXPECT_EQ(Set(3, kSetRowFile1Rows), "30");
 }
@@ -99,12 +99,12 @@ TEST_F(HandSetup, ARunOverTheTitleRowAloneSaysSo) {
     wb.SetFileName(Pane::File2, file2);
     wb.OpenBoth();
     // Rows as a stored configuration may hold them: the title row alone.
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Rows).SetAsInteger(1);
-    wb.Grid_set.Cells(kSetColLast, kSetRowFile1Rows).SetAsInteger(1);
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile2Rows).SetAsInteger(1);
-    wb.Grid_set.Cells(kSetColLast, kSetRowFile2Rows).SetAsInteger(1);
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Cols).SetAsInteger(2);
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile2Cols).SetAsInteger(1);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Rows).SetAsInteger(1);
+    wb.SettingsGrid().Cells(kSetColLast, kSetRowFile1Rows).SetAsInteger(1);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile2Rows).SetAsInteger(1);
+    wb.SettingsGrid().Cells(kSetColLast, kSetRowFile2Rows).SetAsInteger(1);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Cols).SetAsInteger(2);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile2Cols).SetAsInteger(1);
     AddPair(wb, u"3-C", u"3-C", u"文件1设置颜色");
     wb.Compare();
     ASSERT_NE(wb.LastRun(), nullptr);
@@ -117,16 +117,16 @@ TEST_F(HandSetup, SetCompareColumnOnAFilledPairRowStartsANewOne) {
     wb.OpenFileInPane(Pane::File1, file1);
     wb.OpenFileInPane(Pane::File2, file2);
     auto setColumn = [&](Pane p, int col) {
-        wb.PaneGrid(p).SetCurCell(col, 2);
+        wb.Grid(p).SetCurCell(col, 2);
         wb.RunPaneItem(p, PaneItem::SetCompareColumn);
     };
     wb.AddPairRow();
-    wb.Grid_set.Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"更新文件1");
+    wb.SettingsGrid().Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"更新文件1");
     setColumn(Pane::File1, 3);
     setColumn(Pane::File2, 3);
     setColumn(Pane::File1, 3);  // a filled row: one more
     setColumn(Pane::File2, 4);
-    ASSERT_EQ(wb.Grid_set.RowCount(), kSetFirstPairRow + 2);
+    ASSERT_EQ(wb.SettingsGrid().RowCount(), kSetFirstPairRow + 2);
     EXPECT_EQ(Set(1, 13) + " " + Set(2, 13) + " " + Set(3, 13), "3-C 3-C 更新文件1");
     EXPECT_EQ(Set(1, 14) + " " + Set(2, 14) + " " + Set(3, 14), "3-C 4-D 更新文件1");
 }

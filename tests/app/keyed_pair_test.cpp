@@ -83,7 +83,7 @@ TEST_P(KeyedPairFile2, MarksExactlyTheChangedCellsAndTheRowsWithoutPartner) {
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
 
-    TDezeDataGrid& a = wb.Excel1;
+    TDezeDataGrid& a = wb.Grid(Pane::File1);
     std::map<Key, int> rowOf;
     for (int r = 2; r <= 601; ++r)
         rowOf[{Utf16ToUtf8(a.Cells(1, r).AsString()), Utf16ToUtf8(a.Cells(2, r).AsString())}] = r;
@@ -237,8 +237,8 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
             EXPECT_EQ(l[5], l[6]);
             // The texts are those of the two panes' cells (the run only coloured them).
             const int col = l[5][0] - 'A' + 1;  // columns 3 to 20 have one letter
-            EXPECT_EQ(l[7], Utf16ToUtf8(wb.Excel1.Cells(col, std::stoi(l[1])).AsString())) << i;
-            EXPECT_EQ(l[8], Utf16ToUtf8(wb.Excel2.Cells(col, std::stoi(l[2])).AsString())) << i;
+            EXPECT_EQ(l[7], Utf16ToUtf8(wb.Grid(Pane::File1).Cells(col, std::stoi(l[1])).AsString())) << i;
+            EXPECT_EQ(l[8], Utf16ToUtf8(wb.Grid(Pane::File2).Cells(col, std::stoi(l[2])).AsString())) << i;
             EXPECT_NE(l[7], l[8]);
         } else if (l[0] == "only_in_1") {
             only1.insert({l[3], l[4]});
@@ -246,7 +246,7 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
             only2.insert({l[3], l[4]});
         } else if (l[0] == "appended_to_1") {
             appended.insert({l[3], l[4]});
-            EXPECT_EQ(Utf16ToUtf8(wb.Excel1.Cells(1, std::stoi(l[1])).AsString()), l[3]);
+            EXPECT_EQ(Utf16ToUtf8(wb.Grid(Pane::File1).Cells(1, std::stoi(l[1])).AsString()), l[3]);
         } else {
             ADD_FAILURE() << "unexpected kind " << l[0];
         }
@@ -312,7 +312,7 @@ TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
     EXPECT_NE(ReadAll(run.dir.File("r.html")).find("<tr><th>差异处数</th><td>" + n + "</td></tr>"),
               std::string::npos);
 
-    TDezeDataGrid &a = wb.Excel1, &b = wb.Excel2;
+    TDezeDataGrid &a = wb.Grid(Pane::File1), &b = wb.Grid(Pane::File2);
     a.SetCurCell(1, 1);
     b.SetCurCell(1, 1);
     for (size_t k = 0; k < places.size(); ++k) {
@@ -339,7 +339,7 @@ TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
 TEST(KeyedPair, NavigationFollowsThePaneAfterPruningAndReload) {
     ComparedPair run;
     Workbench& wb = *run.wb;
-    TDezeDataGrid& a = wb.Excel1;
+    TDezeDataGrid& a = wb.Grid(Pane::File1);
     const auto places = ReportPlaces(wb, run.dir.File("r.csv"));
     std::vector<std::string> appendedKeys;
     for (int r = 602; r < a.RowCount(); ++r)
@@ -362,13 +362,13 @@ TEST(KeyedPair, NavigationFollowsThePaneAfterPruningAndReload) {
 
     // A reloaded pane holds other rows: the run went with the rows it compared, and neither cursor moves.
     EXPECT_TRUE(run.ui.Messages.empty());
-    const auto cursor2 = Current(wb.Excel2);
+    const auto cursor2 = Current(wb.Grid(Pane::File2));
     wb.LoadWorkbook(Pane::File1, DataFile("app/keyed_pair/A.xls"), 0);
     EXPECT_EQ(wb.LastRun(), nullptr);
     a.SetCurCell(3, 7);
     wb.NextDifference(Pane::File1);
     EXPECT_EQ(Current(a), std::pair(3, 7));
-    EXPECT_EQ(Current(wb.Excel2), cursor2);
+    EXPECT_EQ(Current(wb.Grid(Pane::File2)), cursor2);
     EXPECT_EQ(run.ui.Messages, std::vector<std::string>{kMsgNoRun});
 }
 

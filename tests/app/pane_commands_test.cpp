@@ -27,17 +27,17 @@ class PaneCommands : public ::testing::Test {
   protected:
     PaneCommands() : wb(ui, TemplateDir()) {
         wb.ResetSettings();
-        for (TDezeDataGrid* pane : {&wb.Excel1, &wb.Excel2}) {
+        for (TDezeDataGrid* pane : {&wb.Grid(Pane::File1), &wb.Grid(Pane::File2)}) {
             pane->SetRowCount(40);
             pane->SetColCount(40);
         }
     }
-    TZcCellRef Set(int col, int row) { return wb.Grid_set.Cells(col, row); }
-    void ChooseMode(std::u16string_view mode) { wb.Grid_set.CellTextEdited(2, 1, mode); }
+    TZcCellRef Set(int col, int row) { return wb.SettingsGrid().Cells(col, row); }
+    void ChooseMode(std::u16string_view mode) { wb.SettingsGrid().CellTextEdited(2, 1, mode); }
     // The texts of every settings cell, columns 1 to 3.
     SheetTexts Texts() {
         SheetTexts out;
-        for (int row = 1; row < wb.Grid_set.RowCount(); ++row)
+        for (int row = 1; row < wb.SettingsGrid().RowCount(); ++row)
             for (int col = 1; col <= 3; ++col)
                 out[{col, row}] = Set(col, row).AsString();
         return out;
@@ -94,8 +94,8 @@ TEST_F(PaneCommands, PaneMenuItemsWriteTheSettingsSheet) {
         ChooseMode(u"列式比较");
         wb.AddPairRow();
         wb.AddPairRow();
-        wb.Grid_set.SetCurCell(1, c.settingsRow);
-        wb.PaneGrid(c.pane).SetCurCell(c.curCol, c.curRow);
+        wb.SettingsGrid().SetCurCell(1, c.settingsRow);
+        wb.Grid(c.pane).SetCurCell(c.curCol, c.curRow);
         SheetTexts expected = Texts();
         for (const Write& w : c.writes)
             expected[{w.col, w.row}] = w.text;
@@ -132,7 +132,7 @@ TEST_F(PaneCommands, SelectRegionWritesTheSelectedRange) {
         SCOPED_TRACE(c.name);
         wb.ResetSettings();
         ChooseMode(u"区域比较");
-        c.select(wb.Excel2);
+        c.select(wb.Grid(Pane::File2));
         wb.RunPaneItem(Pane::File2, PaneItem::SelectRegion);
         EXPECT_EQ(Set(2, 5).AsInteger(), c.firstRow);
         EXPECT_EQ(Set(3, 5).AsInteger(), c.lastRow);
@@ -144,8 +144,8 @@ TEST_F(PaneCommands, SelectRegionWritesTheSelectedRange) {
 
 TEST_F(PaneCommands, RegionCaptureFollowsTheSelectedPaneOnlyInRegionComparison) {
     ChooseMode(u"区域比较");
-    wb.Excel1.SetCurCell(4, 4);
-    wb.Excel2.SelectRange(2, 3, 4, 4);  // 3 columns x 2 rows
+    wb.Grid(Pane::File1).SetCurCell(4, 4);
+    wb.Grid(Pane::File2).SelectRange(2, 3, 4, 4);  // 3 columns x 2 rows
     EXPECT_EQ(Set(2, 5).AsInteger(), 3);
     EXPECT_EQ(Set(3, 5).AsInteger(), 4);
     EXPECT_EQ(Set(2, 7).AsInteger(), 2);
@@ -157,11 +157,11 @@ TEST_F(PaneCommands, RegionCaptureFollowsTheSelectedPaneOnlyInRegionComparison) 
 
     // A single cell, or any range in keyed comparison, changes nothing.
     SheetTexts before = Texts();
-    wb.Excel1.SelectRange(6, 6, 6, 6);
+    wb.Grid(Pane::File1).SelectRange(6, 6, 6, 6);
     EXPECT_EQ(Texts(), before);
     ChooseMode(u"列式比较");
     before = Texts();
-    wb.Excel1.SelectRange(1, 1, 5, 20);
+    wb.Grid(Pane::File1).SelectRange(1, 1, 5, 20);
     EXPECT_EQ(Texts(), before);
     EXPECT_EQ(wb.State().Region1, PaneRegion{});
 }
@@ -169,21 +169,21 @@ TEST_F(PaneCommands, RegionCaptureFollowsTheSelectedPaneOnlyInRegionComparison) 
 TEST_F(PaneCommands, OpenFileLoadsThePaneOrLeavesEverythingOnCancel) {
     wb.SetFileName(Pane::File1, "keep.xls");
     test::WritableState(wb).Label1 = "keep";
-    wb.Excel1.Cells(1, 1).SetAsString(u"before");
+    wb.Grid(Pane::File1).Cells(1, 1).SetAsString(u"before");
     ui.FileAnswers.push_back(std::nullopt);
     wb.OpenFile(Pane::File1);
     EXPECT_EQ(wb.State().FileName1, "keep.xls");
     EXPECT_EQ(wb.State().Label1, "keep");
-    EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"before");
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), u"before");
 
     const std::string file = DataFile("app/stock_end.xls");
     ui.FileAnswers.push_back(file);
     wb.OpenFile(Pane::File1);
     EXPECT_EQ(wb.State().FileName1, file);
     EXPECT_EQ(wb.State().Label1, file);
-    EXPECT_EQ(wb.Excel1.Cells(1, 2).AsString(), u"BG-1001");
-    EXPECT_EQ(wb.Excel1.RowCount(), 33);
-    EXPECT_EQ(wb.Excel1.Color(), kColorWhite);
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 2).AsString(), u"BG-1001");
+    EXPECT_EQ(wb.Grid(Pane::File1).RowCount(), 33);
+    EXPECT_EQ(wb.Grid(Pane::File1).Color(), kColorWhite);
     EXPECT_TRUE(ui.Messages.empty());
 
     // A file that cannot be read: the message names it and says why; the pane and its label stay.
@@ -200,16 +200,16 @@ TEST_F(PaneCommands, OpenFileLoadsThePaneOrLeavesEverythingOnCancel) {
 TEST_F(PaneCommands, ALongOpenKeepsTheWindowPaintedWithABusyBar) {
     TempDir dir;
     const std::string file = dir.File("large.xls");
-    wb.Excel2.SetRowCount(30001);
-    wb.Excel2.SetColCount(11);
-    for (int row = 1; row < wb.Excel2.RowCount(); ++row)
-        for (int col = 1; col < wb.Excel2.ColCount(); ++col)
-            wb.Excel2.Cells(col, row).SetAsFloat(row * 0.5 + col);
+    wb.Grid(Pane::File2).SetRowCount(30001);
+    wb.Grid(Pane::File2).SetColCount(11);
+    for (int row = 1; row < wb.Grid(Pane::File2).RowCount(); ++row)
+        for (int col = 1; col < wb.Grid(Pane::File2).ColCount(); ++col)
+            wb.Grid(Pane::File2).Cells(col, row).SetAsFloat(row * 0.5 + col);
     wb.SavePane(Pane::File2, file);
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
 
     wb.SetBusyAfter(std::chrono::milliseconds(0));
-    const int settingsRows = wb.Grid_set.RowCount();
+    const int settingsRows = wb.SettingsGrid().RowCount();
     std::vector<int> barMaxima;
     ui.DuringProcessMessages = [&] {
         barMaxima.push_back(wb.State().ProgressMax);
@@ -221,11 +221,11 @@ TEST_F(PaneCommands, ALongOpenKeepsTheWindowPaintedWithABusyBar) {
 
     ASSERT_FALSE(barMaxima.empty());
     EXPECT_EQ(barMaxima, std::vector<int>(barMaxima.size(), 0));
-    EXPECT_EQ(wb.Grid_set.RowCount(), settingsRows);
+    EXPECT_EQ(wb.SettingsGrid().RowCount(), settingsRows);
     EXPECT_EQ(wb.State().ProgressMax, 100);
     EXPECT_EQ(wb.State().Label1, file);
-    EXPECT_EQ(wb.Excel1.RowCount(), 30001);
-    EXPECT_EQ(wb.Excel1.Cells(10, 30000).AsString(), u"15010");
+    EXPECT_EQ(wb.Grid(Pane::File1).RowCount(), 30001);
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(10, 30000).AsString(), u"15010");
 }
 
 TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
@@ -278,12 +278,12 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
         ui.Messages.clear();
         ui.Errors.clear();
         test::WritableState(wb).Label1 = "stale";
-        wb.Excel1.Cells(1, 1).SetAsString(u"before");
-        wb.Excel1.Columns(3).SetVisible(false);
-        wb.Excel1.SetColWidth(2, 150);
-        TZcFont big = wb.Excel1.Font();
+        wb.Grid(Pane::File1).Cells(1, 1).SetAsString(u"before");
+        wb.Grid(Pane::File1).Columns(3).SetVisible(false);
+        wb.Grid(Pane::File1).SetColWidth(2, 150);
+        TZcFont big = wb.Grid(Pane::File1).Font();
         big.Height = -20;
-        wb.Excel1.SetFont(big);
+        wb.Grid(Pane::File1).SetFont(big);
         ui.FileAnswers.push_back(c.file);
         wb.OpenFile(Pane::File1);
         // A new file opens at its first sheet: a sheet past the last is one chosen in the sheet box.
@@ -307,10 +307,10 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
             continue;
         }
         EXPECT_EQ(wb.State().Label1, "stale");
-        EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"before") << "the pane keeps what it showed";
-        EXPECT_FALSE(wb.Excel1.Columns(3).Visible());
-        EXPECT_EQ(wb.Excel1.ColWidth(2), 150);
-        EXPECT_EQ(wb.Excel1.Font(), big);
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), u"before") << "the pane keeps what it showed";
+        EXPECT_FALSE(wb.Grid(Pane::File1).Columns(3).Visible());
+        EXPECT_EQ(wb.Grid(Pane::File1).ColWidth(2), 150);
+        EXPECT_EQ(wb.Grid(Pane::File1).Font(), big);
     }
     // A cut compound file is damaged: the reason carries the reading layer's own words.
     ui.Errors.clear();
@@ -334,7 +334,7 @@ TEST_F(PaneCommands, ARelativeFileNameLiesInTheProgramDirectory) {
     other.SetFileName(Pane::File2, "examples/end.xls");
     other.OpenBoth();
     EXPECT_TRUE(ui2.Messages.empty());
-    EXPECT_EQ(other.Excel1.Cells(1, 2).AsString(), u"BG-1001");
+    EXPECT_EQ(other.Grid(Pane::File1).Cells(1, 2).AsString(), u"BG-1001");
     EXPECT_EQ(other.State().FileName1, "examples/end.xls") << "the box keeps the name as stored";
 }
 
@@ -355,16 +355,16 @@ TEST_F(PaneCommands, SheetNamesComeWithTheWorkbookAndAnotherSheetReopensThePane)
 
     wb.ChooseSheet(Pane::File2, 1);
     EXPECT_EQ(wb.State().SheetNo2, 1);
-    EXPECT_EQ(wb.Excel2.Cells(1, 1).AsString(), second);
+    EXPECT_EQ(wb.Grid(Pane::File2).Cells(1, 1).AsString(), second);
     EXPECT_EQ(wb.State().Label2, file);
     EXPECT_TRUE(ui.Messages.empty());
 
     // A pane that shows no workbook keeps the number for its next open.
-    wb.Excel1.Cells(1, 1).SetAsString(u"typed");
+    wb.Grid(Pane::File1).Cells(1, 1).SetAsString(u"typed");
     wb.SetFileName(Pane::File1, file);
     wb.ChooseSheet(Pane::File1, 1);
     EXPECT_EQ(wb.State().SheetNo1, 1);
-    EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"typed");
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), u"typed");
 }
 
 // A new file opens at the sheet of the same name as the one the pane showed, else at its first sheet,
@@ -401,7 +401,7 @@ TEST_F(PaneCommands, ANewFileOpensAtTheSheetOfTheSameNameOrAtItsFirst) {
     ui.FileAnswers.push_back(DataFile("xls/gnm_chart.xls"));
     wb.OpenFile(Pane::File1);
     EXPECT_EQ(wb.State().SheetNo1, 1) << "After is the second worksheet of gnm_chart.xls";
-    EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), after.Cells(1, 1).AsString());
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), after.Cells(1, 1).AsString());
     EXPECT_EQ(wb.State().Label1, DataFile("xls/gnm_chart.xls"));
     EXPECT_TRUE(ui.Messages.empty());
 }
@@ -409,7 +409,7 @@ TEST_F(PaneCommands, ANewFileOpensAtTheSheetOfTheSameNameOrAtItsFirst) {
 // Find goes from the current cell to the next cell whose shown text holds the text, row by row, and
 // wraps; numbers are found as they show.
 TEST_F(PaneCommands, FindMovesToTheNextCellShowingTheTextAndWraps) {
-    TDezeDataGrid& pane = wb.Excel2;
+    TDezeDataGrid& pane = wb.Grid(Pane::File2);
     pane.Cells(2, 1).SetAsString(u"苹果汁");
     pane.Cells(1, 3).SetAsString(u"青苹果");
     pane.Cells(4, 3).SetAsFloat(0.5);
@@ -439,7 +439,7 @@ TEST_F(PaneCommands, FindMovesToTheNextCellShowingTheTextAndWraps) {
     wb.FindText(Pane::File2, "香蕉");
     EXPECT_EQ(ui.Messages, std::vector<std::string>{NotFoundMessage("香蕉")});
     EXPECT_EQ(std::pair(pane.Selection().CurCol, pane.Selection().CurRow), std::pair(4, 3)) << "stays";
-    EXPECT_EQ(wb.Excel1.Selection().CurRow, 1) << "the other pane is left alone";
+    EXPECT_EQ(wb.Grid(Pane::File1).Selection().CurRow, 1) << "the other pane is left alone";
 }
 
 TEST_F(PaneCommands, OpeningAFileResetsEveryRowAndColumnOfThePane) {
@@ -459,8 +459,8 @@ TEST_F(PaneCommands, OpeningAFileResetsEveryRowAndColumnOfThePane) {
     ui.FileAnswers.push_back(dir.File("hidden.xls"));
     wb.OpenFile(Pane::File1);
     ASSERT_TRUE(ui.Messages.empty());
-    EXPECT_FALSE(wb.Excel1.Columns(4).Visible());
-    EXPECT_FALSE(wb.Excel1.Rows(3).Visible()) << "hidden rows are read as hidden";
+    EXPECT_FALSE(wb.Grid(Pane::File1).Columns(4).Visible());
+    EXPECT_FALSE(wb.Grid(Pane::File1).Rows(3).Visible()) << "hidden rows are read as hidden";
 
     // The hidden row stays hidden in "另存文件", as hidden columns do.
     wb.SavePane(Pane::File1, dir.File("again.xls"));
@@ -473,9 +473,9 @@ TEST_F(PaneCommands, OpeningAFileResetsEveryRowAndColumnOfThePane) {
     // The next file in the same pane starts afresh.
     ui.FileAnswers.push_back(DataFile("app/stock_end.xls"));
     wb.OpenFile(Pane::File1);
-    EXPECT_TRUE(wb.Excel1.Columns(4).Visible());
-    EXPECT_TRUE(wb.Excel1.Rows(3).Visible());
-    EXPECT_NE(wb.Excel1.ColWidth(2), 150);
+    EXPECT_TRUE(wb.Grid(Pane::File1).Columns(4).Visible());
+    EXPECT_TRUE(wb.Grid(Pane::File1).Rows(3).Visible());
+    EXPECT_NE(wb.Grid(Pane::File1).ColWidth(2), 150);
     wb.SavePane(Pane::File1, dir.File("next.xls"));
     TDezeDataGrid saved;
     OpenSheetAsPane(saved, dir.File("next.xls"), 0);
@@ -500,14 +500,14 @@ TEST_F(PaneCommands, OpenBothNeedsBothNameBoxes) {
         SCOPED_TRACE(c.name);
         ScriptedUi person;
         Workbench bench(person, TemplateDir());
-        bench.Excel1.SetRowCount(40);
-        bench.Excel2.SetRowCount(40);
+        bench.Grid(Pane::File1).SetRowCount(40);
+        bench.Grid(Pane::File2).SetRowCount(40);
         bench.SetFileName(Pane::File1, c.box1);
         bench.SetFileName(Pane::File2, c.box2);
         bench.OpenBoth();
         EXPECT_EQ(person.Messages, c.messages);
-        EXPECT_EQ(bench.Excel1.RowCount(), c.rows1);
-        EXPECT_EQ(bench.Excel2.RowCount(), c.rows2);
+        EXPECT_EQ(bench.Grid(Pane::File1).RowCount(), c.rows1);
+        EXPECT_EQ(bench.Grid(Pane::File2).RowCount(), c.rows2);
         EXPECT_EQ(bench.State().Label1, "");
         EXPECT_EQ(bench.State().Label2, "");
     }
@@ -515,8 +515,8 @@ TEST_F(PaneCommands, OpenBothNeedsBothNameBoxes) {
 
 TEST_F(PaneCommands, SaveFileNamesTheSheetAfterThePaneSheetNumberAndAddsTheExtension) {
     TempDir dir;
-    wb.Excel2.Cells(1, 1).SetAsString(u"对照");
-    wb.Excel2.Cells(2, 1).SetAsInteger(42);
+    wb.Grid(Pane::File2).Cells(1, 1).SetAsString(u"对照");
+    wb.Grid(Pane::File2).Cells(2, 1).SetAsInteger(42);
     wb.SetSheetNumber(Pane::File2, 2.7);  // rounded down
     ui.FileAnswers.push_back(std::nullopt);
     wb.RunPaneItem(Pane::File2, PaneItem::SaveFile);

@@ -53,7 +53,7 @@ class QuickCompare : public ::testing::Test {
         wb.ResetSettings();
         TNumberReader numbers;
         ConfigRecord r;
-        static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(wb.Grid_set, numbers);
+        static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(wb.SettingsGrid(), numbers);
         r.name = "手工配置";
         r.bjwj = file1;
         r.dzwj = file2;
@@ -203,15 +203,15 @@ class QuickCommands : public QuickCompare {
     }
     std::vector<std::string> PairRows() {
         std::vector<std::string> rows;
-        for (int r = kSetFirstPairRow; r < wb.Grid_set.RowCount(); ++r)
-            rows.push_back(Utf16ToUtf8(wb.Grid_set.Cells(1, r).AsString() + u" " +
-                                       wb.Grid_set.Cells(2, r).AsString() + u" " +
-                                       wb.Grid_set.Cells(3, r).AsString()));
+        for (int r = kSetFirstPairRow; r < wb.SettingsGrid().RowCount(); ++r)
+            rows.push_back(Utf16ToUtf8(wb.SettingsGrid().Cells(1, r).AsString() + u" " +
+                                       wb.SettingsGrid().Cells(2, r).AsString() + u" " +
+                                       wb.SettingsGrid().Cells(3, r).AsString()));
         return rows;
     }
     std::string Key(int row) {
-        return Utf16ToUtf8(wb.Grid_set.Cells(kSetColFirst, row).AsString() + u"," +
-                           wb.Grid_set.Cells(kSetColLast, row).AsString());
+        return Utf16ToUtf8(wb.SettingsGrid().Cells(kSetColFirst, row).AsString() + u"," +
+                           wb.SettingsGrid().Cells(kSetColLast, row).AsString());
     }
 
     ScriptedUi ui;
@@ -220,8 +220,8 @@ class QuickCommands : public QuickCompare {
 
 TEST_F(QuickCommands, PairByTitlesAsksForTheActionAndLeavesTheKeyOut) {
     OpenKeyed();
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Cols).SetAsInteger(2);
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile2Cols).SetAsInteger(1);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Cols).SetAsInteger(2);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile2Cols).SetAsInteger(1);
     ui.Answers = {3};  // "文件2设置颜色"
     wb.PairColumnsByTitles();
     const std::vector<std::string> paired = {"1-A 4-D 文件2设置颜色", "3-C 3-C 文件2设置颜色",
@@ -236,7 +236,7 @@ TEST_F(QuickCommands, PairByTitlesAsksForTheActionAndLeavesTheKeyOut) {
                   "关键列不参与配对：\r文件1：“编号”\r文件2：“编号”"});
 
     // Pair rows exist: the question says they are replaced, and closing it keeps them.
-    wb.Grid_set.Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"更新文件1");
+    wb.SettingsGrid().Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"更新文件1");
     wb.PairColumnsByTitles();
     ASSERT_EQ(ui.Questions.size(), 2u);
     EXPECT_NE(ui.Questions[1].find("将替换现有的 4 行比较内容设置。"), std::string::npos) << ui.Questions[1];
@@ -261,7 +261,7 @@ TEST_F(QuickCommands, SuggestedKeyIsFilledInOnlyWhenTaken) {
     EXPECT_EQ(Key(kSetRowFile2Cols), "1,");
     EXPECT_TRUE(ui.Messages.empty()) << ui.Messages[0];
 
-    wb.Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(u"区域比较");
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowMode).SetAsString(u"区域比较");
     wb.ApplyMode();
     wb.SuggestKeyColumns();
     EXPECT_EQ(ui.Messages,
@@ -292,7 +292,7 @@ TEST_F(QuickCommands, QuickCompareProposesInOneQuestionThenRunsAnUnsavedConfigur
     ui.FileAnswers = {file1, file2};
     other.QuickCompare();
     EXPECT_EQ(other.LastRun(), nullptr);
-    EXPECT_EQ(Utf16ToUtf8(other.Grid_set.Cells(kSetColFirst, kSetRowFile1Cols).AsString()), "2");
+    EXPECT_EQ(Utf16ToUtf8(other.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Cols).AsString()), "2");
 }
 
 }  // namespace

@@ -87,14 +87,14 @@ TEST_F(RecentFilesOfTheWorkbench, AChosenFileOpensInThePaneAndAMissingOneIsSaidA
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_EQ(wb.State().FileName2, kept);
     EXPECT_EQ(wb.State().Label2, kept);
-    EXPECT_GT(wb.Excel2.RowCount(), 2);
+    EXPECT_GT(wb.Grid(Pane::File2).RowCount(), 2);
 
-    const std::u16string shown = wb.Excel1.Cells(1, 1).AsString();
+    const std::u16string shown = wb.Grid(Pane::File1).Cells(1, 1).AsString();
     wb.OpenRecentFile(Pane::File1, gone);
     EXPECT_EQ(ui.Messages, Paths{RecentFileMissingMessage(gone)});
     EXPECT_EQ(wb.RecentFiles.Items(), Paths{kept});
     EXPECT_EQ(wb.State().FileName1, kept) << "the pane keeps its file";
-    EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), shown);
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), shown);
 }
 
 }  // namespace

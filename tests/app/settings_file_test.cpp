@@ -16,11 +16,11 @@ const std::vector<std::u16string> kActions = {u"更新文件1",           u"更�
 class SettingsFiles : public ::testing::Test {
   protected:
     SettingsFiles() : wb(ui, TemplateDir()) { wb.ResetSettings(); }
-    TZcCellRef Set(int col, int row) { return wb.Grid_set.Cells(col, row); }
+    TZcCellRef Set(int col, int row) { return wb.SettingsGrid().Cells(col, row); }
 
     // Keyed comparison with two pair rows and changed rows, keys and colours.
     void KeyedSheet() {
-        wb.Grid_set.CellTextEdited(2, 1, u"列式比较");
+        wb.SettingsGrid().CellTextEdited(2, 1, u"列式比较");
         Set(2, 4).SetAsInteger(2);
         Set(3, 4).SetAsInteger(31);
         Set(2, 6).SetAsInteger(1);
@@ -42,7 +42,7 @@ TEST_F(SettingsFiles, CancelledDialogsChangeNothing) {
     wb.SaveSettingsFile();
     wb.LoadSettingsFile();
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
-    EXPECT_EQ(wb.Grid_set.RowCount(), 15);
+    EXPECT_EQ(wb.SettingsGrid().RowCount(), 15);
     EXPECT_EQ(Set(3, 13).AsString(), u"文件1比对并设置颜色");
     EXPECT_EQ(wb.State().SheetNo1, 3);
     EXPECT_TRUE(ui.Messages.empty());
@@ -56,14 +56,14 @@ TEST_F(SettingsFiles, AKeyedSheetComesBackWithItsPairRowsAndTheirActions) {
 
     wb.ResetSettings();
     // Region comparison's menu states stay as they are: a load applies no mode.
-    wb.Grid_set.CellTextEdited(2, 1, u"区域比较");
+    wb.SettingsGrid().CellTextEdited(2, 1, u"区域比较");
     wb.SetSheetNumber(Pane::File1, 4);
     wb.SetSheetNumber(Pane::File2, 5);
     ui.FileAnswers.push_back(dir.File("列式.cong"));
     wb.LoadSettingsFile();
 
     EXPECT_TRUE(ui.Messages.empty());
-    TDezeDataGrid& g = wb.Grid_set;
+    TDezeDataGrid& g = wb.SettingsGrid();
     ASSERT_EQ(g.RowCount(), 15);
     EXPECT_EQ(Set(2, 1).AsString(), u"列式比较");
     EXPECT_EQ(g.Items(2, 1), (std::vector<std::u16string>{u"区域比较", u"列式比较"}));
@@ -120,7 +120,7 @@ TEST_F(SettingsFiles, AFileThatCannotBeOpenedIsReportedAfterTheReset) {
     ui.FileAnswers.push_back(missing);
     wb.LoadSettingsFile();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"无法打开文件 \"" + missing + "\""});
-    EXPECT_EQ(wb.Grid_set.RowCount(), 13);
+    EXPECT_EQ(wb.SettingsGrid().RowCount(), 13);
 }
 
 }  // namespace

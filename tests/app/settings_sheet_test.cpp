@@ -14,8 +14,8 @@ constexpr TColor kResetSame = 0x0098F887;
 class SettingsSheet : public ::testing::Test {
   protected:
     SettingsSheet() : wb(ui, TemplateDir()) { wb.ResetSettings(); }
-    TZcCellRef Cell(int col, int row) { return wb.Grid_set.Cells(col, row); }
-    void ChooseMode(std::u16string_view mode) { wb.Grid_set.CellTextEdited(2, 1, mode); }
+    TZcCellRef Cell(int col, int row) { return wb.SettingsGrid().Cells(col, row); }
+    void ChooseMode(std::u16string_view mode) { wb.SettingsGrid().CellTextEdited(2, 1, mode); }
     bool Enabled(Pane p, PaneItem item) { return wb.State().PaneItemEnabled(p, item); }
 
     ScriptedUi ui;
@@ -27,7 +27,7 @@ TEST_F(SettingsSheet, ResetLoadsTheTemplateAndPreparesIt) {
     wb.AddPairRow();
     Cell(2, 4).SetAsInteger(40);
     wb.ResetSettings();
-    TDezeDataGrid& g = wb.Grid_set;
+    TDezeDataGrid& g = wb.SettingsGrid();
     EXPECT_EQ(g.RowCount(), 13);
     EXPECT_EQ(g.ColCount(), 4);
     EXPECT_FALSE(g.Rows(0).Visible());
@@ -54,7 +54,7 @@ TEST_F(SettingsSheet, ResetLoadsTheTemplateAndPreparesIt) {
 
 TEST_F(SettingsSheet, ModeSwitchSetsRowsLabelsAndPaneMenus) {
     ChooseMode(u"列式比较");
-    TDezeDataGrid& g = wb.Grid_set;
+    TDezeDataGrid& g = wb.SettingsGrid();
     EXPECT_TRUE(g.Rows(11).Visible());
     EXPECT_TRUE(g.Rows(12).Visible());
     EXPECT_FALSE(g.Rows(2).Visible());
@@ -111,13 +111,13 @@ TEST_F(SettingsSheet, AnotherModeTextChangesNothing) {
     ChooseMode(u"列式");
     EXPECT_EQ(wb.State().PaneMenuEnabled, menus);
     EXPECT_EQ(Cell(1, 6).AsString(), label);
-    EXPECT_TRUE(wb.Grid_set.Rows(11).Visible());
-    EXPECT_FALSE(wb.Grid_set.Rows(2).Visible());
+    EXPECT_TRUE(wb.SettingsGrid().Rows(11).Visible());
+    EXPECT_FALSE(wb.SettingsGrid().Rows(2).Visible());
 }
 
 TEST_F(SettingsSheet, AddPreparesThePairRowAndDeleteActsOnlyOnPairRows) {
     wb.AddPairRow();
-    TDezeDataGrid& g = wb.Grid_set;
+    TDezeDataGrid& g = wb.SettingsGrid();
     ASSERT_EQ(g.RowCount(), 14);
     EXPECT_EQ(g.Selection().CurRow, 13);
     EXPECT_EQ(Cell(3, 13).CellType(), cellDropDownList);
@@ -145,7 +145,7 @@ TEST_F(SettingsSheet, AddedPairRowsColourFile1AndRegionComparisonSaysItHasNone) 
     EXPECT_TRUE(ui.Messages.empty());
     ChooseMode(u"区域比较");
     wb.AddPairRow();
-    EXPECT_EQ(wb.Grid_set.RowCount(), 13) << "no hidden row is added";
+    EXPECT_EQ(wb.SettingsGrid().RowCount(), 13) << "no hidden row is added";
     EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgPairRowsKeyedOnly});
 }
 
@@ -160,7 +160,7 @@ TEST_F(SettingsSheet, SelectionWithinRows4To10EnablesClear) {
         {{2, 8, 2, 8}, true},
     };
     for (const Case& c : cases) {
-        wb.Grid_set.SelectRange(c.range.Left, c.range.Top, c.range.Right, c.range.Bottom);
+        wb.SettingsGrid().SelectRange(c.range.Left, c.range.Top, c.range.Right, c.range.Bottom);
         EXPECT_EQ(wb.State().ClearSettingsEnabled, c.enabled);
     }
     EXPECT_EQ(wb.State().SettingsSelection, (TZcRange{2, 8, 2, 8}));  // the rejected ranges were not stored
@@ -168,7 +168,7 @@ TEST_F(SettingsSheet, SelectionWithinRows4To10EnablesClear) {
 
 TEST_F(SettingsSheet, ClearZeroesNumbersAndWhitensColours) {
     Cell(3, 6).SetAsString(u"2");
-    wb.Grid_set.SelectRange(1, 4, 3, 10);
+    wb.SettingsGrid().SelectRange(1, 4, 3, 10);
     wb.ClearSelectedSettings();
     for (int row = 4; row <= 7; ++row) {
         for (int col = 2; col <= 3; ++col) {
@@ -191,14 +191,14 @@ TEST_F(SettingsSheet, ClearZeroesNumbersAndWhitensColours) {
 TEST_F(SettingsSheet, PickColourOnDoubleClickAndFromTheMenu) {
     // Double click on row 9, column 1 edits (2,9).
     ui.ColorAnswers = {0x00123456};
-    wb.Grid_set.SetCurCell(1, 9);
-    wb.Grid_set.DblClick();
+    wb.SettingsGrid().SetCurCell(1, 9);
+    wb.SettingsGrid().DblClick();
     EXPECT_EQ(ui.ColorPresets, (std::vector<TColor>{0x00C8FFC8}));
     EXPECT_EQ(Cell(2, 9).Color(), 0x00123456u);
 
     // Rows other than 8 to 10 open no dialog.
-    wb.Grid_set.SetCurCell(2, 7);
-    wb.Grid_set.DblClick();
+    wb.SettingsGrid().SetCurCell(2, 7);
+    wb.SettingsGrid().DblClick();
     EXPECT_EQ(ui.ColorPresets.size(), 1u);
 
     // A cancelled dialog changes nothing.

@@ -58,18 +58,18 @@ TEST(StartUp, NeedsAnOpenablePelsoraConInTheProgramDirectory) {
         if (!c.goesOn)
             continue;
         EXPECT_NE(wb.Database(), nullptr);
-        EXPECT_TRUE(wb.Grid_set.IsProtected());
-        EXPECT_FALSE(wb.Excel1.IsProtected());
+        EXPECT_TRUE(wb.SettingsGrid().IsProtected());
+        EXPECT_FALSE(wb.Grid(Pane::File1).IsProtected());
         ASSERT_EQ(wb.State().ConfigMenu.size(), 1u);
         EXPECT_EQ(wb.State().ConfigMenu[0].Caption, "月报[000007]");
         EXPECT_FALSE(wb.State().ConfigMenu[0].Checked);
         EXPECT_EQ(wb.PopupMenu_dzwjcon.Items().size(), 4u);
         // The settings sheet is reset with its region-action row hidden.
-        EXPECT_EQ(wb.Grid_set.RowCount(), 13);
-        EXPECT_EQ(wb.Grid_set.Cells(1, 1).AsString(), u"处理方式");
-        EXPECT_EQ(wb.Grid_set.Cells(2, 10).Color(), 0x0098F887u);
-        EXPECT_FALSE(wb.Grid_set.Rows(0).Visible());
-        EXPECT_FALSE(wb.Grid_set.Rows(2).Visible());
+        EXPECT_EQ(wb.SettingsGrid().RowCount(), 13);
+        EXPECT_EQ(wb.SettingsGrid().Cells(1, 1).AsString(), u"处理方式");
+        EXPECT_EQ(wb.SettingsGrid().Cells(2, 10).Color(), 0x0098F887u);
+        EXPECT_FALSE(wb.SettingsGrid().Rows(0).Visible());
+        EXPECT_FALSE(wb.SettingsGrid().Rows(2).Visible());
         EXPECT_EQ(wb.State().ProgressPosition, 0);
         EXPECT_TRUE(wb.State().ConId.empty());
     }
@@ -112,7 +112,7 @@ TEST(StartUp, AMissingOrDamagedTemplateIsRebuiltFromTheProgramsOwnLayout) {
         EXPECT_EQ(ui.Errors[0].rfind(kMsgTemplateRebuilt, 0), 0u);
         EXPECT_EQ(ui.Errors[0].find("无法写入") == std::string::npos, c.writtenAgain);
         // The sheet has the template's layout and the reset's own steps.
-        TDezeDataGrid& set = wb.Grid_set;
+        TDezeDataGrid& set = wb.SettingsGrid();
         ASSERT_EQ(set.RowCount(), layout.RowCount());
         for (int row = 1; row < layout.RowCount(); ++row)
             for (int col = 1; col < layout.ColCount(); ++col)
@@ -130,7 +130,7 @@ TEST(StartUp, AMissingOrDamagedTemplateIsRebuiltFromTheProgramsOwnLayout) {
             Workbench next(again, dir.Path());
             next.ResetSettings();
             EXPECT_TRUE(again.Messages.empty());
-            EXPECT_EQ(next.Grid_set.Cells(1, 1).AsString(), u"处理方式");
+            EXPECT_EQ(next.SettingsGrid().Cells(1, 1).AsString(), u"处理方式");
         }
     }
 }

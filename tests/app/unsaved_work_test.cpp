@@ -39,8 +39,8 @@ class UnsavedWork : public ::testing::Test {
         ASSERT_TRUE(wb.StartUp());
         wb.LoadConfig("000001");
         ASSERT_TRUE(ui.Messages.empty());
-        opened1 = Dump(wb.Excel1);
-        opened2 = Dump(wb.Excel2);
+        opened1 = Dump(wb.Grid(Pane::File1));
+        opened2 = Dump(wb.Grid(Pane::File2));
     }
 
     TempDir dir;
@@ -53,8 +53,8 @@ TEST_F(UnsavedWork, ASecondCompareAsksAndReopeningGivesTheSamePanesAsOneRun) {
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty());
     EXPECT_TRUE(ui.Questions.empty()) << "the first run asks nothing";
-    const PaneDump once1 = Dump(wb.Excel1), once2 = Dump(wb.Excel2);
-    ASSERT_EQ(wb.Excel1.Cells(5, 6).AsString(), u"6.8 [7.2]");
+    const PaneDump once1 = Dump(wb.Grid(Pane::File1)), once2 = Dump(wb.Grid(Pane::File2));
+    ASSERT_EQ(wb.Grid(Pane::File1).Cells(5, 6).AsString(), u"6.8 [7.2]");
 
     struct Case {
         const char* name;
@@ -71,7 +71,7 @@ TEST_F(UnsavedWork, ASecondCompareAsksAndReopeningGivesTheSamePanesAsOneRun) {
         SCOPED_TRACE(c.name);
         wb.LoadConfig("000001");
         wb.Compare();
-        wb.Excel2.Cells(1, 1).SetAsString(u"标记");
+        wb.Grid(Pane::File2).Cells(1, 1).SetAsString(u"标记");
         ui.Questions.clear();
         ui.Answers = {c.answer};
         wb.Compare();
@@ -79,14 +79,14 @@ TEST_F(UnsavedWork, ASecondCompareAsksAndReopeningGivesTheSamePanesAsOneRun) {
         EXPECT_EQ(ui.QuestionAnswers.back(),
                   (std::vector<std::string>{kAnswerReopenAndCompare, kAnswerCompareAsIs, kAnswerCancel}));
         EXPECT_TRUE(ui.Messages.empty());
-        EXPECT_EQ(wb.Excel1.Cells(5, 6).AsString(), c.cell);
-        EXPECT_EQ(wb.Excel2.Cells(1, 1).AsString() != u"标记", c.reopened);
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(5, 6).AsString(), c.cell);
+        EXPECT_EQ(wb.Grid(Pane::File2).Cells(1, 1).AsString() != u"标记", c.reopened);
         if (c.reopened) {
-            EXPECT_EQ(Dump(wb.Excel1), once1);
-            EXPECT_EQ(Dump(wb.Excel2), once2);
+            EXPECT_EQ(Dump(wb.Grid(Pane::File1)), once1);
+            EXPECT_EQ(Dump(wb.Grid(Pane::File2)), once2);
         }
         if (c.answer == 1) {
-            EXPECT_GT(wb.Excel1.RowCount(), std::get<0>(once1[0]));
+            EXPECT_GT(wb.Grid(Pane::File1).RowCount(), std::get<0>(once1[0]));
         }
     }
 }
@@ -148,26 +148,26 @@ TEST_F(UnsavedWork, UndoReturnsThePanesToBeforeTheLastCompareOrPruning) {
     ASSERT_TRUE(wb.CanUndo());
     EXPECT_EQ(wb.UndoCaption(), kUndoCompare);
     EXPECT_TRUE(wb.PaneChangedByRun(Pane::File1));
-    const PaneDump compared1 = Dump(wb.Excel1);
+    const PaneDump compared1 = Dump(wb.Grid(Pane::File1));
 
     wb.PruneRows(Pane::File1, true);
     ASSERT_TRUE(ui.Messages.empty());
     EXPECT_EQ(wb.UndoCaption(), kUndoPrune);
-    EXPECT_LT(wb.Excel1.RowCount(), static_cast<int>(std::get<0>(compared1[0])));
+    EXPECT_LT(wb.Grid(Pane::File1).RowCount(), static_cast<int>(std::get<0>(compared1[0])));
     wb.Undo();
-    EXPECT_EQ(Dump(wb.Excel1), compared1) << "the pruning is undone";
+    EXPECT_EQ(Dump(wb.Grid(Pane::File1)), compared1) << "the pruning is undone";
     ASSERT_TRUE(wb.CanUndo()) << "the comparison before it is the next step";
     EXPECT_EQ(wb.UndoCaption(), kUndoCompare);
     wb.Undo();
-    EXPECT_EQ(Dump(wb.Excel1), opened1) << "the comparison is undone";
-    EXPECT_EQ(Dump(wb.Excel2), opened2);
+    EXPECT_EQ(Dump(wb.Grid(Pane::File1)), opened1) << "the comparison is undone";
+    EXPECT_EQ(Dump(wb.Grid(Pane::File2)), opened2);
     EXPECT_FALSE(wb.CanUndo());
 
     wb.LoadConfig("000001");
     wb.Compare();
     wb.Undo();
-    EXPECT_EQ(Dump(wb.Excel1), opened1);
-    EXPECT_EQ(Dump(wb.Excel2), opened2);
+    EXPECT_EQ(Dump(wb.Grid(Pane::File1)), opened1);
+    EXPECT_EQ(Dump(wb.Grid(Pane::File2)), opened2);
     EXPECT_FALSE(wb.PaneChangedByRun(Pane::File1));
     EXPECT_FALSE(wb.PaneModified(Pane::File1));
     ui.Questions.clear();
@@ -175,10 +175,10 @@ TEST_F(UnsavedWork, UndoReturnsThePanesToBeforeTheLastCompareOrPruning) {
     EXPECT_TRUE(ui.Questions.empty()) << "after the undo the panes are as opened: no question";
 
     // An edit in a pane ends what undo can take back.
-    wb.Excel2.CellTextEdited(1, 1, u"手改");
+    wb.Grid(Pane::File2).CellTextEdited(1, 1, u"手改");
     EXPECT_FALSE(wb.CanUndo());
     wb.Undo();
-    EXPECT_EQ(wb.Excel2.Cells(1, 1).AsString(), u"手改");
+    EXPECT_EQ(wb.Grid(Pane::File2).Cells(1, 1).AsString(), u"手改");
 }
 
 // The demo marks file 1 and appends to it; file 2 is only read. Before the next file or configuration
@@ -188,7 +188,7 @@ TEST_F(UnsavedWork, OnlyAPaneThatACommandReallyChangedIsAskedAbout) {
     ASSERT_TRUE(ui.Messages.empty());
     EXPECT_TRUE(wb.PaneModified(Pane::File1));
     EXPECT_FALSE(wb.PaneModified(Pane::File2));
-    EXPECT_EQ(Dump(wb.Excel2), opened2);
+    EXPECT_EQ(Dump(wb.Grid(Pane::File2)), opened2);
     ui.Answers = {1};  // discard
     EXPECT_TRUE(wb.ConfirmDiscard());
     EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSavePane1});
@@ -209,11 +209,11 @@ TEST_F(UnsavedWork, WithoutUndoACompareChangesThePanesAndKeepsNoCopy) {
     ASSERT_TRUE(ui.Messages.empty());
     EXPECT_FALSE(wb.CanUndo());
     EXPECT_TRUE(wb.PaneChangedByRun(Pane::File1));
-    EXPECT_NE(Dump(wb.Excel1), opened1);
+    EXPECT_NE(Dump(wb.Grid(Pane::File1)), opened1);
 }
 
 TEST_F(UnsavedWork, AChecksMessageLeavesNothingToUndo) {
-    wb.Grid_set.Cells(2, 4).SetAsInteger(0);
+    wb.SettingsGrid().Cells(2, 4).SetAsInteger(0);
     wb.Compare();
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_FALSE(wb.CanUndo());
@@ -262,9 +262,9 @@ TEST_F(UnsavedWork, SwitchingConfigurationAsksAboutEveryPieceOfUnsavedWork) {
         wb.LoadConfig("000001");
         std::filesystem::remove(saved);
         if (c.editPane2)
-            wb.Excel2.CellTextEdited(2, 2, u"改过");
+            wb.Grid(Pane::File2).CellTextEdited(2, 2, u"改过");
         if (c.editSettings)
-            wb.Grid_set.CellTextEdited(1, 13, u"3-C");
+            wb.SettingsGrid().CellTextEdited(1, 13, u"3-C");
         ui.Questions.clear();
         ui.Messages.clear();
         ui.Answers.assign(c.answers.begin(), c.answers.end());

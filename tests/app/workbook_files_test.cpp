@@ -101,7 +101,7 @@ TEST(WorkbookFiles, PanesShowTheCauseOfAnXlsxFailure) {
     ui.FileAnswers.push_back(xlsx);
     wb.OpenFile(Pane::File2);
     EXPECT_TRUE(ui.Errors.empty());
-    EXPECT_EQ(wb.Excel2.Cells(2, 3).AsString(), u"1");
+    EXPECT_EQ(wb.Grid(Pane::File2).Cells(2, 3).AsString(), u"1");
 }
 
 TEST(WorkbookFiles, ThePaneSavesAsXlsxWhenTheNameSaysSo) {
@@ -109,11 +109,11 @@ TEST(WorkbookFiles, ThePaneSavesAsXlsxWhenTheNameSaysSo) {
     ScriptedUi ui;
     Workbench wb(ui, TemplateDir());
     wb.ResetSettings();
-    wb.Excel1.SetRowCount(3);
-    wb.Excel1.SetColCount(3);
-    wb.Excel1.Cells(1, 1).SetAsString(u"对照");
-    wb.Excel1.Cells(2, 2).SetAsFloat(2.5);
-    wb.Excel1.MergeCells(1, 2, 2, 2);
+    wb.Grid(Pane::File1).SetRowCount(3);
+    wb.Grid(Pane::File1).SetColCount(3);
+    wb.Grid(Pane::File1).Cells(1, 1).SetAsString(u"对照");
+    wb.Grid(Pane::File1).Cells(2, 2).SetAsFloat(2.5);
+    wb.Grid(Pane::File1).MergeCells(1, 2, 2, 2);
     ui.FileAnswers.push_back(dir.File("结果.xlsx"));
     wb.RunPaneItem(Pane::File1, PaneItem::SaveFile);
     EXPECT_TRUE(ui.Messages.empty());

@@ -446,11 +446,12 @@ TEST(SaveWholeWorkbook, AfterAOneSheetComparisonOnRequest) {
     TDezeDataGrid back;
     LoadFromXlsx(back, whole, 2, &names);
     EXPECT_EQ(names, (std::vector<std::u16string>{u"库存", u"销售", u"采购", u"旧表", u"说明"}));
-    ASSERT_EQ(back.RowCount(), wb.Excel1.RowCount());
+    ASSERT_EQ(back.RowCount(), wb.Grid(Pane::File1).RowCount());
     for (int r = 1; r < back.RowCount(); ++r)
-        for (int c = 1; c < wb.Excel1.ColCount(); ++c) {
-            EXPECT_EQ(back.Cells(c, r).AsString(), wb.Excel1.Cells(c, r).AsString()) << c << "," << r;
-            EXPECT_EQ(ColorToRGB(back.CellColor(c, r)), ColorToRGB(wb.Excel1.CellColor(c, r)))
+        for (int c = 1; c < wb.Grid(Pane::File1).ColCount(); ++c) {
+            EXPECT_EQ(back.Cells(c, r).AsString(), wb.Grid(Pane::File1).Cells(c, r).AsString())
+                << c << "," << r;
+            EXPECT_EQ(ColorToRGB(back.CellColor(c, r)), ColorToRGB(wb.Grid(Pane::File1).CellColor(c, r)))
                 << c << "," << r;
         }
     LoadFromXlsx(back, one, 0, &names);
@@ -483,7 +484,7 @@ TEST(SaveWholeWorkbook, FromThePaneMenuAsXls) {
     for (size_t i = 0; i < back.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(back[i].Name, source[i].Name);
-        TDezeDataGrid& want = source[i].Name == u"销售" ? wb.Excel2 : *source[i].Grid;
+        TDezeDataGrid& want = source[i].Name == u"销售" ? wb.Grid(Pane::File2) : *source[i].Grid;
         TDezeDataGrid& got = *back[i].Grid;
         ASSERT_EQ(got.RowCount(), want.RowCount());
         for (int r = 1; r < got.RowCount(); ++r)

@@ -60,8 +60,8 @@ class DesktopWorkbooks : public ::testing::Test {
 
 TEST_F(DesktopWorkbooks, RunChooseAPairWalkAcrossPairsAndUndo) {
     Workbench& wb = form->Bench();
-    TDezeDataGrid& file1 = wb.Excel1;
-    TDezeDataGrid& file2 = wb.Excel2;
+    TDezeDataGrid& file1 = wb.Grid(Pane::File1);
+    TDezeDataGrid& file2 = wb.Grid(Pane::File2);
     // As opened: 库存 of the old file, 销售 of the new one.
     ASSERT_EQ(Title(file2, 2), u"件数");
     TWorkbookUi* ui = form->Workbooks;
@@ -151,13 +151,17 @@ TEST_F(DesktopWorkbooks, OneSheetRunThenTheWholeWorkbookSavedFromThePaneMenu) {
     EXPECT_EQ(names, (std::vector<std::u16string>{u"库存", u"销售", u"采购", u"旧表", u"说明"}));
     ASSERT_EQ(back.size(), 5u);
     TDezeDataGrid& purchases = *back[2].Grid;
-    ASSERT_EQ(purchases.RowCount(), wb.Excel1.RowCount());
+    ASSERT_EQ(purchases.RowCount(), wb.Grid(Pane::File1).RowCount());
     int marked = 0;
     for (int r = 1; r < purchases.RowCount(); ++r)
-        for (int c = 1; c < wb.Excel1.ColCount(); ++c) {
-            EXPECT_EQ(purchases.Cells(c, r).AsString(), wb.Excel1.Cells(c, r).AsString());
-            EXPECT_EQ(ColorToRGB(purchases.CellColor(c, r)), ColorToRGB(wb.Excel1.CellColor(c, r)));
-            marked += ColorToRGB(wb.Excel1.CellColor(c, r)) != ColorToRGB(wb.Excel1.Color()) ? 1 : 0;
+        for (int c = 1; c < wb.Grid(Pane::File1).ColCount(); ++c) {
+            EXPECT_EQ(purchases.Cells(c, r).AsString(), wb.Grid(Pane::File1).Cells(c, r).AsString());
+            EXPECT_EQ(ColorToRGB(purchases.CellColor(c, r)),
+                      ColorToRGB(wb.Grid(Pane::File1).CellColor(c, r)));
+            marked +=
+                ColorToRGB(wb.Grid(Pane::File1).CellColor(c, r)) != ColorToRGB(wb.Grid(Pane::File1).Color())
+                    ? 1
+                    : 0;
         }
     EXPECT_GT(marked, 0);
 }

@@ -82,8 +82,8 @@ class OptionsWindow : public ::testing::Test {
         QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     }
     int DifferCells() {
-        const TDezeDataGrid& g = form->Bench().Excel1;
-        const TColor differ = ReadMarkColors(form->Bench().Grid_set).Differ;
+        const TDezeDataGrid& g = form->Bench().Grid(Pane::File1);
+        const TColor differ = ReadMarkColors(form->Bench().SettingsGrid()).Differ;
         int n = 0;
         for (int r = 1; r < g.RowCount(); ++r)
             for (int c = 1; c < g.ColCount(); ++c)

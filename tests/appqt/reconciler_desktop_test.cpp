@@ -84,7 +84,7 @@ TEST_F(DesktopReconciler, AHandMadeSetUpGivesTheQuickComparesKeyedResult) {
         ASSERT_EQ(script.messages.size(), 1u);
         EXPECT_TRUE(script.messages[0].contains(U("关键列不参与配对"))) << script.messages[0].toStdString();
     }
-    const TDezeDataGrid& set = Wb().Grid_set;
+    const TDezeDataGrid& set = Wb().SettingsGrid();
     EXPECT_EQ(const_cast<TDezeDataGrid&>(set).Cells(kSetColLast, kSetRowFile1Rows).AsInteger(), 61);
     ClickCompare();
     ASSERT_NE(Wb().LastRun(), nullptr);
@@ -116,7 +116,7 @@ TEST_F(DesktopReconciler, TheRowCellsTakeTypedNumbers) {
     for (Qt::Key k : {Qt::Key_3, Qt::Key_0})
         QTest::keyClick(QApplication::focusWidget(), k);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    TZcCellRef cell = Wb().Grid_set.Cells(kSetColLast, kSetRowFile1Rows);
+    TZcCellRef cell = Wb().SettingsGrid().Cells(kSetColLast, kSetRowFile1Rows);
     EXPECT_EQ(cell.ValueType(), zvtInteger) << "kept as the number the pane menus write";
     EXPECT_EQ(cell.AsInteger(), 30);
     EXPECT_NE(form->StatusPanels[1]->text(), U(kStatusLockedCell));
@@ -161,7 +161,7 @@ TEST_F(DesktopReconciler, UndoAfterOpeningOtherFilesLeavesNoRun) {
 TEST_F(DesktopReconciler, APaneColumnWidensByDraggingItsBorder) {
     OpenBothFiles(file1, file2);
     TZcGridView* view = form->Excel1;
-    TDezeDataGrid& pane = Wb().Excel1;
+    TDezeDataGrid& pane = Wb().Grid(Pane::File1);
     const int before = pane.ColWidth(2);
     const QRect header = view->CellRect(2, 0);
     const QPoint border(header.right(), header.center().y());
@@ -190,7 +190,7 @@ TEST_F(DesktopReconciler, APaneColumnWidensByDraggingItsBorder) {
 TEST_F(DesktopReconciler, EnterPasteAndZoomKeysAsInASpreadsheet) {
     OpenBothFiles(file1, file2);
     TZcGridView* view = form->Excel1;
-    TDezeDataGrid& pane = Wb().Excel1;
+    TDezeDataGrid& pane = Wb().Grid(Pane::File1);
     ClickCell(view, 3, 4);
     ASSERT_TRUE(view->hasFocus());
     Key(Qt::Key_Return);
@@ -265,8 +265,8 @@ TEST_F(DesktopReconciler, TheSummaryPointsOutDifferencesThatAreOnlyAWayOfWriting
 TEST_F(DesktopReconciler, ACutOffTextShowsWholeInATooltip) {
     form->N_AddConfig->trigger();
     Wb().AddPairRow();
-    Wb().Grid_set.Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"文件1比对并设置颜色");
-    Wb().Grid_set.SetColWidth(kPairColAction, 40);
+    Wb().SettingsGrid().Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"文件1比对并设置颜色");
+    Wb().SettingsGrid().SetColWidth(kPairColAction, 40);
     form->StateChanged();
     TZcGridView* sheet = form->Grid_set;
     const QRect cell = sheet->CellRect(kPairColAction, kSetFirstPairRow);

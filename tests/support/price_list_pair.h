@@ -90,10 +90,10 @@ inline void MakePriceListPair(const std::string& file1, const std::string& file2
 inline bool OpenPriceListsKeyed(Workbench& wb, const std::string& file1, const std::string& file2) {
     if (!wb.LoadWorkbook(Pane::File1, file1, 0) || !wb.LoadWorkbook(Pane::File2, file2, 0))
         return false;
-    wb.Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(std::u16string(kModeKeyed));
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowMode).SetAsString(std::u16string(kModeKeyed));
     wb.ApplyMode();
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Rows).SetAsInteger(2);
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile2Rows).SetAsInteger(2);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Rows).SetAsInteger(2);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile2Rows).SetAsInteger(2);
     return true;
 }
 

@@ -99,7 +99,7 @@ void TCompareOptionsUi::Open() {
     AbsTol->setText(NumberString(o.Tolerance.Abs));
     RelTol->setText(NumberString(o.Tolerance.Rel));
 
-    const TDezeDataGrid& set = wb_.Grid_set;
+    const TDezeDataGrid& set = wb_.SettingsGrid();
     const int first = kSetFirstPairRow;
     Pairs->setRowCount(std::max(set.RowCount() - first, 0));
     for (int row = first; row < set.RowCount(); ++row) {

@@ -227,7 +227,7 @@ void TForm1::createSettingsPanel() {
     step2->setToolTip(tr("设置对应关系，在文件1上和文件2上点击右键菜单进行选择"));
     sheetRow->addWidget(step2, 0, Qt::AlignTop);
     Grid_set = new TZcGridView(Panel_con);
-    Grid_set->SetGrid(&workbench_->Grid_set);
+    Grid_set->SetGrid(&workbench_->SettingsGrid());
     Grid_set->SetColumnsResizable(true);
     sheetRow->addWidget(Grid_set, 1);
     column->addLayout(sheetRow, 1);
@@ -258,8 +258,8 @@ void TForm1::createPanes() {
         column->addWidget(view, 1);
         RzSplitter1->addWidget(part);
     };
-    makePane(tr("比较文件"), filename1, Excel1, workbench_->Excel1, tr("文件1 比较文件"));
-    makePane(tr("对照数据"), filename2, Excel2, workbench_->Excel2, tr("文件2 对照数据"));
+    makePane(tr("比较文件"), filename1, Excel1, workbench_->Grid(Pane::File1), tr("文件1 比较文件"));
+    makePane(tr("对照数据"), filename2, Excel2, workbench_->Grid(Pane::File2), tr("文件2 对照数据"));
     // On a first start the two panes get equal room; later starts restore the last divider.
     RzSplitter1->setSizes({250, 250});
 }
@@ -407,7 +407,7 @@ void TForm1::createConnections() {
             return;
         lastFind_ = *text;
         Run([&] { wb.FindText(pane, *text); });
-        const TZcSelection& sel = wb.PaneGrid(pane).Selection();
+        const TZcSelection& sel = wb.Grid(pane).Selection();
         view->ScrollToCell(sel.CurCol, sel.CurRow);
         view->viewport()->update();
     });

@@ -134,7 +134,7 @@ bool TRunResultsUi::eventFilter(QObject* watched, QEvent* event) {
 void TRunResultsUi::Navigate(bool forward) {
     const Pane pane = pane_;
     auto current = [this](Pane p) {
-        const TZcSelection& sel = wb_.PaneGrid(p).Selection();
+        const TZcSelection& sel = wb_.Grid(p).Selection();
         return std::pair(sel.CurCol, sel.CurRow);
     };
     const std::pair<int, int> before[2] = {current(Pane::File1), current(Pane::File2)};

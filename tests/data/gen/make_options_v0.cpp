@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", m.c_str());
     if (!ui.Shown.empty())
         return 1;
-    std::ofstream(dir + "/before_1.txt", std::ios::binary) << test::PaneListing(wb.Excel1);
-    std::ofstream(dir + "/before_2.txt", std::ios::binary) << test::PaneListing(wb.Excel2);
+    std::ofstream(dir + "/before_1.txt", std::ios::binary) << test::PaneListing(wb.Grid(Pane::File1));
+    std::ofstream(dir + "/before_2.txt", std::ios::binary) << test::PaneListing(wb.Grid(Pane::File2));
     return 0;
 }
