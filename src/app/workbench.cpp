@@ -1,24 +1,22 @@
 #include "app/workbench.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "compare/compare_command.h"
 #include "compare/region_compare.h"
-#include "compare/row_pruning.h"
 #include "compare/run_record.h"
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
 #include "config/config_db.h"
-#include "griddoc/grid_file.h"
-#include "griddoc/settings_template.h"
 
 namespace pelsora {
 namespace {
-
-// The template's initial same colour is replaced at every reset.
-constexpr TColor kResetSameColor = 0x0098F887;
 
 TZcRange ToRange(const PaneRegion& r) {
     return {r.Left, r.Top, r.Right, r.Bottom};
@@ -44,44 +42,6 @@ TRegionSizesQuestion AskedRegionSizes(const PaneRegion& r1, const PaneRegion& gi
     return RegionSizesQuestion(n(rows1), n(cols1), n(rows2), n(cols2));
 }
 
-// Sets or clears option bits of a cell's own style. A cell without a style of its own gets one that
-// sets no background, so the row's background still shows through.
-void SetCellOptions(TDezeDataGrid& grid, int col, int row, TZcCellOptions bits, bool on) {
-    TZcCellRef cell = grid.Cells(col, row);
-    TZcStyle s = cell.HasOwnStyle() ? cell.Style() : TZcStyle{};
-    s.Options =
-        on ? static_cast<TZcCellOptions>(s.Options | bits) : static_cast<TZcCellOptions>(s.Options & ~bits);
-    cell.SetStyle(s);
-}
-
-// Sets the options of a row's style. A row past the last has no style to set; a row without a style of
-// its own already has no options.
-void SetRowOptions(TDezeDataGrid& grid, int row, TZcCellOptions options) {
-    if (row >= grid.RowCount())
-        return;
-    TZcRowRef r = grid.Rows(row);
-    if (!r.HasOwnStyle() && options == 0)
-        return;
-    TZcStyle s = r.HasOwnStyle() ? r.Style() : TZcStyle{};
-    s.Options = options;
-    r.SetStyle(s);
-}
-
-void MakeDropDown(TDezeDataGrid& grid, int col, int row, std::initializer_list<std::u16string_view> items) {
-    grid.SetCellType(col, row, cellDropDownList);
-    grid.ClearItems(col, row);
-    for (std::u16string_view item : items)
-        grid.AddItem(col, row, std::u16string(item));
-}
-
-// A row number typed into the settings sheet is kept as the number that the pane menus write; any
-// other text stays for the checks of a save or a run to name.
-void TypedRowNumber(TDezeDataGrid& set, int col, int row) {
-    TZcCellRef cell = set.Cells(col, row);
-    if (const std::optional<int32_t> n = WholeNumber(cell); n && cell.AsString() != u"")
-        cell.SetAsInteger(*n);
-}
-
 }  // namespace
 
 // The status bar's progress bar as the comparisons see it.
@@ -105,15 +65,23 @@ Workbench::Workbench(UiPort& ui, std::string programDir) : ui_(ui), programDir_(
     // write) cannot be typed over; the mode, the region action and the pair rows can. The panes are
     // protected only when the opened sheet is.
     gridSet_.SetIsProtected(true);
-    gridSet_.OnCellTextChanged = [this](int col, int row) { SettingsCellTextChanged(col, row); };
-    gridSet_.OnSelectionChange = [this](const TZcRange& range) { SettingsSelectionChanged(range); };
-    gridSet_.OnDblClick = [this] { SettingsDblClick(); };
+    gridSet_.OnCellTextChanged = [this](int col, int row) {
+        settingsCommands_.SettingsCellTextChanged(col, row);
+    };
+    gridSet_.OnSelectionChange = [this](const TZcRange& range) {
+        settingsCommands_.SettingsSelectionChanged(range);
+    };
+    gridSet_.OnDblClick = [this] { settingsCommands_.SettingsDblClick(); };
     // The document loader reports a damaged settings file or template here and goes on.
     gridSet_.OnMessage = [this](const std::string& message) { ui_.ShowMessage(message); };
-    excel1_.OnSelectionChange = [this](const TZcRange& range) { PaneSelectionChanged(Pane::File1, range); };
-    excel2_.OnSelectionChange = [this](const TZcRange& range) { PaneSelectionChanged(Pane::File2, range); };
-    excel1_.OnCellTextChanged = [this](int, int) { PaneCellEdited(Pane::File1); };
-    excel2_.OnCellTextChanged = [this](int, int) { PaneCellEdited(Pane::File2); };
+    excel1_.OnSelectionChange = [this](const TZcRange& range) {
+        paneCommands_.PaneSelectionChanged(Pane::File1, range);
+    };
+    excel2_.OnSelectionChange = [this](const TZcRange& range) {
+        paneCommands_.PaneSelectionChanged(Pane::File2, range);
+    };
+    excel1_.OnCellTextChanged = [this](int, int) { paneCommands_.PaneCellEdited(Pane::File1); };
+    excel2_.OnCellTextChanged = [this](int, int) { paneCommands_.PaneCellEdited(Pane::File2); };
 }
 
 Workbench::~Workbench() = default;
@@ -136,207 +104,6 @@ void Workbench::CommandFailed(const std::string& message) {
     ui_.ShowMessage(message);
 }
 
-// ---------------------------------------------------------------- settings sheet
-
-void Workbench::ResetSettings() {
-    Guard([&] {
-        std::vector<int> rows;
-        for (int r = 1; r < gridSet_.RowCount(); ++r)
-            rows.push_back(r);
-        gridSet_.DeleteRowSet(std::move(rows));
-        LoadTemplate();
-        workbooks_.SetSetup(std::nullopt);
-        // Row 0 is no data row: loading the template leaves the options and the alignment there.
-        WriteCompareOptions(gridSet_, {});
-        WriteRegionAlignment(gridSet_, {});
-        for (int row = kSetRowRangeHeadings; row <= kSetRowPairHeadings; ++row) {
-            for (int col = kSetColLabel; col <= kSetColLast; ++col)
-                SetCellOptions(gridSet_, col, row, gcoLocked, true);
-        }
-        // The compared rows are typed as often as they are picked from a pane.
-        for (int row : {kSetRowFile1Rows, kSetRowFile2Rows}) {
-            for (int col : {kSetColFirst, kSetColLast})
-                SetCellOptions(gridSet_, col, row, gcoLocked, false);
-        }
-        MakeDropDown(gridSet_, kSetColFirst, kSetRowMode, {kModeRegion, kModeKeyed});
-        gridSet_.Rows(0).SetVisible(false);
-        gridSet_.Cells(kSetColFirst, kSetRowSameColor).SetColor(kResetSameColor);
-    });
-}
-
-// The template lies next to the program rather than in the working directory, so a start from any
-// directory finds it; the build puts it there. The program holds the same layout itself: when the file
-// is missing or cannot be read, the sheet is built from that layout and the file written again.
-bool Workbench::LoadTemplate() {
-    const std::string path = programDir_ + "/" + kTemplateFileName;
-    bool damaged = false;
-    auto keep = std::move(gridSet_.OnMessage);
-    gridSet_.OnMessage = [&damaged](const std::string&) { damaged = true; };
-    try {
-        LoadFromFile(gridSet_, path);
-    } catch (const std::exception&) {
-        damaged = true;
-    }
-    gridSet_.OnMessage = std::move(keep);
-    if (!damaged && gridSet_.RowCount() >= kSetFirstPairRow && gridSet_.ColCount() >= 4)
-        return true;
-
-    BuildSettingsTemplate(gridSet_);
-    gridSet_.SetIsProtected(true);
-    std::string message = kMsgTemplateRebuilt;
-    try {
-        TDezeDataGrid layout;
-        BuildSettingsTemplate(layout);
-        SaveToFile(layout, path, 1);
-        message += "，并已重新写入" + path + "。";
-    } catch (const std::exception& e) {
-        message += "；无法写入" + path + "：" + e.what();
-    }
-    ui_.StateChanged();
-    ui_.ShowError(message);
-    return false;
-}
-
-void Workbench::ApplyMode() {
-    Guard([&] {
-        const std::u16string mode = gridSet_.Cells(kSetColFirst, kSetRowMode).AsString();
-        const bool keyed = mode == kModeKeyed;
-        if (keyed || mode == kModeRegion) {
-            gridSet_.Rows(kSetRowPairTitle).SetVisible(keyed);
-            gridSet_.Rows(kSetRowPairHeadings).SetVisible(keyed);
-            gridSet_.Cells(kSetColLabel, kSetRowFile1Cols)
-                .SetAsString(keyed ? u"文件1关键字段列" : u"文件1比较列");
-            gridSet_.Cells(kSetColLabel, kSetRowFile2Cols)
-                .SetAsString(keyed ? u"文件2关键字段列" : u"文件2比较列");
-            if (!keyed && gridSet_.RowCount() > kSetFirstPairRow) {
-                std::vector<int> pairRows;
-                for (int r = kSetFirstPairRow; r < gridSet_.RowCount(); ++r)
-                    pairRows.push_back(r);
-                gridSet_.DeleteRowSet(std::move(pairRows));
-            }
-            SetRowOptions(gridSet_, kSetFirstPairRow, keyed ? 0 : gcoHidden);
-            SetRowOptions(gridSet_, kSetRowRegionAction, keyed ? gcoHidden : 0);
-            for (int p = 0; p < 2; ++p) {
-                auto& items = state_.PaneMenuEnabled[static_cast<size_t>(p)];
-                items[static_cast<size_t>(PaneItem::SetCompareColumn)] = keyed;
-                items[static_cast<size_t>(PaneItem::SelectRegion)] = !keyed;
-            }
-            auto& file1 = state_.PaneMenuEnabled[0];
-            file1[static_cast<size_t>(PaneItem::SetFirstRow)] = keyed;
-            file1[static_cast<size_t>(PaneItem::SetLastRow)] = keyed;
-            file1[static_cast<size_t>(PaneItem::SetKey1)] = keyed;
-            if (!keyed) {
-                MakeDropDown(gridSet_, kSetColFirst, kSetRowRegionAction,
-                             {kRegionMark, kRegionReplace, kRegionReplaceAndMark, kRegionAnnotate});
-                SetCellOptions(gridSet_, kSetColFirst, kSetRowRegionAction, gcoLocked, false);
-            }
-            gridSet_.Rows(kSetRowRegionAction).SetVisible(!keyed);
-        }
-        gridSet_.Refresh();
-        ui_.StateChanged();
-    });
-}
-
-void Workbench::PreparePairRow(int row) {
-    Guard([&] {
-        MakeDropDown(gridSet_, kPairColAction, row,
-                     {kPairActions[0], kPairActions[1], kPairActions[2], kPairActions[3], kPairActions[4],
-                      kPairActions[5]});
-        gridSet_.SetCurCell(gridSet_.Selection().CurCol, row);
-    });
-}
-
-void Workbench::AppendPairRow() {
-    Guard([&] {
-        gridSet_.SetRowCount(gridSet_.RowCount() + 1);
-        PreparePairRow(gridSet_.RowCount() - 1);
-    });
-}
-
-void Workbench::AddPairRow() {
-    Guard([&] {
-        // Region comparison has no pair rows: a row added there would stay hidden and be dropped.
-        if (gridSet_.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion) {
-            ui_.ShowMessage(kMsgPairRowsKeyedOnly);
-            return;
-        }
-        AppendPairRow();
-        gridSet_.Cells(kPairColAction, gridSet_.RowCount() - 1).SetAsString(std::u16string(kActionColor1));
-        settingsModified_ = true;
-    });
-}
-
-void Workbench::DeletePairRow() {
-    Guard([&] {
-        const int row = gridSet_.Selection().CurRow;
-        if (row >= kSetFirstPairRow) {
-            gridSet_.DeleteRows(row, 1);
-            settingsModified_ = true;
-        }
-    });
-}
-
-void Workbench::SettingsSelectionChanged(const TZcRange& range) {
-    Guard([&] {
-        state_.ClearSettingsEnabled = range.Top >= kSetRowFile1Rows && range.Bottom <= kSetRowSameColor;
-        if (state_.ClearSettingsEnabled)
-            state_.SettingsSelection = range;
-        ui_.StateChanged();
-    });
-}
-
-void Workbench::ClearSelectedSettings() {
-    Guard([&] {
-        // After a clear the stored top row is 0: a second clear without a new selection does nothing.
-        const TZcRange sel = state_.SettingsSelection;
-        if (sel.Top < kSetRowFile1Rows)
-            return;
-        for (int row = sel.Top; row <= sel.Bottom && row <= kSetRowSameColor; ++row) {
-            for (int col = std::max(sel.Left, kSetColFirst); col <= sel.Right; ++col) {
-                if (row <= kSetRowFile2Cols)
-                    gridSet_.Cells(col, row).SetAsInteger(0);
-                else
-                    gridSet_.Cells(col, row).SetColor(kColorWhite);
-            }
-        }
-        state_.SettingsSelection.Top = 0;
-        settingsModified_ = true;
-    });
-}
-
-void Workbench::SettingsCellTextChanged(int col, int row) {
-    settingsModified_ = true;
-    if ((row == kSetRowFile1Rows || row == kSetRowFile2Rows) && (col == kSetColFirst || col == kSetColLast))
-        TypedRowNumber(gridSet_, col, row);
-    if (row == kSetRowMode) {
-        // Region comparison chosen by hand starts with an action, not with an empty cell.
-        const bool region = gridSet_.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion;
-        ApplyMode();
-        if (region && gridSet_.Cells(kSetColFirst, kSetRowRegionAction).AsString().empty())
-            gridSet_.Cells(kSetColFirst, kSetRowRegionAction).SetAsString(std::u16string(kRegionMark));
-    }
-}
-
-void Workbench::SettingsDblClick() {
-    Guard([&] {
-        const int row = gridSet_.Selection().CurRow;
-        if (row >= kSetRowDifferColor && row <= kSetRowSameColor)
-            PickColor(row);
-    });
-}
-
-void Workbench::PickColor(int row) {
-    Guard([&] {
-        TZcCellRef cell = gridSet_.Cells(kSetColFirst, row);
-        if (auto chosen = ui_.PickColor(ColorToRGB(cell.Color()))) {
-            cell.SetColor(*chosen);
-            settingsModified_ = true;
-        }
-    });
-}
-
-// ---------------------------------------------------------------- compare and pruning
-
 void Workbench::Compare() {
     Guard([&] {
         // A configuration of whole workbooks compares every sheet pair.
@@ -355,8 +122,8 @@ void Workbench::Compare() {
                     ui_.ShowMessage(kMsgFile1NotSet);
                     return;
                 }
-                if (!LoadWorkbook(Pane::File1, state_.FileName1, SheetNumber(Pane::File1)) ||
-                    !LoadWorkbook(Pane::File2, state_.FileName2, SheetNumber(Pane::File2)))
+                if (!Panes().LoadWorkbook(Pane::File1, state_.FileName1, Panes().SheetNumber(Pane::File1)) ||
+                    !Panes().LoadWorkbook(Pane::File2, state_.FileName2, Panes().SheetNumber(Pane::File2)))
                     return;
             }
         }
@@ -364,7 +131,8 @@ void Workbench::Compare() {
                             ToRange(state_.Region2)};
         if (gridSet_.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion &&
             CompareReport(input, gridSet_).empty()) {
-            const TRegionSizesQuestion sizes = AskedRegionSizes(state_.Region1, state_.Region2, Alignment());
+            const TRegionSizesQuestion sizes =
+                AskedRegionSizes(state_.Region1, state_.Region2, Settings().Alignment());
             if (!sizes.Question.empty() && !ui_.ConfirmRegionSizes(sizes))
                 return;
         }
@@ -380,7 +148,7 @@ void Workbench::Compare() {
             record->KeepUnmatchedRowTexts(excel1_, excel2_);
             partners_.Recorded(record->Setup(), std::move(listener.Matches), excel1_.RowCount(),
                                excel2_.RowCount());
-            RunRecorded(std::move(record));
+            Results().RunRecorded(std::move(record));
         }
         ui_.StateChanged();
         if (recorded)
@@ -390,106 +158,32 @@ void Workbench::Compare() {
     });
 }
 
-void Workbench::PruneRows(Pane p, bool removeMarked) {
-    Guard([&] {
-        TFiltersLifted lifted(*this);
-        std::vector<int> deleted;
-        const std::string message = history_.Run({p}, kUndoPrune, [&] {
-            return PruneRowsCommand(Grid(p), gridSet_, p == Pane::File1, removeMarked, &deleted);
-        });
-        if (message.empty() && results_.Last()) {
-            results_.RowsDeleted(p, deleted);
-            ShowResultsStatus();
-        }
-        ui_.StateChanged();
-        if (!message.empty())
-            ui_.ShowMessage(message);
-        else if (!removeMarked && deleted.empty())
-            ui_.ShowMessage(kMsgNoUnmarkedRows);
-    });
-}
-
-// ---------------------------------------------------------------- undo and unsaved work
-
-void Workbench::Undo() {
-    Guard([&] {
-        TFiltersLifted lifted(*this);
-        if (workbooks_.CanUndo()) {
-            workbooks_.Undo();
-            ui_.StateChanged();
-            return;
-        }
-        if (history_.Undo()) {
-            ShowResultsStatus();
-            ui_.StateChanged();
-        }
-    });
-}
-
-void Workbench::PaneCellEdited(Pane p) {
-    history_.Edited(p);
-    ui_.StateChanged();
-}
-
 Workbench::TSavedConfig Workbench::CurrentConfigFields() const {
     return {state_.ConfigName, state_.FileName1, state_.FileName2,
             state_.SheetNo1,   state_.SheetNo2,  workbooks_.Setup()};
 }
 
-void Workbench::ConfigSaved() {
-    savedConfig_ = CurrentConfigFields();
-    settingsModified_ = false;
-    configIsNew_ = false;
-}
-
-bool Workbench::ConfigModified() const {
-    return !state_.ConId.empty() &&
-           (configIsNew_ || settingsModified_ || !(savedConfig_ == CurrentConfigFields()));
-}
-
-bool Workbench::ConfirmDiscardPane(Pane p) {
-    if (!history_.Modified(p))
-        return true;
-    const int answer = ui_.Ask(p == Pane::File1 ? kAskSavePane1 : kAskSavePane2,
-                               {kAnswerSave, kAnswerDiscard, kAnswerCancel}, 0, 2);
-    if (answer == 2)
-        return false;
-    if (answer == 0)
-        return SavePaneAs(p);
-    history_.Saved(p);
-    return true;
-}
-
 bool Workbench::ConfirmDiscard() {
     bool goOn = false;
     Guard([&] {
-        if (!ConfirmDiscardPane(Pane::File1) || !ConfirmDiscardPane(Pane::File2))
+        if (!Panes().ConfirmDiscardPane(Pane::File1) || !Panes().ConfirmDiscardPane(Pane::File2))
             return;
-        if (ConfigModified()) {
+        if (Configs().ConfigModified()) {
             const int answer = ui_.Ask(kAskSaveConfig, {kAnswerSave, kAnswerDiscard, kAnswerCancel}, 0, 2);
             if (answer == 2)
                 return;
             if (answer == 0) {
-                SaveConfig();
-                if (ConfigModified())
+                Configs().SaveConfig();
+                if (Configs().ConfigModified())
                     return;  // the save did not happen; its message said why
             } else {
-                ConfigSaved();  // discarded: nothing is asked about it again
+                Configs().ConfigSaved();  // discarded: nothing is asked about it again
             }
         }
         goOn = true;
     });
     return goOn;
 }
-
-void Workbench::LockedCellTyped(int col, int row) {
-    (void)col;
-    (void)row;
-    state_.StatusText[1] = kStatusLockedCell;
-    ui_.StateChanged();
-}
-
-// ---------------------------------------------------------------- progress
 
 void Workbench::SetProgressMax(int max) {
     state_.ProgressMax = max;
@@ -518,6 +212,48 @@ void Workbench::RunPendingMessages() {
         throw;
     }
     processingMessages_ = false;
+}
+
+bool Workbench::StartUp() {
+    const std::string path = programDir_ + "/" + kDatabaseFileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        ui_.ShowMessage(DatabaseMissingMessage(path));
+        return false;
+    }
+    db_.reset();
+    state_.StatusText[0] = "配置文件：" + path;
+    ui_.StateChanged();
+    if (!Configs().OpenDatabase(path))
+        return false;
+    Configs().FillConfigMenu();
+    Settings().ResetSettings();
+    Guard([&] {
+        gridSet_.Rows(kSetRowRegionAction).SetVisible(false);
+        SetProgressPosition(0);
+        Configs().ConfigSaved();
+        ui_.StateChanged();
+    });
+    return true;
+}
+
+Workbench::TFiltersLifted::TFiltersLifted(Workbench& wb) : wb_(wb) {
+    for (Pane p : {Pane::File1, Pane::File2})
+        wb_.rowFilters_[Index(p)].ShowHidden(wb_.Grid(p));
+}
+
+Workbench::TFiltersLifted::~TFiltersLifted() {
+    for (Pane p : {Pane::File1, Pane::File2}) {
+        TRowFilter& filter = wb_.rowFilters_[Index(p)];
+        if (!filter.On())
+            continue;
+        try {
+            wb_.Results().LayRowFilter(p);
+        } catch (...) {
+            // Out of memory half way: every row shown is the safe view.
+            filter.Off(wb_.Grid(p));
+        }
+    }
 }
 
 }  // namespace pelsora

@@ -77,8 +77,8 @@ void TWorkbookSession::Compare() {
 TWorkbookRequest TWorkbookSession::Request() const {
     const TWorkbookSetup setup = setup_.value_or(TWorkbookSetup{1, "auto", {}});
     TWorkbookRequest request;
-    request.Compare.File1 = wb_.ResolvePath(wb_.state_.FileName1);
-    request.Compare.File2 = wb_.ResolvePath(wb_.state_.FileName2);
+    request.Compare.File1 = wb_.Panes().ResolvePath(wb_.state_.FileName1);
+    request.Compare.File2 = wb_.Panes().ResolvePath(wb_.state_.FileName2);
     request.Compare.HeaderRow = setup.headerRow;
     if (setup.key.empty()) {
         request.Compare.Key = TQuickRequest::TKey::None;
@@ -91,8 +91,8 @@ TWorkbookRequest TWorkbookSession::Request() const {
             request.Compare.KeyColumns.push_back(setup.key.substr(from, to - from));
         request.Compare.KeyColumns.push_back(setup.key.substr(from));
     }
-    request.Compare.Options = wb_.CompareOptions();
-    request.Alignment = wb_.Alignment();
+    request.Compare.Options = wb_.Settings().CompareOptions();
+    request.Alignment = wb_.Settings().Alignment();
     request.SheetPairs = setup.sheetPairs;
     return request;
 }
@@ -148,7 +148,7 @@ void TWorkbookSession::ChoosePair(int index) {
             wb.results_.Restore({});
             wb.partners_.Forget();
         }
-        wb.ShowResultsStatus();
+        wb.Results().ShowResultsStatus();
         wb.ui_.StateChanged();
         if (!pair.Record)
             wb.ui_.ShowMessage(PairName(*run_, pair) + "：" + pair.Message);
@@ -158,13 +158,13 @@ void TWorkbookSession::ChoosePair(int index) {
 void TWorkbookSession::NextDifference(Pane p) {
     Workbench& wb = wb_;
     if (!run_) {
-        wb.MoveToDifference(p, true);
+        wb.Results().MoveToDifference(p, true);
         return;
     }
     wb.Guard([&] {
         const int count = wb.results_.StopCount();
         if (count > 0 && wb.results_.State().Current < count - 1) {
-            wb.MoveToDifference(p, true);
+            wb.Results().MoveToDifference(p, true);
             return;
         }
         // The shown pair has no stop after this one: the next pair with any, from the one after it.
@@ -181,10 +181,10 @@ void TWorkbookSession::NextDifference(Pane p) {
                 .SetCurCell(wb.Grid(Pane::File1).FixedColCount(), wb.Grid(Pane::File1).FixedRowCount());
             wb.Grid(Pane::File2)
                 .SetCurCell(wb.Grid(Pane::File2).FixedColCount(), wb.Grid(Pane::File2).FixedRowCount());
-            wb.MoveToDifference(p, true);
+            wb.Results().MoveToDifference(p, true);
             return;
         }
-        wb.MoveToDifference(p, true);
+        wb.Results().MoveToDifference(p, true);
     });
 }
 
@@ -234,7 +234,7 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
                 wb.ui_.ShowMessage(kMsgFile1NotSet);
                 return;
             }
-            read = OpenWorkbookSheets(wb.ResolvePath(box));
+            read = OpenWorkbookSheets(wb.Panes().ResolvePath(box));
             all = &read;
             shownSheet = wb.loadedSheet_[PaneIndex(p)];
         }
@@ -292,7 +292,7 @@ void TWorkbookSession::Undo() {
     wb.results_.Restore(resultsBefore_);
     wb.partners_.Forget();
     run_.reset();
-    wb.ShowResultsStatus();
+    wb.Results().ShowResultsStatus();
 }
 
 void TWorkbookSession::Forget() {

@@ -68,10 +68,10 @@ TEST_F(AdoptValue, TheCellTakesThePartnersValueAndNumberFormatAndUndoTakesItBack
     const TColor differ = Set(2, 8).Color();
     wb.Grid(Pane::File1).SetCurCell(2, 2);
     ASSERT_EQ(wb.Grid(Pane::File1).Cells(2, 2).Color(), differ);
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File1), "");
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1), "");
     const std::string counted = wb.State().StatusText[1];
-    const int cells = wb.LastRun()->Summary().DifferentCells;
-    wb.AdoptOtherValue(Pane::File1);
+    const int cells = wb.Results().LastRun()->Summary().DifferentCells;
+    wb.Results().AdoptOtherValue(Pane::File1);
     EXPECT_TRUE(ui.Messages.empty());
     TZcCellRef cell = wb.Grid(Pane::File1).Cells(2, 2);
     EXPECT_EQ(cell.ValueType(), zvtNumber);
@@ -82,9 +82,9 @@ TEST_F(AdoptValue, TheCellTakesThePartnersValueAndNumberFormatAndUndoTakesItBack
         << wb.State().StatusText[1] << " after " << counted;
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 1).AsString(), u"a");
 
-    ASSERT_TRUE(wb.CanUndo());
-    EXPECT_EQ(wb.UndoCaption(), kUndoAdopt);
-    wb.Undo();
+    ASSERT_TRUE(wb.Results().CanUndo());
+    EXPECT_EQ(wb.Results().UndoCaption(), kUndoAdopt);
+    wb.Results().Undo();
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 2).AsString(), u"b");
     EXPECT_EQ(wb.Grid(Pane::File1).CellStyle(2, 2).FormatString, u"");
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 2).Color(), differ);
@@ -93,12 +93,12 @@ TEST_F(AdoptValue, TheCellTakesThePartnersValueAndNumberFormatAndUndoTakesItBack
 
 TEST_F(AdoptValue, AFile2CellTakesFile1sValueAndThePaneIsAskedAboutBeforeItIsLost) {
     KeyedRun();
-    EXPECT_FALSE(wb.PaneModified(Pane::File2)) << "the run only marked file 1";
+    EXPECT_FALSE(wb.Panes().PaneModified(Pane::File2)) << "the run only marked file 1";
     wb.Grid(Pane::File2).SetCurCell(2, 3);
-    wb.AdoptOtherValue(Pane::File2);
+    wb.Results().AdoptOtherValue(Pane::File2);
     EXPECT_EQ(wb.Grid(Pane::File2).Cells(2, 3).AsString(), u"d");
     EXPECT_EQ(wb.Grid(Pane::File2).Cells(2, 4).AsString(), u"y");
-    EXPECT_TRUE(wb.PaneModified(Pane::File2));
+    EXPECT_TRUE(wb.Panes().PaneModified(Pane::File2));
     ui.Answers = {1, 1, 1};  // 不保存
     EXPECT_TRUE(wb.ConfirmDiscard());
     ASSERT_GE(ui.Questions.size(), 2u);
@@ -106,7 +106,7 @@ TEST_F(AdoptValue, AFile2CellTakesFile1sValueAndThePaneIsAskedAboutBeforeItIsLos
 }
 
 TEST_F(AdoptValue, ACellWithoutOnePartnerSaysWhyAndStaysAsItIs) {
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File1), kMsgNoRun);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1), kMsgNoRun);
     KeyedRun();
     struct Case {
         const char* name;
@@ -126,9 +126,9 @@ TEST_F(AdoptValue, ACellWithoutOnePartnerSaysWhyAndStaysAsItIs) {
         TDezeDataGrid& pane = wb.Grid(c.pane);
         pane.SetCurCell(c.col, c.row);
         const std::u16string before = pane.Cells(c.col, c.row).AsString();
-        EXPECT_EQ(wb.AdoptOtherValueBlocked(c.pane), c.why);
+        EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(c.pane), c.why);
         ui.Messages.clear();
-        wb.AdoptOtherValue(c.pane);
+        wb.Results().AdoptOtherValue(c.pane);
         EXPECT_EQ(ui.Messages, std::vector<std::string>{c.why});
         EXPECT_EQ(pane.Cells(c.col, c.row).AsString(), before);
     }
@@ -138,15 +138,15 @@ TEST_F(AdoptValue, RowsPrunedAfterTheRunHideThePartnersUntilTheUndoAndAnOpenForg
     KeyedRun();
     wb.Grid(Pane::File2).SetCurCell(2, 3);
     ui.Answers = {0};  // 删除
-    wb.RunPaneItem(Pane::File2, PaneItem::RemoveUnmarkedRows);
+    wb.Panes().RunPaneItem(Pane::File2, PaneItem::RemoveUnmarkedRows);
     ASSERT_LT(wb.Grid(Pane::File2).RowCount(), 6);
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File2), kMsgPartnerRowsMoved);
-    wb.Undo();
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File2), kMsgPartnerRowsMoved);
+    wb.Results().Undo();
     ASSERT_EQ(wb.Grid(Pane::File2).RowCount(), 6);
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File2), "");
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File2), "");
 
-    wb.LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0);
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File2), kMsgNoRun);
+    wb.Panes().LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File2), kMsgNoRun);
 }
 
 // Region runs pair the cell at the same offset in the other region.
@@ -174,16 +174,16 @@ TEST_F(AdoptValue, InARegionRunThePartnerIsTheSameOffsetInTheOtherRegion) {
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     wb.Grid(Pane::File1).SetCurCell(3, 3);
-    wb.AdoptOtherValue(Pane::File1);
+    wb.Results().AdoptOtherValue(Pane::File1);
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(3, 3).AsString(), u"r6c4");
     wb.Grid(Pane::File2).SetCurCell(3, 5);
-    wb.AdoptOtherValue(Pane::File2);
+    wb.Results().AdoptOtherValue(Pane::File2);
     EXPECT_EQ(wb.Grid(Pane::File2).Cells(3, 5).AsString(), u"one");
     EXPECT_TRUE(ui.Messages.empty());
     wb.Grid(Pane::File1).SetCurCell(2, 4);
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File1), kMsgNoPartnerRow);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1), kMsgNoPartnerRow);
     wb.Grid(Pane::File1).SetCurCell(4, 2);
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File1), kMsgNotACompareColumn);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1), kMsgNotACompareColumn);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 class AlignedRegion : public ::testing::Test {
   protected:
     AlignedRegion() : wb(ui, TemplateDir()) {
-        wb.ResetSettings();
+        wb.Settings().ResetSettings();
         test::WritableState(wb).ConId = "20240101001";
         wb.SetFileName(Pane::File1, "a.xls");
         wb.SetFileName(Pane::File2, "b.xls");
@@ -49,7 +49,7 @@ class AlignedRegion : public ::testing::Test {
 };
 
 TEST_F(AlignedRegion, MarksTheEditedCellAndTheRowsWithoutAPartnerInTheirOwnPanes) {
-    wb.SetAlignment({.Rows = true});
+    wb.Settings().SetAlignment({.Rows = true});
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty());
     const TColor differ = wb.SettingsGrid().Cells(2, 8).Color(),
@@ -68,15 +68,15 @@ TEST_F(AlignedRegion, MarksTheEditedCellAndTheRowsWithoutAPartnerInTheirOwnPanes
 }
 
 TEST_F(AlignedRegion, NextDifferenceReachesTheRowsWithoutAPartner) {
-    wb.SetAlignment({.Rows = true});
+    wb.Settings().SetAlignment({.Rows = true});
     wb.Compare();
     wb.Grid(Pane::File2).SetCurCell(3, 4);
-    wb.NextDifference(Pane::File2);  // wraps to the inserted row
+    wb.Results().NextDifference(Pane::File2);  // wraps to the inserted row
     EXPECT_EQ(wb.Grid(Pane::File2).Selection().CurRow, 1);
     EXPECT_EQ(wb.Grid(Pane::File2).Selection().CurCol, 1);
     EXPECT_EQ(wb.State().StatusText[2], "差异 1 / 3");
     wb.Grid(Pane::File1).SetCurCell(0, 0);
-    wb.NextDifference(Pane::File1);
+    wb.Results().NextDifference(Pane::File1);
     EXPECT_EQ(wb.Grid(Pane::File1).Selection().CurRow, 3);
 }
 
@@ -84,11 +84,11 @@ TEST_F(AlignedRegion, UndoReturnsBothPanes) {
     TDezeDataGrid before1, before2;
     before1.AssignContent(wb.Grid(Pane::File1));
     before2.AssignContent(wb.Grid(Pane::File2));
-    wb.SetAlignment({.Rows = true});
+    wb.Settings().SetAlignment({.Rows = true});
     wb.Compare();
     ASSERT_NE(wb.Grid(Pane::File2).Cells(1, 1).Color(), kColorWindow);
-    ASSERT_TRUE(wb.CanUndo());
-    wb.Undo();
+    ASSERT_TRUE(wb.Results().CanUndo());
+    wb.Results().Undo();
     pelsora::test::ExpectSameGrid(wb.Grid(Pane::File1), before1, "file 1");
     pelsora::test::ExpectSameGrid(wb.Grid(Pane::File2), before2, "file 2");
 }
@@ -127,13 +127,13 @@ class AlignedColumns : public AlignedRegion {
 
 TEST_F(AlignedColumns, AMovedAndAnInsertedColumnShiftNothing) {
     FillLists(false);
-    wb.SetAlignment({.Columns = true});
+    wb.Settings().SetAlignment({.Columns = true});
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     EXPECT_EQ(pelsora::test::CellsColored(wb.Grid(Pane::File1), Differ()),
               (std::set<std::pair<int, int>>{{2, 4}}));
     EXPECT_TRUE(pelsora::test::CellsColored(wb.Grid(Pane::File2), Differ()).empty());
-    const std::string summary = wb.SummaryText();
+    const std::string summary = wb.Results().SummaryText();
     EXPECT_NE(summary.find("比较方式：区域比较（列对齐）\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("文件1中无对应的列：无\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("文件2中无对应的列：产地(B)\n"), std::string::npos) << summary;
@@ -144,7 +144,7 @@ TEST_F(AlignedColumns, AMovedAndAnInsertedColumnShiftNothing) {
 
 TEST_F(AlignedColumns, WithRowsAlignedTooTheInsertedRowHasNoPartner) {
     FillLists(true);
-    wb.SetAlignment({.Rows = true, .Columns = true});
+    wb.Settings().SetAlignment({.Rows = true, .Columns = true});
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     EXPECT_EQ(pelsora::test::CellsColored(wb.Grid(Pane::File1), Differ()),
@@ -154,7 +154,7 @@ TEST_F(AlignedColumns, WithRowsAlignedTooTheInsertedRowHasNoPartner) {
               (std::set<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {4, 3}}));
     EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 1，无对应 0 / 1，无对应列 0 / 1，", 0), 0u)
         << wb.State().StatusText[1];
-    wb.Undo();
+    wb.Results().Undo();
     EXPECT_TRUE(pelsora::test::CellsColored(wb.Grid(Pane::File2), NoPartner()).empty());
 }
 
@@ -166,7 +166,7 @@ TEST_F(AlignedColumns, WithoutTheOptionColumnsArePairedByPosition) {
     // 数量 against 产地, 单位 against 单位: every 数量 and the title differ.
     EXPECT_EQ(pelsora::test::CellsColored(wb.Grid(Pane::File1), Differ()),
               (std::set<std::pair<int, int>>{{2, 1}, {2, 2}, {2, 3}, {2, 4}}));
-    EXPECT_EQ(wb.SummaryText().find("无对应的列"), std::string::npos);
+    EXPECT_EQ(wb.Results().SummaryText().find("无对应的列"), std::string::npos);
 }
 
 // Rows whose cells differ only by noise that the comparison options ignore: full-width letters, case,
@@ -183,7 +183,7 @@ TEST_F(AlignedRegion, TheComparisonOptionsDecideWhichRowsAlign) {
     wb.SettingsGrid().Cells(3, 7).SetAsInteger(4);
     test::WritableState(wb).Region1 = {1, 1, 4, 3};
     test::WritableState(wb).Region2 = {1, 1, 4, 3};
-    wb.SetAlignment({.Rows = true});
+    wb.Settings().SetAlignment({.Rows = true});
     TCompareOptions noise;
     noise.IgnoreWidth = noise.IgnoreCase = noise.Trim = noise.ByValue = true;
     struct Case {
@@ -194,14 +194,14 @@ TEST_F(AlignedRegion, TheComparisonOptionsDecideWhichRowsAlign) {
     for (const Case& c : {Case{"options on: every row aligns, nothing differs", noise, false},
                           Case{"options off: the noise differs", TCompareOptions{}, true}}) {
         SCOPED_TRACE(c.name);
-        wb.SetCompareOptions(c.options);
+        wb.Settings().SetCompareOptions(c.options);
         wb.Compare();
         ui.Answers.push_back(1);  // the next run compares the panes as they are
-        ASSERT_TRUE(wb.LastRun());
-        const TRunSummary& s = wb.LastRun()->Summary();
-        EXPECT_EQ(s.HasDifferences(), c.differences) << wb.SummaryText();
-        EXPECT_EQ(s.MatchedRows1 == 3, !c.differences) << wb.SummaryText();
-        wb.Undo();
+        ASSERT_TRUE(wb.Results().LastRun());
+        const TRunSummary& s = wb.Results().LastRun()->Summary();
+        EXPECT_EQ(s.HasDifferences(), c.differences) << wb.Results().SummaryText();
+        EXPECT_EQ(s.MatchedRows1 == 3, !c.differences) << wb.Results().SummaryText();
+        wb.Results().Undo();
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
         TDezeDataGrid before1;
         before1.AssignContent(wb.Grid(Pane::File1));
         test::WritableState(wb).Region2 = c.region2;
-        wb.SetAlignment({.Rows = c.align, .Columns = c.titled});
+        wb.Settings().SetAlignment({.Rows = c.align, .Columns = c.titled});
         ui.Questions.clear();
         ui.Answers.assign(c.answers.begin(), c.answers.end());
         wb.Compare();
@@ -277,13 +277,13 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
             EXPECT_EQ(ui.QuestionAnswers.back(),
                       (std::vector<std::string>{kAnswerCompareAnyway, kAnswerCancel}));
         }
-        EXPECT_EQ(wb.CanUndo(), c.ran);
+        EXPECT_EQ(wb.Results().CanUndo(), c.ran);
         EXPECT_TRUE(ui.Messages.empty());
         if (!c.ran) {
             pelsora::test::ExpectSameGrid(wb.Grid(Pane::File1), before1, "file 1");
         }
-        if (wb.CanUndo())
-            wb.Undo();
+        if (wb.Results().CanUndo())
+            wb.Results().Undo();
     }
 }
 

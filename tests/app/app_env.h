@@ -39,7 +39,7 @@ inline const std::string& TemplateDir() {
 // configuration id and file names (not opened); differences marked red, rows without a partner blue,
 // equal cells left white.
 inline void StartConfiguration(Workbench& wb) {
-    wb.ResetSettings();
+    wb.Settings().ResetSettings();
     test::WritableState(wb).ConId = "20240101001";
     wb.SetFileName(Pane::File1, "a.xls");
     wb.SetFileName(Pane::File2, "b.xls");
@@ -52,7 +52,7 @@ inline void StartConfiguration(Workbench& wb) {
 // column (as "2-B") and the action.
 inline void AddPair(Workbench& wb, const std::u16string& col1, const std::u16string& col2,
                     const std::u16string& action) {
-    wb.AddPairRow();
+    wb.Settings().AddPairRow();
     const int row = wb.SettingsGrid().RowCount() - 1;
     wb.SettingsGrid().Cells(1, row).SetAsString(col1);
     wb.SettingsGrid().Cells(2, row).SetAsString(col2);

@@ -46,7 +46,7 @@ class ConfigCommands : public ::testing::Test {
     }
     TZcCellRef Set(int col, int row) { return wb->SettingsGrid().Cells(col, row); }
     int64_t Count(const std::string& sql, const std::string& id) {
-        SQLite::Statement q(wb->Database()->Handle(), sql);
+        SQLite::Statement q(wb->Configs().Database()->Handle(), sql);
         q.bind(1, id);
         q.executeStep();
         return q.getColumn(0).getInt64();
@@ -80,14 +80,14 @@ class ConfigCommands : public ::testing::Test {
 };
 
 TEST_F(ConfigCommands, SaveNeedsACurrentConfiguration) {
-    wb->SaveConfig();
+    wb->Configs().SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"没有定义比较配置信息，请先增加或选择一个配置信息！"});
     EXPECT_EQ(Count("select count(*) from dzwj where id<>?", ""), 0);
 }
 
 TEST_F(ConfigCommands, SavingTwiceUpdatesOneRowAndReplacesThePairRows) {
     KeyedSetup("000012");
-    wb->SaveConfig();
+    wb->Configs().SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
     EXPECT_EQ(ui.Processed, 1);
     EXPECT_EQ(PairRows("000012"), 2);
@@ -97,22 +97,22 @@ TEST_F(ConfigCommands, SavingTwiceUpdatesOneRowAndReplacesThePairRows) {
 
     wb->SetConfigName("库存核对二");
     wb->SettingsGrid().SetCurCell(1, 13);
-    wb->DeletePairRow();
-    wb->SaveConfig();
+    wb->Settings().DeletePairRow();
+    wb->Configs().SaveConfig();
     EXPECT_EQ(ConfigRows("000012"), 1);
     EXPECT_EQ(PairRows("000012"), 1);
     EXPECT_EQ(wb->State().ConfigMenu[0].Caption, "库存核对二[000012]");
 
     // Region comparison has no pair rows: the stored ones go.
     wb->SettingsGrid().CellTextEdited(2, 1, u"区域比较");
-    wb->SaveConfig();
+    wb->Configs().SaveConfig();
     EXPECT_EQ(PairRows("000012"), 0);
 }
 
 TEST_F(ConfigCommands, ARowOrColumnCellHoldingTextStopsTheSaveBeforeAnyWrite) {
     KeyedSetup("000012");
     Set(2, 4).SetAsString(u"第二行");
-    wb->SaveConfig();
+    wb->Configs().SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"文件1起始行“第二行”不是整数"});
     EXPECT_EQ(ConfigRows("000012"), 0);
 }
@@ -121,7 +121,7 @@ TEST_F(ConfigCommands, ARowOrColumnCellHoldingTextStopsTheSaveBeforeAnyWrite) {
 TEST_F(ConfigCommands, APathTheCodePageCannotHoldStopsTheSaveBeforeAnyWrite) {
     KeyedSetup("000012");
     wb->SetFileName(Pane::File2, "/home/jörg/数据.xls");
-    wb->SaveConfig();
+    wb->Configs().SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{
                                "文件路径“/home/jörg/数据.xls”含有无法以GBK编码保存的字符，请使用其他路径"});
     EXPECT_EQ(ConfigRows("000012"), 0);
@@ -129,7 +129,7 @@ TEST_F(ConfigCommands, APathTheCodePageCannotHoldStopsTheSaveBeforeAnyWrite) {
 
     ui.Messages.clear();
     wb->SetFileName(Pane::File2, "/home/数据/库存.xls");  // Chinese paths are what CP936 is for
-    wb->SaveConfig();
+    wb->Configs().SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
     EXPECT_EQ(ConfigRows("000012"), 1);
 }
@@ -137,12 +137,12 @@ TEST_F(ConfigCommands, APathTheCodePageCannotHoldStopsTheSaveBeforeAnyWrite) {
 TEST_F(ConfigCommands, ChoosingASavedConfigurationRestoresItAfterARestart) {
     KeyedSetup("000012");
     wb->SetSheetNumber(Pane::File2, 0);
-    wb->SaveConfig();
+    wb->Configs().SaveConfig();
     Start();
     ASSERT_EQ(wb->State().ConfigMenu.size(), 1u);
     EXPECT_FALSE(wb->State().ConfigMenu[0].Checked);
 
-    wb->ChooseConfig(ConfigMenuModel::kFixedItemCount);
+    wb->Configs().ChooseConfig(ConfigMenuModel::kFixedItemCount);
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_TRUE(wb->State().ConfigMenu[0].Checked);
     EXPECT_EQ(wb->State().ConId, "000012");
@@ -183,17 +183,17 @@ TEST_F(ConfigCommands, ChoosingASavedConfigurationRestoresItAfterARestart) {
 
 TEST_F(ConfigCommands, FixedItemsChooseNothing) {
     KeyedSetup("000012");
-    wb->SaveConfig();
+    wb->Configs().SaveConfig();
     ui.Messages.clear();
     for (size_t item : {ConfigMenuModel::kAddItem, ConfigMenuModel::kSaveAsNewItem, size_t{2}, size_t{99}})
-        wb->ChooseConfig(item);
+        wb->Configs().ChooseConfig(item);
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_EQ(wb->SettingsGrid().RowCount(), 15);
 }
 
 TEST_F(ConfigCommands, AMissingConfigurationLeavesTheSheetResetAndTheIdAsItWas) {
     KeyedSetup("000012");
-    wb->LoadConfig("000099");
+    wb->Configs().LoadConfig("000099");
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"对应的配置信息已经不存在，请重新选择或重新配置！"});
     EXPECT_EQ(wb->State().ConId, "000012");
     EXPECT_EQ(wb->SettingsGrid().RowCount(), 13);
@@ -220,15 +220,15 @@ TEST_F(ConfigCommands, WorkbooksLoadOnlyFromNonEmptyNamesAndAnUnreadableOneIsRep
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wb->ResetSettings();
+        wb->Settings().ResetSettings();
         KeyedSetup("000012");
         wb->SetFileName(Pane::File1, c.file1);
         wb->SetFileName(Pane::File2, "");
-        wb->SaveConfig();
+        wb->Configs().SaveConfig();
         ui.Messages.clear();
         wb->Grid(Pane::File1).Cells(1, 1).SetAsString(u"留下");
         wb->Grid(Pane::File2).Cells(1, 1).SetAsString(u"留下");
-        wb->LoadConfig("000012");
+        wb->Configs().LoadConfig("000012");
         EXPECT_EQ(ui.Messages, c.messages);
         EXPECT_EQ(wb->Grid(Pane::File1).Cells(1, 1).AsString(), c.pane1Cell);
         EXPECT_EQ(wb->Grid(Pane::File2).Cells(1, 1).AsString(), u"留下");
@@ -256,18 +256,18 @@ TEST_F(ConfigCommands, BothWorkbooksReadAtOnceEndAsOneOpenAfterTheOther) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wb->ResetSettings();
+        wb->Settings().ResetSettings();
         KeyedSetup("000012");
         wb->SetFileName(Pane::File1, c.file1);
         wb->SetFileName(Pane::File2, c.file2);
-        wb->SaveConfig();
+        wb->Configs().SaveConfig();
         ui.Messages.clear();
-        wb->LoadConfig("000012");
+        wb->Configs().LoadConfig("000012");
 
         ScriptedUi oneUi;
         Workbench one(oneUi, dir.Path());
-        one.LoadWorkbook(Pane::File1, c.file1, 0);
-        one.LoadWorkbook(Pane::File2, c.file2, 0);
+        one.Panes().LoadWorkbook(Pane::File1, c.file1, 0);
+        one.Panes().LoadWorkbook(Pane::File2, c.file2, 0);
         EXPECT_EQ(ui.Messages, oneUi.Messages);
         test::ExpectSameGrid(wb->Grid(Pane::File1), one.Grid(Pane::File1), "pane 1");
         test::ExpectSameGrid(wb->Grid(Pane::File2), one.Grid(Pane::File2), "pane 2");
@@ -284,9 +284,9 @@ TEST_F(ConfigCommands, LoadingARegionConfigurationSetsThePaneRegions) {
     wb->Grid(Pane::File1).SetColCount(10);
     wb->Grid(Pane::File1).SelectRange(2, 3, 6, 31);
     Set(2, 2).SetAsString(u"比对并标色");
-    wb->SaveConfig();
+    wb->Configs().SaveConfig();
     Start();
-    wb->LoadConfig("000020");
+    wb->Configs().LoadConfig("000020");
     EXPECT_EQ(wb->State().Region1, (PaneRegion{2, 3, 6, 31}));
     EXPECT_EQ(wb->State().Region2, (PaneRegion{1, 1, 0, 1}));
     EXPECT_EQ(Set(2, 2).AsString(), u"比对并标色");
@@ -298,10 +298,10 @@ TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothingWhenTheFirstIsDiscar
     wb->SetFileName(Pane::File1, "a.xls");
     wb->SetSheetNumber(Pane::File1, 2);
     wb->Grid(Pane::File1).Cells(1, 1).SetAsString(u"留下");
-    wb->AddConfig();
+    wb->Configs().AddConfig();
     EXPECT_TRUE(ui.Questions.empty());
     ui.Answers = {1};  // the first new configuration is not saved: "不保存"
-    wb->AddConfig();
+    wb->Configs().AddConfig();
     EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSaveConfig});
     EXPECT_EQ(wb->State().ConId, "000003");
     EXPECT_EQ(wb->State().ConIdLabel, "配置信息ID：000003");
@@ -321,26 +321,26 @@ TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothingWhenTheFirstIsDiscar
 }
 
 TEST_F(ConfigCommands, ANewConfigurationStartsKeyedAndOneWithoutAModeIsNotSaved) {
-    wb->AddConfig();
+    wb->Configs().AddConfig();
     EXPECT_EQ(Set(2, 1).AsString(), u"列式比较");
     EXPECT_TRUE(wb->SettingsGrid().Rows(11).Visible()) << "the mode is applied";
     EXPECT_TRUE(wb->State().PaneItemEnabled(Pane::File1, PaneItem::SetCompareColumn));
-    wb->SaveConfig();
+    wb->Configs().SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
     EXPECT_EQ(Count("select count(*) from dzwj where id=?", wb->State().ConId), 1);
 
     ui.Messages.clear();
-    wb->ResetSettings();  // "初始化设置" leaves no mode
-    wb->SaveConfig();
+    wb->Settings().ResetSettings();  // "初始化设置" leaves no mode
+    wb->Configs().SaveConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgNoMode});
     EXPECT_EQ(Count("select count(*) from dzwj where id=?", wb->State().ConId), 1);
 }
 
 TEST_F(ConfigCommands, SaveAsNewStoresTheSetUpUnderTheNextId) {
     KeyedSetup("000012");
-    wb->SaveConfig();
+    wb->Configs().SaveConfig();
     ui.Messages.clear();
-    wb->SaveAsNewConfig();
+    wb->Configs().SaveAsNewConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
     EXPECT_EQ(wb->State().ConId, "000002");
     EXPECT_EQ(wb->State().ConIdLabel, "配置信息ID：000002");
@@ -353,17 +353,17 @@ TEST_F(ConfigCommands, SaveAsNewStoresTheSetUpUnderTheNextId) {
 
 TEST_F(ConfigCommands, SaveAsNewAsksForTheNameAndACancelSavesNothing) {
     KeyedSetup("000012");
-    wb->SaveConfig();
+    wb->Configs().SaveConfig();
     ui.Messages.clear();
     ui.TextAnswers = {std::nullopt};
-    wb->SaveAsNewConfig();
+    wb->Configs().SaveAsNewConfig();
     EXPECT_EQ(ui.TextPrompts, std::vector<std::string>{kAskConfigName});
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_EQ(wb->State().ConId, "000012");
     EXPECT_EQ(PairRows("000002"), 0);
 
     ui.TextAnswers = {std::string("月末库存")};
-    wb->SaveAsNewConfig();
+    wb->Configs().SaveAsNewConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
     EXPECT_EQ(wb->State().ConId, "000002") << "the cancelled one took no id";
     EXPECT_EQ(wb->State().ConfigName, "月末库存");
@@ -372,17 +372,17 @@ TEST_F(ConfigCommands, SaveAsNewAsksForTheNameAndACancelSavesNothing) {
 }
 
 TEST_F(ConfigCommands, DatedIdsUseTheInjectedClock) {
-    wb->Database()->PutCounter("pzid", "5", "PZ", 3, "%Y%m%d", "20240101");
+    wb->Configs().Database()->PutCounter("pzid", "5", "PZ", 3, "%Y%m%d", "20240101");
     std::tm day{};
     day.tm_year = 124;
     day.tm_mon = 0;
     day.tm_mday = 2;
     FixedClock clock(day);
     wb->SetClock(clock);
-    wb->AddConfig();
+    wb->Configs().AddConfig();
     EXPECT_EQ(wb->State().ConId, "PZ20240102001");
     ui.Answers = {1};  // the first one is not saved
-    wb->AddConfig();
+    wb->Configs().AddConfig();
     EXPECT_EQ(wb->State().ConId, "PZ20240102002");
 }
 

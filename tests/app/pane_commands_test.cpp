@@ -26,7 +26,7 @@ using SheetTexts = std::map<std::pair<int, int>, std::u16string>;
 class PaneCommands : public ::testing::Test {
   protected:
     PaneCommands() : wb(ui, TemplateDir()) {
-        wb.ResetSettings();
+        wb.Settings().ResetSettings();
         for (TDezeDataGrid* pane : {&wb.Grid(Pane::File1), &wb.Grid(Pane::File2)}) {
             pane->SetRowCount(40);
             pane->SetColCount(40);
@@ -90,17 +90,17 @@ TEST_F(PaneCommands, PaneMenuItemsWriteTheSettingsSheet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wb.ResetSettings();
+        wb.Settings().ResetSettings();
         ChooseMode(u"列式比较");
-        wb.AddPairRow();
-        wb.AddPairRow();
+        wb.Settings().AddPairRow();
+        wb.Settings().AddPairRow();
         wb.SettingsGrid().SetCurCell(1, c.settingsRow);
         wb.Grid(c.pane).SetCurCell(c.curCol, c.curRow);
         SheetTexts expected = Texts();
         for (const Write& w : c.writes)
             expected[{w.col, w.row}] = w.text;
         ui.Messages.clear();
-        wb.RunPaneItem(c.pane, c.item);
+        wb.Panes().RunPaneItem(c.pane, c.item);
         EXPECT_EQ(Texts(), expected);
         // A command that writes nothing says why.
         if (c.writes.empty())
@@ -130,10 +130,10 @@ TEST_F(PaneCommands, SelectRegionWritesTheSelectedRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wb.ResetSettings();
+        wb.Settings().ResetSettings();
         ChooseMode(u"区域比较");
         c.select(wb.Grid(Pane::File2));
-        wb.RunPaneItem(Pane::File2, PaneItem::SelectRegion);
+        wb.Panes().RunPaneItem(Pane::File2, PaneItem::SelectRegion);
         EXPECT_EQ(Set(2, 5).AsInteger(), c.firstRow);
         EXPECT_EQ(Set(3, 5).AsInteger(), c.lastRow);
         EXPECT_EQ(Set(2, 7).AsInteger(), c.firstCol);
@@ -171,14 +171,14 @@ TEST_F(PaneCommands, OpenFileLoadsThePaneOrLeavesEverythingOnCancel) {
     test::WritableState(wb).Label1 = "keep";
     wb.Grid(Pane::File1).Cells(1, 1).SetAsString(u"before");
     ui.FileAnswers.push_back(std::nullopt);
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     EXPECT_EQ(wb.State().FileName1, "keep.xls");
     EXPECT_EQ(wb.State().Label1, "keep");
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), u"before");
 
     const std::string file = DataFile("app/stock_end.xls");
     ui.FileAnswers.push_back(file);
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     EXPECT_EQ(wb.State().FileName1, file);
     EXPECT_EQ(wb.State().Label1, file);
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 2).AsString(), u"BG-1001");
@@ -190,7 +190,7 @@ TEST_F(PaneCommands, OpenFileLoadsThePaneOrLeavesEverythingOnCancel) {
     const std::string bad = DataFile("xls/bad.xls");
     test::WritableState(wb).Label2 = "stale";
     ui.FileAnswers.push_back(bad);
-    wb.OpenFile(Pane::File2);
+    wb.Panes().OpenFile(Pane::File2);
     EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + bad + "\n这个文件不是 Excel 工作簿。"});
     EXPECT_EQ(wb.State().Label2, "stale");
 }
@@ -205,7 +205,7 @@ TEST_F(PaneCommands, ALongOpenKeepsTheWindowPaintedWithABusyBar) {
     for (int row = 1; row < wb.Grid(Pane::File2).RowCount(); ++row)
         for (int col = 1; col < wb.Grid(Pane::File2).ColCount(); ++col)
             wb.Grid(Pane::File2).Cells(col, row).SetAsFloat(row * 0.5 + col);
-    wb.SavePane(Pane::File2, file);
+    wb.Panes().SavePane(Pane::File2, file);
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
 
     wb.SetBusyAfter(std::chrono::milliseconds(0));
@@ -213,10 +213,10 @@ TEST_F(PaneCommands, ALongOpenKeepsTheWindowPaintedWithABusyBar) {
     std::vector<int> barMaxima;
     ui.DuringProcessMessages = [&] {
         barMaxima.push_back(wb.State().ProgressMax);
-        wb.AddPairRow();
+        wb.Settings().AddPairRow();
     };
     ui.FileAnswers.push_back(file);
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     ui.DuringProcessMessages = nullptr;
 
     ASSERT_FALSE(barMaxima.empty());
@@ -285,11 +285,11 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
         big.Height = -20;
         wb.Grid(Pane::File1).SetFont(big);
         ui.FileAnswers.push_back(c.file);
-        wb.OpenFile(Pane::File1);
+        wb.Panes().OpenFile(Pane::File1);
         // A new file opens at its first sheet: a sheet past the last is one chosen in the sheet box.
         if (std::string(c.name).find("sheet number") != std::string::npos) {
             ASSERT_TRUE(ui.Messages.empty());
-            wb.ChooseSheet(Pane::File1, 9);
+            wb.Panes().ChooseSheet(Pane::File1, 9);
         }
         const std::string head = "打开文件错误！" + c.file + "\n";
         if (c.why.empty()) {
@@ -316,7 +316,7 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
     ui.Errors.clear();
     wb.SetSheetNumber(Pane::File1, 0);
     ui.FileAnswers.push_back(write("cut.xls", cut));
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     ASSERT_EQ(ui.Errors.size(), 1u);
     EXPECT_NE(ui.Errors[0].find("文件已损坏，无法读取："), std::string::npos) << ui.Errors[0];
 }
@@ -327,12 +327,12 @@ TEST_F(PaneCommands, ARelativeFileNameLiesInTheProgramDirectory) {
     std::filesystem::copy_file(DataFile("app/stock_end.xls"), dir.File("examples/end.xls"));
     ScriptedUi ui2;
     Workbench other(ui2, dir.Path());
-    EXPECT_EQ(other.ResolvePath("examples/end.xls"), dir.File("examples/end.xls"));
-    EXPECT_EQ(other.ResolvePath("/abs/end.xls"), "/abs/end.xls");
-    EXPECT_EQ(other.ResolvePath(""), "");
+    EXPECT_EQ(other.Panes().ResolvePath("examples/end.xls"), dir.File("examples/end.xls"));
+    EXPECT_EQ(other.Panes().ResolvePath("/abs/end.xls"), "/abs/end.xls");
+    EXPECT_EQ(other.Panes().ResolvePath(""), "");
     other.SetFileName(Pane::File1, "examples/end.xls");
     other.SetFileName(Pane::File2, "examples/end.xls");
-    other.OpenBoth();
+    other.Panes().OpenBoth();
     EXPECT_TRUE(ui2.Messages.empty());
     EXPECT_EQ(other.Grid(Pane::File1).Cells(1, 2).AsString(), u"BG-1001");
     EXPECT_EQ(other.State().FileName1, "examples/end.xls") << "the box keeps the name as stored";
@@ -347,13 +347,13 @@ TEST_F(PaneCommands, SheetNamesComeWithTheWorkbookAndAnotherSheetReopensThePane)
     const std::u16string second = probe.Cells(1, 1).AsString();
 
     ui.FileAnswers.push_back(file);
-    wb.OpenFile(Pane::File2);
+    wb.Panes().OpenFile(Pane::File2);
     ASSERT_EQ(wb.State().SheetNames[1].size(), names.size());
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(wb.State().SheetNames[1][i], Utf16ToUtf8(names[i]));
     EXPECT_TRUE(wb.State().SheetNames[0].empty());
 
-    wb.ChooseSheet(Pane::File2, 1);
+    wb.Panes().ChooseSheet(Pane::File2, 1);
     EXPECT_EQ(wb.State().SheetNo2, 1);
     EXPECT_EQ(wb.Grid(Pane::File2).Cells(1, 1).AsString(), second);
     EXPECT_EQ(wb.State().Label2, file);
@@ -362,7 +362,7 @@ TEST_F(PaneCommands, SheetNamesComeWithTheWorkbookAndAnotherSheetReopensThePane)
     // A pane that shows no workbook keeps the number for its next open.
     wb.Grid(Pane::File1).Cells(1, 1).SetAsString(u"typed");
     wb.SetFileName(Pane::File1, file);
-    wb.ChooseSheet(Pane::File1, 1);
+    wb.Panes().ChooseSheet(Pane::File1, 1);
     EXPECT_EQ(wb.State().SheetNo1, 1);
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), u"typed");
 }
@@ -389,17 +389,17 @@ TEST_F(PaneCommands, ANewFileOpensAtTheSheetOfTheSameNameOrAtItsFirst) {
         SCOPED_TRACE(c.name);
         wb.SetSheetNumber(Pane::File1, c.sheet);
         ui.FileAnswers.push_back(DataFile(c.file));
-        wb.OpenFile(Pane::File1);
+        wb.Panes().OpenFile(Pane::File1);
         ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
         EXPECT_EQ(wb.State().SheetNo1, c.opened);
         EXPECT_EQ(wb.State().SheetNames[0][static_cast<size_t>(wb.State().SheetNo1)], c.sheetName);
     }
-    wb.ChooseSheet(Pane::File1, 2);
+    wb.Panes().ChooseSheet(Pane::File1, 2);
     ASSERT_EQ(wb.State().SheetNames[0][2], "After");
     TDezeDataGrid after;
     OpenSheetAsPane(after, DataFile("xls/gnm_chart.xls"), 1);
     ui.FileAnswers.push_back(DataFile("xls/gnm_chart.xls"));
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     EXPECT_EQ(wb.State().SheetNo1, 1) << "After is the second worksheet of gnm_chart.xls";
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), after.Cells(1, 1).AsString());
     EXPECT_EQ(wb.State().Label1, DataFile("xls/gnm_chart.xls"));
@@ -431,12 +431,12 @@ TEST_F(PaneCommands, FindMovesToTheNextCellShowingTheTextAndWraps) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.text);
-        wb.FindText(Pane::File2, s.text);
+        wb.Results().FindText(Pane::File2, s.text);
         EXPECT_EQ(std::pair(pane.Selection().CurCol, pane.Selection().CurRow), std::pair(s.col, s.row));
         EXPECT_EQ(wb.State().StatusText[2], s.status);
     }
     EXPECT_TRUE(ui.Messages.empty());
-    wb.FindText(Pane::File2, "香蕉");
+    wb.Results().FindText(Pane::File2, "香蕉");
     EXPECT_EQ(ui.Messages, std::vector<std::string>{NotFoundMessage("香蕉")});
     EXPECT_EQ(std::pair(pane.Selection().CurCol, pane.Selection().CurRow), std::pair(4, 3)) << "stays";
     EXPECT_EQ(wb.Grid(Pane::File1).Selection().CurRow, 1) << "the other pane is left alone";
@@ -457,13 +457,13 @@ TEST_F(PaneCommands, OpeningAFileResetsEveryRowAndColumnOfThePane) {
     SaveToXls(source, dir.File("hidden.xls"), u"S");
 
     ui.FileAnswers.push_back(dir.File("hidden.xls"));
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     ASSERT_TRUE(ui.Messages.empty());
     EXPECT_FALSE(wb.Grid(Pane::File1).Columns(4).Visible());
     EXPECT_FALSE(wb.Grid(Pane::File1).Rows(3).Visible()) << "hidden rows are read as hidden";
 
     // The hidden row stays hidden in "另存文件", as hidden columns do.
-    wb.SavePane(Pane::File1, dir.File("again.xls"));
+    wb.Panes().SavePane(Pane::File1, dir.File("again.xls"));
     TDezeDataGrid back;
     OpenSheetAsPane(back, dir.File("again.xls"), 0);
     EXPECT_FALSE(back.Rows(3).Visible());
@@ -472,11 +472,11 @@ TEST_F(PaneCommands, OpeningAFileResetsEveryRowAndColumnOfThePane) {
 
     // The next file in the same pane starts afresh.
     ui.FileAnswers.push_back(DataFile("app/stock_end.xls"));
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     EXPECT_TRUE(wb.Grid(Pane::File1).Columns(4).Visible());
     EXPECT_TRUE(wb.Grid(Pane::File1).Rows(3).Visible());
     EXPECT_NE(wb.Grid(Pane::File1).ColWidth(2), 150);
-    wb.SavePane(Pane::File1, dir.File("next.xls"));
+    wb.Panes().SavePane(Pane::File1, dir.File("next.xls"));
     TDezeDataGrid saved;
     OpenSheetAsPane(saved, dir.File("next.xls"), 0);
     EXPECT_TRUE(saved.Columns(4).Visible()) << "nothing of the last file is written hidden";
@@ -504,7 +504,7 @@ TEST_F(PaneCommands, OpenBothNeedsBothNameBoxes) {
         bench.Grid(Pane::File2).SetRowCount(40);
         bench.SetFileName(Pane::File1, c.box1);
         bench.SetFileName(Pane::File2, c.box2);
-        bench.OpenBoth();
+        bench.Panes().OpenBoth();
         EXPECT_EQ(person.Messages, c.messages);
         EXPECT_EQ(bench.Grid(Pane::File1).RowCount(), c.rows1);
         EXPECT_EQ(bench.Grid(Pane::File2).RowCount(), c.rows2);
@@ -519,11 +519,11 @@ TEST_F(PaneCommands, SaveFileNamesTheSheetAfterThePaneSheetNumberAndAddsTheExten
     wb.Grid(Pane::File2).Cells(2, 1).SetAsInteger(42);
     wb.SetSheetNumber(Pane::File2, 2.7);  // rounded down
     ui.FileAnswers.push_back(std::nullopt);
-    wb.RunPaneItem(Pane::File2, PaneItem::SaveFile);
+    wb.Panes().RunPaneItem(Pane::File2, PaneItem::SaveFile);
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 
     ui.FileAnswers.push_back(dir.File("结果"));
-    wb.RunPaneItem(Pane::File2, PaneItem::SaveFile);
+    wb.Panes().RunPaneItem(Pane::File2, PaneItem::SaveFile);
     ASSERT_TRUE(Exists(dir.File("结果.xls")));
     TDezeDataGrid back;
     std::vector<std::u16string> sheets;
@@ -534,7 +534,7 @@ TEST_F(PaneCommands, SaveFileNamesTheSheetAfterThePaneSheetNumberAndAddsTheExten
 
     // A name with an extension of its own keeps it.
     ui.FileAnswers.push_back(dir.File("copy.dat"));
-    wb.RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
     EXPECT_TRUE(Exists(dir.File("copy.dat")));
     EXPECT_TRUE(ui.Messages.empty());
 }

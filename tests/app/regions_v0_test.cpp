@@ -55,7 +55,7 @@ TEST_P(StoredRegions, TheWindowComparesAsBeforeAskingOnlyOfRegionsGivenInFullTha
     ui.Answers.push_back(0);  // 继续比较, where asked
     Workbench wb(ui, dir.Path());
     ASSERT_TRUE(wb.StartUp());
-    wb.LoadConfig(c.id);
+    wb.Configs().LoadConfig(c.id);
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     EXPECT_EQ(ui.Questions, c.sizes.Question.empty() ? std::vector<std::string>{}
@@ -71,7 +71,7 @@ TEST_P(StoredRegions, PelsoraCliComparesAsBeforeAndTellsTheNoteOnOneLine) {
     ui.Answers.push_back(0);
     Workbench wb(ui, dir.Path());
     ASSERT_TRUE(wb.StartUp());
-    wb.LoadConfig(c.id);
+    wb.Configs().LoadConfig(c.id);
     wb.Compare();
 
     auto run = [&](std::vector<std::string> extra) {

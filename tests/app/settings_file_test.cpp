@@ -15,7 +15,7 @@ const std::vector<std::u16string> kActions = {u"更新文件1",           u"更�
 
 class SettingsFiles : public ::testing::Test {
   protected:
-    SettingsFiles() : wb(ui, TemplateDir()) { wb.ResetSettings(); }
+    SettingsFiles() : wb(ui, TemplateDir()) { wb.Settings().ResetSettings(); }
     TZcCellRef Set(int col, int row) { return wb.SettingsGrid().Cells(col, row); }
 
     // Keyed comparison with two pair rows and changed rows, keys and colours.
@@ -39,8 +39,8 @@ TEST_F(SettingsFiles, CancelledDialogsChangeNothing) {
     KeyedSheet();
     wb.SetSheetNumber(Pane::File1, 3);
     ui.FileAnswers = {std::nullopt, std::nullopt};
-    wb.SaveSettingsFile();
-    wb.LoadSettingsFile();
+    wb.Configs().SaveSettingsFile();
+    wb.Configs().LoadSettingsFile();
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
     EXPECT_EQ(wb.SettingsGrid().RowCount(), 15);
     EXPECT_EQ(Set(3, 13).AsString(), u"文件1比对并设置颜色");
@@ -51,16 +51,16 @@ TEST_F(SettingsFiles, CancelledDialogsChangeNothing) {
 TEST_F(SettingsFiles, AKeyedSheetComesBackWithItsPairRowsAndTheirActions) {
     KeyedSheet();
     ui.FileAnswers.push_back(dir.File("列式"));  // ".cong" is added
-    wb.SaveSettingsFile();
+    wb.Configs().SaveSettingsFile();
     ASSERT_TRUE(Exists(dir.File("列式.cong")));
 
-    wb.ResetSettings();
+    wb.Settings().ResetSettings();
     // Region comparison's menu states stay as they are: a load applies no mode.
     wb.SettingsGrid().CellTextEdited(2, 1, u"区域比较");
     wb.SetSheetNumber(Pane::File1, 4);
     wb.SetSheetNumber(Pane::File2, 5);
     ui.FileAnswers.push_back(dir.File("列式.cong"));
-    wb.LoadSettingsFile();
+    wb.Configs().LoadSettingsFile();
 
     EXPECT_TRUE(ui.Messages.empty());
     TDezeDataGrid& g = wb.SettingsGrid();
@@ -101,13 +101,13 @@ TEST_F(SettingsFiles, SheetNumbersComeFromRow11) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
-        wb.ResetSettings();
+        wb.Settings().ResetSettings();
         Set(2, 11).SetAsString(c.col2);
         Set(3, 11).SetAsString(c.col3);
         ui.FileAnswers.push_back(dir.File("sheets.cong"));
-        wb.SaveSettingsFile();
+        wb.Configs().SaveSettingsFile();
         ui.FileAnswers.push_back(dir.File("sheets.cong"));
-        wb.LoadSettingsFile();
+        wb.Configs().LoadSettingsFile();
         EXPECT_EQ(wb.State().SheetNo1, c.sheet1);
         EXPECT_EQ(wb.State().SheetNo2, c.sheet2);
         EXPECT_EQ(ui.Messages, c.messages);
@@ -118,7 +118,7 @@ TEST_F(SettingsFiles, AFileThatCannotBeOpenedIsReportedAfterTheReset) {
     KeyedSheet();
     const std::string missing = dir.File("none.cong");
     ui.FileAnswers.push_back(missing);
-    wb.LoadSettingsFile();
+    wb.Configs().LoadSettingsFile();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"无法打开文件 \"" + missing + "\""});
     EXPECT_EQ(wb.SettingsGrid().RowCount(), 13);
 }

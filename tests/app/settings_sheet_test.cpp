@@ -13,7 +13,7 @@ constexpr TColor kResetSame = 0x0098F887;
 
 class SettingsSheet : public ::testing::Test {
   protected:
-    SettingsSheet() : wb(ui, TemplateDir()) { wb.ResetSettings(); }
+    SettingsSheet() : wb(ui, TemplateDir()) { wb.Settings().ResetSettings(); }
     TZcCellRef Cell(int col, int row) { return wb.SettingsGrid().Cells(col, row); }
     void ChooseMode(std::u16string_view mode) { wb.SettingsGrid().CellTextEdited(2, 1, mode); }
     bool Enabled(Pane p, PaneItem item) { return wb.State().PaneItemEnabled(p, item); }
@@ -23,10 +23,10 @@ class SettingsSheet : public ::testing::Test {
 };
 
 TEST_F(SettingsSheet, ResetLoadsTheTemplateAndPreparesIt) {
-    wb.AddPairRow();
-    wb.AddPairRow();
+    wb.Settings().AddPairRow();
+    wb.Settings().AddPairRow();
     Cell(2, 4).SetAsInteger(40);
-    wb.ResetSettings();
+    wb.Settings().ResetSettings();
     TDezeDataGrid& g = wb.SettingsGrid();
     EXPECT_EQ(g.RowCount(), 13);
     EXPECT_EQ(g.ColCount(), 4);
@@ -83,8 +83,8 @@ TEST_F(SettingsSheet, ModeSwitchSetsRowsLabelsAndPaneMenus) {
     for (const MenuCase& m : menus)
         EXPECT_EQ(Enabled(m.pane, m.item), m.keyed) << static_cast<int>(m.item);
 
-    wb.AddPairRow();
-    wb.AddPairRow();
+    wb.Settings().AddPairRow();
+    wb.Settings().AddPairRow();
     ASSERT_EQ(g.RowCount(), 15);
     ChooseMode(u"区域比较");
     EXPECT_EQ(g.RowCount(), 13);  // every column pair row goes
@@ -116,7 +116,7 @@ TEST_F(SettingsSheet, AnotherModeTextChangesNothing) {
 }
 
 TEST_F(SettingsSheet, AddPreparesThePairRowAndDeleteActsOnlyOnPairRows) {
-    wb.AddPairRow();
+    wb.Settings().AddPairRow();
     TDezeDataGrid& g = wb.SettingsGrid();
     ASSERT_EQ(g.RowCount(), 14);
     EXPECT_EQ(g.Selection().CurRow, 13);
@@ -126,25 +126,25 @@ TEST_F(SettingsSheet, AddPreparesThePairRowAndDeleteActsOnlyOnPairRows) {
                                            u"文件1比对并设置颜色", u"文件2比对并设置颜色"}));
     for (int row = 1; row <= 12; ++row) {
         g.SetCurCell(1, row);
-        wb.DeletePairRow();
+        wb.Settings().DeletePairRow();
         EXPECT_EQ(g.RowCount(), 14) << row;
     }
-    wb.AddPairRow();
+    wb.Settings().AddPairRow();
     Cell(1, 13).SetAsString(u"first");
     Cell(1, 14).SetAsString(u"second");
     g.SetCurCell(2, 13);
-    wb.DeletePairRow();
+    wb.Settings().DeletePairRow();
     ASSERT_EQ(g.RowCount(), 14);
     EXPECT_EQ(Cell(1, 13).AsString(), u"second");
 }
 
 TEST_F(SettingsSheet, AddedPairRowsColourFile1AndRegionComparisonSaysItHasNone) {
     ChooseMode(u"列式比较");
-    wb.AddPairRow();
+    wb.Settings().AddPairRow();
     EXPECT_EQ(Cell(3, 13).AsString(), u"文件1设置颜色");
     EXPECT_TRUE(ui.Messages.empty());
     ChooseMode(u"区域比较");
-    wb.AddPairRow();
+    wb.Settings().AddPairRow();
     EXPECT_EQ(wb.SettingsGrid().RowCount(), 13) << "no hidden row is added";
     EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgPairRowsKeyedOnly});
 }
@@ -169,7 +169,7 @@ TEST_F(SettingsSheet, SelectionWithinRows4To10EnablesClear) {
 TEST_F(SettingsSheet, ClearZeroesNumbersAndWhitensColours) {
     Cell(3, 6).SetAsString(u"2");
     wb.SettingsGrid().SelectRange(1, 4, 3, 10);
-    wb.ClearSelectedSettings();
+    wb.Settings().ClearSelectedSettings();
     for (int row = 4; row <= 7; ++row) {
         for (int col = 2; col <= 3; ++col) {
             EXPECT_EQ(Cell(col, row).ValueType(), zvtInteger);
@@ -184,7 +184,7 @@ TEST_F(SettingsSheet, ClearZeroesNumbersAndWhitensColours) {
 
     // A second clear without a new selection does nothing.
     Cell(2, 4).SetAsInteger(5);
-    wb.ClearSelectedSettings();
+    wb.Settings().ClearSelectedSettings();
     EXPECT_EQ(Cell(2, 4).AsInteger(), 5);
 }
 
@@ -203,13 +203,13 @@ TEST_F(SettingsSheet, PickColourOnDoubleClickAndFromTheMenu) {
 
     // A cancelled dialog changes nothing.
     ui.ColorAnswers = {std::nullopt};
-    wb.PickColor(8);
+    wb.Settings().PickColor(8);
     EXPECT_EQ(ui.ColorPresets.back(), 0x0092FFFFu);
     EXPECT_EQ(Cell(2, 8).Color(), 0x0092FFFFu);
     EXPECT_FALSE(Cell(2, 8).Style().HasBackground());
 
     ui.ColorAnswers = {0x00000080};
-    wb.PickColor(8);
+    wb.Settings().PickColor(8);
     EXPECT_EQ(Cell(2, 8).Color(), 0x00000080u);
 }
 

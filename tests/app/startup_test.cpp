@@ -57,13 +57,13 @@ TEST(StartUp, NeedsAnOpenablePelsoraConInTheProgramDirectory) {
         EXPECT_EQ(wb.State().StatusText[0], "配置文件：" + path);
         if (!c.goesOn)
             continue;
-        EXPECT_NE(wb.Database(), nullptr);
+        EXPECT_NE(wb.Configs().Database(), nullptr);
         EXPECT_TRUE(wb.SettingsGrid().IsProtected());
         EXPECT_FALSE(wb.Grid(Pane::File1).IsProtected());
         ASSERT_EQ(wb.State().ConfigMenu.size(), 1u);
         EXPECT_EQ(wb.State().ConfigMenu[0].Caption, "月报[000007]");
         EXPECT_FALSE(wb.State().ConfigMenu[0].Checked);
-        EXPECT_EQ(wb.PopupMenu_dzwjcon.Items().size(), 4u);
+        EXPECT_EQ(wb.Configs().Menu().Items().size(), 4u);
         // The settings sheet is reset with its region-action row hidden.
         EXPECT_EQ(wb.SettingsGrid().RowCount(), 13);
         EXPECT_EQ(wb.SettingsGrid().Cells(1, 1).AsString(), u"处理方式");
@@ -128,7 +128,7 @@ TEST(StartUp, AMissingOrDamagedTemplateIsRebuiltFromTheProgramsOwnLayout) {
         if (c.writtenAgain) {
             ScriptedUi again;
             Workbench next(again, dir.Path());
-            next.ResetSettings();
+            next.Settings().ResetSettings();
             EXPECT_TRUE(again.Messages.empty());
             EXPECT_EQ(next.SettingsGrid().Cells(1, 1).AsString(), u"处理方式");
         }

@@ -16,7 +16,7 @@ namespace {
 class WorkbenchCommands : public ::testing::Test {
   protected:
     WorkbenchCommands() : wb(ui, TemplateDir()) {
-        wb.ResetSettings();
+        wb.Settings().ResetSettings();
         test::WritableState(wb).ConId = "20240101001";
         wb.SetFileName(Pane::File1, "a.xls");
         wb.SetFileName(Pane::File2, "b.xls");
@@ -26,7 +26,7 @@ class WorkbenchCommands : public ::testing::Test {
     // Keyed comparison of n rows keyed on column 1, one pair on column 2 that colours file 1.
     void KeyedSetup(int rows) {
         wb.SettingsGrid().CellTextEdited(2, 1, u"列式比较");
-        wb.AddPairRow();
+        wb.Settings().AddPairRow();
         Set(1, 13).SetAsString(u"2-B");
         Set(2, 13).SetAsString(u"2-B");
         Set(3, 13).SetAsString(u"文件1设置颜色");
@@ -110,12 +110,12 @@ TEST_F(WorkbenchCommands, PruningUsesEachPanesRowRange) {
     Set(3, 4).SetAsInteger(3);
     Set(2, 5).SetAsInteger(4);
     Set(3, 5).SetAsInteger(4);
-    wb.PruneRows(Pane::File1, true);
-    wb.PruneRows(Pane::File2, true);
+    wb.Panes().PruneRows(Pane::File1, true);
+    wb.Panes().PruneRows(Pane::File2, true);
     EXPECT_EQ(wb.Grid(Pane::File1).RowCount(), 3);
     EXPECT_EQ(wb.Grid(Pane::File2).RowCount(), 4);
     Set(2, 4).SetAsString(u"x");
-    wb.PruneRows(Pane::File1, false);
+    wb.Panes().PruneRows(Pane::File1, false);
     EXPECT_EQ(ui.Messages, (std::vector<std::string>{"文件1起始行“x”不是整数"}));
     EXPECT_EQ(wb.Grid(Pane::File1).RowCount(), 3);
 }
@@ -149,7 +149,7 @@ TEST_F(WorkbenchCommands, ThePaneMenuAsksBeforeDeletingRows) {
         Set(3, rangeRow).SetAsInteger(4);
         ui.Questions.clear();
         ui.Answers.assign(c.answers.begin(), c.answers.end());
-        wb.RunPaneItem(c.pane, c.item);
+        wb.Panes().RunPaneItem(c.pane, c.item);
         EXPECT_EQ(ui.Questions, std::vector<std::string>{AskPruneRowsMessage(
                                     c.pane == Pane::File1, c.item == PaneItem::RemoveMarkedRows)});
         EXPECT_EQ(ui.QuestionAnswers.back(), (std::vector<std::string>{kAnswerDeleteRows, kAnswerCancel}));
@@ -178,7 +178,7 @@ TEST_F(WorkbenchCommands, RepaintsAreRateLimitedAndCommandsWaitForTheRunningOne)
     KeyedSetup(20000);
     const int rowsBefore = wb.SettingsGrid().RowCount();
     ui.DuringProcessMessages = [&] {
-        wb.AddPairRow();
+        wb.Settings().AddPairRow();
         wb.Compare();
     };
     const auto start = std::chrono::steady_clock::now();
@@ -191,7 +191,7 @@ TEST_F(WorkbenchCommands, RepaintsAreRateLimitedAndCommandsWaitForTheRunningOne)
     EXPECT_EQ(wb.SettingsGrid().RowCount(), rowsBefore);  // the command that arrived meanwhile was ignored
     EXPECT_TRUE(ui.Messages.empty());
     ui.DuringProcessMessages = nullptr;
-    wb.AddPairRow();  // and commands work again afterwards
+    wb.Settings().AddPairRow();  // and commands work again afterwards
     EXPECT_EQ(wb.SettingsGrid().RowCount(), rowsBefore + 1);
 }
 

@@ -295,16 +295,16 @@ TEST(WholeWorkbooksSetup, ARunMakesALoadedConfigurationModified) {
     ConfigDatabase::Create(db).SaveConfig("000034", r);
     ScriptedUi ui;
     Workbench wb(ui, TemplateDir());
-    ASSERT_TRUE(wb.OpenDatabase(db));
-    wb.LoadConfig("000034");
+    ASSERT_TRUE(wb.Configs().OpenDatabase(db));
+    wb.Configs().LoadConfig("000034");
     ASSERT_EQ(wb.State().ConId, "000034");
     ASSERT_FALSE(wb.Workbooks().Setup());
-    EXPECT_FALSE(wb.ConfigModified());
+    EXPECT_FALSE(wb.Configs().ConfigModified());
     wb.Workbooks().Compare();
     ASSERT_TRUE(wb.Workbooks().Active());
-    EXPECT_TRUE(wb.ConfigModified());
-    wb.SaveConfig();
-    EXPECT_FALSE(wb.ConfigModified());
+    EXPECT_TRUE(wb.Configs().ConfigModified());
+    wb.Configs().SaveConfig();
+    EXPECT_FALSE(wb.Configs().ConfigModified());
     EXPECT_TRUE(ConfigDatabase(db).LoadConfig("000034")->workbook);
 }
 
@@ -433,13 +433,13 @@ TEST(SaveWholeWorkbook, AfterAOneSheetComparisonOnRequest) {
     request.File1 = DataFile("app/books_old.xlsx");
     request.File2 = DataFile("app/books_new.xlsx");
     request.SheetName1 = request.SheetName2 = "采购";
-    ASSERT_TRUE(wb.QuickSetup(request));
+    ASSERT_TRUE(wb.Quick().QuickSetup(request));
     wb.Compare();
-    ASSERT_NE(wb.LastRun(), nullptr);
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
     const std::string whole = dir.File("whole.xlsx"), one = dir.File("one.xlsx");
     ui.FileAnswers = {whole};
     wb.Workbooks().SaveWorkbookAs(Pane::File1);
-    wb.SavePane(Pane::File1, one);
+    wb.Panes().SavePane(Pane::File1, one);
     EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front();
 
     std::vector<std::u16string> names;
@@ -469,14 +469,14 @@ TEST(SaveWholeWorkbook, FromThePaneMenuAsXls) {
     request.File2 = DataFile("app/books_new.xls");
     request.SheetName1 = request.SheetName2 = "销售";
     request.Key = TQuickRequest::TKey::Auto;
-    ASSERT_TRUE(wb.QuickSetup(request));
+    ASSERT_TRUE(wb.Quick().QuickSetup(request));
     wb.Compare();
-    ASSERT_NE(wb.LastRun(), nullptr);
-    ASSERT_GT(wb.LastRun()->Summary().DifferentCells, 0);
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
+    ASSERT_GT(wb.Results().LastRun()->Summary().DifferentCells, 0);
     ui.FileAnswers = {dir.File("whole")};
-    wb.RunPaneItem(Pane::File2, PaneItem::SaveWorkbook);
+    wb.Panes().RunPaneItem(Pane::File2, PaneItem::SaveWorkbook);
     EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-    EXPECT_FALSE(wb.PaneModified(Pane::File2));
+    EXPECT_FALSE(wb.Panes().PaneModified(Pane::File2));
 
     const std::vector<TWorkbookSheet> source = OpenWorkbookSheets(request.File2);
     const std::vector<TWorkbookSheet> back = OpenWorkbookSheets(dir.File("whole.xls"));
@@ -499,7 +499,7 @@ TEST(SaveWholeWorkbook, FromThePaneMenuAsXls) {
 TEST(SaveWholeWorkbook, NothingOpenIsToldAndAsksNothing) {
     ScriptedUi ui;
     Workbench wb(ui, TemplateDir());
-    wb.RunPaneItem(Pane::File1, PaneItem::SaveWorkbook);
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveWorkbook);
     EXPECT_EQ(ui.SavePresets.size(), 0u);
     EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgFile1NotSet});
 }

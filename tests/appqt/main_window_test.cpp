@@ -201,15 +201,15 @@ TEST_F(MainWindowTest, RowAndColumnAlignmentAreCheckedSettingsMenuItems) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(c.item->isChecked());
         c.item->trigger();
-        EXPECT_TRUE(form->Bench().Alignment().*c.field);
+        EXPECT_TRUE(form->Bench().Settings().Alignment().*c.field);
         EXPECT_TRUE(c.item->isChecked());
-        form->Bench().SetAlignment({});
+        form->Bench().Settings().SetAlignment({});
         form->StateChanged();
         EXPECT_FALSE(c.item->isChecked());
     }
     form->N_AlignRows->trigger();
     form->N_AlignColumns->trigger();
-    EXPECT_EQ(form->Bench().Alignment(), (TRegionAlignment{true, true}));
+    EXPECT_EQ(form->Bench().Settings().Alignment(), (TRegionAlignment{true, true}));
 }
 
 TEST_F(MainWindowTest, ConfigurationMenuFollowsTheWorkbench) {

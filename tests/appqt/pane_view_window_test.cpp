@@ -194,7 +194,7 @@ TEST_F(PaneViewWindow, OnlyTheDifferenceRowsAreShownUntilTheItemIsChosenAgain) {
     }
     ASSERT_LT(marked.size(), all.size());
     // The title row above the compared rows stays in sight too.
-    ASSERT_EQ(form->Bench().LastRun()->Setup().First1, 2);
+    ASSERT_EQ(form->Bench().Results().LastRun()->Setup().First1, 2);
     std::vector<int> shown = {1};
     shown.insert(shown.end(), marked.begin(), marked.end());
     EXPECT_EQ(ShownRows(file1), shown);
@@ -248,7 +248,7 @@ TEST_F(PaneViewWindow, RecentFilesOpenInThePaneTheyAreChosenFromAndAMissingOneIs
     form.reset();
     TForm1 again(dir.Path());
     ASSERT_TRUE(again.FormCreate());
-    EXPECT_EQ(again.Bench().RecentFiles.Items(), std::vector<std::string>{ToUtf8(kept)});
+    EXPECT_EQ(again.Bench().Panes().RecentFiles().Items(), std::vector<std::string>{ToUtf8(kept)});
 }
 
 #endif

@@ -116,7 +116,7 @@ TEST_F(PaneZoomTest, FontsGrowWithTheirCellsAndTheFirstShownRowStays) {
 // saved at 100 %, byte for byte.
 TEST_F(PaneZoomTest, ASaveWritesTheSameSizesAtAnyZoom) {
     Workbench& wb = form->Bench();
-    ASSERT_TRUE(wb.LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0));
+    ASSERT_TRUE(wb.Panes().LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0));
     TDezeDataGrid& pane = wb.Grid(Pane::File1);
     auto sizes = [&pane] {
         std::vector<int> out;
@@ -130,12 +130,12 @@ TEST_F(PaneZoomTest, ASaveWritesTheSameSizesAtAnyZoom) {
     QTemporaryDir out;
     const std::string plain = (out.path() + "/plain.xls").toStdString();
     const std::string zoomed = (out.path() + "/zoomed.xls").toStdString();
-    wb.SavePane(Pane::File1, plain);
+    wb.Panes().SavePane(Pane::File1, plain);
     Wheel(form->Excel1, 5, Qt::ControlModifier);
     ASSERT_EQ(form->Excel1->Zoom(), 150);
     form->Excel1->viewport()->repaint();
     EXPECT_EQ(sizes(), before);
-    wb.SavePane(Pane::File1, zoomed);
+    wb.Panes().SavePane(Pane::File1, zoomed);
     QFile a(QString::fromStdString(plain)), b(QString::fromStdString(zoomed));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));

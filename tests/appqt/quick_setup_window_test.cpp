@@ -83,10 +83,10 @@ TEST_F(QuickSetupWindow, QuickCompareOpensTwoFilesAndRunsWhenEnterAcceptsTheProp
     ASSERT_EQ(script.questions.size(), 1u);
     EXPECT_TRUE(script.questions[0].endsWith(U("现在比较吗？")));
     const Workbench& wb = form->Bench();
-    ASSERT_NE(wb.LastRun(), nullptr);
-    EXPECT_EQ(wb.LastRun()->Summary().DifferentCells, 74);
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
+    EXPECT_EQ(wb.Results().LastRun()->Summary().DifferentCells, 74);
     EXPECT_EQ(wb.State().ConfigName, "快速比较");
-    EXPECT_TRUE(wb.ConfigModified()) << "a new configuration, not saved";
+    EXPECT_TRUE(wb.Configs().ConfigModified()) << "a new configuration, not saved";
     EXPECT_FALSE(wb.State().ConId.empty());
 }
 

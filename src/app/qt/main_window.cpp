@@ -376,10 +376,12 @@ void TForm1::createConnections() {
     Workbooks->PlaceList(AdvSplitter1);
     PaneZoom = new TPaneZoom(this, {Excel1, Excel2}, StatusBar1);
     connect(AdvRepeatButton2, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Compare(); }); });
-    connect(btn_OpenFile, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.OpenBoth(); }); });
-    connect(btn_SaveSetMsg, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.SaveConfig(); }); });
-    connect(N_AddConfig, &QAction::triggered, this, [this, &wb] { Run([&] { wb.AddConfig(); }); });
-    connect(N_SaveConfigAs, &QAction::triggered, this, [this, &wb] { Run([&] { wb.SaveAsNewConfig(); }); });
+    connect(btn_OpenFile, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Panes().OpenBoth(); }); });
+    connect(btn_SaveSetMsg, &QPushButton::clicked, this,
+            [this, &wb] { Run([&] { wb.Configs().SaveConfig(); }); });
+    connect(N_AddConfig, &QAction::triggered, this, [this, &wb] { Run([&] { wb.Configs().AddConfig(); }); });
+    connect(N_SaveConfigAs, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.Configs().SaveAsNewConfig(); }); });
 
     connect(Edit_CON_NAME, &QLineEdit::textEdited, this,
             [&wb](const QString& text) { wb.SetConfigName(ToUtf8(text)); });
@@ -393,11 +395,11 @@ void TForm1::createConnections() {
     for (auto [pane, spin, list] :
          {std::tuple{Pane::File1, SheetEdit1, SheetList1}, std::tuple{Pane::File2, SheetEdit2, SheetList2}}) {
         connect(list, &QComboBox::activated, this,
-                [this, &wb, p = pane](int index) { Run([&] { wb.ChooseSheet(p, index); }); });
+                [this, &wb, p = pane](int index) { Run([&] { wb.Panes().ChooseSheet(p, index); }); });
         connect(spin, &QSpinBox::editingFinished, this,
-                [this, &wb, p = pane, box = spin] { Run([&] { wb.ChooseSheet(p, box->value()); }); });
+                [this, &wb, p = pane, box = spin] { Run([&] { wb.Panes().ChooseSheet(p, box->value()); }); });
     }
-    connect(N_Undo, &QAction::triggered, this, [this, &wb] { Run([&] { wb.Undo(); }); });
+    connect(N_Undo, &QAction::triggered, this, [this, &wb] { Run([&] { wb.Results().Undo(); }); });
     connect(N_Find, &QAction::triggered, this, [this, &wb] {
         QWidget* focus = QApplication::focusWidget();
         TZcGridView* view = focus && (focus == Excel2 || Excel2->isAncestorOf(focus)) ? Excel2 : Excel1;
@@ -406,7 +408,7 @@ void TForm1::createConnections() {
         if (!text)
             return;
         lastFind_ = *text;
-        Run([&] { wb.FindText(pane, *text); });
+        Run([&] { wb.Results().FindText(pane, *text); });
         const TZcSelection& sel = wb.Grid(pane).Selection();
         view->ScrollToCell(sel.CurCol, sel.CurRow);
         view->viewport()->update();
@@ -415,42 +417,47 @@ void TForm1::createConnections() {
     for (auto [pane, view] : {std::pair{Pane::File1, Excel1}, std::pair{Pane::File2, Excel2}}) {
         view->AcceptFileDrops();
         connect(view, &TZcGridView::fileDropped, this, [this, &wb, p = pane](const QString& path) {
-            Run([&] { wb.OpenFileInPane(p, ToUtf8(path)); });
+            Run([&] { wb.Panes().OpenFileInPane(p, ToUtf8(path)); });
         });
         // The panes are sheets of data: Enter goes down, column borders drag, Ctrl+V pastes.
         view->SetEnterMovesDown(true);
         view->SetColumnsResizable(true, true);
         connect(view, &TZcGridView::pasteRequested, this,
                 [this, &wb, p = pane, v = view](const QString& text) {
-                    Run([&] { wb.PasteText(p, ToUtf8(text)); });
+                    Run([&] { wb.Panes().PasteText(p, ToUtf8(text)); });
                     v->viewport()->update();
                 });
     }
     connect(Grid_set, &TZcGridView::lockedCellTyped, this,
-            [this, &wb](int col, int row) { Run([&] { wb.LockedCellTyped(col, row); }); });
+            [this, &wb](int col, int row) { Run([&] { wb.Settings().LockedCellTyped(col, row); }); });
     // A double click on a file name box opens the file dialog for its pane (eventFilter).
     Edit_File_name1->installEventFilter(this);
     Edit_File_name2->installEventFilter(this);
     connect(btn_pzwj, &QToolButton::customContextMenuRequested, this,
             [this](const QPoint& at) { Menu_set->exec(btn_pzwj->mapToGlobal(at)); });
 
-    connect(N_ResetSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.ResetSettings(); }); });
-    connect(N_AddPairRow, &QAction::triggered, this, [this, &wb] { Run([&] { wb.AddPairRow(); }); });
-    connect(N_DeletePairRow, &QAction::triggered, this, [this, &wb] { Run([&] { wb.DeletePairRow(); }); });
-    connect(N_LoadSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.LoadSettingsFile(); }); });
-    connect(N_SaveSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.SaveSettingsFile(); }); });
+    connect(N_ResetSettings, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.Settings().ResetSettings(); }); });
+    connect(N_AddPairRow, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.Settings().AddPairRow(); }); });
+    connect(N_DeletePairRow, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.Settings().DeletePairRow(); }); });
+    connect(N_LoadSettings, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.Configs().LoadSettingsFile(); }); });
+    connect(N_SaveSettings, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.Configs().SaveSettingsFile(); }); });
     connect(N_DifferColor, &QAction::triggered, this,
-            [this, &wb] { Run([&] { wb.PickColor(kSetRowDifferColor); }); });
+            [this, &wb] { Run([&] { wb.Settings().PickColor(kSetRowDifferColor); }); });
     connect(N_NoPartnerColor, &QAction::triggered, this,
-            [this, &wb] { Run([&] { wb.PickColor(kSetRowNoPartnerColor); }); });
+            [this, &wb] { Run([&] { wb.Settings().PickColor(kSetRowNoPartnerColor); }); });
     connect(N_ClearSettings, &QAction::triggered, this,
-            [this, &wb] { Run([&] { wb.ClearSelectedSettings(); }); });
+            [this, &wb] { Run([&] { wb.Settings().ClearSelectedSettings(); }); });
     // triggered, not toggled: StateChanged sets the check marks from the workbench without a command.
     connect(N_AlignRows, &QAction::triggered, this, [this, &wb](bool on) {
-        Run([&] { wb.SetAlignment({on, wb.Alignment().Columns}); });
+        Run([&] { wb.Settings().SetAlignment({on, wb.Settings().Alignment().Columns}); });
     });
     connect(N_AlignColumns, &QAction::triggered, this, [this, &wb](bool on) {
-        Run([&] { wb.SetAlignment({wb.Alignment().Rows, on}); });
+        Run([&] { wb.Settings().SetAlignment({wb.Settings().Alignment().Rows, on}); });
     });
 
     for (Pane pane : {Pane::File1, Pane::File2}) {
@@ -458,7 +465,7 @@ void TForm1::createConnections() {
         for (size_t i = 0; i < actions.size(); ++i) {
             auto item = static_cast<PaneItem>(i);
             connect(actions[i], &QAction::triggered, this,
-                    [this, &wb, pane, item] { Run([&] { wb.RunPaneItem(pane, item); }); });
+                    [this, &wb, pane, item] { Run([&] { wb.Panes().RunPaneItem(pane, item); }); });
         }
     }
 }
@@ -480,9 +487,9 @@ void TForm1::OpenArguments(const QStringList& files) {
     for (const QString& file : files) {
         const std::string path = ToUtf8(QFileInfo(file).absoluteFilePath());
         if (file.endsWith(QStringLiteral(".cong"), Qt::CaseInsensitive)) {
-            Run([&] { wb.LoadSettingsFileFrom(path); });
+            Run([&] { wb.Configs().LoadSettingsFileFrom(path); });
         } else {
-            Run([&] { wb.OpenRecentFile(next, path); });
+            Run([&] { wb.Panes().OpenRecentFile(next, path); });
             next = Pane::File2;
         }
     }

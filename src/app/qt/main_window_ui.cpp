@@ -208,13 +208,13 @@ void TForm1::StateChanged() {
             actions[i]->setEnabled(wb.State().PaneItemEnabled(pane, static_cast<PaneItem>(i)));
     }
     N_ClearSettings->setEnabled(wb.State().ClearSettingsEnabled);
-    const TRegionAlignment alignment = wb.Alignment();
+    const TRegionAlignment alignment = wb.Settings().Alignment();
     N_AlignRows->setChecked(alignment.Rows);
     N_AlignColumns->setChecked(alignment.Columns);
-    N_Undo->setEnabled(wb.CanUndo());
-    N_Undo->setText(wb.CanUndo() ? EngineText(wb.UndoCaption()) : tr("撤销"));
-    fillSheetList(SheetList1, wb.State().SheetNames[0], wb.SheetNumber(Pane::File1));
-    fillSheetList(SheetList2, wb.State().SheetNames[1], wb.SheetNumber(Pane::File2));
+    N_Undo->setEnabled(wb.Results().CanUndo());
+    N_Undo->setText(wb.Results().CanUndo() ? EngineText(wb.Results().UndoCaption()) : tr("撤销"));
+    fillSheetList(SheetList1, wb.State().SheetNames[0], wb.Panes().SheetNumber(Pane::File1));
+    fillSheetList(SheetList2, wb.State().SheetNames[1], wb.Panes().SheetNumber(Pane::File2));
     if (RunResults)
         RunResults->StateChanged();
     if (PaneView)
@@ -283,7 +283,7 @@ void TForm1::fillConfigMenu() {
         // The menu's own index, fixed items included.
         const size_t index = ConfigMenuModel::kFixedItemCount + i;
         connect(action, &QAction::triggered, this,
-                [this, &wb, index] { Run([&] { wb.ChooseConfig(index); }); });
+                [this, &wb, index] { Run([&] { wb.Configs().ChooseConfig(index); }); });
         configActions_.push_back(action);
     }
     shownConfigMenu_ = items;
@@ -293,7 +293,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick &&
         (watched == Edit_File_name1 || watched == Edit_File_name2)) {
         Pane pane = watched == Edit_File_name1 ? Pane::File1 : Pane::File2;
-        Run([&] { workbench_->OpenFile(pane); });
+        Run([&] { workbench_->Panes().OpenFile(pane); });
         return true;
     }
     if (watched == Panel_con && event->type() == QEvent::Resize) {

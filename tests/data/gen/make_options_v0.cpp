@@ -201,9 +201,9 @@ int main(int argc, char** argv) {
     Workbench wb(ui, dir);
     if (!wb.StartUp())
         return 1;
-    wb.LoadConfig("000001");
+    wb.Configs().LoadConfig("000001");
     ui.File = dir + "/keyed.cong";
-    wb.SaveSettingsFile();
+    wb.Configs().SaveSettingsFile();
     wb.Compare();
     std::filesystem::remove(dir + "/baseset.con");
     for (const std::string& m : ui.Shown)

@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
         Workbench wb(ui, dir);
         if (!wb.StartUp())
             return 1;
-        wb.LoadConfig(id);
+        wb.Configs().LoadConfig(id);
         wb.Compare();
         for (const std::string& m : ui.Shown)
             std::fprintf(stderr, "%s: %s\n", id.c_str(), m.c_str());
