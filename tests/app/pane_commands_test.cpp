@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "app/workbench.h"
@@ -13,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "scripted_ui.h"
+#include "support/unprivileged.h"
 #include "xlsio/grid_entry.h"
 
 using namespace pelsora;
@@ -267,11 +269,9 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
          "工作簿中没有这个 Sheet 编号的工作表。"},
         {"a zip bomb", DataFile("xlsx/hostile/zip_bomb.xlsx"), ""},
     };
-    if (geteuid() != 0) {  // root reads any file
-        const std::string locked = write("locked.xls", "x");
-        std::filesystem::permissions(locked, std::filesystem::perms::none);
-        cases.push_back({"a file without read permission", locked, "没有读取这个文件的权限。"});
-    }
+    const std::string locked = write("locked.xls", "x");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    cases.push_back({"a file without read permission", locked, "没有读取这个文件的权限。"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
@@ -284,7 +284,12 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
         big.Height = -20;
         wb.Excel1.SetFont(big);
         ui.FileAnswers.push_back(c.file);
-        wb.OpenFile(Pane::File1);
+        {
+            std::optional<test::TUnprivileged> user;
+            if (c.file == locked)
+                user.emplace(std::vector<std::string>{dir.Path()});
+            wb.OpenFile(Pane::File1);
+        }
         // A new file opens at its first sheet: a sheet past the last is one chosen in the sheet box.
         if (std::string(c.name).find("sheet number") != std::string::npos) {
             ASSERT_TRUE(ui.Messages.empty());

@@ -14,6 +14,7 @@
 #include "platform/file_error.h"
 #include "platform/file_signature.h"
 #include "support/test_files.h"
+#include "support/unprivileged.h"
 
 using namespace pelsora;
 
@@ -181,11 +182,10 @@ TEST(FileErrorKinds, AnUnrecognisedFileIsToldByWhatIsAtItsPath) {
         {"zero bytes", dir.File("empty"), TFileErrorKind::Empty},
         {"some other file", dir.File("text"), TFileErrorKind::NotAWorkbook},
     };
-    if (geteuid() != 0) {  // root reads any file
-        Put(dir.File("locked"), "x");
-        chmod(dir.File("locked").c_str(), 0);
-        cases.push_back({"no read permission", dir.File("locked"), TFileErrorKind::NoPermission});
-    }
+    Put(dir.File("locked"), "x");
+    chmod(dir.File("locked").c_str(), 0);
+    cases.push_back({"no read permission", dir.File("locked"), TFileErrorKind::NoPermission});
+    test::TUnprivileged user({dir.Path()});
     for (const Case& c : cases)
         EXPECT_EQ(KindOfUnrecognisedFile(c.path), c.kind) << c.name;
 }
