@@ -108,9 +108,7 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
             OpenSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
             return;
         case TWorkbookFileKind::Zip:
-            ClearPane(grid);
-            LoadFromXlsx(grid, fileNameUtf8, sheetIndex, sheetNames);
-            ApplyPaneLook(grid);
+            OpenXlsxSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
             return;
         case TWorkbookFileKind::Other:
             if (KindOfUnrecognisedFile(fileNameUtf8) == TFileErrorKind::Empty)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "grid/grid.h"
+#include "grid/pane_look.h"
 
 namespace pelsora {
 
@@ -40,14 +41,6 @@ void SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16s
 // worksheets' names first.
 void OpenAllSheetsAsPanes(const std::string& fileNameUtf8, std::vector<std::u16string>& names,
                           const std::function<TDezeDataGrid&(int sheet)>& grid);
-
-// Empties a workbook pane before a sheet is loaded into it: RowCount 1 and every row and column
-// property reset, no frozen panes, the view at the first non-fixed cell.
-void ClearPane(TDezeDataGrid& grid);
-
-// What a workbook pane does after a sheet was loaded into it, whatever the file's format: the grid's
-// font takes the point size of cell (1, 1)'s font and its background becomes white.
-void ApplyPaneLook(TDezeDataGrid& grid);
 
 // What opening a sheet in a workbook pane does: ClearPane, LoadFromXls, then ApplyPaneLook. When
 // sheetNames is given it receives the names of the workbook's worksheets (read in the same pass).

@@ -41,7 +41,7 @@ void Save(const TDezeDataGrid& grid, const std::string& path) {
 // The grid a pane shows of a saved file.
 void Load(TDezeDataGrid& grid, const std::string& path) {
     if (path.ends_with(".xlsx"))
-        test::OpenXlsxAsPane(grid, path, 0);
+        OpenXlsxSheetAsPane(grid, path, 0);
     else
         OpenSheetAsPane(grid, path, 0);
 }
