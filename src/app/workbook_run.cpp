@@ -189,11 +189,11 @@ void TWorkbookRun::WriteReport(const std::string& file) const {
     WriteWorkbookReport(Report(), file);
 }
 
-void TWorkbookRun::Save(Pane p, const std::string& file) const {
+std::string TWorkbookRun::Save(Pane p, const std::string& file) const {
     std::vector<std::pair<const TDezeDataGrid*, std::u16string>> sheets;
     for (const TWorkbookSheet& s : sheets_[PaneIndex(p)])
         sheets.emplace_back(s.Grid.get(), s.Name);
-    SaveWorkbookSheets(sheets, file, &sources_[PaneIndex(p)]);
+    return SaveWorkbookSheets(sheets, file, &sources_[PaneIndex(p)]);
 }
 
 }  // namespace pelsora

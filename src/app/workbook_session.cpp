@@ -239,8 +239,12 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
             const TWorkbookSheet& s = (*all)[i];
             sheets.emplace_back(static_cast<int>(i) == shownSheet ? pane : s.Grid.get(), s.Name);
         }
-        SaveWorkbookSheets(sheets, file, &wb.paneSource_[PaneIndex(p)]);
+        const std::string leftOut = SaveWorkbookSheets(sheets, file, &wb.paneSource_[PaneIndex(p)]);
         wb.history_.Saved(p);
+        if (!leftOut.empty()) {
+            wb.StatusText[1] = leftOut;
+            wb.ui_.StateChanged();
+        }
     });
 }
 

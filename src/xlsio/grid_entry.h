@@ -32,9 +32,11 @@ inline constexpr int kXlsMaxRows = 65536;
 inline constexpr int kXlsMaxCols = 256;
 
 // Writes the grids' non-fixed areas, in their order and under their names, as the worksheets of a
-// new .xls file, each as SaveToXls writes its one sheet.
-void SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
-                     const std::string& fileNameUtf8);
+// new .xls file, each as SaveToXls writes its one sheet. The result names each sheet whose save left
+// something out, with its note ("名称：…", joined by "；"); empty when none did. A sheet with a value
+// beyond what .xls holds fails the save before anything is written.
+std::string SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                            const std::string& fileNameUtf8);
 
 // Reads an .xls file once and hands each of its worksheets, in order, to `sheet` as opening it in a
 // pane shows it (OpenSheetAsPane), in a grid made by `grid` for its number; names receives the
