@@ -261,10 +261,7 @@ void WriteSettingsRecord(TDezeDataGrid& settings, const TSettingsRecord& r,
 }
 
 TMarkColors ReadMarkColors(TDezeDataGrid& settings) {
-    TMarkColors c;
-    for (const TColorField& f : kColorFields)
-        c.*f.Field = settings.Cells(kSetColFirst, f.Row).Color();
-    return c;
+    return ReadCompareSetup(settings).Colors;
 }
 
 }  // namespace pelsora
