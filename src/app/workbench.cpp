@@ -347,9 +347,14 @@ void Workbench::Compare() {
                     return;
             }
         }
-        TCompareInput input{ConId, FileName1, FileName2, ToRange(Region1), ToRange(Region2)};
-        if (Grid_set.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion &&
-            CompareReport(input, Grid_set).empty()) {
+        TCompareSetup setup = ReadCompareSetup(Grid_set);
+        setup.File1.Name = FileName1;
+        setup.File2.Name = FileName2;
+        setup.File1.Sheet = SheetNumber(Pane::File1);
+        setup.File2.Sheet = SheetNumber(Pane::File2);
+        setup.File1.Region = ToRange(Region1);
+        setup.File2.Region = ToRange(Region2);
+        if (setup.Mode == kModeRegion && CompareReport(setup).empty()) {
             const TRegionSizesQuestion sizes = AskedRegionSizes(Region1, Region2, Alignment());
             if (!sizes.Question.empty() && !ui_.ConfirmRegionSizes(sizes))
                 return;
@@ -359,7 +364,7 @@ void Workbench::Compare() {
         TRunPartnerListener listener(*record);
         TFiltersLifted lifted(*this);
         const std::string message = history_.Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {
-            return RunCompareCommand(input, Excel1, Excel2, Grid_set, progress, &listener);
+            return RunCompareCommand({ConId}, setup, Excel1, Excel2, progress, &listener);
         });
         const bool recorded = record->Heard();
         if (recorded) {

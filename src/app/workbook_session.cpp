@@ -36,7 +36,7 @@ void TWorkbookSession::Compare() {
             return;
         }
         if (!setup_) {
-            const int first = WholeNumber(wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Rows)).value_or(0);
+            const int first = ReadCompareSetup(wb.Grid_set).File1.FirstRow.Or0();
             setup_ = TWorkbookSetup{TitleRowAbove(first), "auto", {}};
         }
         const TWorkbookRequest request = Request();

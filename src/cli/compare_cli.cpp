@@ -529,9 +529,8 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
     const std::string times = "open " + ms(Milliseconds(start, opened)) + ", compare " +
                               ms(Milliseconds(opened, compared)) + ", save " +
                               ms(Milliseconds(compared, saved));
-    out << wb.ConId << ' ' << wb.ConfigName << ' '
-        << Utf16ToUtf8(wb.Grid_set.Cells(2, kSetRowMode).AsString()) << ": file 1 "
-        << wb.Excel1.RowCount() - 1 << " rows " << CountMarkedCells(wb.Excel1, colors)
+    out << wb.ConId << ' ' << wb.ConfigName << ' ' << Utf16ToUtf8(ReadCompareSetup(wb.Grid_set).Mode)
+        << ": file 1 " << wb.Excel1.RowCount() - 1 << " rows " << CountMarkedCells(wb.Excel1, colors)
         << " marked cells, file 2 " << wb.Excel2.RowCount() - 1 << " rows "
         << CountMarkedCells(wb.Excel2, colors) << " marked cells; " << counts << "; " << times << '\n';
     return a.failOnDiff && summary.HasDifferences() ? kExitDifferences : 0;

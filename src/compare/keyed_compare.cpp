@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "compare/settings_record.h"
 #include "platform/codepage.h"
 
 namespace pelsora {
@@ -440,34 +439,6 @@ std::u16string DecimalText(int n) {
 }
 
 }  // namespace
-
-TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers) {
-    const TSettingsRecord r = ReadSettingsRecord(settings, numbers);
-    TKeyedSettings s;
-    s.First1 = r.bj_row_star;
-    s.Last1 = r.bj_row_end;
-    s.First2 = r.dz_row_star;
-    s.Last2 = r.dz_row_end;
-    s.File1Key1 = r.bj_gjzd_1;
-    s.File1Key2 = r.bj_gjzd_2;
-    s.File2Key1 = r.dz_gjzd_1;
-    s.File2Key2 = r.dz_gjzd_2;
-    s.Colors = {r.color_noeq, r.color_noin, r.color_eq};
-    s.Options = r.options;
-    numbers.CheckColumn(s.File1Key1, "文件1的关键列");
-    numbers.CheckColumn(s.File1Key2, "文件1的关键列2");
-    numbers.CheckColumn(s.File2Key1, "文件2的关键列");
-    numbers.CheckColumn(s.File2Key2, "文件2的关键列2");
-    for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p) {
-        TColumnPair pair;
-        pair.Col1 = numbers.ReadColumn(settings.Cells(kPairColFile1, p), "文件1");
-        pair.Col2 = numbers.ReadColumn(settings.Cells(kPairColFile2, p), "文件2");
-        pair.Action = settings.Cells(kPairColAction, p).AsString();
-        pair.Tolerance = ReadPairTolerance(settings, p);
-        s.Pairs.push_back(std::move(pair));
-    }
-    return s;
-}
 
 void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettings& s,
                         TCompareProgress& progress, TCompareListener* listener) {

@@ -18,8 +18,8 @@ struct TColumnPair {
     std::optional<TTolerance> Tolerance = std::nullopt;  // the pair's own, replacing the options'
 };
 
-// What keyed column comparison reads from the settings sheet. A key column is used only when its
-// number is greater than 0.
+// What keyed column comparison runs with (KeyedSettingsOf makes it from the set-up). A key column is
+// used only when its number is greater than 0.
 struct TKeyedSettings {
     int32_t First1 = 0, Last1 = 0;         // (2,4), (3,4)
     int32_t First2 = 0, Last2 = 0;         // (2,5), (3,5)
@@ -29,9 +29,6 @@ struct TKeyedSettings {
     std::vector<TColumnPair> Pairs;  // rows 13 .. RowCount - 1
     TCompareOptions Options;         // the text options also apply to the keys
 };
-
-// Reads the settings; cells that hold no whole number read 0 and are reported through the reader.
-TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers);
 
 // Matches every file 1 row of its range with the file 2 rows of theirs by the key columns and applies
 // the column pair actions, marks rows without a partner, and appends or colours unmatched rows as the
