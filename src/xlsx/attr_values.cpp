@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/column_letters.h"
 #include "xlsx/package.h"
 
 namespace pelsora {
@@ -150,17 +151,8 @@ std::string EscapedTextWithin(std::u16string_view escaped, size_t bytes) {
 }
 
 bool ParseCellRef(std::string_view ref, int& col, int& row) {
-    size_t i = 0;
     int64_t c = 0;
-    while (i < ref.size() && i < 8) {
-        char ch = ref[i];
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-        if (ch < 'A' || ch > 'Z')
-            break;
-        c = c * 26 + (ch - 'A' + 1);
-        ++i;
-    }
+    size_t i = ReadColumnLetters(ref, c, 8);
     if (ref.size() > i && ref[i] == '$')
         ++i;
     int64_t r = 0;
