@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_checks.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "support/required.h"
 #include "support/run_program.h"
 #include "support/test_files.h"
-#include "xlsx/fuzz/fuzz_checks.h"
 #include "xlsx_support.h"
 
 namespace pelsora {
