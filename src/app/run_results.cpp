@@ -8,6 +8,7 @@
 #include "app/noise_hint.h"
 #include "app/setup_guard.h"
 #include "compare/run_report.h"
+#include "platform/number_text.h"
 
 namespace pelsora {
 namespace {
@@ -88,9 +89,7 @@ std::string TRunResults::StatusSummary() const {
         text += "，无对应列 " + std::to_string(s.ColumnsOnlyIn1) + " / " + std::to_string(s.ColumnsOnlyIn2);
     if (rowsAlone)
         text += "，共 " + std::to_string(s.Stops() - state_.Settled) + " 处";
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "，用时 %.2f 秒", s.Seconds);
-    return text + seconds;
+    return text + "，用时 " + FixedText(s.Seconds, 2) + " 秒";
 }
 
 std::string TRunResults::SummaryText() const {

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/csv.h"
 #include "platform/file_error.h"
+#include "platform/number_text.h"
 
 namespace pelsora {
 namespace {
@@ -366,9 +367,7 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
         lines.emplace_back("追加到文件1的行", Number(s.AppendedTo1));
         lines.emplace_back("追加到文件2的行", Number(s.AppendedTo2));
     }
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f 秒", s.Seconds);
-    lines.emplace_back("用时", seconds);
+    lines.emplace_back("用时", FixedText(s.Seconds, 3) + " 秒");
     return lines;
 }
 

@@ -11,7 +11,7 @@ namespace pelsora {
 namespace {
 
 // One iconv descriptor per direction, opened once; iconv descriptors are not thread-safe, so each
-// conversion holds the direction's lock (the program has one thread; the lock keeps tests honest).
+// conversion holds the direction's lock (panes and workbooks are read on worker threads, two at a time).
 struct Converter {
     TIconv cd;
     std::mutex lock;

@@ -29,6 +29,13 @@ std::u16string NumberToText16(double value) {
     return std::u16string(s.begin(), s.end());
 }
 
+std::string FixedText(double value, int decimals) {
+    char buffer[352];  // the longest finite double in fixed form with a few decimals
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(buffer, end) : NumberToText(value);
+}
+
 // The General dialect of number_grammar.h.
 bool TextToNumber(std::string_view text, double& value) {
     return ReadGeneralNumber(text, value);
