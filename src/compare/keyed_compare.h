@@ -28,7 +28,21 @@ struct TKeyedSettings {
     TMarkColors Colors;
     std::vector<TColumnPair> Pairs;  // rows 13 .. RowCount - 1
     TCompareOptions Options;         // the text options also apply to the keys
+    // Rows without a partner are appended to the file the first pair's action writes (true, as the
+    // settings of earlier versions have it), or only marked where they are.
+    bool AppendUnmatched = true;
 };
+
+// What a run does with the rows without a partner: the panes whose unmatched rows take the no-partner
+// colour, and the panes that receive the other's unmatched rows. Nothing when the no-partner colour is
+// white or black, there is no pair, or the first pair's action writes neither file. Appending, the
+// action's file takes the other's rows and colours its own; marked only, both files colour their own.
+struct TUnmatchedHandling {
+    bool Mark1 = false, Mark2 = false;
+    bool AppendTo1 = false, AppendTo2 = false;
+    bool operator==(const TUnmatchedHandling&) const = default;
+};
+TUnmatchedHandling UnmatchedHandling(const TKeyedSettings& settings);
 
 // Reads the settings; cells that hold no whole number read 0 and are reported through the reader.
 TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers);
