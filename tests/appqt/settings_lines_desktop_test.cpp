@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -162,8 +163,10 @@ TEST_F(DesktopSettingsLines, HoveringADifferingCellShowsBothTextsWithInvisiblesS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         const QPoint at = c.view->CellRect(2, c.row).center();
-        QTest::mouseMove(c.view->viewport(), at - QPoint(3, 0));
         QTest::mouseMove(c.view->viewport(), at);
+        // What Qt sends once the mouse has rested there (the wait itself is no part of the test).
+        QHelpEvent help(QEvent::ToolTip, at, c.view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(c.view->viewport(), &help);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == U(c.tip); }, kSettleMs))
             << QToolTip::text().toStdString();

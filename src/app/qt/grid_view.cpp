@@ -351,10 +351,12 @@ void TZcGridView::mousePressEvent(QMouseEvent* event) {
     bool dataCell = col >= layout_.FixedCols() && row >= layout_.FixedRows();
     if (event->button() == Qt::LeftButton) {
         if (dataCell) {
+            // A click on the arrow of a list cell opens its list: the arrow where it was seen, before
+            // the move scrolls a cell cut at the view's edge into view.
+            const bool onArrow = !shift && IsListCell(col, row) &&
+                                 DropDownButton(col, row).contains(event->position().toPoint());
             MoveTo(col, row, shift);
-            // A click on the arrow of a list cell opens its list.
-            if (!shift && IsListCell(col, row) &&
-                DropDownButton(col, row).contains(event->position().toPoint())) {
+            if (onArrow) {
                 if (BeginEdit() && listEditor_)
                     listScrollX_ = pressScrollX_;
                 return;

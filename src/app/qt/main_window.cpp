@@ -367,10 +367,12 @@ void TForm1::createConnections() {
                                 PaneActions[PaneIndex(pane)][static_cast<size_t>(PaneItem::SaveWorkbook)],
                                 N_Undo);
     CompareOptions = new TCompareOptionsUi(this, wb);
-    CompareOptions->PlaceButton(static_cast<QBoxLayout*>(Panel_con->layout()));
     connect(RunResults, &TRunResultsUi::optionsWanted, CompareOptions, &TCompareOptionsUi::Open);
     QuickSetup = new TQuickSetupUi(this, wb, *this);
-    QuickSetup->PlaceSettingsButtons(static_cast<QBoxLayout*>(Panel_con->layout()));
+    // One row of buttons under the sheet, so that the sheet keeps its height beside the line that says
+    // what happens to rows without a partner.
+    CompareOptions->PlaceButton(
+        QuickSetup->PlaceSettingsButtons(static_cast<QBoxLayout*>(Panel_con->layout())));
     QuickSetup->PlaceQuickCompare(static_cast<QBoxLayout*>(Panel_Top->layout()), btn_OpenFile);
     SettingsLines = new TSettingsLinesUi(this, wb, *this);
     // Right under the settings sheet (caption, file boxes, sheet).

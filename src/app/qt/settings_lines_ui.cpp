@@ -26,7 +26,7 @@ TSettingsLinesUi::TSettingsLinesUi(QWidget* window, Workbench& workbench, UiPort
     : QObject(window), wb_(workbench), ui_(ui) {
     UnmatchedLine = new QWidget(window);
     auto* row = new QHBoxLayout(UnmatchedLine);
-    row->setContentsMargins(4, 2, 2, 2);
+    row->setContentsMargins(4, 0, 2, 0);
     row->addWidget(new QLabel(tr("无对应记录的行："), UnmatchedLine));
     UnmatchedChoice = new QComboBox(UnmatchedLine);
     UnmatchedChoice->setToolTip(
@@ -40,7 +40,7 @@ TSettingsLinesUi::TSettingsLinesUi(QWidget* window, Workbench& workbench, UiPort
 
     AlignmentLine = new QWidget(window);
     auto* column = new QVBoxLayout(AlignmentLine);
-    column->setContentsMargins(4, 2, 2, 2);
+    column->setContentsMargins(4, 0, 2, 0);
     column->setSpacing(0);
     auto* boxes = new QHBoxLayout();
     AlignRows = new QCheckBox(tr("行对齐"), AlignmentLine);
