@@ -1286,7 +1286,7 @@ File 2: “%2”</translation>
     <name>pelsora::TSettingsLinesUi</name>
     <message>
         <source>标色，并互相追加到对方文件</source>
-        <translation>marked, and appended to each other's file</translation>
+        <translation>marked, and appended to each other&apos;s file</translation>
     </message>
     <message>
         <source>标色，并追加到文件2</source>
