@@ -134,6 +134,7 @@ void Workbench::ResetSettings() {
         LoadTemplate();
         workbooks_.SetSetup(std::nullopt);
         // Row 0 is no data row: loading the template leaves the options and the alignment there.
+        WriteUnmatchedMarkedOnly(Grid_set, false);
         WriteCompareOptions(Grid_set, {});
         WriteRegionAlignment(Grid_set, {});
         for (int row = kSetRowRangeHeadings; row <= kSetRowPairHeadings; ++row) {
@@ -360,6 +361,7 @@ void Workbench::Compare() {
                 return;
         }
         TWorkbenchProgress progress(*this);
+        ProgressDone = false;
         auto record = std::make_unique<TRunRecord>();
         TRunPartnerListener listener(*record);
         TFiltersLifted lifted(*this);
@@ -372,6 +374,8 @@ void Workbench::Compare() {
             partners_.Recorded(record->Setup(), std::move(listener.Matches), Excel1.RowCount(),
                                Excel2.RowCount());
             RunRecorded(std::move(record));
+            // A run takes a blink: the bar would be back at 0 before anyone saw it move.
+            ProgressDone = true;
         }
         ui_.StateChanged();
         if (recorded)
@@ -411,6 +415,7 @@ void Workbench::Undo() {
             return;
         }
         if (history_.Undo()) {
+            ProgressDone = false;
             ShowResultsStatus();
             ui_.StateChanged();
         }

@@ -20,6 +20,7 @@
 #include "app/ui_port.h"
 #include "app/workbook_files.h"
 #include "app/workbook_session.h"
+#include "compare/keyed_compare.h"
 #include "config/config_menu.h"
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
@@ -87,6 +88,9 @@ class Workbench {
     std::array<std::string, 3> StatusText;  // the three text panels of the status bar
     int ProgressPosition = 0;
     int ProgressMax = 100;
+    // A comparison ran to its end and is the one the window shows: the progress bar shows it finished
+    // (the position itself is back at 0) until the next run, an undo or files that end the run.
+    bool ProgressDone = false;
     // PopupMenu_dzwjcon. ConfigMenu mirrors its configuration items (those after the fixed ones) and is
     // rebuilt after every fill and choice.
     ConfigMenuModel PopupMenu_dzwjcon;
@@ -169,6 +173,22 @@ class Workbench {
     // versions.
     TRegionAlignment Alignment() const;
     void SetAlignment(const TRegionAlignment& alignment);
+    // The settings sheet is in region comparison mode ("区域比较").
+    bool RegionMode() const;
+    // Rows without a partner in a keyed comparison: marked only (true), or marked and appended to the
+    // other file as the colours and the first pair's action decide (false, the default and what the
+    // settings of earlier versions do). Kept in the settings sheet with the options.
+    bool UnmatchedMarkedOnly() const;
+    void SetUnmatchedMarkedOnly(bool markedOnly);
+    // What a keyed run of the settings sheet as it stands does with the rows without a partner, were
+    // they marked only (markedOnly) or not.
+    TUnmatchedHandling UnmatchedRows(bool markedOnly) const;
+
+    // The texts compared at a differing cell of a pane after the last run, invisible characters made
+    // visible; nullopt for a cell where the run found no difference.
+    std::optional<TDifferenceTexts> DifferenceAt(Pane p, int col, int row) const {
+        return results_.DifferenceAt(p, col, row);
+    }
 
     // ---- settings files ----
     void SaveSettingsFile();                             // "保存设置"

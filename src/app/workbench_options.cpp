@@ -2,6 +2,7 @@
 // "列对齐"). They live in the settings sheet (compare/settings_record.h), so settings files and
 // configurations carry them with the rest.
 #include "app/workbench.h"
+#include "compare/settings_cells.h"
 #include "compare/settings_record.h"
 
 namespace pelsora {
@@ -32,6 +33,39 @@ void Workbench::SetAlignment(const TRegionAlignment& alignment) {
         settingsModified_ = true;
         ui_.StateChanged();
     });
+}
+
+bool Workbench::RegionMode() const {
+    const TZcCell* mode = Grid_set.CellAt(kSetColFirst, kSetRowMode);
+    return mode && mode->AsString() == kModeRegion;
+}
+
+bool Workbench::UnmatchedMarkedOnly() const {
+    return ReadUnmatchedMarkedOnly(Grid_set);
+}
+
+void Workbench::SetUnmatchedMarkedOnly(bool markedOnly) {
+    Guard([&] {
+        if (markedOnly == ReadUnmatchedMarkedOnly(Grid_set))
+            return;
+        WriteUnmatchedMarkedOnly(Grid_set, markedOnly);
+        settingsModified_ = true;
+        ui_.StateChanged();
+    });
+}
+
+TUnmatchedHandling Workbench::UnmatchedRows(bool markedOnly) const {
+    // Only what the decision reads: the no-partner colour, the first pair's action and the choice.
+    auto& set = const_cast<TDezeDataGrid&>(Grid_set);
+    TKeyedSettings s;
+    s.Colors.NoPartner = set.Cells(kSetColFirst, kSetRowNoPartnerColor).Color();
+    if (set.RowCount() > kSetFirstPairRow) {
+        TColumnPair first;
+        first.Action = set.Cells(kPairColAction, kSetFirstPairRow).AsString();
+        s.Pairs.push_back(std::move(first));
+    }
+    s.AppendUnmatched = !markedOnly;
+    return UnmatchedHandling(s);
 }
 
 std::optional<TTolerance> Workbench::PairTolerance(int row) {

@@ -26,6 +26,7 @@ void Workbench::RunRecorded(std::unique_ptr<TRunRecord> record) {
 
 void Workbench::ForgetRun() {
     partners_.Forget();
+    ProgressDone = false;
     if (!results_.Last())
         return;
     results_.Restore({});

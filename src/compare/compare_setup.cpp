@@ -116,6 +116,7 @@ TKeyedSettings KeyedSettingsOf(const TCompareSetup& setup, TNumberReader& number
     s.File2Key2 = read(setup.File2.Key2, kSetColLast, kSetRowFile2Cols);
     s.Colors = setup.Colors;
     s.Options = setup.Options;
+    s.AppendUnmatched = !setup.UnmatchedMarkedOnly;
     numbers.CheckColumn(s.File1Key1, "文件1的关键列");
     numbers.CheckColumn(s.File1Key2, "文件1的关键列2");
     numbers.CheckColumn(s.File2Key1, "文件2的关键列");
@@ -170,6 +171,7 @@ TCompareSetup SetupOfRecord(const TSettingsRecord& r) {
     }
     s.Options = r.options;
     s.Alignment = r.alignment;
+    s.UnmatchedMarkedOnly = r.noin_mark_only;
     return s;
 }
 
@@ -193,6 +195,7 @@ TSettingsRecord RecordOfSetup(const TCompareSetup& s) {
             {Utf16ToUtf8(p.File1.Text), Utf16ToUtf8(p.File2.Text), Utf16ToUtf8(p.Action), p.Tolerance});
     r.options = s.Options;
     r.alignment = s.Alignment;
+    r.noin_mark_only = s.UnmatchedMarkedOnly;
     return r;
 }
 

@@ -64,6 +64,9 @@ struct TCompareSetup {
     TMarkColors Colors;
     TCompareOptions Options;
     TRegionAlignment Alignment;
+    // Keyed comparison: rows without a partner are only marked where they are instead of being
+    // appended to the file the first pair's action writes.
+    bool UnmatchedMarkedOnly = false;
     bool operator==(const TCompareSetup&) const = default;
 };
 

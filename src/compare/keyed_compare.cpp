@@ -397,17 +397,15 @@ void ColorUnmatchedRows(TDezeDataGrid& grid, TCellPainter& paint, int first, int
 // first pair's action text, untrimmed, says which file receives the other's unmatched rows.
 void MarkUnmatchedRows(TRun& run) {
     const TKeyedSettings& s = run.s;
-    if (s.Pairs.empty() || IsWhiteOrBlack(s.Colors.NoPartner))
-        return;
-    const std::u16string& action = s.Pairs.front().Action;
-    if (InGroup(action, kGroupFile1)) {
+    const TUnmatchedHandling h = UnmatchedHandling(s);
+    if (h.AppendTo1)
         AppendUnmatched(run, true);
+    if (h.Mark1)
         ColorUnmatchedRows(run.g1, run.paint1, s.First1, s.Last1, s.Colors.NoPartner);
-    }
-    if (InGroup(action, kGroupFile2)) {
+    if (h.AppendTo2)
         AppendUnmatched(run, false);
+    if (h.Mark2)
         ColorUnmatchedRows(run.g2, run.paint2, s.First2, s.Last2, s.Colors.NoPartner);
-    }
 }
 
 void ClearRowTags(TDezeDataGrid& g1, TDezeDataGrid& g2) {
@@ -439,6 +437,21 @@ std::u16string DecimalText(int n) {
 }
 
 }  // namespace
+
+TUnmatchedHandling UnmatchedHandling(const TKeyedSettings& s) {
+    TUnmatchedHandling h;
+    if (s.Pairs.empty() || IsWhiteOrBlack(s.Colors.NoPartner))
+        return h;
+    const std::u16string& action = s.Pairs.front().Action;
+    const bool file1 = InGroup(action, kGroupFile1), file2 = InGroup(action, kGroupFile2);
+    if (!s.AppendUnmatched) {
+        h.Mark1 = h.Mark2 = file1 || file2;
+        return h;
+    }
+    h.AppendTo1 = h.Mark1 = file1;
+    h.AppendTo2 = h.Mark2 = file2;
+    return h;
+}
 
 void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettings& s,
                         TCompareProgress& progress, TCompareListener* listener) {

@@ -28,7 +28,21 @@ struct TKeyedSettings {
     TMarkColors Colors;
     std::vector<TColumnPair> Pairs;  // rows 13 .. RowCount - 1
     TCompareOptions Options;         // the text options also apply to the keys
+    // Rows without a partner are appended to the file the first pair's action writes (true, as the
+    // settings of earlier versions have it), or only marked where they are.
+    bool AppendUnmatched = true;
 };
+
+// What a run does with the rows without a partner: the panes whose unmatched rows take the no-partner
+// colour, and the panes that receive the other's unmatched rows. Nothing when the no-partner colour is
+// white or black, there is no pair, or the first pair's action writes neither file. Appending, the
+// action's file takes the other's rows and colours its own; marked only, both files colour their own.
+struct TUnmatchedHandling {
+    bool Mark1 = false, Mark2 = false;
+    bool AppendTo1 = false, AppendTo2 = false;
+    bool operator==(const TUnmatchedHandling&) const = default;
+};
+TUnmatchedHandling UnmatchedHandling(const TKeyedSettings& settings);
 
 // Matches every file 1 row of its range with the file 2 rows of theirs by the key columns and applies
 // the column pair actions, marks rows without a partner, and appends or colours unmatched rows as the

@@ -100,6 +100,37 @@ std::u16string ToleranceText(double v) {
     return Utf8ToUtf16(NumberToText(v));
 }
 
+constexpr std::u16string_view kMarkedOnlyWord = u"unmatched-marked-only";
+
+bool HasWord(std::u16string_view names, std::u16string_view word) {
+    for (size_t at = 0; at < names.size();) {
+        const size_t end = std::min(names.find(u' ', at), names.size());
+        if (names.substr(at, end - at) == word)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// The option names of (1,0) and the tolerances of (2,0) and (3,0).
+void WriteOptionCells(TDezeDataGrid& settings, const TCompareOptions& o, bool markedOnly) {
+    std::u16string names = SwitchNames(kOptionNames, o);
+    if (markedOnly)
+        names += (names.empty() ? u"" : u" ") + std::u16string(kMarkedOnlyWord);
+    const bool tolerance = o.Tolerance != TTolerance{};
+    // A sheet with every option off keeps no option cells, as before options existed.
+    for (int col : {kSetColLabel, kSetColFirst, kSetColLast}) {
+        if (settings.CellAt(col, kSetRowOptions) || !names.empty() || tolerance)
+            settings.Cells(col, kSetRowOptions).Clear();
+    }
+    if (!names.empty())
+        settings.Cells(kSetColLabel, kSetRowOptions).SetAsString(names);
+    if (tolerance) {
+        settings.Cells(kSetColFirst, kSetRowOptions).SetAsString(ToleranceText(o.Tolerance.Abs));
+        settings.Cells(kSetColLast, kSetRowOptions).SetAsString(ToleranceText(o.Tolerance.Rel));
+    }
+}
+
 bool IsRegionMode(TDezeDataGrid& settings) {
     return settings.RowCount() > kSetRowMode &&
            settings.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion;
@@ -140,19 +171,20 @@ TCompareOptions ReadCompareOptions(TDezeDataGrid& settings) {
 }
 
 void WriteCompareOptions(TDezeDataGrid& settings, const TCompareOptions& o) {
-    const std::u16string names = SwitchNames(kOptionNames, o);
-    const bool tolerance = o.Tolerance != TTolerance{};
-    // A sheet with every option off keeps no option cells, as before options existed.
-    for (int col : {kSetColLabel, kSetColFirst, kSetColLast}) {
-        if (settings.CellAt(col, kSetRowOptions) || !names.empty() || tolerance)
-            settings.Cells(col, kSetRowOptions).Clear();
-    }
-    if (!names.empty())
-        settings.Cells(kSetColLabel, kSetRowOptions).SetAsString(names);
-    if (tolerance) {
-        settings.Cells(kSetColFirst, kSetRowOptions).SetAsString(ToleranceText(o.Tolerance.Abs));
-        settings.Cells(kSetColLast, kSetRowOptions).SetAsString(ToleranceText(o.Tolerance.Rel));
-    }
+    WriteOptionCells(settings, o, ReadUnmatchedMarkedOnly(settings));
+}
+
+bool ReadUnmatchedMarkedOnly(const TDezeDataGrid& settings) {
+    const TZcCell* cell = settings.CellAt(kSetColLabel, kSetRowOptions);
+    if (!cell)
+        return false;
+    std::u16string scratch;
+    return HasWord(CellText(cell, scratch), kMarkedOnlyWord);
+}
+
+void WriteUnmatchedMarkedOnly(TDezeDataGrid& settings, bool markedOnly) {
+    if (ReadUnmatchedMarkedOnly(settings) != markedOnly)
+        WriteOptionCells(settings, ReadCompareOptions(settings), markedOnly);
 }
 
 TRegionAlignment ReadRegionAlignment(const TDezeDataGrid& settings) {
@@ -216,6 +248,7 @@ TCompareSetup ReadCompareSetup(TDezeDataGrid& settings) {
     }
     s.Options = ReadCompareOptions(settings);
     s.Alignment = ReadRegionAlignment(settings);
+    s.UnmatchedMarkedOnly = ReadUnmatchedMarkedOnly(settings);
     return s;
 }
 
@@ -242,6 +275,7 @@ void WriteCompareSetup(TDezeDataGrid& settings, const TCompareSetup& s,
     }
     WriteCompareOptions(settings, s.Options);
     WriteRegionAlignment(settings, s.Alignment);
+    WriteUnmatchedMarkedOnly(settings, s.UnmatchedMarkedOnly);
 }
 
 TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbers) {

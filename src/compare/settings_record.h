@@ -24,6 +24,11 @@ int32_t ReadSettingsNumber(TDezeDataGrid& settings, int col, int row, TNumberRea
 // negative or unreadable tolerance) read 0.
 TCompareOptions ReadCompareOptions(TDezeDataGrid& settings);
 void WriteCompareOptions(TDezeDataGrid& settings, const TCompareOptions& options);
+// Rows without a partner are marked only, never appended to the other file: the word
+// "unmatched-marked-only" among the option names of (1,0). False where the sheet keeps no such word.
+// WriteCompareOptions keeps the word as it is.
+bool ReadUnmatchedMarkedOnly(const TDezeDataGrid& settings);
+void WriteUnmatchedMarkedOnly(TDezeDataGrid& settings, bool markedOnly);
 // The region alignments the settings sheet keeps; both off where it keeps none.
 TRegionAlignment ReadRegionAlignment(const TDezeDataGrid& settings);
 void WriteRegionAlignment(TDezeDataGrid& settings, const TRegionAlignment& alignment);

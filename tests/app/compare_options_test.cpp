@@ -209,6 +209,49 @@ TEST_F(CompareOptionsEndToEnd, AlignmentIsSavedWithTheConfigurationAndCarriedByS
     EXPECT_EQ(wb.Alignment(), TRegionAlignment{});
 }
 
+// Rows without a partner: an old configuration appends file 2's to file 1 as it always did; "marked
+// only" keeps every row where it is, coloured, and is kept by the configuration and the settings file
+// (options and choice beside each other); 初始化设置 and an old settings file go back to appending.
+TEST_F(CompareOptionsEndToEnd, UnmatchedRowsMarkedOnlyIsStoredAndRunsWithoutAppending) {
+    const int rows1 = [&] {
+        Workbench wb(ui, dir.Path());
+        Open(wb);
+        EXPECT_FALSE(wb.UnmatchedMarkedOnly());
+        EXPECT_EQ(wb.UnmatchedRows(false), (TUnmatchedHandling{true, false, true, false}));
+        const int before = wb.Excel1.RowCount();
+        wb.SetUnmatchedMarkedOnly(true);
+        wb.SetCompareOptions(AllOn(0.005));
+        EXPECT_TRUE(wb.UnmatchedMarkedOnly()) << "the options keep the choice";
+        EXPECT_TRUE(wb.ConfigModified());
+        ui.FileAnswers.push_back(dir.File("marked only"));
+        wb.SaveSettingsFile();
+        wb.SaveConfig();
+        wb.ResetSettings();
+        EXPECT_FALSE(wb.UnmatchedMarkedOnly());
+        ui.FileAnswers.push_back(dir.File("marked only.cong"));
+        wb.LoadSettingsFile();
+        EXPECT_TRUE(wb.UnmatchedMarkedOnly());
+        EXPECT_EQ(wb.CompareOptions(), AllOn(0.005));
+        ui.FileAnswers.push_back(dir.File("keyed.cong"));
+        wb.LoadSettingsFile();
+        EXPECT_FALSE(wb.UnmatchedMarkedOnly());
+        return before;
+    }();
+    ui.Messages.clear();  // "配置信息顺利保存"
+    Workbench wb(ui, dir.Path());
+    Open(wb);
+    EXPECT_TRUE(wb.UnmatchedMarkedOnly());
+    EXPECT_FALSE(wb.ConfigModified());
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    EXPECT_EQ(wb.Excel1.RowCount(), rows1) << "nothing appended";
+    EXPECT_EQ(Marked(wb.Excel1, kNoPartner), (std::set<std::string>{"K029", "K030"}));
+    EXPECT_EQ(Marked(wb.Excel2, kNoPartner), (std::set<std::string>{"N001", "N002"}));
+    ASSERT_TRUE(wb.LastRun());
+    EXPECT_EQ(wb.LastRun()->Summary().AppendedTo1, 0);
+    EXPECT_EQ(wb.LastRun()->Summary().OnlyIn2, 2);
+}
+
 struct CliResult {
     int exit;
     std::string out, err;
