@@ -24,10 +24,6 @@ bool OneOf(const std::string& text, std::span<const std::u16string_view> texts) 
 
 }  // namespace
 
-std::u16string ColumnReference(int32_t col) {
-    return Utf8ToUtf16(std::to_string(col)) + u"-" + ColumnRefName(col);
-}
-
 std::string KeyProposalQuestion(const std::string& keyDescription) {
     return "建议" + keyDescription + "。\r采用这个关键列吗？";
 }

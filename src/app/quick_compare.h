@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compare/quick_setup.h"
+#include "compare/settings_cells.h"
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
 
@@ -43,9 +44,6 @@ struct TQuickOutcome {
 // key or pair column is not found, no key can be suggested, or the action is no action.
 TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2,
                                  const TQuickRequest& request, const TSettingsRecord& defaults);
-
-// A column as a pair row names it: "3-C".
-std::u16string ColumnReference(int32_t col);
 
 // The title row above the first compared row, as 按标题配对 and 建议关键列 in the window take it; row 1
 // when the first row is not set or is row 1.

@@ -26,18 +26,14 @@ struct TSettingsRows {
     int Title = 1, First = 2, Last = 0;
 };
 
-TSettingsRows RowsOf(TDezeDataGrid& set, int settingsRow, const TDezeDataGrid& pane) {
+TSettingsRows RowsOf(const TSetupFile& file, const TDezeDataGrid& pane) {
     TSettingsRows r;
-    const int first = WholeNumber(set.Cells(kSetColFirst, settingsRow)).value_or(0);
-    const int last = WholeNumber(set.Cells(kSetColLast, settingsRow)).value_or(0);
+    const int first = file.FirstRow.Or0();
+    const int last = file.LastRow.Or0();
     r.Title = TitleRowAbove(first);
     r.First = std::max(first, r.Title + 1);
     r.Last = last >= r.First ? last : pane.RowCount() - 1;
     return r;
-}
-
-int32_t KeyCell(TDezeDataGrid& set, int col, int row) {
-    return WholeNumber(set.Cells(col, row)).value_or(0);
 }
 
 void SetKeyCell(TDezeDataGrid& set, int col, int row, int32_t key) {
@@ -109,18 +105,21 @@ std::optional<TQuickOutcome> TQuickSetupCommands::QuickSetup(const TQuickRequest
 
 void TQuickSetupCommands::PairColumnsByTitles() {
     wb_.Guard([&] {
-        if (set_.Cells(kSetColFirst, kSetRowMode).AsString() != kModeKeyed) {
+        const TCompareSetup setup = ReadCompareSetup(set_);
+        if (setup.Mode != kModeKeyed) {
             ui_.ShowMessage(kMsgPairRowsKeyedOnly);
             return;
         }
-        const TSettingsRows rows1 = RowsOf(set_, kSetRowFile1Rows, wb_.Grid(Pane::File1));
-        const TSettingsRows rows2 = RowsOf(set_, kSetRowFile2Rows, wb_.Grid(Pane::File2));
+        const TSettingsRows rows1 = RowsOf(setup.File1, wb_.Grid(Pane::File1));
+        const TSettingsRows rows2 = RowsOf(setup.File2, wb_.Grid(Pane::File2));
         std::vector<int32_t> skip1, skip2;
-        for (int col : {kSetColFirst, kSetColLast}) {
-            if (const int32_t k = KeyCell(set_, col, kSetRowFile1Cols); k > 0)
-                skip1.push_back(k);
-            if (const int32_t k = KeyCell(set_, col, kSetRowFile2Cols); k > 0)
-                skip2.push_back(k);
+        for (const TSetupNumber* k : {&setup.File1.Key1, &setup.File1.Key2}) {
+            if (k->Or0() > 0)
+                skip1.push_back(k->Or0());
+        }
+        for (const TSetupNumber* k : {&setup.File2.Key1, &setup.File2.Key2}) {
+            if (k->Or0() > 0)
+                skip2.push_back(k->Or0());
         }
         const TTitlePairing pairing =
             PairByTitles(wb_.Grid(Pane::File1), rows1.Title, wb_.Grid(Pane::File2), rows2.Title,
@@ -160,12 +159,13 @@ void TQuickSetupCommands::PairColumnsByTitles() {
 
 void TQuickSetupCommands::SuggestKeyColumns() {
     wb_.Guard([&] {
-        if (set_.Cells(kSetColFirst, kSetRowMode).AsString() != kModeKeyed) {
+        const TCompareSetup setup = ReadCompareSetup(set_);
+        if (setup.Mode != kModeKeyed) {
             ui_.ShowMessage(kMsgKeyColumnsKeyedOnly);
             return;
         }
-        const TSettingsRows rows1 = RowsOf(set_, kSetRowFile1Rows, wb_.Grid(Pane::File1));
-        const TSettingsRows rows2 = RowsOf(set_, kSetRowFile2Rows, wb_.Grid(Pane::File2));
+        const TSettingsRows rows1 = RowsOf(setup.File1, wb_.Grid(Pane::File1));
+        const TSettingsRows rows2 = RowsOf(setup.File2, wb_.Grid(Pane::File2));
         const TCompareOptions options = wb_.Settings().CompareOptions();
         const TTitlePairing pairing =
             PairByTitles(wb_.Grid(Pane::File1), rows1.Title, wb_.Grid(Pane::File2), rows2.Title, options);

@@ -25,6 +25,10 @@ bool TResultsCommands::DifferenceRowsOnly(Pane p) const {
     return wb_.rowFilters_[PaneIndex(p)].On();
 }
 
+std::optional<TDifferenceTexts> TResultsCommands::DifferenceAt(Pane p, int col, int row) const {
+    return wb_.results_.DifferenceAt(p, col, row);
+}
+
 bool TResultsCommands::CanUndo() const {
     return wb_.history_.CanUndo() || wb_.workbooks_.CanUndo();
 }
@@ -54,6 +58,7 @@ void TResultsCommands::Undo() {
             return;
         }
         if (wb_.history_.Undo()) {
+            state_.ProgressDone = false;
             ShowResultsStatus();
             ui_.StateChanged();
         }
@@ -82,6 +87,7 @@ void TResultsCommands::RunRecorded(std::unique_ptr<TRunRecord> record) {
 
 void TResultsCommands::ForgetRun() {
     wb_.partners_.Forget();
+    state_.ProgressDone = false;
     if (!wb_.results_.Last())
         return;
     wb_.results_.Restore({});

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/pane.h"
+#include "app/run_results.h"
 #include "app/window_state.h"
 #include "compare/run_record.h"
 #include "grid/grid.h"
@@ -57,6 +59,9 @@ class TResultsCommands {
     // Opening another file turns it off.
     bool DifferenceRowsOnly(Pane p) const;
     void ShowDifferenceRowsOnly(Pane p, bool on);
+    // The texts compared at a differing cell of a pane after the last run, invisible characters made
+    // visible; nullopt for a cell where the run found no difference.
+    std::optional<TDifferenceTexts> DifferenceAt(Pane p, int col, int row) const;
 
     // ---- undo ----
     // Undo of the last comparison or pruning, then of the one before, as far as the kept steps go: the

@@ -8,6 +8,9 @@
 #include "app/noise_hint.h"
 #include "app/setup_guard.h"
 #include "compare/run_report.h"
+#include "compare/visible_text.h"
+#include "platform/codepage.h"
+#include "platform/number_text.h"
 
 namespace pelsora {
 namespace {
@@ -38,6 +41,7 @@ std::vector<TRunStop> RunStops(const TRunRecord& record) {
     auto rowKey = [](size_t pane, int32_t row) { return static_cast<int64_t>(pane) << 32 | uint32_t(row); };
     for (const TDifference& d : record.Differences()) {
         TRunStop stop;
+        stop.Line = static_cast<int32_t>(&d - record.Differences().data());
         switch (d.Kind) {
             case TDiffKind::Changed:
                 if (d.Pair < 0 || static_cast<size_t>(d.Pair) >= setup.Columns.size())
@@ -88,9 +92,7 @@ std::string TRunResults::StatusSummary() const {
         text += "，无对应列 " + std::to_string(s.ColumnsOnlyIn1) + " / " + std::to_string(s.ColumnsOnlyIn2);
     if (rowsAlone)
         text += "，共 " + std::to_string(s.Stops() - state_.Settled) + " 处";
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "，用时 %.2f 秒", s.Seconds);
-    return text + seconds;
+    return text + "，用时 " + FixedText(s.Seconds, 2) + " 秒";
 }
 
 std::string TRunResults::SummaryText() const {
@@ -99,6 +101,8 @@ std::string TRunResults::SummaryText() const {
         return text;
     if (const std::string warning = FewRowsWarning(Last()->Summary()); !warning.empty())
         text += warning + "\n";
+    if (const std::string hint = AlignedRowsHint(Last()->Setup(), Last()->Summary()); !hint.empty())
+        text += hint + "\n";
     bool first = true;
     for (const auto& [caption, value] : SummaryLines(*Last())) {
         text += caption + "：" + value + "\n";
@@ -184,6 +188,24 @@ bool TRunResults::CellSettled(Pane p, int col, int row) {
 void TRunResults::DropPlacelessStops() {
     std::erase_if(state_.Stops, [](const TRunStop& s) { return s.At[0].Row <= 0 && s.At[1].Row <= 0; });
     state_.Current = -1;
+}
+
+std::optional<TDifferenceTexts> TRunResults::DifferenceAt(Pane p, int col, int row) const {
+    const TRunRecord* last = Last();
+    if (!last || row <= 0)
+        return std::nullopt;
+    const size_t i = PaneIndex(p);
+    for (const TRunStop& stop : state_.Stops) {
+        if (stop.At[i] != TStopPlace{col, row} || stop.Line < 0 ||
+            static_cast<size_t>(stop.Line) >= last->Differences().size())
+            continue;
+        const TDifference& d = last->Differences()[static_cast<size_t>(stop.Line)];
+        if (d.Kind != TDiffKind::Changed)
+            continue;
+        return TDifferenceTexts{ShowInvisibles(Utf16ToUtf8(last->Text(d.Text1))),
+                                ShowInvisibles(Utf16ToUtf8(last->Text(d.Text2)))};
+    }
+    return std::nullopt;
 }
 
 void TRunResults::Export(const std::string& file) const {

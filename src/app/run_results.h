@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct TStopPlace {
 // a partner, seen in its own pane and, where the run appended it to the other pane, there too.
 struct TRunStop {
     std::array<TStopPlace, 2> At;
+    int32_t Line = -1;  // the record's difference it stands for
+};
+
+// The two texts a differing cell was compared with, as seen: invisible characters made visible
+// (ShowInvisibles). UTF-8.
+struct TDifferenceTexts {
+    std::string Text1, Text2;
 };
 
 // Where a move went: the stop's places, its place (1-based) among the Count stops; Count 0 when the run
@@ -78,6 +86,10 @@ class TRunResults {
     // The differing cell at (col, row) of pane p took the other file's value: its stop goes, and the
     // status counts it no more. False when no stop is there.
     bool CellSettled(Pane p, int col, int row);
+
+    // The texts compared at the differing cell (col, row) of pane p, while the run's stop is there;
+    // nullopt for any other cell.
+    std::optional<TDifferenceTexts> DifferenceAt(Pane p, int col, int row) const;
 
     // Writes the last run's report in the format of the file's extension. Needs a last run.
     void Export(const std::string& file) const;

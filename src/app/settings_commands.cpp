@@ -72,6 +72,7 @@ void TSettingsCommands::ResetSettings() {
         LoadTemplate();
         wb_.workbooks_.SetSetup(std::nullopt);
         // Row 0 is no data row: loading the template leaves the options and the alignment there.
+        WriteUnmatchedMarkedOnly(set_, false);
         WriteCompareOptions(set_, {});
         WriteRegionAlignment(set_, {});
         for (int row = kSetRowRangeHeadings; row <= kSetRowPairHeadings; ++row) {
@@ -302,6 +303,39 @@ void TSettingsCommands::SetAlignment(const TRegionAlignment& alignment) {
         wb_.settingsModified_ = true;
         ui_.StateChanged();
     });
+}
+
+bool TSettingsCommands::RegionMode() const {
+    const TZcCell* mode = set_.CellAt(kSetColFirst, kSetRowMode);
+    return mode && mode->AsString() == kModeRegion;
+}
+
+bool TSettingsCommands::UnmatchedMarkedOnly() const {
+    return ReadUnmatchedMarkedOnly(set_);
+}
+
+void TSettingsCommands::SetUnmatchedMarkedOnly(bool markedOnly) {
+    wb_.Guard([&] {
+        if (markedOnly == ReadUnmatchedMarkedOnly(set_))
+            return;
+        WriteUnmatchedMarkedOnly(set_, markedOnly);
+        wb_.settingsModified_ = true;
+        ui_.StateChanged();
+    });
+}
+
+TUnmatchedHandling TSettingsCommands::UnmatchedRows(bool markedOnly) const {
+    // Only what the decision reads: the no-partner colour, the first pair's action and the choice.
+    TDezeDataGrid& set = set_;
+    TKeyedSettings s;
+    s.Colors.NoPartner = set.Cells(kSetColFirst, kSetRowNoPartnerColor).Color();
+    if (set.RowCount() > kSetFirstPairRow) {
+        TColumnPair first;
+        first.Action = set.Cells(kPairColAction, kSetFirstPairRow).AsString();
+        s.Pairs.push_back(std::move(first));
+    }
+    s.AppendUnmatched = !markedOnly;
+    return UnmatchedHandling(s);
 }
 
 std::optional<TTolerance> TSettingsCommands::PairTolerance(int row) const {

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "app/window_state.h"
+#include "compare/keyed_compare.h"
 #include "compare/settings_record.h"
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
@@ -45,6 +46,16 @@ class TSettingsCommands {
     // versions.
     TRegionAlignment Alignment() const;
     void SetAlignment(const TRegionAlignment& alignment);
+    // The settings sheet is in region comparison mode ("区域比较").
+    bool RegionMode() const;
+    // Rows without a partner in a keyed comparison: marked only (true), or marked and appended to the
+    // other file as the colours and the first pair's action decide (false, the default and what the
+    // settings of earlier versions do). Kept in the settings sheet with the options.
+    bool UnmatchedMarkedOnly() const;
+    void SetUnmatchedMarkedOnly(bool markedOnly);
+    // What a keyed run of the settings sheet as it stands does with the rows without a partner, were
+    // they marked only (markedOnly) or not.
+    TUnmatchedHandling UnmatchedRows(bool markedOnly) const;
 
     // ---- for the other command groups ----
     // A stored configuration's settings written into the sheet, then the mode and the regions.

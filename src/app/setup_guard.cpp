@@ -51,6 +51,18 @@ std::string FewRowsWarning(const TRunSummary& summary) {
            "。请检查设置表中“比较文件比较行”和“对照数据比较行”的起始行与终止行（标题行的下一行到最后一行）。";
 }
 
+std::string AlignedRowsHint(const TRunSetup& setup, const TRunSummary& summary) {
+    const int rows = std::min(summary.Rows1, summary.Rows2);
+    if (setup.Mode != TRunMode::Region || !setup.AlignedRows || rows < 2 || summary.MatchedRows1 * 4 >= rows)
+        return {};
+    std::string text = "行对齐只配上了 " + std::to_string(summary.MatchedRows1) + " 行（共 " +
+                       std::to_string(rows) + " 行）：";
+    // Rows are matched by all their region cells: one column moved makes every row differ.
+    if (!setup.AlignedColumns)
+        return text + "列的位置可能不同，请试试列对齐。";
+    return text + "两个区域的行大多不同，请检查比较区域和比较选项。";
+}
+
 TKeyTitles KeyTitlesLeftOut(TDezeDataGrid& g1, int titleRow1, TDezeDataGrid& g2, int titleRow2,
                             const TCompareOptions& options, std::span<const int32_t> keys1,
                             std::span<const int32_t> keys2) {

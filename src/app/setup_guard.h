@@ -29,6 +29,10 @@ std::pair<int32_t, int32_t> DataRowsOf(const TDezeDataGrid& pane);
 // Said first in the summary of a run that compared fewer than two data rows of a file; empty otherwise.
 std::string FewRowsWarning(const TRunSummary& summary);
 
+// Said in the summary of a run of aligned rows (行对齐) that matched almost no rows (fewer than a
+// quarter of the smaller region's): why that may be and what to try. Empty otherwise.
+std::string AlignedRowsHint(const TRunSetup& setup, const TRunSummary& summary);
+
 // The titles 按标题配对 leaves out because of the key columns: the titles of the key columns themselves,
 // and titles whose one partner in the other file is a key column (without the keys they would pair).
 struct TKeyTitles {

@@ -54,6 +54,9 @@ struct TWindowState {
     std::array<std::string, 3> StatusText;  // the three text panels of the status bar
     int ProgressPosition = 0;
     int ProgressMax = 100;
+    // A comparison ran to its end and is the one the window shows: the progress bar shows it finished
+    // (the position itself is back at 0) until the next run, an undo or files that end the run.
+    bool ProgressDone = false;
     // The configuration items of PopupMenu_dzwjcon (those after the fixed ones), rebuilt after every
     // fill and choice.
     std::vector<ConfigMenuItem> ConfigMenu;

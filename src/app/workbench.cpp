@@ -127,21 +127,26 @@ void Workbench::Compare() {
                     return;
             }
         }
-        TCompareInput input{state_.ConId, state_.FileName1, state_.FileName2, ToRange(state_.Region1),
-                            ToRange(state_.Region2)};
-        if (gridSet_.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion &&
-            CompareReport(input, gridSet_).empty()) {
+        TCompareSetup setup = ReadCompareSetup(gridSet_);
+        setup.File1.Name = state_.FileName1;
+        setup.File2.Name = state_.FileName2;
+        setup.File1.Sheet = Panes().SheetNumber(Pane::File1);
+        setup.File2.Sheet = Panes().SheetNumber(Pane::File2);
+        setup.File1.Region = ToRange(state_.Region1);
+        setup.File2.Region = ToRange(state_.Region2);
+        if (setup.Mode == kModeRegion && CompareReport(setup).empty()) {
             const TRegionSizesQuestion sizes =
                 AskedRegionSizes(state_.Region1, state_.Region2, Settings().Alignment());
             if (!sizes.Question.empty() && !ui_.ConfirmRegionSizes(sizes))
                 return;
         }
         TWorkbenchProgress progress(*this);
+        state_.ProgressDone = false;
         auto record = std::make_unique<TRunRecord>();
         TRunPartnerListener listener(*record);
         TFiltersLifted lifted(*this);
         const std::string message = history_.Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {
-            return RunCompareCommand(input, excel1_, excel2_, gridSet_, progress, &listener);
+            return RunCompareCommand({state_.ConId}, setup, excel1_, excel2_, progress, &listener);
         });
         const bool recorded = record->Heard();
         if (recorded) {
@@ -149,6 +154,8 @@ void Workbench::Compare() {
             partners_.Recorded(record->Setup(), std::move(listener.Matches), excel1_.RowCount(),
                                excel2_.RowCount());
             Results().RunRecorded(std::move(record));
+            // A run takes a blink: the bar would be back at 0 before anyone saw it move.
+            state_.ProgressDone = true;
         }
         ui_.StateChanged();
         if (recorded)

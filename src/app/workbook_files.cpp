@@ -21,15 +21,6 @@ std::string NotAWorkbookMessage(const std::string& fileNameUtf8) {
     return "文件不是 .xls 或 .xlsx 工作簿: \"" + fileNameUtf8 + "\"";
 }
 
-void CheckXlsSize(const TDezeDataGrid& grid) {
-    const int rows = grid.RowCount() - grid.FixedRowCount();
-    const int cols = grid.ColCount() - grid.FixedColCount();
-    if (rows > kXlsMaxRows || cols > kXlsMaxCols)
-        throw EFileError("表格有 " + std::to_string(rows) + " 行、" + std::to_string(cols) +
-                             " 列，.xls 文件最多 65536 行、256 列，请另存为 .xlsx 文件",
-                         TFileErrorKind::TooLargeForFormat);
-}
-
 bool HasExtension(const std::string& fileNameUtf8, const char* ext) {
     const size_t n = fileNameUtf8.size(), k = std::strlen(ext);
     return n >= k && strcasecmp(fileNameUtf8.c_str() + n - k, ext) == 0;
@@ -108,9 +99,7 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
             OpenSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
             return;
         case TWorkbookFileKind::Zip:
-            ClearPane(grid);
-            LoadFromXlsx(grid, fileNameUtf8, sheetIndex, sheetNames);
-            ApplyPaneLook(grid);
+            OpenXlsxSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
             return;
         case TWorkbookFileKind::Other:
             if (KindOfUnrecognisedFile(fileNameUtf8) == TFileErrorKind::Empty)
@@ -163,25 +152,23 @@ std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8, 
     return sheets;
 }
 
-void SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
-                        const std::string& fileNameUtf8, const TPaneSource* source) {
+std::string SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                               const std::string& fileNameUtf8, const TPaneSource* source) {
     if (IsDelimitedTextFileName(fileNameUtf8)) {
         if (sheets.size() != 1)
             throw EFileError("文本文件只能保存一个工作表，请另存为 .xlsx 或 .xls 文件",
                              TFileErrorKind::TooLargeForFormat);
         SaveToCsv(*sheets.front().first, fileNameUtf8, CsvFormatForSave(fileNameUtf8, source));
-        return;
+        return {};
     }
     if (IsXlsxFileName(fileNameUtf8)) {
         std::vector<TXlsxSheetToSave> list;
         for (const auto& [grid, name] : sheets)
             list.push_back({grid, name});
         SaveSheetsToXlsx(list, fileNameUtf8);
-        return;
+        return {};
     }
-    for (const auto& [grid, name] : sheets)
-        CheckXlsSize(*grid);
-    SaveSheetsToXls(sheets, fileNameUtf8);
+    return SaveSheetsToXls(sheets, fileNameUtf8);
 }
 
 std::string SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,

@@ -51,10 +51,11 @@ std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8,
                                                TPaneSource* source = nullptr);
 
 // Saves the sheets, in their order and under their names, as one workbook: .xlsx by the name, else
-// .xls (each sheet within the .xls limits, as SaveWorkbookFromPane checks them). Delimited text holds
-// one sheet: a name of that kind takes a single sheet only.
-void SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
-                        const std::string& fileNameUtf8, const TPaneSource* source = nullptr);
+// .xls, each sheet as SaveWorkbookFromPane saves a pane (SaveSheetsToXls); returns what the .xls save
+// left out, by sheet, empty when nothing. Delimited text holds one sheet: a name of that kind takes a
+// single sheet only.
+std::string SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                               const std::string& fileNameUtf8, const TPaneSource* source = nullptr);
 
 // True when the name ends in ".csv", ".tsv" or ".txt" (any letter case).
 bool IsDelimitedTextFileName(const std::string& fileNameUtf8);

@@ -7,7 +7,6 @@
 #include "app/run_partners.h"
 #include "compare/compare_command.h"
 #include "compare/settings_record.h"
-#include "griddoc/settings_template.h"
 #include "platform/codepage.h"
 
 namespace pelsora {
@@ -24,12 +23,6 @@ class TSilentProgress : public TCompareProgress {
   private:
     int position_ = 0;
 };
-
-// The settings sheet of one pair: the template, filled as loading the settings fills it.
-void FillSettings(TDezeDataGrid& set, const TSettingsRecord& r) {
-    BuildSettingsTemplate(set);
-    WriteSettingsRecord(set, r, [&set] { set.SetRowCount(set.RowCount() + 1); });
-}
 
 struct TOpened {
     std::vector<TWorkbookSheet> Sheets;
@@ -102,16 +95,19 @@ void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& d
         run.UnpairedTitles = outcome.UnpairedTitles;
         TSettingsRecord& r = outcome.Settings;
         r.alignment = request.Alignment;
-        TDezeDataGrid set;
-        FillSettings(set, r);
+        TCompareSetup setup = SetupOfRecord(r);
+        setup.File1.Name = files_[0];
+        setup.File2.Name = files_[1];
+        setup.File1.Sheet = pair.Sheet1;
+        setup.File2.Sheet = pair.Sheet2;
         // The regions as loading the settings sets them.
-        const TCompareInput input{configId.empty() ? std::string("-") : configId, files_[0], files_[1],
-                                  TZcRange{r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end},
-                                  TZcRange{r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end}};
+        setup.File1.Region = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
+        setup.File2.Region = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
         auto record = std::make_shared<TRunRecord>();
         TRunPartnerListener listener(*record);
         TSilentProgress progress;
-        run.Message = RunCompareCommand(input, excel1, excel2, set, progress, &listener);
+        run.Message = RunCompareCommand({configId.empty() ? std::string("-") : configId}, setup, excel1,
+                                        excel2, progress, &listener);
         if (record->Heard()) {
             run.Record = std::move(record);
             run.Matches = std::move(listener.Matches);
@@ -189,11 +185,11 @@ void TWorkbookRun::WriteReport(const std::string& file) const {
     WriteWorkbookReport(Report(), file);
 }
 
-void TWorkbookRun::Save(Pane p, const std::string& file) const {
+std::string TWorkbookRun::Save(Pane p, const std::string& file) const {
     std::vector<std::pair<const TDezeDataGrid*, std::u16string>> sheets;
     for (const TWorkbookSheet& s : sheets_[PaneIndex(p)])
         sheets.emplace_back(s.Grid.get(), s.Name);
-    SaveWorkbookSheets(sheets, file, &sources_[PaneIndex(p)]);
+    return SaveWorkbookSheets(sheets, file, &sources_[PaneIndex(p)]);
 }
 
 }  // namespace pelsora

@@ -76,8 +76,8 @@ class TWorkbookRun {
     TWorkbookReport Report() const;
 
     // Saves the pane's whole workbook: every sheet in its order and under its name, the compared ones
-    // with their marks (SaveWorkbookSheets).
-    void Save(Pane p, const std::string& file) const;
+    // with their marks (SaveWorkbookSheets); returns what an .xls save left out, by sheet.
+    std::string Save(Pane p, const std::string& file) const;
 
   private:
     bool ran_ = false;

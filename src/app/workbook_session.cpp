@@ -36,8 +36,7 @@ void TWorkbookSession::Compare() {
             return;
         }
         if (!setup_) {
-            const int first =
-                WholeNumber(wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Rows)).value_or(0);
+            const int first = ReadCompareSetup(wb.SettingsGrid()).File1.FirstRow.Or0();
             setup_ = TWorkbookSetup{TitleRowAbove(first), "auto", {}};
         }
         const TWorkbookRequest request = Request();
@@ -242,8 +241,12 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
             const TWorkbookSheet& s = (*all)[i];
             sheets.emplace_back(static_cast<int>(i) == shownSheet ? pane : s.Grid.get(), s.Name);
         }
-        SaveWorkbookSheets(sheets, file, &wb.paneSource_[PaneIndex(p)]);
+        const std::string leftOut = SaveWorkbookSheets(sheets, file, &wb.paneSource_[PaneIndex(p)]);
         wb.history_.Saved(p);
+        if (!leftOut.empty()) {
+            wb.state_.StatusText[1] = leftOut;
+            wb.ui_.StateChanged();
+        }
     });
 }
 

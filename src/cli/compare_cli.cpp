@@ -26,6 +26,7 @@
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
+#include "platform/number_text.h"
 
 namespace pelsora {
 namespace {
@@ -515,24 +516,13 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
 
     const TMarkColors colors = ReadMarkColors(wb.SettingsGrid());
     const TRunSummary summary = wb.Results().LastRun() ? wb.Results().LastRun()->Summary() : TRunSummary{};
-    char counts[200];
-    std::snprintf(
-        counts, sizeof counts,
-        "differences: %d cells in %d rows, %d only in file 1, %d only in file 2, %d appended to file "
-        "1, %d appended to file 2",
-        summary.DifferentCells, summary.RowsWithDifferences, summary.OnlyIn1, summary.OnlyIn2,
-        summary.AppendedTo1, summary.AppendedTo2);
-    // One decimal with a "." whatever the locale says.
-    auto ms = [](double v) {
-        char buffer[32];
-        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 1);
-        return error == std::errc() ? std::string(buffer, end) + " ms" : std::string("? ms");
-    };
+    const std::string counts = CountsLine(summary);
+    auto ms = [](double v) { return FixedText(v, 1) + " ms"; };
     const std::string times = "open " + ms(Milliseconds(start, opened)) + ", compare " +
                               ms(Milliseconds(opened, compared)) + ", save " +
                               ms(Milliseconds(compared, saved));
     out << wb.State().ConId << ' ' << wb.State().ConfigName << ' '
-        << Utf16ToUtf8(wb.SettingsGrid().Cells(2, kSetRowMode).AsString()) << ": file 1 "
+        << Utf16ToUtf8(ReadCompareSetup(wb.SettingsGrid()).Mode) << ": file 1 "
         << wb.Grid(Pane::File1).RowCount() - 1 << " rows " << CountMarkedCells(wb.Grid(Pane::File1), colors)
         << " marked cells, file 2 " << wb.Grid(Pane::File2).RowCount() - 1 << " rows "
         << CountMarkedCells(wb.Grid(Pane::File2), colors) << " marked cells; " << counts << "; " << times

@@ -3,7 +3,6 @@
 #include <utf8proc.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -102,10 +101,6 @@ bool IsAsciiSpace(char16_t c) {
     return c == 0x20 || (c >= 0x09 && c <= 0x0D);
 }
 
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
 }  // namespace
 
 std::u16string NormalizedTextByUtf8proc(std::u16string_view text, const TCompareOptions& o) {
@@ -141,58 +136,6 @@ std::u16string_view NormalizedText(std::u16string_view text, const TCompareOptio
     }
     RemoveSpace(scratch, o, IsAsciiSpace);
     return scratch;
-}
-
-std::optional<double> ReadDecimal(std::u16string_view t) {
-    std::string plain;
-    size_t i = 0;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-        plain += static_cast<char>(t[i++]);
-    size_t digits = 0, group = 0;
-    bool grouped = false;
-    for (; i < t.size(); ++i) {
-        if (IsDigit(t[i])) {
-            plain += static_cast<char>(t[i]);
-            ++digits;
-            ++group;
-        } else if (t[i] == u',' && group >= 1 && (grouped ? group == 3 : group <= 3)) {
-            grouped = true;
-            group = 0;
-        } else {
-            break;
-        }
-    }
-    if (grouped && group != 3)
-        return std::nullopt;
-    if (i < t.size() && t[i] == u'.') {
-        plain += '.';
-        for (++i; i < t.size() && IsDigit(t[i]); ++i) {
-            plain += static_cast<char>(t[i]);
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
-        plain += 'e';
-        ++i;
-        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-            plain += static_cast<char>(t[i++]);
-        size_t exponent = 0;
-        for (; i < t.size() && IsDigit(t[i]); ++i, ++exponent)
-            plain += static_cast<char>(t[i]);
-        if (exponent == 0)
-            return std::nullopt;
-    }
-    if (i != t.size())
-        return std::nullopt;
-    // from_chars takes no leading "+".
-    const char* begin = plain.data() + (plain[0] == '+' ? 1 : 0);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(begin, plain.data() + plain.size(), value);
-    if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 bool WithinTolerance(double x, double y, const TTolerance& t) {

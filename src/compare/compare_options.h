@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "grid/settings_layout.h"
+#include "platform/number_grammar.h"
 
 namespace pelsora {
 
@@ -21,11 +22,11 @@ std::u16string_view NormalizedText(std::u16string_view text, const TCompareOptio
 // The same with no shortcut: every text through utf8proc. The reference of NormalizedText.
 std::u16string NormalizedTextByUtf8proc(std::u16string_view text, const TCompareOptions& options);
 
-// The number a whole text spells: an optional sign, digits (optionally with "," between groups of
-// three after a first group of one to three), an optional "." with digits, an optional exponent, and at
-// least one digit ("1,234.50", "-0", ".5", "1E-3"). nullopt for anything else ("1.2.3", ",123",
-// "1,23", "inf", " 1", an exponent beyond double).
-std::optional<double> ReadDecimal(std::u16string_view text);
+// The number a whole text spells, in the options' dialect of number_grammar.h ("1,234.50", "-0",
+// ".5", "1E-3"; not "1.2.3", ",123", "1,23", "inf", " 1").
+inline std::optional<double> ReadDecimal(std::u16string_view text) {
+    return ReadOptionNumber(text);
+}
 
 // |x - y| <= max(abs, rel * max(|x|, |y|)).
 bool WithinTolerance(double x, double y, const TTolerance& tolerance);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "compare/settings_record.h"
 #include "platform/codepage.h"
 
 namespace pelsora {
@@ -398,17 +397,15 @@ void ColorUnmatchedRows(TDezeDataGrid& grid, TCellPainter& paint, int first, int
 // first pair's action text, untrimmed, says which file receives the other's unmatched rows.
 void MarkUnmatchedRows(TRun& run) {
     const TKeyedSettings& s = run.s;
-    if (s.Pairs.empty() || IsWhiteOrBlack(s.Colors.NoPartner))
-        return;
-    const std::u16string& action = s.Pairs.front().Action;
-    if (InGroup(action, kGroupFile1)) {
+    const TUnmatchedHandling h = UnmatchedHandling(s);
+    if (h.AppendTo1)
         AppendUnmatched(run, true);
+    if (h.Mark1)
         ColorUnmatchedRows(run.g1, run.paint1, s.First1, s.Last1, s.Colors.NoPartner);
-    }
-    if (InGroup(action, kGroupFile2)) {
+    if (h.AppendTo2)
         AppendUnmatched(run, false);
+    if (h.Mark2)
         ColorUnmatchedRows(run.g2, run.paint2, s.First2, s.Last2, s.Colors.NoPartner);
-    }
 }
 
 void ClearRowTags(TDezeDataGrid& g1, TDezeDataGrid& g2) {
@@ -441,32 +438,19 @@ std::u16string DecimalText(int n) {
 
 }  // namespace
 
-TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers) {
-    const TSettingsRecord r = ReadSettingsRecord(settings, numbers);
-    TKeyedSettings s;
-    s.First1 = r.bj_row_star;
-    s.Last1 = r.bj_row_end;
-    s.First2 = r.dz_row_star;
-    s.Last2 = r.dz_row_end;
-    s.File1Key1 = r.bj_gjzd_1;
-    s.File1Key2 = r.bj_gjzd_2;
-    s.File2Key1 = r.dz_gjzd_1;
-    s.File2Key2 = r.dz_gjzd_2;
-    s.Colors = {r.color_noeq, r.color_noin, r.color_eq};
-    s.Options = r.options;
-    numbers.CheckColumn(s.File1Key1, "文件1的关键列");
-    numbers.CheckColumn(s.File1Key2, "文件1的关键列2");
-    numbers.CheckColumn(s.File2Key1, "文件2的关键列");
-    numbers.CheckColumn(s.File2Key2, "文件2的关键列2");
-    for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p) {
-        TColumnPair pair;
-        pair.Col1 = numbers.ReadColumn(settings.Cells(kPairColFile1, p), "文件1");
-        pair.Col2 = numbers.ReadColumn(settings.Cells(kPairColFile2, p), "文件2");
-        pair.Action = settings.Cells(kPairColAction, p).AsString();
-        pair.Tolerance = ReadPairTolerance(settings, p);
-        s.Pairs.push_back(std::move(pair));
+TUnmatchedHandling UnmatchedHandling(const TKeyedSettings& s) {
+    TUnmatchedHandling h;
+    if (s.Pairs.empty() || IsWhiteOrBlack(s.Colors.NoPartner))
+        return h;
+    const std::u16string& action = s.Pairs.front().Action;
+    const bool file1 = InGroup(action, kGroupFile1), file2 = InGroup(action, kGroupFile2);
+    if (!s.AppendUnmatched) {
+        h.Mark1 = h.Mark2 = file1 || file2;
+        return h;
     }
-    return s;
+    h.AppendTo1 = h.Mark1 = file1;
+    h.AppendTo2 = h.Mark2 = file2;
+    return h;
 }
 
 void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettings& s,

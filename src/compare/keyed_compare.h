@@ -18,8 +18,8 @@ struct TColumnPair {
     std::optional<TTolerance> Tolerance = std::nullopt;  // the pair's own, replacing the options'
 };
 
-// What keyed column comparison reads from the settings sheet. A key column is used only when its
-// number is greater than 0.
+// What keyed column comparison runs with (KeyedSettingsOf makes it from the set-up). A key column is
+// used only when its number is greater than 0.
 struct TKeyedSettings {
     int32_t First1 = 0, Last1 = 0;         // (2,4), (3,4)
     int32_t First2 = 0, Last2 = 0;         // (2,5), (3,5)
@@ -28,10 +28,21 @@ struct TKeyedSettings {
     TMarkColors Colors;
     std::vector<TColumnPair> Pairs;  // rows 13 .. RowCount - 1
     TCompareOptions Options;         // the text options also apply to the keys
+    // Rows without a partner are appended to the file the first pair's action writes (true, as the
+    // settings of earlier versions have it), or only marked where they are.
+    bool AppendUnmatched = true;
 };
 
-// Reads the settings; cells that hold no whole number read 0 and are reported through the reader.
-TKeyedSettings ReadKeyedSettings(TDezeDataGrid& settings, TNumberReader& numbers);
+// What a run does with the rows without a partner: the panes whose unmatched rows take the no-partner
+// colour, and the panes that receive the other's unmatched rows. Nothing when the no-partner colour is
+// white or black, there is no pair, or the first pair's action writes neither file. Appending, the
+// action's file takes the other's rows and colours its own; marked only, both files colour their own.
+struct TUnmatchedHandling {
+    bool Mark1 = false, Mark2 = false;
+    bool AppendTo1 = false, AppendTo2 = false;
+    bool operator==(const TUnmatchedHandling&) const = default;
+};
+TUnmatchedHandling UnmatchedHandling(const TKeyedSettings& settings);
 
 // Matches every file 1 row of its range with the file 2 rows of theirs by the key columns and applies
 // the column pair actions, marks rows without a partner, and appends or colours unmatched rows as the

@@ -10,6 +10,7 @@
 #include "compare/compare_options.h"
 #include "compare/settings_cells.h"
 #include "platform/codepage.h"
+#include "platform/column_letters.h"
 #include "platform/number_text.h"
 
 namespace pelsora {
@@ -372,16 +373,9 @@ std::optional<int32_t> FindColumn(const TDezeDataGrid& g, int titleRow, std::u16
     const std::vector<std::u16string> titles = Titles(g, titleRow, options, {});
     if (std::count(titles.begin(), titles.end(), wanted) == 1)
         return static_cast<int32_t>(std::find(titles.begin(), titles.end(), wanted) - titles.begin() + 1);
-    // Column letters, bijective base 26 as the grid names its columns.
+    // Column letters, as the grid names its columns (eight letters are far beyond its last column).
     int64_t col = 0;
-    for (char16_t c : name) {
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
-        if (c < u'A' || c > u'Z' || col > kMaxGridCols)
-            return std::nullopt;
-        col = col * 26 + (c - u'A' + 1);
-    }
-    if (col < 1 || col > kMaxGridCols)
+    if (ReadColumnLetters(name, col, 8) != name.size() || col < 1 || col > kMaxGridCols)
         return std::nullopt;
     return static_cast<int32_t>(col);
 }

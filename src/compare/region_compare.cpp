@@ -8,7 +8,6 @@
 #include "compare/quick_setup.h"
 #include "compare/row_alignment.h"
 #include "compare/settings_cells.h"
-#include "compare/settings_record.h"
 
 namespace pelsora {
 
@@ -23,25 +22,6 @@ TZcRange RegionOfFile2(const TZcRange& region1, const TZcRange& region2) {
     r.Right = end(region2.Left, region2.Right, region1.Left, region1.Right);
     r.Bottom = end(region2.Top, region2.Bottom, region1.Top, region1.Bottom);
     return r;
-}
-
-TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1,
-                                   const TZcRange& region2Given) {
-    const TZcRange region2 = RegionOfFile2(region1, region2Given);
-    TRegionSettings s;
-    s.Region1 = region1;
-    s.Left2 = region2.Left;
-    s.Top2 = region2.Top;
-    s.Action = settings.Cells(2, kSetRowRegionAction).AsString();
-    s.DifferColor = settings.Cells(2, kSetRowDifferColor).Color();
-    const TRegionAlignment alignment = ReadRegionAlignment(settings);
-    s.AlignRows = alignment.Rows;
-    s.Bottom2 = region2.Bottom;
-    s.NoPartnerColor = settings.Cells(2, kSetRowNoPartnerColor).Color();
-    s.Options = ReadCompareOptions(settings);
-    s.AlignColumns = alignment.Columns;
-    s.Right2 = region2.Right;
-    return s;
 }
 
 namespace {

@@ -8,9 +8,9 @@
 
 namespace pelsora {
 
-// What region comparison reads: the pane regions (not the settings sheet cells), the region action of
-// (2,2), the differ colour of (2,8), the comparison options and alignment of row 0 and, when rows are
-// aligned, the no-partner colour of (2,9).
+// What region comparison runs with (RegionSettingsOf makes it from the set-up): the pane regions (not
+// the row and column numbers of the settings), the region action, the differ colour, the comparison
+// options and alignment and, when rows are aligned, the no-partner colour.
 struct TRegionSettings {
     TZcRange Region1;         // file 1: Left, Top, Right, Bottom
     int Left2 = 0, Top2 = 0;  // file 2's region starts here; its extent is that of file 1's
@@ -27,8 +27,6 @@ struct TRegionSettings {
     bool AlignColumns = false;
     int Right2 = 0;
 };
-
-TRegionSettings ReadRegionSettings(TDezeDataGrid& settings, const TZcRange& region1, const TZcRange& region2);
 
 // File 2's region as a run takes it. Its top-left cell is its own; an end that is not given (before
 // its start: a stored configuration that gives only file 2's top-left cell holds 0 there) takes file

@@ -46,12 +46,16 @@ int PruneRows(TDezeDataGrid& pane, int firstRow, int lastRow, const TMarkColors&
 std::string PruneRowsCommand(TDezeDataGrid& pane, TDezeDataGrid& settings, bool file1, bool removeMarked,
                              std::vector<int>* deleted) {
     const int row = file1 ? kSetRowFile1Rows : kSetRowFile2Rows;
+    const TCompareSetup setup = ReadCompareSetup(settings);
+    const TSetupFile& file = file1 ? setup.File1 : setup.File2;
     TNumberReader numbers;
-    int first = ReadSettingsNumber(settings, kSetColFirst, row, numbers);
-    int last = ReadSettingsNumber(settings, kSetColLast, row, numbers);
+    int first =
+        numbers.Read(file.FirstRow.Value, file.FirstRow.Text, SettingsNumberLabel(kSetColFirst, row, false));
+    int last =
+        numbers.Read(file.LastRow.Value, file.LastRow.Text, SettingsNumberLabel(kSetColLast, row, false));
     if (!numbers.Ok())
         return numbers.Problems();
-    PruneRows(pane, first, last, ReadMarkColors(settings), removeMarked, deleted);
+    PruneRows(pane, first, last, setup.Colors, removeMarked, deleted);
     return {};
 }
 

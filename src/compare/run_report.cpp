@@ -7,10 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "compare/compare_options.h"
+#include "compare/visible_text.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/csv.h"
 #include "platform/file_error.h"
+#include "platform/number_text.h"
 
 namespace pelsora {
 namespace {
@@ -104,37 +106,6 @@ struct TRowCells {
     std::vector<std::string> Cells;
     std::string Classes;
 };
-
-// A difference made only of a space at an end, a full-width space or a character that shows as nothing
-// would look like no difference at all: such characters are written so that they are seen, a space at
-// an end as "␣", the others by their code ("⟨U+3000⟩"). Spaces between words stay as they are.
-std::string ShowInvisibles(const std::string& text) {
-    const std::u16string w = Utf8ToUtf16(text);
-    auto invisible = [](char16_t c) {
-        return c == u'\t' || c == 0x00A0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200F) || c == 0x2028 ||
-               c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x2060 || c == 0xFEFF;
-    };
-    const size_t first = w.find_first_not_of(u' '), last = w.find_last_not_of(u' ');
-    bool changed = false;
-    std::u16string out;
-    for (size_t i = 0; i < w.size(); ++i) {
-        const char16_t c = w[i];
-        if (c == u' ' && (first == std::u16string::npos || i < first || i > last)) {
-            out += u'\u2423';
-            changed = true;
-        } else if (invisible(c)) {
-            char code[16];
-            std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(c));
-            out += u'\u27E8';
-            out += Utf8ToUtf16(std::string("U+") + code);
-            out += u'\u27E9';
-            changed = true;
-        } else {
-            out += c;
-        }
-    }
-    return changed ? Utf16ToUtf8(out) : text;
-}
 
 TRowCells RowOf(const TRunRecord& record, const TDifference& d) {
     const TLine l = LineOf(record, d);
@@ -366,9 +337,7 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
         lines.emplace_back("追加到文件1的行", Number(s.AppendedTo1));
         lines.emplace_back("追加到文件2的行", Number(s.AppendedTo2));
     }
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f 秒", s.Seconds);
-    lines.emplace_back("用时", seconds);
+    lines.emplace_back("用时", FixedText(s.Seconds, 3) + " 秒");
     return lines;
 }
 

@@ -22,10 +22,19 @@ std::optional<int32_t> ColumnNumber(std::u16string_view reference) {
     return number;
 }
 
+std::u16string ColumnReference(int32_t col) {
+    return Utf8ToUtf16(std::to_string(col)) + u"-" + ColumnRefName(col);
+}
+
 int32_t TNumberReader::Read(TZcCellRef cell, std::string_view label) {
-    if (auto v = WholeNumber(cell))
-        return *v;
-    Add(std::string(label) + "“" + Utf16ToUtf8(cell.AsString()) + "”不是整数");
+    const std::optional<int32_t> v = WholeNumber(cell);
+    return v ? *v : Read(v, cell.AsString(), label);
+}
+
+int32_t TNumberReader::Read(std::optional<int32_t> value, std::u16string_view text, std::string_view label) {
+    if (value)
+        return *value;
+    Add(std::string(label) + "“" + Utf16ToUtf8(text) + "”不是整数");
     return 0;
 }
 
@@ -43,11 +52,16 @@ void TNumberReader::CheckColumn(int64_t column, std::string_view label) {
 }
 
 int32_t TNumberReader::ReadColumn(TZcCellRef cell, std::string_view side) {
-    std::u16string text = cell.AsString();
-    std::string where = std::to_string(cell.Row()) + "行 " + std::string(side) + "的列“" + Utf16ToUtf8(text);
-    if (auto v = ColumnNumber(text)) {
-        if (*v <= kPaneColumnLimit)
-            return *v;
+    const std::u16string text = cell.AsString();
+    return ReadColumn(ColumnNumber(text), text, cell.Row(), side);
+}
+
+int32_t TNumberReader::ReadColumn(std::optional<int32_t> col, std::u16string_view text, int row,
+                                  std::string_view side) {
+    if (col && *col <= kPaneColumnLimit)
+        return *col;
+    std::string where = std::to_string(row) + "行 " + std::string(side) + "的列“" + Utf16ToUtf8(text);
+    if (col) {
         Add(where + "”的列号" + BeyondThePane());
         return 0;
     }
@@ -59,14 +73,6 @@ void TNumberReader::Add(const std::string& message) {
     if (!problems_.empty())
         problems_ += '\r';
     problems_ += message;
-}
-
-TMarkColors ReadMarkColors(TDezeDataGrid& settings) {
-    TMarkColors c;
-    c.Differ = settings.Cells(2, kSetRowDifferColor).Color();
-    c.NoPartner = settings.Cells(2, kSetRowNoPartnerColor).Color();
-    c.Same = settings.Cells(2, kSetRowSameColor).Color();
-    return c;
 }
 
 bool IsWhiteOrBlack(TColor c) {

@@ -38,6 +38,8 @@ std::optional<int32_t> WholeNumber(const TZcCellRef& cell);
 // The column number of a column reference: the whole number before the first hyphen (3-C gives 3), or
 // the whole text when it has no hyphen. nullopt when that part is not a whole number.
 std::optional<int32_t> ColumnNumber(std::u16string_view reference);
+// The column reference of a column: its number, a hyphen and its letters (3 gives "3-C").
+std::u16string ColumnReference(int32_t col);
 
 // The columns a pane holds (an .xlsx sheet's 16 384). A column number beyond them would make every
 // compared row reach that far.
@@ -50,11 +52,15 @@ class TNumberReader {
   public:
     // A bad cell reads 0 and adds "<label>“<text>”不是整数".
     int32_t Read(TZcCellRef cell, std::string_view label);
+    // The same for a number already read: value is empty when text is no whole number.
+    int32_t Read(std::optional<int32_t> value, std::u16string_view text, std::string_view label);
     // Adds "<label>“<column>”超过表格的最大列数16384" for a column beyond kPaneColumnLimit.
     void CheckColumn(int64_t column, std::string_view label);
     // A bad reference reads 0 and adds "<row>行 <side>的列“<text>”的列号不是整数"; one beyond
     // kPaneColumnLimit "<row>行 <side>的列“<text>”的列号超过表格的最大列数16384".
     int32_t ReadColumn(TZcCellRef cell, std::string_view side);
+    // The same for a reference already read (col = ColumnNumber(text)) from settings row `row`.
+    int32_t ReadColumn(std::optional<int32_t> col, std::u16string_view text, int row, std::string_view side);
     const std::string& Problems() const { return problems_; }
     bool Ok() const { return problems_.empty(); }
 
@@ -67,8 +73,8 @@ struct TMarkColors {
     TColor Differ = 0;     // (2,8)
     TColor NoPartner = 0;  // (2,9)
     TColor Same = 0;       // (2,10)
+    bool operator==(const TMarkColors&) const = default;
 };
-TMarkColors ReadMarkColors(TDezeDataGrid& settings);
 
 // White or black once system colours are turned into RGB.
 bool IsWhiteOrBlack(TColor c);

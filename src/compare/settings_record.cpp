@@ -9,30 +9,39 @@
 namespace pelsora {
 namespace {
 
-// The fields of rows 4 to 7, in sheet order.
+// The numbers of rows 4 to 7, in sheet order.
 struct TNumberField {
     int Col, Row;
-    int32_t TSettingsRecord::*Field;
+    TSetupFile TCompareSetup::*File;
+    TSetupNumber TSetupFile::*Field;
 };
 constexpr TNumberField kNumberFields[] = {
-    {kSetColFirst, kSetRowFile1Rows, &TSettingsRecord::bj_row_star},
-    {kSetColLast, kSetRowFile1Rows, &TSettingsRecord::bj_row_end},
-    {kSetColFirst, kSetRowFile2Rows, &TSettingsRecord::dz_row_star},
-    {kSetColLast, kSetRowFile2Rows, &TSettingsRecord::dz_row_end},
-    {kSetColFirst, kSetRowFile1Cols, &TSettingsRecord::bj_gjzd_1},
-    {kSetColLast, kSetRowFile1Cols, &TSettingsRecord::bj_gjzd_2},
-    {kSetColFirst, kSetRowFile2Cols, &TSettingsRecord::dz_gjzd_1},
-    {kSetColLast, kSetRowFile2Cols, &TSettingsRecord::dz_gjzd_2},
+    {kSetColFirst, kSetRowFile1Rows, &TCompareSetup::File1, &TSetupFile::FirstRow},
+    {kSetColLast, kSetRowFile1Rows, &TCompareSetup::File1, &TSetupFile::LastRow},
+    {kSetColFirst, kSetRowFile2Rows, &TCompareSetup::File2, &TSetupFile::FirstRow},
+    {kSetColLast, kSetRowFile2Rows, &TCompareSetup::File2, &TSetupFile::LastRow},
+    {kSetColFirst, kSetRowFile1Cols, &TCompareSetup::File1, &TSetupFile::Key1},
+    {kSetColLast, kSetRowFile1Cols, &TCompareSetup::File1, &TSetupFile::Key2},
+    {kSetColFirst, kSetRowFile2Cols, &TCompareSetup::File2, &TSetupFile::Key1},
+    {kSetColLast, kSetRowFile2Cols, &TCompareSetup::File2, &TSetupFile::Key2},
 };
 
+TSetupNumber& NumberOf(TCompareSetup& s, const TNumberField& f) {
+    return s.*f.File.*f.Field;
+}
+const TSetupNumber& NumberOf(const TCompareSetup& s, const TNumberField& f) {
+    return s.*f.File.*f.Field;
+}
+
+// The colours are the backgrounds of column 2.
 struct TColorField {
     int Row;
-    TColor TSettingsRecord::*Field;
+    TColor TMarkColors::*Field;
 };
 constexpr TColorField kColorFields[] = {
-    {kSetRowDifferColor, &TSettingsRecord::color_noeq},
-    {kSetRowNoPartnerColor, &TSettingsRecord::color_noin},
-    {kSetRowSameColor, &TSettingsRecord::color_eq},
+    {kSetRowDifferColor, &TMarkColors::Differ},
+    {kSetRowNoPartnerColor, &TMarkColors::NoPartner},
+    {kSetRowSameColor, &TMarkColors::Same},
 };
 
 // The names of the switches in (1,0) and (0,0), as pelsora-cli's flags name them.
@@ -91,6 +100,37 @@ std::u16string ToleranceText(double v) {
     return Utf8ToUtf16(NumberToText(v));
 }
 
+constexpr std::u16string_view kMarkedOnlyWord = u"unmatched-marked-only";
+
+bool HasWord(std::u16string_view names, std::u16string_view word) {
+    for (size_t at = 0; at < names.size();) {
+        const size_t end = std::min(names.find(u' ', at), names.size());
+        if (names.substr(at, end - at) == word)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// The option names of (1,0) and the tolerances of (2,0) and (3,0).
+void WriteOptionCells(TDezeDataGrid& settings, const TCompareOptions& o, bool markedOnly) {
+    std::u16string names = SwitchNames(kOptionNames, o);
+    if (markedOnly)
+        names += (names.empty() ? u"" : u" ") + std::u16string(kMarkedOnlyWord);
+    const bool tolerance = o.Tolerance != TTolerance{};
+    // A sheet with every option off keeps no option cells, as before options existed.
+    for (int col : {kSetColLabel, kSetColFirst, kSetColLast}) {
+        if (settings.CellAt(col, kSetRowOptions) || !names.empty() || tolerance)
+            settings.Cells(col, kSetRowOptions).Clear();
+    }
+    if (!names.empty())
+        settings.Cells(kSetColLabel, kSetRowOptions).SetAsString(names);
+    if (tolerance) {
+        settings.Cells(kSetColFirst, kSetRowOptions).SetAsString(ToleranceText(o.Tolerance.Abs));
+        settings.Cells(kSetColLast, kSetRowOptions).SetAsString(ToleranceText(o.Tolerance.Rel));
+    }
+}
+
 bool IsRegionMode(TDezeDataGrid& settings) {
     return settings.RowCount() > kSetRowMode &&
            settings.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion;
@@ -131,19 +171,20 @@ TCompareOptions ReadCompareOptions(TDezeDataGrid& settings) {
 }
 
 void WriteCompareOptions(TDezeDataGrid& settings, const TCompareOptions& o) {
-    const std::u16string names = SwitchNames(kOptionNames, o);
-    const bool tolerance = o.Tolerance != TTolerance{};
-    // A sheet with every option off keeps no option cells, as before options existed.
-    for (int col : {kSetColLabel, kSetColFirst, kSetColLast}) {
-        if (settings.CellAt(col, kSetRowOptions) || !names.empty() || tolerance)
-            settings.Cells(col, kSetRowOptions).Clear();
-    }
-    if (!names.empty())
-        settings.Cells(kSetColLabel, kSetRowOptions).SetAsString(names);
-    if (tolerance) {
-        settings.Cells(kSetColFirst, kSetRowOptions).SetAsString(ToleranceText(o.Tolerance.Abs));
-        settings.Cells(kSetColLast, kSetRowOptions).SetAsString(ToleranceText(o.Tolerance.Rel));
-    }
+    WriteOptionCells(settings, o, ReadUnmatchedMarkedOnly(settings));
+}
+
+bool ReadUnmatchedMarkedOnly(const TDezeDataGrid& settings) {
+    const TZcCell* cell = settings.CellAt(kSetColLabel, kSetRowOptions);
+    if (!cell)
+        return false;
+    std::u16string scratch;
+    return HasWord(CellText(cell, scratch), kMarkedOnlyWord);
+}
+
+void WriteUnmatchedMarkedOnly(TDezeDataGrid& settings, bool markedOnly) {
+    if (ReadUnmatchedMarkedOnly(settings) != markedOnly)
+        WriteOptionCells(settings, ReadCompareOptions(settings), markedOnly);
 }
 
 TRegionAlignment ReadRegionAlignment(const TDezeDataGrid& settings) {
@@ -190,43 +231,71 @@ int32_t ReadSettingsNumber(TDezeDataGrid& settings, int col, int row, TNumberRea
     return numbers.Read(settings.Cells(col, row), SettingsNumberLabel(col, row, region));
 }
 
-TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbers) {
-    TSettingsRecord r;
-    r.bj_type = Utf16ToUtf8(settings.Cells(kSetColFirst, kSetRowMode).AsString());
-    r.qy_chg_type = Utf16ToUtf8(settings.Cells(kSetColFirst, kSetRowRegionAction).AsString());
-    for (const TNumberField& f : kNumberFields)
-        r.*f.Field = ReadSettingsNumber(settings, f.Col, f.Row, numbers);
-    for (const TColorField& f : kColorFields)
-        r.*f.Field = settings.Cells(kSetColFirst, f.Row).Color();
-    for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p) {
-        r.pairs.push_back({Utf16ToUtf8(settings.Cells(kPairColFile1, p).AsString()),
-                           Utf16ToUtf8(settings.Cells(kPairColFile2, p).AsString()),
-                           Utf16ToUtf8(settings.Cells(kPairColAction, p).AsString()),
-                           ReadPairTolerance(settings, p)});
+TCompareSetup ReadCompareSetup(TDezeDataGrid& settings) {
+    TCompareSetup s;
+    s.Mode = settings.Cells(kSetColFirst, kSetRowMode).AsString();
+    s.RegionAction = settings.Cells(kSetColFirst, kSetRowRegionAction).AsString();
+    for (const TNumberField& f : kNumberFields) {
+        TZcCellRef cell = settings.Cells(f.Col, f.Row);
+        NumberOf(s, f) = {WholeNumber(cell), cell.AsString()};
     }
-    r.options = ReadCompareOptions(settings);
-    r.alignment = ReadRegionAlignment(settings);
-    return r;
+    for (const TColorField& f : kColorFields)
+        s.Colors.*f.Field = settings.Cells(kSetColFirst, f.Row).Color();
+    for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p) {
+        s.Pairs.push_back({TColumnRef::Parse(settings.Cells(kPairColFile1, p).AsString()),
+                           TColumnRef::Parse(settings.Cells(kPairColFile2, p).AsString()),
+                           settings.Cells(kPairColAction, p).AsString(), ReadPairTolerance(settings, p)});
+    }
+    s.Options = ReadCompareOptions(settings);
+    s.Alignment = ReadRegionAlignment(settings);
+    s.UnmatchedMarkedOnly = ReadUnmatchedMarkedOnly(settings);
+    return s;
+}
+
+void WriteCompareSetup(TDezeDataGrid& settings, const TCompareSetup& s,
+                       const std::function<void()>& addPairRow) {
+    settings.Cells(kSetColFirst, kSetRowMode).SetAsString(s.Mode);
+    settings.Cells(kSetColFirst, kSetRowRegionAction).SetAsString(s.RegionAction);
+    for (const TNumberField& f : kNumberFields) {
+        const TSetupNumber& n = NumberOf(s, f);
+        if (n.Value && !n.Text.empty())
+            settings.Cells(f.Col, f.Row).SetAsInteger(*n.Value);
+        else
+            settings.Cells(f.Col, f.Row).SetAsString(n.Text);
+    }
+    for (const TColorField& f : kColorFields)
+        settings.Cells(kSetColFirst, f.Row).SetColor(s.Colors.*f.Field);
+    for (const TSetupPair& pair : s.Pairs) {
+        addPairRow();
+        const int row = settings.RowCount() - 1;
+        settings.Cells(kPairColFile1, row).SetAsString(pair.File1.Text);
+        settings.Cells(kPairColFile2, row).SetAsString(pair.File2.Text);
+        settings.Cells(kPairColAction, row).SetAsString(pair.Action);
+        WritePairTolerance(settings, row, pair.Tolerance);
+    }
+    WriteCompareOptions(settings, s.Options);
+    WriteRegionAlignment(settings, s.Alignment);
+    WriteUnmatchedMarkedOnly(settings, s.UnmatchedMarkedOnly);
+}
+
+TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbers) {
+    const TCompareSetup s = ReadCompareSetup(settings);
+    const bool region = settings.RowCount() > kSetRowMode && s.Mode == kModeRegion;
+    for (const TNumberField& f : kNumberFields) {
+        const TSetupNumber& n = NumberOf(s, f);
+        const bool cols = f.Row == kSetRowFile1Cols || f.Row == kSetRowFile2Cols;
+        numbers.Read(n.Value, n.Text, SettingsNumberLabel(f.Col, f.Row, region && cols));
+    }
+    return RecordOfSetup(s);
 }
 
 void WriteSettingsRecord(TDezeDataGrid& settings, const TSettingsRecord& r,
                          const std::function<void()>& addPairRow) {
-    settings.Cells(kSetColFirst, kSetRowMode).SetAsString(Utf8ToUtf16(r.bj_type));
-    settings.Cells(kSetColFirst, kSetRowRegionAction).SetAsString(Utf8ToUtf16(r.qy_chg_type));
-    for (const TNumberField& f : kNumberFields)
-        settings.Cells(f.Col, f.Row).SetAsInteger(r.*f.Field);
-    for (const TColorField& f : kColorFields)
-        settings.Cells(kSetColFirst, f.Row).SetColor(r.*f.Field);
-    for (const TSettingsPair& pair : r.pairs) {
-        addPairRow();
-        const int row = settings.RowCount() - 1;
-        settings.Cells(kPairColFile1, row).SetAsString(Utf8ToUtf16(pair.bj_fieldcol));
-        settings.Cells(kPairColFile2, row).SetAsString(Utf8ToUtf16(pair.dz_fieldcol));
-        settings.Cells(kPairColAction, row).SetAsString(Utf8ToUtf16(pair.cltype));
-        WritePairTolerance(settings, row, pair.tolerance);
-    }
-    WriteCompareOptions(settings, r.options);
-    WriteRegionAlignment(settings, r.alignment);
+    WriteCompareSetup(settings, SetupOfRecord(r), addPairRow);
+}
+
+TMarkColors ReadMarkColors(TDezeDataGrid& settings) {
+    return ReadCompareSetup(settings).Colors;
 }
 
 }  // namespace pelsora

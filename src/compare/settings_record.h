@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "compare/compare_setup.h"
 #include "compare/settings_cells.h"
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
@@ -23,6 +24,11 @@ int32_t ReadSettingsNumber(TDezeDataGrid& settings, int col, int row, TNumberRea
 // negative or unreadable tolerance) read 0.
 TCompareOptions ReadCompareOptions(TDezeDataGrid& settings);
 void WriteCompareOptions(TDezeDataGrid& settings, const TCompareOptions& options);
+// Rows without a partner are marked only, never appended to the other file: the word
+// "unmatched-marked-only" among the option names of (1,0). False where the sheet keeps no such word.
+// WriteCompareOptions keeps the word as it is.
+bool ReadUnmatchedMarkedOnly(const TDezeDataGrid& settings);
+void WriteUnmatchedMarkedOnly(TDezeDataGrid& settings, bool markedOnly);
 // The region alignments the settings sheet keeps; both off where it keeps none.
 TRegionAlignment ReadRegionAlignment(const TDezeDataGrid& settings);
 void WriteRegionAlignment(TDezeDataGrid& settings, const TRegionAlignment& alignment);
@@ -30,14 +36,27 @@ void WriteRegionAlignment(TDezeDataGrid& settings, const TRegionAlignment& align
 std::optional<TTolerance> ReadPairTolerance(TDezeDataGrid& settings, int row);
 void WritePairTolerance(TDezeDataGrid& settings, int row, const std::optional<TTolerance>& tolerance);
 
-// The values of the settings sheet. Number cells that hold no whole number read 0 and are reported
-// through numbers, in sheet order; pair rows are read as texts.
-TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbers);
+// The one reader and the one writer of the settings sheet; the functions above are their parts.
+//
+// The set-up the settings sheet shows: the mode, the region action, rows 4 to 7 as typed, the colours,
+// the pair rows (13 .. RowCount-1) with their column references read, the options and the alignment.
+// File names, sheets and regions are not on the sheet: the caller sets them.
+TCompareSetup ReadCompareSetup(TDezeDataGrid& settings);
 
-// Writes the record into the settings sheet: the mode, the region action, rows 4 to 7 as whole
-// numbers, the three colours, then one pair row per pair, each added by addPairRow (which appends a
-// row to the sheet) and filled with the pair's three texts.
+// Writes the set-up into the settings sheet: the mode, the region action, rows 4 to 7 (a whole
+// number as a number, an empty or any other text as it is), the three colours, then one pair row per pair,
+// each added by addPairRow (which appends a row to the sheet) and filled with the pair's three texts and its
+// tolerance, then the options and the alignment.
+void WriteCompareSetup(TDezeDataGrid& settings, const TCompareSetup& setup,
+                       const std::function<void()>& addPairRow);
+
+// The same as a stored configuration keeps it. Number cells that hold no whole number read 0 and are
+// reported through numbers, in sheet order; pair rows are kept as texts.
+TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbers);
 void WriteSettingsRecord(TDezeDataGrid& settings, const TSettingsRecord& record,
                          const std::function<void()>& addPairRow);
+
+// The marking colours: the backgrounds of (2,8), (2,9) and (2,10).
+TMarkColors ReadMarkColors(TDezeDataGrid& settings);
 
 }  // namespace pelsora

@@ -44,7 +44,8 @@ create table if not exists sysset (
 // is the pair's index among the configuration's `bjcol` rows, from 0). user_version records the schema:
 // 0 before the option tables, 1 with them, 2 once `dzwjopt` has the region alignment columns (added to
 // a table of version 1, whose readers take its columns by name and so read past them; a NULL there
-// reads as off).
+// reads as off). The column noin_mark_only (rows without a partner marked, never appended) is added the
+// same way; a configuration without it appends them as before.
 constexpr int kSchemaVersion = 2;
 constexpr const char* kCreateOptionTables = R"sql(
 create table if not exists dzwjopt (
@@ -54,6 +55,7 @@ create table if not exists bjcoltol (fid text, pair integer, abs_tol real, rel_t
 create index if not exists bjcoltol_fid on bjcoltol (fid);
 )sql";
 constexpr const char* kAlignmentColumns[] = {"align_rows", "align_columns"};
+constexpr const char* kAddedOptionColumns[] = {"align_rows", "align_columns", "noin_mark_only"};
 
 // A configuration of whole workbooks has a `dzwjbook` row (its title row and key) and its sheet pairs in
 // `dzwjbookpair`, in rowid order; names there are UTF-8, as a sheet name may hold any character. The
@@ -278,7 +280,7 @@ std::optional<ConfigRecord> ConfigDatabase::LoadConfig(const std::string& id) {
 
 void ConfigDatabase::SaveOptions(const std::string& storedId, const ConfigRecord& r) {
     db_->exec(kCreateOptionTables);
-    for (const char* column : kAlignmentColumns) {
+    for (const char* column : kAddedOptionColumns) {
         if (!HasColumn(*db_, "dzwjopt", column))
             db_->exec(std::string("alter table dzwjopt add column ") + column + " integer");
     }
@@ -292,18 +294,18 @@ void ConfigDatabase::SaveOptions(const std::string& storedId, const ConfigRecord
     delTolerances.exec();
 
     const TCompareOptions& o = r.options;
-    if (o != TCompareOptions{} || r.alignment != TRegionAlignment{}) {
+    if (o != TCompareOptions{} || r.alignment != TRegionAlignment{} || r.noin_mark_only) {
         SQLite::Statement insert(*db_,
                                  "insert into dzwjopt (fid, ignore_width, ignore_case, trim, ignore_space, "
-                                 "by_value, abs_tol, rel_tol, align_rows, align_columns) "
-                                 "values (?,?,?,?,?,?,?,?,?,?)");
+                                 "by_value, abs_tol, rel_tol, align_rows, align_columns, noin_mark_only) "
+                                 "values (?,?,?,?,?,?,?,?,?,?,?)");
         int n = 0;
         insert.bind(++n, storedId);
         for (bool on : {o.IgnoreWidth, o.IgnoreCase, o.Trim, o.IgnoreSpace, o.ByValue})
             insert.bind(++n, on ? 1 : 0);
         insert.bind(++n, o.Tolerance.Abs);
         insert.bind(++n, o.Tolerance.Rel);
-        for (bool on : {r.alignment.Rows, r.alignment.Columns})
+        for (bool on : {r.alignment.Rows, r.alignment.Columns, r.noin_mark_only})
             insert.bind(++n, on ? 1 : 0);
         insert.exec();
     }
@@ -347,6 +349,7 @@ void ConfigDatabase::LoadOptions(const std::string& storedId, ConfigRecord& r) {
             return false;
         };
         r.alignment = {on(kAlignmentColumns[0]), on(kAlignmentColumns[1])};
+        r.noin_mark_only = on("noin_mark_only");
     }
     SQLite::Statement pairs(*db_, "select * from bjcoltol where fid=?");
     pairs.bind(1, storedId);

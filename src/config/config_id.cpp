@@ -2,7 +2,6 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <charconv>
 #include <vector>
 
 #include "config/config_db.h"
@@ -17,20 +16,6 @@ std::string Pad(int width, int64_t number) {
         return t;
     const int target = width <= 20 ? width : 20;
     return std::string(target > length ? target - length : 0, '0') + t;
-}
-
-std::optional<int64_t> ParseWholeNumber(std::string_view text) {
-    // from_chars takes a "-" but no "+"; a "+" may only stand before the first digit.
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (text.empty() || text.front() == '-')
-            return std::nullopt;
-    }
-    int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 std::string FormatDate(const std::string& format, const std::tm& when) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/number_grammar.h"
 
 namespace pelsora {
 
@@ -20,7 +21,9 @@ std::string Pad(int width, int64_t number);
 
 // A whole number as the IDs and counters hold it: an optional sign and decimal digits, nothing else,
 // within the range of int64_t.
-std::optional<int64_t> ParseWholeNumber(std::string_view text);
+inline std::optional<int64_t> ParseWholeNumber(std::string_view text) {
+    return ReadWholeNumber(text);
+}
 
 // The local date and time formatted with a strftime format ("%Y%m%d"). UTF-8 in and out.
 std::string FormatDate(const std::string& format, const std::tm& when);

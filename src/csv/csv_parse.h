@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/number_grammar.h"
+
 namespace pelsora {
 
 // One field of delimited text. Text points into the parsed text, or into the parser for a quoted
@@ -44,11 +46,10 @@ class TCsvParser {
 // where one does decides. A comma when none occurs at all.
 char16_t DetectCsvDelimiter(std::u16string_view text);
 
-// The typing rule of every delimited file: a field that reads whole as a C-locale decimal number
-// (optional "-", digits without a leading zero before another digit, optional "." and digits,
-// optional exponent) with at most 15 significant digits is a number; every other field is text as
-// written. So "007", an 18-digit account number, ".5", "5.", "+5", "1,234" and full-width digits stay
-// text, and the shown text of a number is the field again, or the same number in General form.
-bool CsvFieldNumber(std::u16string_view field, double& value);
+// The typing rule of every delimited file: a field that reads whole as a number of the delimited-file
+// dialect (number_grammar.h) is a number; every other field is text as written.
+inline bool CsvFieldNumber(std::u16string_view field, double& value) {
+    return ReadCsvFieldNumber(field, value);
+}
 
 }  // namespace pelsora

@@ -1,13 +1,12 @@
 #include "csv/text_codec.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
 
 #include "platform/codepage.h"
+#include "platform/iconv_converter.h"
 
 namespace pelsora {
 namespace {
@@ -16,15 +15,9 @@ namespace {
 // conversion holds its direction's lock.
 class GbConverter {
   public:
-    GbConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~GbConverter() {
-        if (Usable())
-            iconv_close(cd_);
-    }
-    GbConverter(const GbConverter&) = delete;
-    GbConverter& operator=(const GbConverter&) = delete;
+    GbConverter(const char* to, const char* from) : cd_(to, from) {}
 
-    bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool Usable() const { return cd_.Usable(); }
 
     // The whole input or nothing: false at the first sequence the target cannot take or the source
     // does not allow.
@@ -32,7 +25,7 @@ class GbConverter {
         std::lock_guard guard(lock_);
         if (!Usable())
             return false;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        cd_.Reset();
         out.clear();
         out.resize(in.size() * 2 + 16);
         char* src = const_cast<char*>(in.data());
@@ -41,8 +34,8 @@ class GbConverter {
         for (;;) {
             char* dst = out.data() + used;
             size_t dstLeft = out.size() - used;
-            const size_t r = srcLeft == 0 ? iconv(cd_, nullptr, nullptr, &dst, &dstLeft)
-                                          : iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            const size_t r =
+                srcLeft == 0 ? cd_.Finish(dst, dstLeft) : cd_.Convert(src, srcLeft, dst, dstLeft);
             used = out.size() - dstLeft;
             if (r != static_cast<size_t>(-1)) {
                 if (srcLeft == 0)
@@ -58,7 +51,7 @@ class GbConverter {
     }
 
   private:
-    iconv_t cd_;
+    TIconv cd_;
     std::mutex lock_;
 };
 
@@ -133,52 +126,6 @@ std::u16string WithoutLoneSurrogates(std::u16string_view text) {
 }
 
 }  // namespace
-
-bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out) {
-    out.clear();
-    out.reserve(bytes.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned b = p[i];
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            ++i;
-            continue;
-        }
-        size_t len;
-        char32_t cp, min;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2, cp = b & 0x1F, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3, cp = b & 0x0F, min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4, cp = b & 0x07, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (n - i < len)
-            return false;
-        for (size_t k = 1; k < len; ++k) {
-            const unsigned c = p[i + k];
-            if ((c & 0xC0) != 0x80)
-                return false;
-            cp = cp << 6 | (c & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
-            return false;
-        i += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-    }
-    return true;
-}
 
 std::optional<TDecodedText> DecodeCsvBytes(std::string_view bytes, TDecodeFailure* failure) {
     TDecodedText d;

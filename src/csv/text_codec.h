@@ -5,6 +5,7 @@
 
 #include "csv/csv_format.h"
 #include "platform/file_error.h"
+#include "platform/utf8.h"
 
 namespace pelsora {
 
@@ -27,7 +28,9 @@ std::optional<TDecodedText> DecodeCsvBytes(std::string_view bytes, TDecodeFailur
 
 // Strict UTF-8 to UTF-16: false for overlong forms, surrogates, code points past U+10FFFF and cut
 // sequences.
-bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out);
+inline bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out) {
+    return DecodeUtf8(bytes, out, true);
+}
 
 // The bytes of a text in an encoding, with the encoding's BOM where it has one (CsvBom and
 // EncodeCsvBody); fails with UnencodableCharacter's error. A lone surrogate (which no reader gives us)

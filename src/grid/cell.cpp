@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/number_grammar.h"
 #include "platform/number_text.h"
 
 namespace pelsora {
@@ -356,59 +357,13 @@ bool ErrorValueCode(std::u16string_view text, uint8_t& code) {
     return false;
 }
 
-namespace {
-
-std::u16string_view Trim(std::u16string_view t) {
-    while (!t.empty() && t.front() <= u' ')
-        t.remove_prefix(1);
-    while (!t.empty() && t.back() <= u' ')
-        t.remove_suffix(1);
-    return t;
-}
-
-}  // namespace
-
+// The cell dialects of platform/number_grammar.h.
 bool ParseInteger(std::u16string_view text, int32_t& out) {
-    text = Trim(text);
-    if (text.empty())
-        return false;
-    bool negative = false;
-    size_t i = 0;
-    if (text[0] == u'+' || text[0] == u'-') {
-        negative = text[0] == u'-';
-        i = 1;
-    }
-    if (i >= text.size())
-        return false;
-    int64_t v = 0;
-    for (; i < text.size(); ++i) {
-        char16_t ch = text[i];
-        if (ch < u'0' || ch > u'9')
-            return false;
-        v = v * 10 + (ch - u'0');
-        if (v > 2147483648LL)
-            return false;
-    }
-    if (negative)
-        v = -v;
-    if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min())
-        return false;
-    out = static_cast<int32_t>(v);
-    return true;
+    return ReadCellInteger(text, out);
 }
 
 bool ParseFloat(std::u16string_view text, double& out) {
-    text = Trim(text);
-    if (text.empty() || text.size() > 64)
-        return false;
-    std::string ascii;
-    for (char16_t ch : text) {
-        if (!((ch >= u'0' && ch <= u'9') || ch == u'.' || ch == u'-' || ch == u'+' || ch == u'e' ||
-              ch == u'E'))
-            return false;
-        ascii += static_cast<char>(ch);
-    }
-    return TextToNumber(ascii, out);
+    return ReadCellNumber(text, out);
 }
 
 }  // namespace pelsora

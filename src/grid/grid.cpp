@@ -6,6 +6,7 @@
 #include "grid/auto_row_height.h"
 #include "grid/shown_text.h"
 #include "platform/builtin_formats.h"
+#include "platform/column_letters.h"
 #include "platform/number_text.h"
 #include "platform/screen_metrics.h"
 
@@ -45,13 +46,7 @@ std::u16string TZcFormatTable::TextOf(int number) const {
 }
 
 std::u16string ColumnRefName(int col) {
-    std::u16string out;
-    while (col > 0) {
-        int d = (col - 1) % 26;
-        out.insert(out.begin(), static_cast<char16_t>(u'A' + d));
-        col = (col - 1) / 26;
-    }
-    return out;
+    return ColumnLettersOf<char16_t>(col);
 }
 
 // ---------------------------------------------------------------- grid

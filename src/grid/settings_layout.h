@@ -32,7 +32,9 @@ constexpr int kSetColLast = 3;   // last rows, second key columns
 // ignore-case trim ignore-space by-value"), (2,0) and (3,0) the absolute and relative tolerance. A
 // pair row keeps its own tolerance in its fixed cell (0,p) as "abs rel". Sheets without them (settings
 // files of earlier versions) compare exactly. The fixed cell (0,0) names the region alignments that
-// are on ("align-rows align-columns"); sheets without it align nothing.
+// are on ("align-rows align-columns"); sheets without it align nothing. The word "unmatched-marked-only"
+// among the option names keeps rows without a partner where they are (marked, never appended to the
+// other file); sheets without it do what the colours and the first pair's action decide.
 constexpr int kSetRowOptions = 0;
 constexpr int kPairColTolerance = 0;
 constexpr int kSetColAlignment = 0;
@@ -101,6 +103,7 @@ struct TSettingsRecord {
     std::vector<TSettingsPair> pairs;  // rows 13 .. RowCount-1, in sheet order
     TCompareOptions options;
     TRegionAlignment alignment;
+    bool noin_mark_only = false;  // the word "unmatched-marked-only" in (1,0)
     bool operator==(const TSettingsRecord&) const = default;
 };
 

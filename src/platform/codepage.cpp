@@ -1,24 +1,24 @@
 #include "platform/codepage.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <mutex>
 #include <stdexcept>
+
+#include "platform/iconv_converter.h"
+#include "platform/utf8.h"
 
 namespace pelsora {
 namespace {
 
 // One iconv descriptor per direction, opened once; iconv descriptors are not thread-safe, so each
-// conversion holds the direction's lock (the program has one thread; the lock keeps tests honest).
+// conversion holds the direction's lock (panes and workbooks are read on worker threads, two at a time).
 struct Converter {
-    iconv_t cd;
+    TIconv cd;
     std::mutex lock;
-    Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {
-        if (cd == reinterpret_cast<iconv_t>(-1))
+    Converter(const char* to, const char* from) : cd(to, from) {
+        if (!cd.Usable())
             throw std::runtime_error("iconv cannot convert CP936");
     }
-    ~Converter() { iconv_close(cd); }
 };
 
 Converter& ToGbk() {
@@ -39,11 +39,11 @@ std::string Convert(Converter& c, const char* in, size_t inLeft, size_t unit,
     out.reserve(inLeft * 2 + 8);
     char buffer[256];
     char* src = const_cast<char*>(in);
-    iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+    c.cd.Reset();
     while (inLeft > 0) {
         char* dst = buffer;
         size_t outLeft = sizeof buffer;
-        size_t r = iconv(c.cd, &src, &inLeft, &dst, &outLeft);
+        size_t r = c.cd.Convert(src, inLeft, dst, outLeft);
         out.append(buffer, dst - buffer);
         if (r == static_cast<size_t>(-1)) {
             if (errno == E2BIG)
@@ -61,7 +61,7 @@ std::string Convert(Converter& c, const char* in, size_t inLeft, size_t unit,
             src += skip;
             inLeft -= skip;
             out += replacement;
-            iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+            c.cd.Reset();
         }
     }
     return out;
@@ -148,51 +148,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i]);
-        char32_t cp;
-        size_t len;
-        if (b < 0x80) {
-            cp = b;
-            len = 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            len = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            len = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07;
-            len = 4;
-        } else {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        bool ok = i + len <= text.size();
-        for (size_t k = 1; ok && k < len; ++k) {
-            auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok || cp > 0x10FFFF) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        i += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-    }
+    DecodeUtf8(text, out, false);
     return out;
 }
 

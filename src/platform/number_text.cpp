@@ -1,7 +1,8 @@
 #include "platform/number_text.h"
 
+#include "platform/number_grammar.h"
+
 #include <charconv>
-#include <cmath>
 
 namespace pelsora {
 
@@ -28,20 +29,16 @@ std::u16string NumberToText16(double value) {
     return std::u16string(s.begin(), s.end());
 }
 
-bool TextToNumber(std::string_view text, double& value) {
-    // from_chars takes a "-" but no "+".
-    if (!text.empty() && text[0] == '+') {
-        text.remove_prefix(1);
-        if (text.empty() || text[0] == '-' || text[0] == '+')
-            return false;
-    }
-    double v = 0;
+std::string FixedText(double value, int decimals) {
+    char buffer[352];  // the longest finite double in fixed form with a few decimals
     auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(buffer, end) : NumberToText(value);
+}
+
+// The General dialect of number_grammar.h.
+bool TextToNumber(std::string_view text, double& value) {
+    return ReadGeneralNumber(text, value);
 }
 
 }  // namespace pelsora

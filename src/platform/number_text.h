@@ -10,6 +10,11 @@ namespace pelsora {
 std::string NumberToText(double value);
 std::u16string NumberToText16(double value);
 
+// A number with a fixed count of decimals, as printf "%.*f" writes it in the C locale ("0.125" for
+// 0.125 and 3): for times and figures in status lines and reports, which scripts read whatever the
+// desktop's decimal sign is.
+std::string FixedText(double value, int decimals);
+
 // Reads a whole text as a decimal number: an optional sign, digits with an optional "." and an optional
 // exponent. The decimal point is "." whatever the user's locale says (no strtod, no printf: both follow
 // the locale that the window system sets). False for any other text and for numbers beyond a double.

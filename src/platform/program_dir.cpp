@@ -1,5 +1,6 @@
 #include "platform/program_dir.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,7 +26,8 @@ bool IsRunFolder(const std::string& programDir) {
     std::error_code ec;
     const bool ownFiles =
         fs::exists(programDir + "/baseset.con", ec) || fs::exists(programDir + "/Pelsora.con", ec);
-    return ownFiles && ::access(programDir.c_str(), W_OK | X_OK) == 0;
+    // The rights the program acts with (its effective IDs), which are the ones its writes will meet.
+    return ownFiles && ::faccessat(AT_FDCWD, programDir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // Copies what is missing from the shipped folder into the user's: existing files stay as they are.

@@ -17,6 +17,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_error.h"
+#include "platform/gobject_ref.h"
 #include "platform/libgsf_init.h"
 
 namespace pelsora {
@@ -32,29 +33,6 @@ constexpr const char* kCodeWriteFault = "0x8003001D";
                        TFileErrorKind kind) {
     throw EFileError(what + ": \"" + path + "\" (" + code + ")", kind);
 }
-
-// Drops a GObject reference when it goes out of scope.
-template <typename T>
-class GRef {
-  public:
-    explicit GRef(T* p = nullptr) : p_(p) {}
-    ~GRef() {
-        if (p_)
-            g_object_unref(p_);
-    }
-    GRef(const GRef&) = delete;
-    GRef& operator=(const GRef&) = delete;
-    T* get() const { return p_; }
-    void reset(T* p) {
-        if (p_)
-            g_object_unref(p_);
-        p_ = p;
-    }
-    explicit operator bool() const { return p_ != nullptr; }
-
-  private:
-    T* p_;
-};
 
 class GErrorHolder {
   public:

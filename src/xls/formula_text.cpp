@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/column_letters.h"
 #include "platform/file_error.h"
 #include "platform/number_text.h"
 
@@ -827,13 +828,8 @@ const TFormulaFunction* FormulaFunction(int index) {
 }
 
 std::string ColumnLetters(int col) {
-    if (col < 0)
-        col = 0;
-    std::string letters;
-    // bijective base 26: 0 = A, 25 = Z, 26 = AA, 255 = IV
-    for (long n = static_cast<long>(col) + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return letters;
+    // 0 = A, 25 = Z, 26 = AA, 255 = IV
+    return ColumnLettersOf<char>(col < 0 ? 1 : static_cast<int64_t>(col) + 1);
 }
 
 std::string CellReferenceText(int col, int row, bool colAbsolute, bool rowAbsolute) {

@@ -65,12 +65,14 @@ void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheet
     Load(grid, fileNameUtf8, sheetIndex, nullptr);
 }
 
-std::string SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                      const std::u16string& sheetName) {
+namespace {
+
+// The part of the grid an .xls sheet holds: all of it, or the part within 65 536 rows and 256 columns
+// when all that lies beyond is empty; note then says so. A value beyond refuses the save.
+TZcRange XlsSheetRange(const TDezeDataGrid& grid, std::string& note) {
     const int rows = grid.RowCount() - grid.FixedRowCount();
     const int cols = grid.ColCount() - grid.FixedColCount();
     TZcRange range{grid.FixedColCount(), grid.FixedRowCount(), grid.ColCount() - 1, grid.RowCount() - 1};
-    std::string note;
     if (rows > kXlsMaxRows || cols > kXlsMaxCols) {
         const int firstRowBeyond = grid.FixedRowCount() + kXlsMaxRows;
         const int firstColBeyond = grid.FixedColCount() + kXlsMaxCols;
@@ -82,21 +84,50 @@ std::string SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8
         range.Bottom = std::min(range.Bottom, firstRowBeyond - 1);
         note = "已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列";
     }
+    return range;
+}
+
+// The note of one sheet: what was cut, then the formulas saved as texts.
+std::string SheetNote(const TDezeDataGrid& grid, const TZcRange& range, std::string cut) {
+    std::string formulas = LostFormulasNote(grid, range);
+    if (formulas.empty())
+        return cut;
+    return cut.empty() ? formulas : cut + "；" + formulas;
+}
+
+}  // namespace
+
+std::string SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
+                      const std::u16string& sheetName) {
+    std::string cut;
+    const TZcRange range = XlsSheetRange(grid, cut);
     std::shared_ptr<IGridExcelHelper> helper = CreateGridExcelHelper();
     helper->ExportRange(sheetName, grid, range, 0, 0, false, kColorNone, kColorNone);
     helper->SaveWorkbook(fileNameUtf8);
-    std::string formulas = LostFormulasNote(grid, range);
-    if (!formulas.empty())
-        note = note.empty() ? formulas : note + "；" + formulas;
-    return note;
+    return SheetNote(grid, range, cut);
 }
 
-void SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
-                     const std::string& fileNameUtf8) {
+std::string SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                            const std::string& fileNameUtf8) {
+    // Every sheet is measured before anything is written: one that an .xls file cannot hold leaves
+    // no file behind.
+    std::vector<std::pair<TZcRange, std::string>> ranges;
+    for (const auto& [grid, name] : sheets) {
+        std::string cut;
+        const TZcRange range = XlsSheetRange(*grid, cut);
+        ranges.emplace_back(range, cut);
+    }
     std::shared_ptr<IGridExcelHelper> helper = CreateGridExcelHelper();
-    for (const auto& [grid, name] : sheets)
-        helper->ExportGrid(name, *grid, false);
+    std::string note;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const auto& [grid, name] = sheets[i];
+        helper->ExportRange(name, *grid, ranges[i].first, 0, 0, false, kColorNone, kColorNone);
+        const std::string sheetNote = SheetNote(*grid, ranges[i].first, ranges[i].second);
+        if (!sheetNote.empty())
+            note += (note.empty() ? "" : "；") + Utf16ToUtf8(name) + "：" + sheetNote;
+    }
     helper->SaveWorkbook(fileNameUtf8);
+    return note;
 }
 
 void OpenAllSheetsAsPanes(const std::string& fileNameUtf8, std::vector<std::u16string>& names,
@@ -121,26 +152,6 @@ void OpenSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int s
     ClearPane(grid);
     Load(grid, fileNameUtf8, sheetIndex, sheetNames);
     ApplyPaneLook(grid);
-}
-
-void ClearPane(TDezeDataGrid& grid) {
-    // Nothing of the sheet shown before stays: hidden or sized rows and columns, styles, frozen panes
-    // and the column count all start afresh.
-    grid.SetRowCount(1);
-    grid.SetColCount(grid.FixedColCount() + 1);
-    grid.ClearAll();
-    grid.SetViewLockCol(0);
-    grid.SetViewLockRow(0);
-    grid.SetLeftCol(grid.FixedColCount());
-    grid.SetTopRow(grid.FixedRowCount());
-}
-
-void ApplyPaneLook(TDezeDataGrid& grid) {
-    int ppi = grid.PixelsPerInch();
-    TZcFont font = grid.Font();
-    font.SetSize(grid.Cells(1, 1).Font().Size(ppi), ppi);
-    grid.SetFont(font);
-    grid.SetColor(kColorWhite);
 }
 
 }  // namespace pelsora

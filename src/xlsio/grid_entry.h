@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "grid/grid.h"
+#include "grid/pane_look.h"
 
 namespace pelsora {
 
@@ -31,23 +32,17 @@ inline constexpr int kXlsMaxRows = 65536;
 inline constexpr int kXlsMaxCols = 256;
 
 // Writes the grids' non-fixed areas, in their order and under their names, as the worksheets of a
-// new .xls file, each as SaveToXls writes its one sheet.
-void SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
-                     const std::string& fileNameUtf8);
+// new .xls file, each as SaveToXls writes its one sheet. The result names each sheet whose save left
+// something out, with its note ("名称：…", joined by "；"); empty when none did. A sheet with a value
+// beyond what .xls holds fails the save before anything is written.
+std::string SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                            const std::string& fileNameUtf8);
 
 // Reads an .xls file once and hands each of its worksheets, in order, to `sheet` as opening it in a
 // pane shows it (OpenSheetAsPane), in a grid made by `grid` for its number; names receives the
 // worksheets' names first.
 void OpenAllSheetsAsPanes(const std::string& fileNameUtf8, std::vector<std::u16string>& names,
                           const std::function<TDezeDataGrid&(int sheet)>& grid);
-
-// Empties a workbook pane before a sheet is loaded into it: RowCount 1 and every row and column
-// property reset, no frozen panes, the view at the first non-fixed cell.
-void ClearPane(TDezeDataGrid& grid);
-
-// What a workbook pane does after a sheet was loaded into it, whatever the file's format: the grid's
-// font takes the point size of cell (1, 1)'s font and its background becomes white.
-void ApplyPaneLook(TDezeDataGrid& grid);
 
 // What opening a sheet in a workbook pane does: ClearPane, LoadFromXls, then ApplyPaneLook. When
 // sheetNames is given it receives the names of the workbook's worksheets (read in the same pass).

@@ -1,6 +1,5 @@
 #include "xlsx/attr_values.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,97 +7,10 @@
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/column_letters.h"
 #include "xlsx/package.h"
 
 namespace pelsora {
-
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    return text;
-}
-
-template <typename T>
-bool ParseWhole(std::string_view text, T& out) {
-    text = Trimmed(text);
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return false;
-    out = value;
-    return true;
-}
-
-// The digits of a plain decimal as writers print cell values ("1343.64", "-12", "0.5"): an optional
-// minus, 1 to 15 digits with at most one '.' between two of them, nothing else. The digits as an
-// integer (below 10^15, so below 2^53) and 10^(digits after the point) (at most 10^14) are both exact
-// doubles, and one division of exact doubles rounds correctly: the quotient is the double nearest to
-// the decimal, which is what from_chars gives. Anything else is left to from_chars.
-struct TPlainDecimal {
-    bool Negative = false;
-    int64_t Digits = 0;
-    int Fraction = 0;  // digits after the point
-};
-
-bool ReadPlainDecimal(std::string_view text, TPlainDecimal& out) {
-    size_t i = 0;
-    if (!text.empty() && text[0] == '-') {
-        out.Negative = true;
-        i = 1;
-    }
-    size_t digits = 0;
-    size_t point = 0;  // position of the '.', 0 when none
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= '0' && c <= '9') {
-            if (++digits > 15)
-                return false;
-            out.Digits = out.Digits * 10 + (c - '0');
-        } else if (c == '.' && point == 0 && digits > 0 && i + 1 < text.size()) {
-            point = i;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0)
-        return false;
-    out.Fraction = point ? static_cast<int>(text.size() - point - 1) : 0;
-    return true;
-}
-
-}  // namespace
-
-bool ParseXmlDouble(std::string_view text, double& out) {
-    TPlainDecimal plain;
-    if (ReadPlainDecimal(text, plain)) {
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
-        double value = static_cast<double>(plain.Digits) / kPowers[plain.Fraction];
-        out = plain.Negative ? -value : value;
-        return true;
-    }
-    double value = 0;
-    if (!ParseWhole(text, value) || !std::isfinite(value))
-        return false;
-    out = value;
-    return true;
-}
-
-bool ParseXmlInt(std::string_view text, int64_t& out) {
-    TPlainDecimal plain;
-    if (ReadPlainDecimal(text, plain) && plain.Fraction == 0) {
-        out = plain.Negative ? -plain.Digits : plain.Digits;
-        return true;
-    }
-    return ParseWhole(text, out);
-}
 
 double AttrDouble(const char* v, double fallback) {
     double out = fallback;
@@ -239,17 +151,8 @@ std::string EscapedTextWithin(std::u16string_view escaped, size_t bytes) {
 }
 
 bool ParseCellRef(std::string_view ref, int& col, int& row) {
-    size_t i = 0;
     int64_t c = 0;
-    while (i < ref.size() && i < 8) {
-        char ch = ref[i];
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-        if (ch < 'A' || ch > 'Z')
-            break;
-        c = c * 26 + (ch - 'A' + 1);
-        ++i;
-    }
+    size_t i = ReadColumnLetters(ref, c, 8);
     if (ref.size() > i && ref[i] == '$')
         ++i;
     int64_t r = 0;

@@ -3,16 +3,22 @@
 #include <string>
 #include <string_view>
 
+#include "platform/number_grammar.h"
+
 namespace pelsora {
 
 // Numbers in the attributes and values of the workbook's parts, read alike wherever they stand (sheet,
 // styles, workbook): the whole text must be the number, with XML whitespace around it allowed;
 // anything else ("12abc", "1e999", "") is no number.
 
-// A finite double (xsd:double without INF and NaN; a leading "+" allowed).
-bool ParseXmlDouble(std::string_view text, double& out);
-// A whole number within int64_t.
-bool ParseXmlInt(std::string_view text, int64_t& out);
+// A finite double (xsd:double without INF and NaN; a leading "+" allowed) and a whole number within
+// int64_t: the XML dialects of number_grammar.h.
+inline bool ParseXmlDouble(std::string_view text, double& out) {
+    return ReadXmlNumber(text, out);
+}
+inline bool ParseXmlInt(std::string_view text, int64_t& out) {
+    return ReadXmlInteger(text, out);
+}
 
 // The attribute's number, or fallback when it is absent (nullptr) or no number.
 double AttrDouble(const char* v, double fallback);

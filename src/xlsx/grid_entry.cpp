@@ -4,6 +4,7 @@
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
 
+#include "grid/pane_look.h"
 #include "platform/libgsf_init.h"
 #include "xlsx/reader.h"
 
@@ -20,6 +21,13 @@ void LoadFromXlsx(TDezeDataGrid& grid, const std::string& fileNameUtf8, int shee
     grid.ClearGrid();
     reader.ImportSheet(grid, sheetIndex);
     grid.SetDate1904(reader.Date1904());
+}
+
+void OpenXlsxSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
+                         std::vector<std::u16string>* sheetNames) {
+    ClearPane(grid);
+    LoadFromXlsx(grid, fileNameUtf8, sheetIndex, sheetNames);
+    ApplyPaneLook(grid);
 }
 
 bool IsEncryptedPackage(const std::string& fileNameUtf8) {

@@ -17,6 +17,11 @@ namespace pelsora {
 void LoadFromXlsx(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
                   std::vector<std::u16string>* sheetNames = nullptr);
 
+// What opening a worksheet of an .xlsx file in a workbook pane does: ClearPane, LoadFromXlsx, then
+// ApplyPaneLook.
+void OpenXlsxSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
+                         std::vector<std::u16string>* sheetNames = nullptr);
+
 // Writes the grid's non-fixed area as the only worksheet, named sheetName, of a new .xlsx file: values,
 // number formats, fonts, fills, borders, alignment, column widths, row heights, hidden rows and
 // columns, merged ranges and frozen panes. An existing file of that name is replaced once the new one

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/file_error.h"
+#include "platform/gobject_ref.h"
 #include "platform/libgsf_init.h"
 #include "xlsx/part_encoding.h"
 #include "xlsx/part_inflate.h"
@@ -26,32 +27,6 @@
 namespace pelsora {
 
 namespace {
-
-// Owns one GObject reference.
-template <typename T>
-class GRef {
-  public:
-    explicit GRef(T* p = nullptr) : p_(p) {}
-    ~GRef() { reset(); }
-    GRef(GRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    GRef& operator=(GRef&& o) noexcept {
-        if (this != &o) {
-            reset();
-            p_ = o.p_;
-            o.p_ = nullptr;
-        }
-        return *this;
-    }
-    T* get() const { return p_; }
-    void reset() {
-        if (p_)
-            g_object_unref(p_);
-        p_ = nullptr;
-    }
-
-  private:
-    T* p_;
-};
 
 constexpr uint64_t kBudgetBase = 64ull << 20;
 constexpr uint64_t kBudgetRatio = 200;

@@ -43,11 +43,6 @@ std::string DeclaredEncoding(std::string_view text) {
 
 }  // namespace
 
-TPartDecoder::~TPartDecoder() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1))
-        iconv_close(cd_);
-}
-
 void TPartDecoder::Start(std::string_view first, std::string_view partName) {
     started_ = true;
     struct Mark {
@@ -81,8 +76,7 @@ void TPartDecoder::Start(std::string_view first, std::string_view partName) {
             return;
         }
     }
-    cd_ = iconv_open("UTF-8", encoding_.c_str());
-    if (cd_ == reinterpret_cast<iconv_t>(-1))
+    if (!cd_.Open("UTF-8", encoding_.c_str()))
         throw EFileError("工作簿部件 " + std::string(partName) + " 的编码 " + encoding_ + " 无法读取",
                          TFileErrorKind::Damaged);
 }
@@ -110,7 +104,7 @@ std::string_view TPartDecoder::Decode(std::string_view raw, bool last, std::stri
     char* to = out_.data();
     size_t toLeft = out_.size();
     while (fromLeft > 0) {
-        size_t r = iconv(cd_, &from, &fromLeft, &to, &toLeft);
+        size_t r = cd_.Convert(from, fromLeft, to, toLeft);
         if (r != static_cast<size_t>(-1))
             break;
         if (errno == E2BIG) {

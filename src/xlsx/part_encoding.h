@@ -1,12 +1,11 @@
 #pragma once
-#include <iconv.h>
-
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_error.h"
+#include "platform/iconv_converter.h"
 
 namespace pelsora {
 
@@ -18,7 +17,6 @@ namespace pelsora {
 class TPartDecoder {
   public:
     TPartDecoder() = default;
-    ~TPartDecoder();
     TPartDecoder(const TPartDecoder&) = delete;
     TPartDecoder& operator=(const TPartDecoder&) = delete;
 
@@ -37,7 +35,7 @@ class TPartDecoder {
     void Start(std::string_view first, std::string_view partName);
 
     bool started_ = false;
-    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+    TIconv cd_;
     std::string encoding_;
     size_t skip_ = 0;       // byte-order mark bytes still to drop
     std::string carry_;     // the start of a character cut at the end of the last piece

@@ -210,6 +210,49 @@ TEST_F(CompareOptionsEndToEnd, AlignmentIsSavedWithTheConfigurationAndCarriedByS
     EXPECT_EQ(wb.Settings().Alignment(), TRegionAlignment{});
 }
 
+// Rows without a partner: an old configuration appends file 2's to file 1 as it always did; "marked
+// only" keeps every row where it is, coloured, and is kept by the configuration and the settings file
+// (options and choice beside each other); 初始化设置 and an old settings file go back to appending.
+TEST_F(CompareOptionsEndToEnd, UnmatchedRowsMarkedOnlyIsStoredAndRunsWithoutAppending) {
+    const int rows1 = [&] {
+        Workbench wb(ui, dir.Path());
+        Open(wb);
+        EXPECT_FALSE(wb.Settings().UnmatchedMarkedOnly());
+        EXPECT_EQ(wb.Settings().UnmatchedRows(false), (TUnmatchedHandling{true, false, true, false}));
+        const int before = wb.Grid(Pane::File1).RowCount();
+        wb.Settings().SetUnmatchedMarkedOnly(true);
+        wb.Settings().SetCompareOptions(AllOn(0.005));
+        EXPECT_TRUE(wb.Settings().UnmatchedMarkedOnly()) << "the options keep the choice";
+        EXPECT_TRUE(wb.Configs().ConfigModified());
+        ui.FileAnswers.push_back(dir.File("marked only"));
+        wb.Configs().SaveSettingsFile();
+        wb.Configs().SaveConfig();
+        wb.Settings().ResetSettings();
+        EXPECT_FALSE(wb.Settings().UnmatchedMarkedOnly());
+        ui.FileAnswers.push_back(dir.File("marked only.cong"));
+        wb.Configs().LoadSettingsFile();
+        EXPECT_TRUE(wb.Settings().UnmatchedMarkedOnly());
+        EXPECT_EQ(wb.Settings().CompareOptions(), AllOn(0.005));
+        ui.FileAnswers.push_back(dir.File("keyed.cong"));
+        wb.Configs().LoadSettingsFile();
+        EXPECT_FALSE(wb.Settings().UnmatchedMarkedOnly());
+        return before;
+    }();
+    ui.Messages.clear();  // "配置信息顺利保存"
+    Workbench wb(ui, dir.Path());
+    Open(wb);
+    EXPECT_TRUE(wb.Settings().UnmatchedMarkedOnly());
+    EXPECT_FALSE(wb.Configs().ConfigModified());
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    EXPECT_EQ(wb.Grid(Pane::File1).RowCount(), rows1) << "nothing appended";
+    EXPECT_EQ(Marked(wb.Grid(Pane::File1), kNoPartner), (std::set<std::string>{"K029", "K030"}));
+    EXPECT_EQ(Marked(wb.Grid(Pane::File2), kNoPartner), (std::set<std::string>{"N001", "N002"}));
+    ASSERT_TRUE(wb.Results().LastRun());
+    EXPECT_EQ(wb.Results().LastRun()->Summary().AppendedTo1, 0);
+    EXPECT_EQ(wb.Results().LastRun()->Summary().OnlyIn2, 2);
+}
+
 struct CliResult {
     int exit;
     std::string out, err;

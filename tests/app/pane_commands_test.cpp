@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "app/workbench.h"
@@ -13,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "scripted_ui.h"
+#include "support/unprivileged.h"
 #include "support/workbench_state.h"
 #include "xlsio/grid_entry.h"
 
@@ -248,7 +250,9 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
         {"an empty file", write("empty.xls", ""), "文件是空的，不是工作簿。"},
         {"an empty file under a text name", write("empty.csv", ""), "文件是空的，不是工作簿。"},
         {"an OpenDocument spreadsheet", DataFile("xlsx/faults/spreadsheet.ods"),
-         FileErrorText(TFileErrorKind::OpenDocument)},
+         "这是 OpenDocument 电子表格 (.ods)，不能直接打开；请先用 LibreOffice Calc 或 Excel 打开它，另存为 "
+         ".xlsx "
+         "工作簿后再打开。"},
         {"a damaged zip under any name",
          write("book.xlsx", std::string("PK\x03\x04", 4) + std::string(60, '\0')),
          "文件已损坏，无法读取：文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"" + dir.File("book.xlsx") +
@@ -256,11 +260,13 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
         {"a missing file", dir.File("nowhere.xls"), "文件不存在。"},
         {"a folder", dir.File("folder.xls"), "这是一个文件夹，不是文件。"},
         {"an Excel 5/95 workbook (stream Book)", DataFile("xls/gnm_biff5.xls"),
-         std::string(FileErrorText(TFileErrorKind::OldFormat)) +
+         std::string("这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel "
+                     "另存为其中一种格式：") +
              "不支持的文件格式(Excel 5.0/95 工作簿), 只能打开 Excel 97-2003 工作簿: \"" +
              DataFile("xls/gnm_biff5.xls") + "\""},
         {"an .xlsb workbook", DataFile("xlsx/hostile/binary.xlsb"),
-         std::string(FileErrorText(TFileErrorKind::OldFormat)) +
+         std::string("这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel "
+                     "另存为其中一种格式：") +
              "不支持 .xlsb (Excel 二进制工作簿) 格式，请在 Excel 中另存为 .xlsx 后再打开"},
         {"a sheet number past the last sheet of an .xls", DataFile("app/stock_end.xls"),
          "工作簿中没有这个 Sheet 编号的工作表。"},
@@ -268,11 +274,9 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
          "工作簿中没有这个 Sheet 编号的工作表。"},
         {"a zip bomb", DataFile("xlsx/hostile/zip_bomb.xlsx"), ""},
     };
-    if (geteuid() != 0) {  // root reads any file
-        const std::string locked = write("locked.xls", "x");
-        std::filesystem::permissions(locked, std::filesystem::perms::none);
-        cases.push_back({"a file without read permission", locked, "没有读取这个文件的权限。"});
-    }
+    const std::string locked = write("locked.xls", "x");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    cases.push_back({"a file without read permission", locked, "没有读取这个文件的权限。"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
@@ -285,7 +289,12 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
         big.Height = -20;
         wb.Grid(Pane::File1).SetFont(big);
         ui.FileAnswers.push_back(c.file);
-        wb.Panes().OpenFile(Pane::File1);
+        {
+            std::optional<test::TUnprivileged> user;
+            if (c.file == locked)
+                user.emplace(std::vector<std::string>{dir.Path()});
+            wb.Panes().OpenFile(Pane::File1);
+        }
         // A new file opens at its first sheet: a sheet past the last is one chosen in the sheet box.
         if (std::string(c.name).find("sheet number") != std::string::npos) {
             ASSERT_TRUE(ui.Messages.empty());
@@ -294,7 +303,7 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
         const std::string head = "打开文件错误！" + c.file + "\n";
         if (c.why.empty()) {
             ASSERT_EQ(ui.Errors.size(), 1u);
-            EXPECT_EQ(ui.Errors[0].rfind(head + FileErrorText(TFileErrorKind::Hostile), 0), 0u)
+            EXPECT_EQ(ui.Errors[0].rfind(head + "文件超出了程序的安全限制，拒绝读取：", 0), 0u)
                 << ui.Errors[0];
         } else {
             EXPECT_EQ(ui.Errors, std::vector<std::string>{head + c.why});

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "app/app_env.h"
 #include "platform/file_error.h"
@@ -121,6 +123,85 @@ TEST(RunResults, ExportWritesTheReportInTheFormatOfTheName) {
     results.Export(dir.File("r.csv"));
     EXPECT_EQ(ReadAll(dir.File("r.csv")).rfind("\xEF\xBB\xBF文件1,a.xls\r\n文件1工作表,一月\r\n", 0), 0u);
     EXPECT_THROW(results.Export(dir.File("r.txt")), EFileError);
+}
+
+}  // namespace
+}  // namespace pelsora
+
+namespace pelsora {
+namespace {
+
+// Hovering a differing cell shows the two texts compared; a space at an end and a full-width space,
+// which look like nothing, are shown as ␣ and by their code. Other cells, and a stop whose row was
+// pruned, have none.
+TEST(RunResults, ADifferingCellTellsBothTextsWithInvisiblesShown) {
+    auto record = std::make_unique<TRunRecord>();
+    TRunSetup setup;
+    setup.Last1 = setup.Last2 = 4;
+    setup.File1Key1 = setup.File2Key1 = 1;
+    setup.Columns = {{3, 4}};
+    setup.Colors = {kDiffer, kNoPartner, kSame};
+    record->RunStarted(setup);
+    record->RowsMatched(2, 3, u"k", u"");
+    record->CellsDiffer(0, 2, 3, u"中性笔 ", u"中性笔\u3000", TDiffAction::Color1, 1);
+    record->RowWithoutPartner(1, 4, u"k4", u"");
+    record->RunEnded();
+    TRunResults results;
+    results.Recorded(std::move(record));
+
+    for (auto [pane, col, row] : {std::tuple{Pane::File1, 3, 2}, std::tuple{Pane::File2, 4, 3}}) {
+        const std::optional<TDifferenceTexts> texts = results.DifferenceAt(pane, col, row);
+        ASSERT_TRUE(texts);
+        EXPECT_EQ(texts->Text1, "中性笔␣");
+        EXPECT_EQ(texts->Text2, "中性笔⟨U+3000⟩");
+    }
+    EXPECT_FALSE(results.DifferenceAt(Pane::File1, 4, 2)) << "another column";
+    EXPECT_FALSE(results.DifferenceAt(Pane::File1, 1, 4)) << "a row without a partner";
+    results.RowsDeleted(Pane::File1, {1});
+    EXPECT_TRUE(results.DifferenceAt(Pane::File1, 3, 1)) << "the stop moved up with its row";
+    results.RowsDeleted(Pane::File1, {1});
+    EXPECT_FALSE(results.DifferenceAt(Pane::File1, 3, 1));
+    EXPECT_TRUE(results.DifferenceAt(Pane::File2, 4, 3)) << "still seen in file 2";
+}
+
+// A run of aligned rows that paired almost none says why in its summary: with columns by position,
+// a moved column; with columns aligned, rows that mostly differ.
+TEST(RunResults, AnAlignedRunThatMatchedAlmostNoRowsSaysWhy) {
+    struct Case {
+        const char* name;
+        bool columns;
+        int matched;
+        const char* hint;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"no row matched, columns by position", false, 0,
+         "行对齐只配上了 0 行（共 8 行）：列的位置可能不同，请试试列对齐。"},
+        {"one of eight, columns aligned", true, 1,
+         "行对齐只配上了 1 行（共 8 行）：两个区域的行大多不同，请检查比较区域和比较选项。"},
+        {"two of eight is enough", false, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = std::make_unique<TRunRecord>();
+        TRunSetup setup;
+        setup.Mode = TRunMode::Region;
+        setup.AlignedRows = true;
+        setup.AlignedColumns = c.columns;
+        setup.First1 = setup.First2 = 2;
+        setup.Last1 = setup.Last2 = 9;
+        setup.Columns = {{1, 1}};
+        record->RunStarted(setup);
+        for (int r = 2; r < 2 + c.matched; ++r)
+            record->RowsMatched(r, r, {}, {});
+        record->RunEnded();
+        TRunResults results;
+        results.Recorded(std::move(record));
+        const std::string summary = results.SummaryText();
+        if (c.hint)
+            EXPECT_EQ(summary.rfind(c.hint, 0), 0u) << summary;
+        else
+            EXPECT_EQ(summary.find("行对齐只配上了"), std::string::npos) << summary;
+    }
 }
 
 }  // namespace

@@ -68,6 +68,21 @@ TEST_F(WorkbenchCommands, CompareRunsKeyedComparisonAndEndsWithProgressZero) {
     EXPECT_EQ(wb.Grid(Pane::File2).UpdateCount(), 0);
 }
 
+// A run is over before the bar has been painted: the bar then shows it finished, while the position is
+// back at 0, until an undo (or the next run) takes it back.
+TEST_F(WorkbenchCommands, AFinishedRunStaysShownAsFinishedUntilItsUndo) {
+    KeyedSetup(4);
+    EXPECT_FALSE(wb.State().ProgressDone);
+    wb.Compare();
+    EXPECT_TRUE(wb.State().ProgressDone);
+    EXPECT_EQ(wb.State().ProgressPosition, 0);
+    wb.Results().Undo();
+    EXPECT_FALSE(wb.State().ProgressDone);
+    Set(1, 13).SetAsString(u"B");
+    wb.Compare();
+    EXPECT_FALSE(wb.State().ProgressDone) << "a run that did not start is not finished";
+}
+
 TEST_F(WorkbenchCommands, ANonWholeNumberStopsTheCompareBeforeAnyChange) {
     KeyedSetup(4);
     Set(1, 13).SetAsString(u"B");

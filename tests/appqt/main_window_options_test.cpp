@@ -21,7 +21,7 @@
 
 #include "app/qt/compare_options_ui.h"
 #include "app/qt/main_window.h"
-#include "compare/settings_cells.h"
+#include "compare/settings_record.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
 #include "window_fixtures.h"

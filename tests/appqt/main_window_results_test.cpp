@@ -28,7 +28,7 @@
 #include "app/qt/grid_view.h"
 #include "app/qt/main_window.h"
 #include "app/qt/run_results_ui.h"
-#include "compare/settings_cells.h"
+#include "compare/settings_record.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
 #include "support/demo_database.h"

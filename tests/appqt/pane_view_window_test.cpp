@@ -27,7 +27,7 @@
 #include "app/qt/pane_view_ui.h"
 #include "app/qt/qt_convert.h"
 #include "app/qt/run_results_ui.h"
-#include "compare/settings_cells.h"
+#include "compare/settings_record.h"
 #include "window_fixtures.h"
 
 using namespace pelsora;

@@ -3,6 +3,7 @@
 #include "compare/keyed_compare.h"
 #include "compare_fixture.h"
 #include "grid/shown_text.h"
+#include "platform/codepage.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -289,6 +290,54 @@ TEST(KeyedComparison, NoUnmatchedPassForWhiteBlackOrUngroupedAction) {
         EXPECT_EQ(e1.Cells(2, 1).Color(), kColorWindow);
         EXPECT_EQ(e2.Cells(1, 1).Color(), kColorWindow);
     }
+}
+
+// Marked only: no row is appended anywhere; the rows without a partner of both files take the
+// no-partner colour where they are, whichever file the first pair's action writes.
+TEST(KeyedComparison, UnmatchedRowsMarkedOnlyStayWhereTheyAre) {
+    for (const char16_t* action : {u"文件1比对并设置颜色", u"更新文件2"}) {
+        SCOPED_TRACE(Utf16ToUtf8(action));
+        TDezeDataGrid e1, e2;
+        FillPane(e1, {{u"k1", u"a"}, {u"u1", u"b"}});
+        FillPane(e2, {{u"u2", u"c"}, {u"k1", u"a"}});
+        TKeyedSettings s = Settings(e1, e2, {{2, 2, action}}, kColorWhite);
+        s.AppendUnmatched = false;
+        Compare(e1, e2, s);
+        EXPECT_EQ(e1.RowCount(), 3);
+        EXPECT_EQ(e2.RowCount(), 3);
+        for (int col = 1; col < e1.ColCount(); ++col) {
+            EXPECT_EQ(e1.Cells(col, 2).Color(), kNoPartner);
+            EXPECT_EQ(e1.Cells(col, 1).Color(), kColorWindow);
+            EXPECT_EQ(e2.Cells(col, 1).Color(), kNoPartner);
+            EXPECT_EQ(e2.Cells(col, 2).Color(), kColorWindow);
+        }
+    }
+}
+
+TEST(KeyedComparison, UnmatchedHandlingFollowsColourActionAndChoice) {
+    struct Case {
+        const char* name;
+        TColor noPartner;
+        std::u16string action;
+        bool append;
+        TUnmatchedHandling expected;
+    } cases[] = {
+        {"file 1 action appends to file 1", kNoPartner, u"文件1设置颜色", true, {true, false, true, false}},
+        {"file 2 action appends to file 2", kNoPartner, u"更新文件2", true, {false, true, false, true}},
+        {"marked only marks both files", kNoPartner, u"文件1设置颜色", false, {true, true, false, false}},
+        {"white does nothing", kColorWhite, u"文件1设置颜色", true, {}},
+        {"black does nothing, marked only too", kColorBlack, u"文件2设置颜色", false, {}},
+        {"an action of no file does nothing", kNoPartner, u" 更新文件1", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDezeDataGrid e1, e2;
+        TKeyedSettings s = Settings(e1, e2, {{2, 2, c.action}}, kSame, c.noPartner);
+        s.AppendUnmatched = c.append;
+        EXPECT_EQ(UnmatchedHandling(s), c.expected);
+    }
+    TKeyedSettings none;
+    EXPECT_EQ(UnmatchedHandling(none), TUnmatchedHandling{}) << "no pair";
 }
 
 TEST(KeyedComparison, TagsEndEmptyAndATaggedFile2RowIsSkipped) {

@@ -98,6 +98,36 @@ TEST(SettingsRecord, RegionAlignmentReadsBackBesideTheOptions) {
               u"");
 }
 
+// "Marked only" for rows without a partner is one more word among the option names: a sheet without
+// it (every sheet of earlier versions) appends as before, and the options and the word are written
+// without losing each other.
+TEST(SettingsRecord, UnmatchedMarkedOnlyIsAWordAmongTheOptionNames) {
+    TDezeDataGrid g;
+    TSheet{}.Fill(g);
+    g.SetRowCount(kSetFirstPairRow);
+    TNumberReader numbers;
+    EXPECT_FALSE(ReadSettingsRecord(g, numbers).noin_mark_only);
+
+    TSettingsRecord r = KeyedRecord();
+    r.noin_mark_only = true;
+    WriteSettingsRecord(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
+    EXPECT_EQ(ReadSettingsRecord(g, numbers), r);
+    EXPECT_EQ(g.Cells(kSetColLabel, kSetRowOptions).AsString(), u"unmatched-marked-only");
+
+    TCompareOptions o;
+    o.IgnoreCase = true;
+    WriteCompareOptions(g, o);
+    EXPECT_EQ(g.Cells(kSetColLabel, kSetRowOptions).AsString(), u"ignore-case unmatched-marked-only");
+    EXPECT_TRUE(ReadUnmatchedMarkedOnly(g));
+    EXPECT_EQ(ReadCompareOptions(g), o);
+
+    WriteUnmatchedMarkedOnly(g, false);
+    EXPECT_FALSE(ReadUnmatchedMarkedOnly(g));
+    EXPECT_EQ(ReadCompareOptions(g), o);
+    WriteCompareOptions(g, {});
+    EXPECT_EQ(g.Cells(kSetColLabel, kSetRowOptions).AsString(), u"");
+}
+
 TEST(SettingsRecord, DamagedOptionCellsReadAsNoTolerance) {
     struct Case {
         const char* name;

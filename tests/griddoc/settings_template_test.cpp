@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "grid/settings_layout.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
 
@@ -12,105 +13,64 @@ using namespace pelsora;
 
 namespace {
 
-enum Font { GridFont, Song, SongBold };
-constexpr uint8_t L = 1, T = 2, R = 4, B = 8, All = L | T | R | B;
-constexpr TColor Win = kColorWindow, WinText = kColorWindowText;
-
-struct Expected {
-    int col, row;
-    std::u16string text;  // AsString
-    bool integer;
-    TColor background;
-    Font font;
-    TColor fontColor;
-    uint8_t align;
-    uint8_t lines;
-};
-
-// The template's cells as the sheet shows them (effective background, font, alignment, lines).
-const Expected kTable[] = {
-    {1, 1, u"处理方式", false, 0x0000FF00, Song, WinText, haGeneral, 0},
-    {2, 1, u"", false, 0x0000FF00, Song, WinText, haGeneral, B},
-    {3, 1, u"", false, 0x0000FF00, Song, WinText, haGeneral, B},
-    {1, 2, u"", false, 0x0000FF00, Song, WinText, haGeneral, 0},
-    {2, 2, u"", false, Win, Song, WinText, haGeneral, T},
-    {3, 2, u"", false, Win, Song, WinText, haGeneral, T},
-    {1, 3, u"", false, 0x00C8FFC8, Song, 0x00000000, haGeneral, 0},
-    {2, 3, u"起始", false, 0x00C8FFC8, Song, 0x00000000, haCenter, 0},
-    {3, 3, u"终止", false, 0x00C8FFC8, Song, 0x00000000, haCenter, 0},
-    {1, 4, u"比较文件比较行", false, 0x0092FFFF, GridFont, WinText, haGeneral, All},
-    {2, 4, u"1", true, Win, GridFont, WinText, haLeft, All},
-    {3, 4, u"1", true, Win, Song, WinText, haLeft, All},
-    {1, 5, u"对照数据比较行", false, 0x0092FFFF, GridFont, WinText, haGeneral, All},
-    {2, 5, u"1", true, 0x00C8FFC8, GridFont, WinText, haLeft, All},
-    {3, 5, u"1", true, 0x00C8FFC8, Song, WinText, haLeft, All},
-    {1, 6, u"比较文件关键字段列", false, 0x00C8FFFF, Song, WinText, haGeneral, All},
-    {2, 6, u"1", true, 0x00C8FFFF, Song, WinText, haLeft, All},
-    {3, 6, u"", false, 0x00FFFFFF, Song, WinText, haLeft, All},
-    {1, 7, u"对照数据关键字段列", false, 0x00FFFFC8, Song, WinText, haGeneral, All},
-    {2, 7, u"1", true, 0x00FFFFC8, Song, WinText, haLeft, All},
-    {3, 7, u"", false, 0x00FFFFC8, Song, WinText, haLeft, All},
-    {1, 8, u"不同标示颜色", false, 0x0092FFFF, Song, WinText, haGeneral, All},
-    {2, 8, u"", false, 0x0092FFFF, Song, WinText, haGeneral, L | T | B},
-    {3, 8, u"", false, 0x0092FFFF, Song, WinText, haGeneral, T | R | B},
-    {1, 9, u"无对应记录标示", false, Win, Song, WinText, haGeneral, All},
-    {2, 9, u"", false, 0x00C8FFC8, Song, WinText, haGeneral, L | T | B},
-    {3, 9, u"", false, 0x00C8FFC8, Song, WinText, haGeneral, T | R | B},
-    {1, 10, u"相同设置颜色", false, 0x0000FF00, Song, WinText, haGeneral, 0},
-    {2, 10, u"", false, 0x0000FF00, Song, WinText, haGeneral, T | B},
-    {3, 10, u"", false, 0x0000FF00, Song, WinText, haGeneral, T | B},
-    {1, 11, u"比较内容设置", false, 0x00FF0000, SongBold, 0x00FFFFFF, haCenter, L | T | B},
-    {2, 11, u"", false, 0x00FF0000, SongBold, 0x00FFFFFF, haCenter, T | B},
-    {3, 11, u"", false, 0x00FF0000, SongBold, 0x00FFFFFF, haCenter, T | R | B},
-    {1, 12, u"比较文件字段", false, 0x00FF0000, SongBold, 0x00FFFFFF, haGeneral, All},
-    {2, 12, u"对照数据字段", false, 0x00FF0000, SongBold, 0x00FFFFFF, haGeneral, All},
-    {3, 12, u"处理方式", false, 0x00FF0000, SongBold, 0x00FFFFFF, haCenter, All},
-};
-
+// What the comparison and the window read from the template: the captions beside the values, the
+// values a fresh sheet holds, the default colours, the merged value cells, and where pair rows begin.
+// How each cell looks (fonts, lines, backgrounds) is pinned byte for byte by the stored copy below.
 void ExpectTemplateLayout(TDezeDataGrid& g) {
-    ASSERT_EQ(g.RowCount(), 13);
-    ASSERT_EQ(g.ColCount(), 4);
+    ASSERT_EQ(g.RowCount(), kSetFirstPairRow) << "no pair row yet";
+    ASSERT_EQ(g.ColCount(), kSetColLast + 1);
     EXPECT_EQ(g.FixedRowCount(), 1);
     EXPECT_EQ(g.FixedColCount(), 1);
-    const int widths[] = {31, 124, 84, 89};
-    for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(g.ColWidth(c), widths[c]) << "column " << c;
-    for (int r = 0; r < 13; ++r) {
-        int expected = (r <= 3 || r == 10) ? 19 : 20;
-        EXPECT_EQ(g.RowHeight(r), expected) << "row " << r;
+    struct Caption {
+        int col, row;
+        const char16_t* text;
+    };
+    const Caption captions[] = {
+        {kSetColLabel, kSetRowMode, u"处理方式"},
+        {kSetColFirst, kSetRowRangeHeadings, u"起始"},
+        {kSetColLast, kSetRowRangeHeadings, u"终止"},
+        {kSetColLabel, kSetRowFile1Rows, u"比较文件比较行"},
+        {kSetColLabel, kSetRowFile2Rows, u"对照数据比较行"},
+        {kSetColLabel, kSetRowFile1Cols, u"比较文件关键字段列"},
+        {kSetColLabel, kSetRowFile2Cols, u"对照数据关键字段列"},
+        {kSetColLabel, kSetRowDifferColor, u"不同标示颜色"},
+        {kSetColLabel, kSetRowNoPartnerColor, u"无对应记录标示"},
+        {kSetColLabel, kSetRowSameColor, u"相同设置颜色"},
+        {kSetColLabel, kSetRowPairTitle, u"比较内容设置"},
+        {kPairColFile1, kSetRowPairHeadings, u"比较文件字段"},
+        {kPairColFile2, kSetRowPairHeadings, u"对照数据字段"},
+        {kPairColAction, kSetRowPairHeadings, u"处理方式"},
+    };
+    for (const Caption& c : captions)
+        EXPECT_EQ(g.Cells(c.col, c.row).AsString(), c.text) << "cell (" << c.col << "," << c.row << ")";
+    // A fresh sheet compares row 1 with row 1, keyed on column 1 of both files; no mode is chosen yet.
+    for (int row : {kSetRowFile1Rows, kSetRowFile2Rows})
+        for (int col : {kSetColFirst, kSetColLast}) {
+            EXPECT_EQ(g.Cells(col, row).ValueType(), zvtInteger) << "cell (" << col << "," << row << ")";
+            EXPECT_EQ(g.Cells(col, row).AsInteger(), 1) << "cell (" << col << "," << row << ")";
+        }
+    for (int row : {kSetRowFile1Cols, kSetRowFile2Cols}) {
+        EXPECT_EQ(g.Cells(kSetColFirst, row).ValueType(), zvtInteger) << "row " << row;
+        EXPECT_EQ(g.Cells(kSetColFirst, row).AsInteger(), 1) << "row " << row;
+        EXPECT_EQ(g.Cells(kSetColLast, row).ValueType(), zvtNull) << "no second key column, row " << row;
+    }
+    EXPECT_EQ(g.Cells(kSetColFirst, kSetRowMode).AsString(), u"");
+    EXPECT_EQ(g.Cells(kSetColFirst, kSetRowRegionAction).AsString(), u"");
+    // The colours a comparison marks with unless the person picks others.
+    EXPECT_EQ(g.Cells(kSetColFirst, kSetRowDifferColor).Color(), 0x0092FFFFu);
+    EXPECT_EQ(g.Cells(kSetColFirst, kSetRowNoPartnerColor).Color(), 0x00C8FFC8u);
+    EXPECT_EQ(g.Cells(kSetColFirst, kSetRowSameColor).Color(), 0x0000FF00u);
+    const std::vector<TZcRange> merged = {
+        {kSetColFirst, kSetRowMode, kSetColLast, kSetRowMode},
+        {kSetColFirst, kSetRowRegionAction, kSetColLast, kSetRowRegionAction},
+        {kSetColFirst, kSetRowDifferColor, kSetColLast, kSetRowDifferColor},
+        {kSetColFirst, kSetRowSameColor, kSetColLast, kSetRowSameColor},
+        {kSetColLabel, kSetRowPairTitle, kSetColLast, kSetRowPairTitle}};
+    EXPECT_EQ(g.MergedAreas(), merged);
+    for (int c = 0; c < g.ColCount(); ++c)
+        EXPECT_FALSE(g.FindCell(c, kSetRowOptions).Exists()) << "no comparison option is on";
+    for (int r = 0; r < g.RowCount(); ++r)
         EXPECT_TRUE(g.Rows(r).Visible()) << "row " << r;
-    }
-    std::vector<TZcRange> merged = g.MergedAreas();
-    std::vector<TZcRange> expectedMerged = {
-        {2, 1, 3, 1}, {2, 2, 3, 2}, {2, 8, 3, 8}, {2, 10, 3, 10}, {1, 11, 3, 11}};
-    EXPECT_EQ(merged, expectedMerged);
-    for (int c = 0; c < 4; ++c) {
-        EXPECT_FALSE(g.FindCell(c, 0).Exists()) << "row 0 holds no cells";
-        EXPECT_FALSE(g.FindCell(0, c).Exists()) << "column 0 holds no cells";
-    }
-    for (const Expected& e : kTable) {
-        SCOPED_TRACE(testing::Message() << "cell (" << e.col << "," << e.row << ")");
-        TZcCellRef cell = g.Cells(e.col, e.row);
-        ASSERT_TRUE(cell.Exists());
-        EXPECT_EQ(cell.CellType(), cellTextBox);
-        EXPECT_EQ(cell.AsString(), e.text);
-        EXPECT_EQ(cell.ValueType(), e.integer ? zvtInteger : e.text.empty() ? zvtNull : zvtString);
-        EXPECT_EQ(cell.Color(), e.background);
-        const TZcFont& font = g.CellFont(e.col, e.row);
-        EXPECT_EQ(font.Name, e.font == GridFont ? u"Tahoma" : u"宋体");
-        EXPECT_EQ(font.Height, e.font == GridFont ? -11 : -12);
-        EXPECT_EQ(font.Bold(), e.font == SongBold);
-        EXPECT_EQ(font.Color, e.fontColor);
-        const TZcStyle& style = g.CellStyle(e.col, e.row);
-        EXPECT_EQ(style.HorzAlign, e.align);
-        const int edges[] = {kLineLeft, kLineTop, kLineRight, kLineBottom};
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(style.Lines[static_cast<size_t>(edges[i])].Style != 0, (e.lines >> i) & 1)
-                << "edge " << i;
-        EXPECT_TRUE(!cell.Extra() || cell.Extra()->Items.empty());
-    }
-    EXPECT_EQ(g.Rows(11).Style().HorzAlign, haCenter);
-    EXPECT_TRUE(g.Pictures().empty());
 }
 
 std::string TempPath(const char* name) {

@@ -11,6 +11,7 @@
 #include "platform/program_dir.h"
 #include "platform/ui_language.h"
 #include "support/test_files.h"
+#include "support/unprivileged.h"
 
 using namespace pelsora;
 namespace fs = std::filesystem;
@@ -125,16 +126,18 @@ TEST_F(DataFoldersTest, ProgramInAWritableFolderOfItsOwnKeepsItsFilesThere) {
 }
 
 TEST_F(DataFoldersTest, ProgramFolderThatCannotBeWrittenGoesPerUser) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes every folder";
     const std::string locked = root + "/locked";
     fs::create_directories(locked);
     test::WriteFile(locked + "/baseset.con", "template");
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    const TDataFolders f = DataFolders(locked);
-    fs::permissions(locked, fs::perms::owner_all);
-    EXPECT_TRUE(f.PerUser);
-    EXPECT_EQ(f.Data, root + "/home/.local/share/pelsora");
+    std::optional<TDataFolders> f;
+    {
+        test::TUnprivileged user({root});
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        f = DataFolders(locked);
+        fs::permissions(locked, fs::perms::owner_all);
+    }
+    EXPECT_TRUE(f->PerUser);
+    EXPECT_EQ(f->Data, root + "/home/.local/share/pelsora");
 }
 
 TEST(UiLanguage, EnglishOnlyForAnEnglishMessagesLocale) {

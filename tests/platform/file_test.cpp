@@ -14,6 +14,7 @@
 #include "platform/file_error.h"
 #include "platform/file_signature.h"
 #include "support/test_files.h"
+#include "support/unprivileged.h"
 
 using namespace pelsora;
 
@@ -109,11 +110,11 @@ TEST(FileErrorKinds, TheReasonAddsTheReadersMessageOnlyWhereTheKindNeedsIt) {
     const Case cases[] = {
         {"a damaged file says where", TFileErrorKind::Damaged, "文件已损坏，无法读取：第 3 行"},
         {"a hostile file says what was refused", TFileErrorKind::Hostile,
-         std::string(FileErrorText(TFileErrorKind::Hostile)) + "第 3 行"},
+         "文件超出了程序的安全限制，拒绝读取：第 3 行"},
         {"a missing sheet needs no file format words", TFileErrorKind::NoSuchSheet,
          "工作簿中没有这个 Sheet 编号的工作表。"},
-        {"an encrypted file is told in the table's words", TFileErrorKind::Encrypted,
-         FileErrorText(TFileErrorKind::Encrypted)},
+        {"an encrypted file is told in its words alone", TFileErrorKind::Encrypted,
+         "文件已加密（设有打开密码），请先在 Excel 中取消密码后再打开。"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileErrorReason(EFileError("第 3 行", c.kind)), c.reason) << c.name;
@@ -122,7 +123,6 @@ TEST(FileErrorKinds, TheReasonAddsTheReadersMessageOnlyWhereTheKindNeedsIt) {
 // What a pane that failed to open says after its path, and what a failed command says, for every kind
 // of failure a reader or writer meets: the same two texts in the window and in pelsora-cli.
 TEST(FileErrorKinds, OpenFailuresAndCommandFailuresAreToldByKind) {
-    auto words = [](TFileErrorKind k) { return std::string(FileErrorText(k)); };
     struct Case {
         const char* name;
         std::function<void()> fail;
@@ -130,12 +130,13 @@ TEST(FileErrorKinds, OpenFailuresAndCommandFailuresAreToldByKind) {
         std::string openReason, commandMessage;
     };
     const std::string save = "保存文件失败: \"/a/b.xls\" (No space left on device)";
+    const std::string kOutOfMemory = "内存不足，操作未完成！请关闭其他程序后再试。";
     const Case cases[] = {
         {"out of memory while a file is read: never damaged", [] { throw std::bad_alloc(); },
-         TFileErrorKind::OutOfMemory, words(TFileErrorKind::OutOfMemory), words(TFileErrorKind::OutOfMemory)},
+         TFileErrorKind::OutOfMemory, kOutOfMemory, kOutOfMemory},
         {"a damaged file: the words and where; a command names the file in the message",
          [] { throw EFileError("第 3 行", TFileErrorKind::Damaged); }, TFileErrorKind::Damaged,
-         words(TFileErrorKind::Damaged) + "第 3 行", "第 3 行"},
+         "文件已损坏，无法读取：第 3 行", "第 3 行"},
         {"no such sheet: the window's words",
          [] { throw EFileError("工作表索引越界 (7)", TFileErrorKind::NoSuchSheet); },
          TFileErrorKind::NoSuchSheet, "工作簿中没有这个 Sheet 编号的工作表。", "工作表索引越界 (7)"},
@@ -143,14 +144,15 @@ TEST(FileErrorKinds, OpenFailuresAndCommandFailuresAreToldByKind) {
          [&] { throw EFileError(save, TFileErrorKind::SaveFailed); }, TFileErrorKind::SaveFailed, save, save},
         {"a sheet too large for the format saved to",
          [] { throw EFileError("表格有 70000 行", TFileErrorKind::TooLargeForFormat); },
-         TFileErrorKind::TooLargeForFormat, words(TFileErrorKind::TooLargeForFormat) + "表格有 70000 行",
-         words(TFileErrorKind::TooLargeForFormat) + "表格有 70000 行"},
+         TFileErrorKind::TooLargeForFormat, "表格超出了所存文件格式的范围：表格有 70000 行",
+         "表格超出了所存文件格式的范围：表格有 70000 行"},
         {"a busy database keeps SQLite's message",
          [] { throw EFileError("database is locked (SQLite 5)", TFileErrorKind::DatabaseBusy); },
-         TFileErrorKind::DatabaseBusy, words(TFileErrorKind::DatabaseBusy) + "database is locked (SQLite 5)",
-         words(TFileErrorKind::DatabaseBusy) + "database is locked (SQLite 5)"},
+         TFileErrorKind::DatabaseBusy,
+         "配置数据库正被其他程序使用，请稍后再试：database is locked (SQLite 5)",
+         "配置数据库正被其他程序使用，请稍后再试：database is locked (SQLite 5)"},
         {"any other exception of a reader is damaged", [] { throw std::out_of_range("vector"); },
-         TFileErrorKind::Damaged, words(TFileErrorKind::Damaged) + "vector", "vector"},
+         TFileErrorKind::Damaged, "文件已损坏，无法读取：vector", "vector"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,11 +183,10 @@ TEST(FileErrorKinds, AnUnrecognisedFileIsToldByWhatIsAtItsPath) {
         {"zero bytes", dir.File("empty"), TFileErrorKind::Empty},
         {"some other file", dir.File("text"), TFileErrorKind::NotAWorkbook},
     };
-    if (geteuid() != 0) {  // root reads any file
-        Put(dir.File("locked"), "x");
-        chmod(dir.File("locked").c_str(), 0);
-        cases.push_back({"no read permission", dir.File("locked"), TFileErrorKind::NoPermission});
-    }
+    Put(dir.File("locked"), "x");
+    chmod(dir.File("locked").c_str(), 0);
+    cases.push_back({"no read permission", dir.File("locked"), TFileErrorKind::NoPermission});
+    test::TUnprivileged user({dir.Path()});
     for (const Case& c : cases)
         EXPECT_EQ(KindOfUnrecognisedFile(c.path), c.kind) << c.name;
 }

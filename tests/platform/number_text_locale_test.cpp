@@ -47,6 +47,10 @@ TEST(NumberTextLocale, TextsAndParsingIgnoreACommaDecimalLocale) {
     EXPECT_EQ(NumberToText(-1234.25), "-1234.25");
     EXPECT_EQ(NumberToText(1.5e-7), "1.5E-07");
     EXPECT_EQ(NumberToText(1e20), "1E+20");
+    // Times in status lines and reports.
+    EXPECT_EQ(FixedText(0.125, 3), "0.125");
+    EXPECT_EQ(FixedText(12.345678, 2), "12.35");
+    EXPECT_EQ(FixedText(0, 1), "0.0");
 
     struct Case {
         const char* text;

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/file_error.h"
+#include "test_support.h"
 
 namespace pelsora {
 namespace {
@@ -311,29 +314,52 @@ TEST(FormulaText, WithoutAResolverSheetsAreUnknown) {
     EXPECT_EQ(RenderFormula(bytes.data(), bytes.size(), 0, 0, nullptr), "#NAME!A1");
 }
 
-TEST(FormulaText, FunctionTableHasTheBiff8Entries) {
-    struct Entry {
-        int index;
-        const char* name;
-        int minArgs;
-        int maxArgs;
-    };
-    const Entry known[] = {
-        {0, "COUNT", 0, 30},      {1, "IF", 2, 3},
-        {4, "SUM", 0, 30},        {10, "NA", 0, 0},
-        {53, "GOTO", 1, 1},       {100, "CHOOSE", 2, 30},
-        {185, "GET.CELL", 1, 2},  {221, "TODAY", 0, 0},
-        {344, "SUBTOTAL", 2, 30}, {358, "GETPIVOTDATA", 2, 30},
-        {367, "VARA", 1, 30},
-    };
-    for (const Entry& e : known) {
-        SCOPED_TRACE(e.index);
-        const TFormulaFunction* f = FormulaFunction(e.index);
-        ASSERT_NE(f, nullptr);
-        EXPECT_STREQ(f->name, e.name);
-        EXPECT_EQ(f->minArgs, e.minArgs);
-        EXPECT_EQ(f->maxArgs, e.maxArgs);
+// The table against xlrd's reading of the same BIFF8 function numbers
+// (tests/data/gen/make_xlrd_functions.py).
+TEST(FormulaText, FunctionTableAgreesWithXlrd) {
+    // Where the two differ, ours follows [MS-XLS] Ftab: FIXED's decimals are optional, number 92 is
+    // SERIES (SERIESSUM is an add-in function, called by name), GETPIVOTDATA takes field and item
+    // pairs. Numbers from 368 on (BAHTTEXT, the Thai functions, RTD) are not in our table: such a call
+    // shows its number.
+    const std::set<int> deviations = {14, 92, 358};
+    std::ifstream in(test::DataPath("xlrd_functions.csv"));
+    ASSERT_TRUE(in.is_open());
+    std::string line;
+    std::getline(in, line);
+    int rows = 0, compared = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string index, name, least, most;
+        std::getline(fields, index, ',');
+        std::getline(fields, name, ',');
+        std::getline(fields, least, ',');
+        std::getline(fields, most, ',');
+        ++rows;
+        const int i = std::stoi(index);
+        const TFormulaFunction* f = FormulaFunction(i);
+        if (i >= kFormulaFunctionCount) {
+            EXPECT_EQ(f, nullptr) << line;
+            continue;
+        }
+        ASSERT_NE(f, nullptr) << line;
+        if (deviations.count(i))
+            continue;
+        EXPECT_EQ(f->name, name) << line;
+        EXPECT_EQ(f->minArgs, std::stoi(least)) << line;
+        EXPECT_EQ(f->maxArgs, std::stoi(most)) << line;
+        ++compared;
     }
+    EXPECT_EQ(rows, 260);
+    EXPECT_EQ(compared, 245);
+    const TFormulaFunction* fixed = FormulaFunction(14);
+    EXPECT_EQ(std::string(fixed->name) + " " + std::to_string(fixed->minArgs) + " " +
+                  std::to_string(fixed->maxArgs),
+              "FIXED 1 3");
+    EXPECT_STREQ(FormulaFunction(92)->name, "SERIES");
+    EXPECT_STREQ(FormulaFunction(358)->name, "GETPIVOTDATA");
+}
+
+TEST(FormulaText, FunctionTableNamesEveryNumber) {
     // Exactly the entries without a function are named by their index; every name is distinct.
     std::set<int> byIndex;
     std::set<std::string> names;

@@ -172,6 +172,37 @@ TEST(GridEntry, SaveToXlsLeavesOutEmptyRowsAndColumnsBeyondTheSheetAndRefusesVal
     EXPECT_EQ(SaveToXls(small, dir.File("small.xls"), u"S"), "");
 }
 
+// A workbook's sheets follow the one sheet's rule, each: empty formatted rows beyond are cut, formulas
+// saved as texts, both named by sheet; a value beyond in any sheet writes no file at all.
+TEST(GridEntry, EverySheetOfAWorkbookSavedAsXlsFollowsTheOneSheetRule) {
+    TempDir dir;
+    TDezeDataGrid plain, tall, formulas;
+    plain.Cells(1, 1).SetAsString(u"a");
+    tall.SetRowCount(kXlsMaxRows + 10);
+    tall.Cells(1, 1).SetAsString(u"b");
+    tall.SetRowHeight(kXlsMaxRows + 9, 40);
+    formulas.Cells(1, 1).SetAsFloat(1);
+    formulas.EnsureCell(2, 1).SetValue(TZcValue::FromFormula(u"=A1+1"));
+    const std::string path = dir.File("book.xls");
+    EXPECT_EQ(SaveSheetsToXls({{&plain, u"甲"}, {&tall, u"乙"}, {&formulas, u"丙"}}, path),
+              "乙：已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列；"
+              "丙：单元格 B1 的公式无法存入 .xls 文件，已存为公式文本");
+    TDezeDataGrid back;
+    LoadFromXls(back, path, 1);
+    EXPECT_EQ(back.Cells(1, 1).AsString(), u"b");
+    EXPECT_LE(back.RowCount(), kXlsMaxRows + 1);
+
+    tall.Cells(1, kXlsMaxRows + 5).SetAsString(u"beyond");
+    const std::string refused = dir.File("refused.xls");
+    try {
+        SaveSheetsToXls({{&plain, u"甲"}, {&tall, u"乙"}}, refused);
+        ADD_FAILURE() << "a value beyond the sheet was saved";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Kind(), TFileErrorKind::TooLargeForFormat);
+    }
+    EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
 TEST(GridEntry, BooleansErrorsAndNaNAreSavedAsBooleanAndErrorCells) {
     TempDir dir;
     const std::string path = dir.File("kinds.xls");

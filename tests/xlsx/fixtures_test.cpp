@@ -68,8 +68,8 @@ TEST_P(XlsxFixtureTest, RoundTripToXlsxKeepsTextsFormatsAndLayout) {
 
         TDezeDataGrid original;
         TDezeDataGrid copy;
-        test::OpenXlsxAsPane(original, in, sheet);
-        test::OpenXlsxAsPane(copy, out, 0);
+        OpenXlsxSheetAsPane(original, in, sheet);
+        OpenXlsxSheetAsPane(copy, out, 0);
         // libxlsxwriter stores column widths in steps of 1/7 character: a width no step gives comes back
         // 1 pixel wider (writer_test.cpp has the table).
         ExpectSameGrid(original, copy, f.file + " sheet " + std::to_string(sheet), 1);
@@ -85,7 +85,7 @@ TEST_P(XlsxFixtureTest, RoundTripToXlsxKeepsTextsFormatsAndLayout) {
 // Row 2 of hand_edge.xlsx holds a boolean (t="b") and an error (t="e"); a NaN is saved as #NUM!.
 TEST(XlsxCellKinds, BooleansAndErrorsAreReadAndSavedAsTheirKinds) {
     TDezeDataGrid grid;
-    test::OpenXlsxAsPane(grid, XlsxPath("hand_edge.xlsx"), 0);
+    OpenXlsxSheetAsPane(grid, XlsxPath("hand_edge.xlsx"), 0);
     ASSERT_NE(grid.CellAt(3, 2), nullptr);
     ASSERT_NE(grid.CellAt(4, 2), nullptr);
     EXPECT_EQ(grid.CellAt(3, 2)->Value(), TZcValue::FromBoolean(true));
@@ -96,7 +96,7 @@ TEST(XlsxCellKinds, BooleansAndErrorsAreReadAndSavedAsTheirKinds) {
     const std::string out = dir.File("kinds.xlsx");
     SaveToXlsx(grid, out, u"S");
     TDezeDataGrid back;
-    test::OpenXlsxAsPane(back, out, 0);
+    OpenXlsxSheetAsPane(back, out, 0);
     EXPECT_EQ(back.CellAt(3, 2)->Value(), TZcValue::FromBoolean(true));
     EXPECT_EQ(back.CellAt(4, 2)->Value(), TZcValue::FromError(kErrorNA));
     EXPECT_EQ(back.CellAt(5, 2)->Value(), TZcValue::FromError(kErrorNum));

@@ -53,7 +53,7 @@ void ExpectFormulaCells(const TDezeDataGrid& grid) {
 
 TEST(Formulas, WithoutACachedResultOpenAsTheirTexts) {
     TDezeDataGrid grid;
-    test::OpenXlsxAsPane(grid, test::XlsxPath("openpyxl_formulas.xlsx"), 0);
+    OpenXlsxSheetAsPane(grid, test::XlsxPath("openpyxl_formulas.xlsx"), 0);
     ExpectFormulaCells(grid);
 }
 
@@ -94,14 +94,14 @@ TEST(Formulas, OnlyAFormulaWithoutAResultKeepsItsText) {
 // same formulas here and in openpyxl.
 TEST(Formulas, SaveBackToXlsxAsFormulas) {
     TDezeDataGrid grid;
-    test::OpenXlsxAsPane(grid, test::XlsxPath("openpyxl_formulas.xlsx"), 0);
+    OpenXlsxSheetAsPane(grid, test::XlsxPath("openpyxl_formulas.xlsx"), 0);
     for (TSheetRowsPath path : {TSheetRowsPath::Pieces, TSheetRowsPath::Library}) {
         SCOPED_TRACE(path == TSheetRowsPath::Pieces ? "pieces" : "library");
         TempDir dir;
         const std::string out = dir.File("out.xlsx");
         SaveToXlsx(grid, out, u"Formulas", path);
         TDezeDataGrid back;
-        test::OpenXlsxAsPane(back, out, 0);
+        OpenXlsxSheetAsPane(back, out, 0);
         ExpectFormulaCells(back);
 
         const std::string script =
@@ -124,7 +124,7 @@ TEST(Formulas, SaveBackToXlsxAsFormulas) {
 
 TEST(Formulas, AnXlsSaveNamesTheCellsThatLostTheirFormulas) {
     TDezeDataGrid grid;
-    test::OpenXlsxAsPane(grid, test::XlsxPath("openpyxl_formulas.xlsx"), 0);
+    OpenXlsxSheetAsPane(grid, test::XlsxPath("openpyxl_formulas.xlsx"), 0);
     TempDir dir;
     const std::string out = dir.File("out.xls");
     EXPECT_EQ(SaveToXls(grid, out, u"Formulas"),
@@ -168,7 +168,7 @@ TEST(Formulas, AreComparedByTheirTexts) {
     const std::string in = test::XlsxPath("openpyxl_formulas.xlsx");
     TempDir dir;
     TDezeDataGrid grid;
-    test::OpenXlsxAsPane(grid, in, 0);
+    OpenXlsxSheetAsPane(grid, in, 0);
     SaveToXlsx(grid, dir.File("same.xlsx"), u"Formulas");
     grid.Cells(1, 4).SetValue(TZcValue::FromFormula(u"=SUM(A1:A2)"));
     SaveToXlsx(grid, dir.File("other.xlsx"), u"Formulas");

@@ -203,7 +203,7 @@ TEST(XlsxReader, WorkbookPartsChartSheetsAndDateSystem) {
 // openpyxl's sheet of formats (tests/data/gen/make_xlsx_fixtures.py) as the grid holds it.
 TEST(XlsxReader, FormatsAndLayoutOfAnOpenpyxlSheet) {
     TDezeDataGrid g;
-    test::OpenXlsxAsPane(g, XlsxPath("op_features.xlsx"), 1);
+    OpenXlsxSheetAsPane(g, XlsxPath("op_features.xlsx"), 1);
     struct FontCase {
         int col, row;
         const char16_t* name;
@@ -263,7 +263,7 @@ TEST(XlsxReader, FormatsAndLayoutOfAnOpenpyxlSheet) {
     EXPECT_TRUE(g.IsProtected());
 
     TDezeDataGrid values;
-    test::OpenXlsxAsPane(values, XlsxPath("op_features.xlsx"), 0);
+    OpenXlsxSheetAsPane(values, XlsxPath("op_features.xlsx"), 0);
     EXPECT_FALSE(values.IsProtected());
     EXPECT_EQ(values.ViewLockRow(), 0);
 }

@@ -27,7 +27,7 @@ TEST_P(SameContentTest, XlsAndXlsxGiveTheSameGrid) {
     TDezeDataGrid fromXls;
     TDezeDataGrid fromXlsx;
     OpenSheetAsPane(fromXls, XlsxPath("lo_features.xls"), c.sheet);
-    test::OpenXlsxAsPane(fromXlsx, XlsxPath("lo_features.xlsx"), c.sheet);
+    OpenXlsxSheetAsPane(fromXlsx, XlsxPath("lo_features.xlsx"), c.sheet);
     // LibreOffice's .xls gives every one of its 256 columns a COLINFO record, which widens the pane
     // to them; its .xlsx gives the default width once. The columns beyond the data must show alike.
     ASSERT_EQ(fromXls.ColCount(), 257);

@@ -158,7 +158,7 @@ TEST(SavePieces, ANumberAfterAStyledBlankCellReadsBackAsItsDouble) {
         std::string path1 = dir.File("blank.xlsx");
         SaveToXlsx(grid, path1, u"S", path);
         TDezeDataGrid back;
-        test::OpenXlsxAsPane(back, path1, 0);
+        OpenXlsxSheetAsPane(back, path1, 0);
         EXPECT_EQ(back.Cells(2, 1).AsFloat(), 0.1 + 0.2);
     }
 }

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_checks.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "support/required.h"
 #include "support/run_program.h"
 #include "support/test_files.h"
-#include "xlsx/fuzz/fuzz_checks.h"
 #include "xlsx_support.h"
 
 namespace pelsora {
@@ -41,7 +41,7 @@ void Save(const TDezeDataGrid& grid, const std::string& path) {
 // The grid a pane shows of a saved file.
 void Load(TDezeDataGrid& grid, const std::string& path) {
     if (path.ends_with(".xlsx"))
-        test::OpenXlsxAsPane(grid, path, 0);
+        OpenXlsxSheetAsPane(grid, path, 0);
     else
         OpenSheetAsPane(grid, path, 0);
 }

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,29 @@ TEST(SplitImport, RowsAndCellsWithoutReferencesFollowThoseBeforeThemAcrossFragme
     for (size_t fragmentBytes : {size_t{1}, size_t{64}, size_t{100000}})
         ExpectSameImport(Workbook(rows, strings), fragmentBytes,
                          "fragments of " + std::to_string(fragmentBytes));
+
+    // Where the cells land: a row without a number is the one after the last row read (that of a cell
+    // placed in another row included), a cell without a reference the one after the cell before it; a
+    // later cell at the same place replaces an earlier one.
+    std::map<std::pair<int, int>, std::u16string> expected;
+    const std::u16string shared[] = {u"a", u"bc", u" d\r", u""};
+    int row = 0;
+    for (int r = 0; r < 40; ++r) {
+        row = r % 3 == 0 ? row + 1 : r * 2 + 1;
+        expected[{1, row}] = Utf8ToUtf16(std::to_string(r));
+        expected[{2, row}] = shared[r % 4];
+        if (r % 5 == 0) {
+            row = r * 2 + 7;
+            expected[{6, row}] = u"moved";
+            expected[{7, row}] = u"1";
+        }
+    }
+    TDezeDataGrid grid;
+    TXlsxReader(Workbook(rows, strings), {3, 64}).ImportSheet(grid, 0);
+    for (const auto& [at, text] : expected)
+        EXPECT_EQ(grid.Cells(at.first, at.second).AsString(), text)
+            << "cell (" << at.first << ", " << at.second << ")";
+    EXPECT_EQ(grid.RowCount(), row + 1);
 }
 
 // A sheet part of some megabytes is inflated ahead on a thread of its own while its fragments are
@@ -329,6 +353,19 @@ TEST(SplitImport, ALargeSheetInflatedAheadGivesTheGridOfOneThread) {
     std::vector<uint8_t> bytes = Workbook(rows, "<si><t>x</t></si><si><t>y</t></si><si><t>z</t></si>");
     for (size_t fragmentBytes : {size_t{0}, size_t{64 * 1024}})
         ExpectSameImport(bytes, fragmentBytes, "fragments of " + std::to_string(fragmentBytes));
+
+    TDezeDataGrid grid;
+    TXlsxReader(bytes, {3, 64 * 1024}).ImportSheet(grid, 0);
+    ASSERT_EQ(grid.RowCount(), 12001);
+    for (int r : {1, 2, 4095, 6000, 11999, 12000}) {
+        const std::string n = std::to_string(r);
+        SCOPED_TRACE("row " + n);
+        EXPECT_DOUBLE_EQ(grid.Cells(1, r).AsFloat(), r + 0.25);
+        EXPECT_EQ(grid.Cells(2, r).AsString(), std::u16string(1, u"xyz"[r % 3]));
+        EXPECT_EQ(grid.Cells(3, r).AsString(), u"a & b \u4E2D " + Utf8ToUtf16(n));
+        EXPECT_EQ(grid.Cells(4, r).AsString(), u"TRUE");
+        EXPECT_EQ(grid.Cells(5, r).AsString(), u"-0");
+    }
 }
 
 // The headers of a zip entry as they lie in the archive's bytes.
@@ -541,9 +578,12 @@ TEST(XlsxDates, DaysBeforeTheLeapDayOf1900KeepTheirSerials) {
 
 // Every worksheet of the fixtures written by other programs.
 TEST(SplitImport, FixturesOfOtherProgramsGiveTheSameGrids) {
+    int sheetsCompared = 0;
+    std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(XlsxPath(""))) {
         if (entry.path().extension() != ".xlsx")
             continue;
+        files.insert(entry.path().filename().string());
         std::string path = entry.path().string();
         TXlsxReader sheets(path);
         for (int sheet = 0; sheet < static_cast<int>(sheets.Worksheets().size()); ++sheet) {
@@ -554,8 +594,14 @@ TEST(SplitImport, FixturesOfOtherProgramsGiveTheSameGrids) {
             three.ImportSheet(split, sheet);
             ExpectSameGrid(whole, split,
                            entry.path().filename().string() + " sheet " + std::to_string(sheet));
+            ++sheetsCompared;
         }
     }
+    // The folder holds files of LibreOffice, Gnumeric, openpyxl, SheetJS and XlsxWriter.
+    for (const char* name : {"lo_features.xlsx", "gnm_features.xlsx", "op_features.xlsx", "sjs_features.xlsx",
+                             "xw_features.xlsx"})
+        EXPECT_TRUE(files.count(name)) << name;
+    EXPECT_GE(sheetsCompared, 10);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(XlsxWriter, ColumnWidthsComeBackAsTheirPixelsWhereTheFormatCanHoldThem) {
         SaveToXlsx(grid, path, u"widths");
 
         TDezeDataGrid back;
-        test::OpenXlsxAsPane(back, path, 0);
+        OpenXlsxSheetAsPane(back, path, 0);
         ASSERT_EQ(back.ColCount(), grid.ColCount()) << "digit " << digit;
         std::vector<int> storable = StorablePixels(digit);
         for (int px = 0; px <= kWidest; ++px) {

@@ -14,13 +14,6 @@ inline std::string XlsxPath(const std::string& name) {
     return std::string(PELSORA_TEST_DATA) + "/xlsx/" + name;
 }
 
-// What a pane shows of an .xlsx sheet (the front door does the same).
-inline void OpenXlsxAsPane(TDezeDataGrid& grid, const std::string& path, int sheet) {
-    grid.SetRowCount(1);
-    LoadFromXlsx(grid, path, sheet);
-    ApplyPaneLook(grid);
-}
-
 // Every event as text; character data joined however the parser cut it.
 class TRecorder : public TXmlHandler {
   public:

@@ -85,8 +85,8 @@ TCompareOptionsUi::TCompareOptionsUi(QWidget* window, Workbench& workbench)
     column->addWidget(buttons);
 }
 
-void TCompareOptionsUi::PlaceButton(QBoxLayout* column) {
-    column->addWidget(Button);
+void TCompareOptionsUi::PlaceButton(QBoxLayout* row) {
+    row->addWidget(Button);
 }
 
 void TCompareOptionsUi::Open() {

@@ -35,8 +35,8 @@ class TCompareOptionsUi : public QObject {
     // absolute and relative tolerance (both empty: none).
     QTableWidget* Pairs = nullptr;
 
-    // Puts the button at the end of the settings panel's column.
-    void PlaceButton(QBoxLayout* column);
+    // Puts the button at the end of a row (of the settings panel, beside 按标题配对 and 建议关键列).
+    void PlaceButton(QBoxLayout* row);
     // Fills the dialog from the workbench and shows it.
     void Open();
     // Hands the dialog's values to the workbench; a tolerance that is no number >= 0 reads 0.

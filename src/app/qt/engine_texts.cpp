@@ -89,6 +89,10 @@ constexpr const char* kForms[] = {
         "下一行到最后一行）。"),
     QT_TRANSLATE_NOOP("Engine", "%1没有比较任何数据行"),
     QT_TRANSLATE_NOOP("Engine", "%1只比较了 %2 行"),
+    // A run of aligned rows that matched almost none.
+    QT_TRANSLATE_NOOP("Engine", "行对齐只配上了 %1 行（共 %2 行）：列的位置可能不同，请试试列对齐。"),
+    QT_TRANSLATE_NOOP("Engine",
+                      "行对齐只配上了 %1 行（共 %2 行）：两个区域的行大多不同，请检查比较区域和比较选项。"),
     // The cells that differ only in writing.
     QT_TRANSLATE_NOOP("Engine", "提示：%1 个差异单元格中有 %2 个只是写法不同，在“比较选项”中可以去除："),
     QT_TRANSLATE_NOOP("Engine", "  %1：%2 个"),

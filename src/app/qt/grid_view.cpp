@@ -333,6 +333,7 @@ void TZcGridView::SelectFromHeader(int col, int row, bool extend) {
 // ---------------------------------------------------------------- mouse and keyboard
 
 void TZcGridView::mousePressEvent(QMouseEvent* event) {
+    pressScrollX_ = horizontalScrollBar()->value();
     setFocus(Qt::MouseFocusReason);
     CommitEdit();
     if (event->button() == Qt::LeftButton) {
@@ -350,11 +351,14 @@ void TZcGridView::mousePressEvent(QMouseEvent* event) {
     bool dataCell = col >= layout_.FixedCols() && row >= layout_.FixedRows();
     if (event->button() == Qt::LeftButton) {
         if (dataCell) {
+            // A click on the arrow of a list cell opens its list: the arrow where it was seen, before
+            // the move scrolls a cell cut at the view's edge into view.
+            const bool onArrow = !shift && IsListCell(col, row) &&
+                                 DropDownButton(col, row).contains(event->position().toPoint());
             MoveTo(col, row, shift);
-            // A click on the arrow of a list cell opens its list.
-            if (!shift && IsListCell(col, row) &&
-                DropDownButton(col, row).contains(event->position().toPoint())) {
-                BeginEdit();
+            if (onArrow) {
+                if (BeginEdit() && listEditor_)
+                    listScrollX_ = pressScrollX_;
                 return;
             }
             dragging_ = true;
@@ -461,7 +465,12 @@ bool TZcGridView::viewportEvent(QEvent* event) {
         return QAbstractScrollArea::viewportEvent(event);
     auto* help = static_cast<QHelpEvent*>(event);
     int col = 0, row = 0;
-    const TZcCell* cell = CellAt(help->pos(), col, row) ? grid_->CellAt(col, row) : nullptr;
+    const bool inCell = CellAt(help->pos(), col, row);
+    if (const QString tip = inCell && cellTip_ ? cellTip_(col, row) : QString(); !tip.isEmpty()) {
+        QToolTip::showText(help->globalPos(), tip, viewport(), CellRect(col, row));
+        return true;
+    }
+    const TZcCell* cell = inCell ? grid_->CellAt(col, row) : nullptr;
     if (!cell || cell->ValueType() == zvtNull) {
         QToolTip::hideText();
         event->ignore();
@@ -542,8 +551,9 @@ void TZcGridView::mouseDoubleClickEvent(QMouseEvent* event) {
     // open the editor on them, except on a list cell: its list is what a double click there means.
     bool handled = static_cast<bool>(grid_->OnDblClick);
     grid_->DblClick();
-    if (!handled || IsListCell(col, row))
-        BeginEdit();
+    // The press before this double click moved to the cell and may have scrolled.
+    if ((!handled || IsListCell(col, row)) && BeginEdit() && listEditor_)
+        listScrollX_ = pressScrollX_;
 }
 
 void TZcGridView::keyPressEvent(QKeyEvent* event) {
@@ -750,6 +760,7 @@ bool TZcGridView::BeginEdit(const QString* typed) {
     }
     if (!CanEdit(col, row))
         return false;
+    listScrollX_ = horizontalScrollBar()->value();
     ScrollToCell(col, row);
     QRect rect = CellRect(col, row);
     if (rect.isEmpty())
@@ -804,6 +815,7 @@ void TZcGridView::CloseEditor(bool commit) {
     bool focusInEditor = false;
     for (QWidget* w = QApplication::focusWidget(); w && !focusInEditor; w = w->parentWidget())
         focusInEditor = w == editor;
+    const bool list = listEditor_ != nullptr;
     if (listEditor_)
         listEditor_->hidePopup();
     int col = editCol_, row = editRow_;
@@ -816,6 +828,12 @@ void TZcGridView::CloseEditor(bool commit) {
     editor->hide();
     editor->deleteLater();
     closingEditor_ = false;
+    // A list is a choice, not a walk through the sheet: once it closes the view is back where it was
+    // (a narrow settings sheet shows its labels and file 1's column again).
+    if (list && horizontalScrollBar()->value() != listScrollX_) {
+        ScrollTo(listScrollX_, verticalScrollBar()->value());
+        viewport()->update();
+    }
     // The grid may have shrunk while the editor was open; writing outside would grow it again.
     if (commit && grid_ && text != editOriginal_ && col < grid_->ColCount() && row < grid_->RowCount())
         grid_->CellTextEdited(col, row, text.toStdU16String());

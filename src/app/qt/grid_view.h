@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <map>
 
 #include "app/qt/grid_layout.h"
@@ -31,6 +32,9 @@ class TZcGridView : public QAbstractScrollArea {
 
     // Shown large in the middle of the view while no data cell holds a value.
     void SetWatermark(const QString& text);
+    // The tooltip of a cell, asked before the whole text of a cell cut off is offered; an empty text
+    // leaves the cell to that rule.
+    void SetCellTip(std::function<QString(int col, int row)> tip) { cellTip_ = std::move(tip); }
     const QString& Watermark() const { return watermark_; }
     bool WatermarkShown();
 
@@ -162,6 +166,11 @@ class TZcGridView : public QAbstractScrollArea {
 
     QLineEdit* lineEditor_ = nullptr;
     QComboBox* listEditor_ = nullptr;
+    std::function<QString(int, int)> cellTip_;
+    // Where the view was scrolled sideways before a list editor (or the click that opened it) scrolled
+    // its cell into view, and before the last mouse press.
+    int listScrollX_ = 0;
+    int pressScrollX_ = 0;
     int editCol_ = -1, editRow_ = -1;
     QString editOriginal_;
     bool closingEditor_ = false;

@@ -31,6 +31,7 @@
 #include "app/qt/qt_convert.h"
 #include "app/qt/quick_setup_ui.h"
 #include "app/qt/run_results_ui.h"
+#include "app/qt/settings_lines_ui.h"
 #include "app/qt/workbook_ui.h"
 #include "grid/settings_layout.h"
 
@@ -366,11 +367,16 @@ void TForm1::createConnections() {
                                 PaneActions[PaneIndex(pane)][static_cast<size_t>(PaneItem::SaveWorkbook)],
                                 N_Undo);
     CompareOptions = new TCompareOptionsUi(this, wb);
-    CompareOptions->PlaceButton(static_cast<QBoxLayout*>(Panel_con->layout()));
     connect(RunResults, &TRunResultsUi::optionsWanted, CompareOptions, &TCompareOptionsUi::Open);
     QuickSetup = new TQuickSetupUi(this, wb, *this);
-    QuickSetup->PlaceSettingsButtons(static_cast<QBoxLayout*>(Panel_con->layout()));
+    // One row of buttons under the sheet, so that the sheet keeps its height beside the line that says
+    // what happens to rows without a partner.
+    CompareOptions->PlaceButton(
+        QuickSetup->PlaceSettingsButtons(static_cast<QBoxLayout*>(Panel_con->layout())));
     QuickSetup->PlaceQuickCompare(static_cast<QBoxLayout*>(Panel_Top->layout()), btn_OpenFile);
+    SettingsLines = new TSettingsLinesUi(this, wb, *this);
+    // Right under the settings sheet (caption, file boxes, sheet).
+    SettingsLines->Place(static_cast<QBoxLayout*>(Panel_con->layout()), 3);
     Workbooks = new TWorkbookUi(this, wb, *this);
     Workbooks->PlaceButton(static_cast<QBoxLayout*>(Panel_Top->layout()), QuickSetup->QuickCompare);
     Workbooks->PlaceList(AdvSplitter1);
@@ -421,6 +427,15 @@ void TForm1::createConnections() {
         });
         // The panes are sheets of data: Enter goes down, column borders drag, Ctrl+V pastes.
         view->SetEnterMovesDown(true);
+        // A differing cell tells both texts compared, with spaces at the ends and invisible characters
+        // shown, so that a difference of them is seen.
+        view->SetCellTip([this, p = pane](int col, int row) {
+            const std::optional<TDifferenceTexts> texts = workbench_->Results().DifferenceAt(p, col, row);
+            if (!texts)
+                return QString();
+            return tr("文件1：“%1”\n文件2：“%2”")
+                .arg(Utf8ToQString(texts->Text1), Utf8ToQString(texts->Text2));
+        });
         view->SetColumnsResizable(true, true);
         connect(view, &TZcGridView::pasteRequested, this,
                 [this, &wb, p = pane, v = view](const QString& text) {

@@ -31,6 +31,7 @@ class TPaneViewUi;
 class TPaneZoom;
 class TQuickSetupUi;
 class TRunResultsUi;
+class TSettingsLinesUi;
 class TWorkbookUi;
 class TZcGridView;
 
@@ -130,7 +131,9 @@ class TForm1 : public QMainWindow, public UiPort {
     // "比较选项" under the settings sheet and its dialog.
     TCompareOptionsUi* CompareOptions = nullptr;
     TQuickSetupUi* QuickSetup = nullptr;  // "按标题配对", "建议关键列", "快速比较"
-    TWorkbookUi* Workbooks = nullptr;     // "比较整个工作簿" and its list of sheet pairs
+    // Under the settings sheet: the rows without a partner (keyed), 行对齐 and 列对齐 (region).
+    TSettingsLinesUi* SettingsLines = nullptr;
+    TWorkbookUi* Workbooks = nullptr;  // "比较整个工作簿" and its list of sheet pairs
     TPaneViewUi* PaneView = nullptr;  // "采用对方的值", "只显示差异行", "最近打开的文件" in the pane menus
     TPaneZoom* PaneZoom = nullptr;  // Ctrl+wheel and Ctrl+0 over the panes, the zoom in the status bar
 

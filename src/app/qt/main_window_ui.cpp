@@ -24,6 +24,7 @@
 #include "app/qt/pane_view_ui.h"
 #include "app/qt/qt_convert.h"
 #include "app/qt/run_results_ui.h"
+#include "app/qt/settings_lines_ui.h"
 #include "app/qt/translations.h"
 #include "app/qt/workbook_ui.h"
 
@@ -199,8 +200,17 @@ void TForm1::StateChanged() {
     SetTextIfChanged(Label_Conid, EngineText(wb.State().ConIdLabel));
     for (size_t i = 0; i < StatusPanels.size(); ++i)
         SetTextIfChanged(StatusPanels[i], EngineText(wb.State().StatusText[i]));
-    ProgressBar1->setRange(0, std::max(wb.State().ProgressMax, 0));
-    ProgressBar1->setValue(std::clamp(wb.State().ProgressPosition, 0, std::max(wb.State().ProgressMax, 0)));
+    if (wb.State().ProgressDone) {
+        // The run's end stays seen until the next command that ends or undoes it.
+        ProgressBar1->setRange(0, 1);
+        ProgressBar1->setValue(1);
+        ProgressBar1->setFormat(tr("完成"));
+    } else {
+        ProgressBar1->setRange(0, std::max(wb.State().ProgressMax, 0));
+        ProgressBar1->setValue(
+            std::clamp(wb.State().ProgressPosition, 0, std::max(wb.State().ProgressMax, 0)));
+        ProgressBar1->setFormat(QStringLiteral("%p%"));
+    }
 
     for (Pane pane : {Pane::File1, Pane::File2}) {
         const auto& actions = PaneActions[pane == Pane::File1 ? 0 : 1];
@@ -219,6 +229,8 @@ void TForm1::StateChanged() {
         RunResults->StateChanged();
     if (PaneView)
         PaneView->StateChanged();
+    if (SettingsLines)
+        SettingsLines->StateChanged();
     if (Workbooks)
         Workbooks->StateChanged();
     fillConfigMenu();

@@ -25,12 +25,13 @@ TQuickSetupUi::TQuickSetupUi(QWidget* window, Workbench& workbench, UiPort& ui)
                           &TQuickSetupCommands::QuickCompare);
 }
 
-void TQuickSetupUi::PlaceSettingsButtons(QBoxLayout* column) {
+QBoxLayout* TQuickSetupUi::PlaceSettingsButtons(QBoxLayout* column) {
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(PairByTitles);
     row->addWidget(SuggestKey);
     column->addLayout(row);
+    return row;
 }
 
 void TQuickSetupUi::PlaceQuickCompare(QBoxLayout* row, QWidget* after) {

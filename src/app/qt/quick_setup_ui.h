@@ -22,7 +22,8 @@ class TQuickSetupUi : public QObject {
     QPushButton* QuickCompare = nullptr;  // "快速比较"
 
     // The two settings buttons at the end of the settings panel's column.
-    void PlaceSettingsButtons(QBoxLayout* column);
+    // Adds a row of 按标题配对 and 建议关键列 to the column; the row, for more buttons.
+    QBoxLayout* PlaceSettingsButtons(QBoxLayout* column);
     // "快速比较" in the top panel's row, right after `after`.
     void PlaceQuickCompare(QBoxLayout* row, QWidget* after);
 

@@ -905,6 +905,14 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>新配置：窗格仍显示原来的文件，请选择比较文件</source>
         <translation>New configuration: the panes still show the earlier files; choose the files to compare</translation>
     </message>
+    <message>
+        <source>行对齐只配上了 %1 行（共 %2 行）：列的位置可能不同，请试试列对齐。</source>
+        <translation>Align Rows matched only %1 rows (of %2): the columns may stand in other places; try Align Columns.</translation>
+    </message>
+    <message>
+        <source>行对齐只配上了 %1 行（共 %2 行）：两个区域的行大多不同，请检查比较区域和比较选项。</source>
+        <translation>Align Rows matched only %1 rows (of %2): most rows of the two regions differ; check the regions and the comparison options.</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TCompareOptionsUi</name>
@@ -1175,6 +1183,16 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>另存整个工作簿</source>
         <translation>Save Whole Workbook As</translation>
     </message>
+    <message>
+        <source>文件1：“%1”
+文件2：“%2”</source>
+        <translation>File 1: “%1”
+File 2: “%2”</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TPaneViewUi</name>
@@ -1262,6 +1280,53 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     <message>
         <source>比较选项…</source>
         <translation>Compare options…</translation>
+    </message>
+</context>
+<context>
+    <name>pelsora::TSettingsLinesUi</name>
+    <message>
+        <source>标色，并互相追加到对方文件</source>
+        <translation>marked, and appended to each other&apos;s file</translation>
+    </message>
+    <message>
+        <source>标色，并追加到文件2</source>
+        <translation>marked, and appended to file 2</translation>
+    </message>
+    <message>
+        <source>标色，并追加到文件1</source>
+        <translation>marked, and appended to file 1</translation>
+    </message>
+    <message>
+        <source>标色</source>
+        <translation>marked</translation>
+    </message>
+    <message>
+        <source>无对应记录的行：</source>
+        <translation>Rows without a partner:</translation>
+    </message>
+    <message>
+        <source>列式比较中在对方文件里没有对应的行：标上“无对应记录标示”的颜色，或者再追加到第一个比较行所改的文件（无对应记录标示为白色或黑色时不标示）</source>
+        <translation>Rows of a keyed comparison that have no partner in the other file: marked in the no-partner colour, or also appended to the file the first pair row changes (nothing is marked when that colour is white or black)</translation>
+    </message>
+    <message>
+        <source>行对齐</source>
+        <translation>Align Rows</translation>
+    </message>
+    <message>
+        <source>列对齐</source>
+        <translation>Align Columns</translation>
+    </message>
+    <message>
+        <source>行对齐配对插入或删去的行，列对齐按首行标题配对列</source>
+        <translation>Align Rows pairs around inserted or deleted rows; Align Columns pairs columns by the titles in the first row</translation>
+    </message>
+    <message>
+        <source>只标色</source>
+        <translation>marked only</translation>
+    </message>
+    <message>
+        <source>不标示</source>
+        <translation>not marked</translation>
     </message>
 </context>
 <context>

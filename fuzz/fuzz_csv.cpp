@@ -12,9 +12,9 @@
 
 #include "csv/grid_entry.h"
 #include "csv/text_codec.h"
+#include "fuzz/fuzz_checks.h"
 #include "grid/grid.h"
 #include "platform/file_error.h"
-#include "xlsx/fuzz/fuzz_checks.h"
 
 using namespace pelsora;
 

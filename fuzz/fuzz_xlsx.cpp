@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "fuzz/fuzz_checks.h"
+#include "fuzz/pane_save.h"
 #include "grid/grid.h"
 #include "platform/file_error.h"
-#include "xlsx/fuzz/fuzz_checks.h"
-#include "xlsx/fuzz/pane_save.h"
 #include "xlsx/reader.h"
 
 using namespace pelsora;

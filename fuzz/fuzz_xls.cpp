@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzz_checks.h"
 #include "platform/file_error.h"
 #include "xls/stream.h"
 #include "xls/workbook.h"
-#include "xlsx/fuzz/fuzz_checks.h"
 
 using namespace pelsora;
 

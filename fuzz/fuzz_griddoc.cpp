@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz/fuzz_checks.h"
 #include "grid/grid.h"
 #include "griddoc/grid_file.h"
 #include "platform/file_error.h"
-#include "xlsx/fuzz/fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pelsora::fuzz::TDescriptorCheck descriptors;

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <string>
 
+#include "fuzz/fuzz_checks.h"
+#include "fuzz/pane_save.h"
 #include "grid/grid.h"
 #include "platform/file_error.h"
 #include "xls/container.h"
@@ -23,8 +25,6 @@
 #include "xlsio/excel_helper.h"
 #include "xlsio/grid_entry.h"
 #include "xlsio/import.h"
-#include "xlsx/fuzz/fuzz_checks.h"
-#include "xlsx/fuzz/pane_save.h"
 
 using namespace pelsora;
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "fuzz/fuzz_checks.h"
 #include "grid/grid.h"
 #include "platform/file_error.h"
 #include "xlsio/grid_entry.h"
-#include "xlsx/fuzz/fuzz_checks.h"
 #include "xlsx/grid_entry.h"
 
 namespace pelsora::fuzz {

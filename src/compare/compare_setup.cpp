@@ -1,0 +1,202 @@
+#include "compare/compare_setup.h"
+
+#include "compare/settings_record.h"
+#include "platform/codepage.h"
+
+namespace pelsora {
+namespace {
+
+// Collects the report: the first message only when it is the file-1 message; every other one after a
+// carriage return, also when the report is still empty.
+class TReport {
+  public:
+    void First(const char* message) { text_ = message; }
+    void Add(const std::string& message) {
+        text_ += '\r';
+        text_ += message;
+    }
+    const std::string& Text() const { return text_; }
+
+  private:
+    std::string text_;
+};
+
+// "Zero" as the checks mean it: the number reads 0. A text that is no whole number is not zero here;
+// the number check that follows reports it.
+bool IsZero(const TSetupNumber& n) {
+    return n.Value && *n.Value == 0;
+}
+
+// The label of a number of rows 4 to 7 when it is no whole number.
+std::string NumberLabel(int col, int row) {
+    return SettingsNumberLabel(col, row, false);
+}
+
+}  // namespace
+
+TSetupNumber TSetupNumber::Of(int32_t value) {
+    return {value, Utf8ToUtf16(std::to_string(value))};
+}
+
+TColumnRef TColumnRef::Of(int32_t col) {
+    return {ColumnReference(col), col};
+}
+
+TColumnRef TColumnRef::Parse(std::u16string_view text) {
+    return {std::u16string(text), ColumnNumber(text)};
+}
+
+std::string CompareReport(const TCompareSetup& s) {
+    TReport report;
+    if (s.File1.Name.empty())
+        report.First("文件1未设置");
+    if (s.File2.Name.empty())
+        report.Add("文件2未设置");
+    if (s.Mode.empty())
+        report.Add("未选择处理方式");
+    if (s.Mode == kModeKeyed) {
+        if (s.File1.Key1.Text.empty())
+            report.Add("文件1的关键列未设置");
+        if (s.File2.Key1.Text.empty())
+            report.Add("文件2的关键列未设置");
+        if (IsZero(s.File1.FirstRow))
+            report.Add("文件1起始行未设置");
+        if (IsZero(s.File1.LastRow))
+            report.Add("文件1终止行未设置");
+        if (IsZero(s.File2.FirstRow))
+            report.Add("文件2起始行未设置");
+        if (IsZero(s.File2.LastRow))
+            report.Add("文件2终止行未设置");
+        if (s.Pairs.empty())
+            report.Add("未设置比较列对应关系");
+        for (size_t i = 0; i < s.Pairs.size(); ++i) {
+            const TSetupPair& p = s.Pairs[i];
+            const std::string row = std::to_string(PairRow(i));
+            if (p.File1.Text.empty())
+                report.Add(row + "行 文件1的列未设置");
+            if (p.File2.Text.empty())
+                report.Add(row + "行 文件2的列未设置");
+            if (p.Action.empty())
+                report.Add(row + "行 处理方式未设置");
+        }
+    }
+    if (s.Mode == kModeRegion) {
+        if (s.File1.Key1.Text.empty())
+            report.Add("文件1的起始列未设置");
+        if (s.File1.Key2.Text.empty())
+            report.Add("文件1的终止列未设置");
+        if (s.File2.Key1.Text.empty())
+            report.Add("文件2的起始列未设置");
+        if (s.File2.Key2.Text.empty())
+            report.Add("文件2的终止列未设置");
+        if (IsZero(s.File1.FirstRow))
+            report.Add("文件1的起始行未设置");
+        if (IsZero(s.File1.LastRow))
+            report.Add("文件1的终止行未设置");
+        if (IsZero(s.File2.FirstRow))
+            report.Add("文件2的起始行未设置");
+        if (IsZero(s.File2.LastRow))
+            report.Add("文件2的终止行未设置");
+    }
+    return report.Text();
+}
+
+TKeyedSettings KeyedSettingsOf(const TCompareSetup& setup, TNumberReader& numbers) {
+    auto read = [&numbers](const TSetupNumber& n, int col, int row) {
+        return numbers.Read(n.Value, n.Text, NumberLabel(col, row));
+    };
+    TKeyedSettings s;
+    s.First1 = read(setup.File1.FirstRow, kSetColFirst, kSetRowFile1Rows);
+    s.Last1 = read(setup.File1.LastRow, kSetColLast, kSetRowFile1Rows);
+    s.First2 = read(setup.File2.FirstRow, kSetColFirst, kSetRowFile2Rows);
+    s.Last2 = read(setup.File2.LastRow, kSetColLast, kSetRowFile2Rows);
+    s.File1Key1 = read(setup.File1.Key1, kSetColFirst, kSetRowFile1Cols);
+    s.File1Key2 = read(setup.File1.Key2, kSetColLast, kSetRowFile1Cols);
+    s.File2Key1 = read(setup.File2.Key1, kSetColFirst, kSetRowFile2Cols);
+    s.File2Key2 = read(setup.File2.Key2, kSetColLast, kSetRowFile2Cols);
+    s.Colors = setup.Colors;
+    s.Options = setup.Options;
+    s.AppendUnmatched = !setup.UnmatchedMarkedOnly;
+    numbers.CheckColumn(s.File1Key1, "文件1的关键列");
+    numbers.CheckColumn(s.File1Key2, "文件1的关键列2");
+    numbers.CheckColumn(s.File2Key1, "文件2的关键列");
+    numbers.CheckColumn(s.File2Key2, "文件2的关键列2");
+    s.Pairs.reserve(setup.Pairs.size());
+    for (size_t i = 0; i < setup.Pairs.size(); ++i) {
+        const TSetupPair& p = setup.Pairs[i];
+        TColumnPair pair;
+        pair.Col1 = numbers.ReadColumn(p.File1.Col, p.File1.Text, PairRow(i), "文件1");
+        pair.Col2 = numbers.ReadColumn(p.File2.Col, p.File2.Text, PairRow(i), "文件2");
+        pair.Action = p.Action;
+        pair.Tolerance = p.Tolerance;
+        s.Pairs.push_back(std::move(pair));
+    }
+    return s;
+}
+
+TRegionSettings RegionSettingsOf(const TCompareSetup& setup) {
+    const TZcRange region2 = RegionOfFile2(setup.File1.Region, setup.File2.Region);
+    TRegionSettings s;
+    s.Region1 = setup.File1.Region;
+    s.Left2 = region2.Left;
+    s.Top2 = region2.Top;
+    s.Action = setup.RegionAction;
+    s.DifferColor = setup.Colors.Differ;
+    s.AlignRows = setup.Alignment.Rows;
+    s.Bottom2 = region2.Bottom;
+    s.NoPartnerColor = setup.Colors.NoPartner;
+    s.Options = setup.Options;
+    s.AlignColumns = setup.Alignment.Columns;
+    s.Right2 = region2.Right;
+    return s;
+}
+
+TCompareSetup SetupOfRecord(const TSettingsRecord& r) {
+    TCompareSetup s;
+    s.Mode = Utf8ToUtf16(r.bj_type);
+    s.RegionAction = Utf8ToUtf16(r.qy_chg_type);
+    s.File1.FirstRow = TSetupNumber::Of(r.bj_row_star);
+    s.File1.LastRow = TSetupNumber::Of(r.bj_row_end);
+    s.File2.FirstRow = TSetupNumber::Of(r.dz_row_star);
+    s.File2.LastRow = TSetupNumber::Of(r.dz_row_end);
+    s.File1.Key1 = TSetupNumber::Of(r.bj_gjzd_1);
+    s.File1.Key2 = TSetupNumber::Of(r.bj_gjzd_2);
+    s.File2.Key1 = TSetupNumber::Of(r.dz_gjzd_1);
+    s.File2.Key2 = TSetupNumber::Of(r.dz_gjzd_2);
+    s.Colors = {r.color_noeq, r.color_noin, r.color_eq};
+    for (const TSettingsPair& p : r.pairs) {
+        s.Pairs.push_back({TColumnRef::Parse(Utf8ToUtf16(p.bj_fieldcol)),
+                           TColumnRef::Parse(Utf8ToUtf16(p.dz_fieldcol)), Utf8ToUtf16(p.cltype),
+                           p.tolerance});
+    }
+    s.Options = r.options;
+    s.Alignment = r.alignment;
+    s.UnmatchedMarkedOnly = r.noin_mark_only;
+    return s;
+}
+
+TSettingsRecord RecordOfSetup(const TCompareSetup& s) {
+    TSettingsRecord r;
+    r.bj_type = Utf16ToUtf8(s.Mode);
+    r.qy_chg_type = Utf16ToUtf8(s.RegionAction);
+    r.bj_row_star = s.File1.FirstRow.Or0();
+    r.bj_row_end = s.File1.LastRow.Or0();
+    r.dz_row_star = s.File2.FirstRow.Or0();
+    r.dz_row_end = s.File2.LastRow.Or0();
+    r.bj_gjzd_1 = s.File1.Key1.Or0();
+    r.bj_gjzd_2 = s.File1.Key2.Or0();
+    r.dz_gjzd_1 = s.File2.Key1.Or0();
+    r.dz_gjzd_2 = s.File2.Key2.Or0();
+    r.color_noeq = s.Colors.Differ;
+    r.color_noin = s.Colors.NoPartner;
+    r.color_eq = s.Colors.Same;
+    for (const TSetupPair& p : s.Pairs)
+        r.pairs.push_back(
+            {Utf16ToUtf8(p.File1.Text), Utf16ToUtf8(p.File2.Text), Utf16ToUtf8(p.Action), p.Tolerance});
+    r.options = s.Options;
+    r.alignment = s.Alignment;
+    r.noin_mark_only = s.UnmatchedMarkedOnly;
+    return r;
+}
+
+}  // namespace pelsora

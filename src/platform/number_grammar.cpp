@@ -1,0 +1,287 @@
+#include "platform/number_grammar.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace pelsora {
+
+namespace {
+
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Up to the space: blanks and control characters.
+std::u16string_view TrimmedCellText(std::u16string_view t) {
+    while (!t.empty() && t.front() <= u' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() <= u' ')
+        t.remove_suffix(1);
+    return t;
+}
+
+// XML whitespace around, then one "+" before the rest.
+std::string_view TrimmedXmlText(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    return text;
+}
+
+template <typename T>
+bool ReadWholeXmlText(std::string_view text, T& out) {
+    text = TrimmedXmlText(text);
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return false;
+    out = value;
+    return true;
+}
+
+// The digits of a plain decimal as writers print cell values ("1343.64", "-12", "0.5"): an optional
+// minus, 1 to 15 digits with at most one '.' between two of them, nothing else. The digits as an
+// integer (below 10^15, so below 2^53) and 10^(digits after the point) (at most 10^14) are both exact
+// doubles, and one division of exact doubles rounds correctly: the quotient is the double nearest to
+// the decimal, which is what from_chars gives. Anything else is left to from_chars.
+struct TPlainDecimal {
+    bool Negative = false;
+    int64_t Digits = 0;
+    int Fraction = 0;  // digits after the point
+};
+
+bool ReadPlainDecimal(std::string_view text, TPlainDecimal& out) {
+    size_t i = 0;
+    if (!text.empty() && text[0] == '-') {
+        out.Negative = true;
+        i = 1;
+    }
+    size_t digits = 0;
+    size_t point = 0;  // position of the '.', 0 when none
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return false;
+            out.Digits = out.Digits * 10 + (c - '0');
+        } else if (c == '.' && point == 0 && digits > 0 && i + 1 < text.size()) {
+            point = i;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    out.Fraction = point ? static_cast<int>(text.size() - point - 1) : 0;
+    return true;
+}
+
+}  // namespace
+
+bool ReadGeneralNumber(std::string_view text, double& value) {
+    // from_chars takes a "-" but no "+".
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text[0] == '-' || text[0] == '+')
+            return false;
+    }
+    double v = 0;
+    auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool ReadCellNumber(std::u16string_view text, double& value) {
+    text = TrimmedCellText(text);
+    if (text.empty() || text.size() > 64)
+        return false;
+    std::string ascii;
+    for (char16_t ch : text) {
+        if (!((ch >= u'0' && ch <= u'9') || ch == u'.' || ch == u'-' || ch == u'+' || ch == u'e' ||
+              ch == u'E'))
+            return false;
+        ascii += static_cast<char>(ch);
+    }
+    return ReadGeneralNumber(ascii, value);
+}
+
+bool ReadCsvFieldNumber(std::u16string_view field, double& value) {
+    constexpr size_t kMaxDigits = 15;
+    // The longest text of the form: sign, 15 digits with as many zeros before them as a sensible
+    // file writes, point, exponent.
+    constexpr size_t kMaxLength = 64;
+    const size_t n = field.size();
+    if (n == 0 || n > kMaxLength)
+        return false;
+    size_t i = 0;
+    if (field[i] == u'-')
+        ++i;
+    auto digit = [&](size_t k) { return k < n && field[k] >= u'0' && field[k] <= u'9'; };
+    if (!digit(i))
+        return false;
+    if (field[i] == u'0' && digit(i + 1))
+        return false;
+    size_t significant = 0;
+    bool leading = true;
+    auto count = [&](char16_t c) {
+        if (c != u'0')
+            leading = false;
+        if (!leading)
+            ++significant;
+    };
+    while (digit(i))
+        count(field[i++]);
+    if (i < n && field[i] == u'.') {
+        ++i;
+        if (!digit(i))
+            return false;
+        while (digit(i))
+            count(field[i++]);
+    }
+    if (i < n && (field[i] == u'e' || field[i] == u'E')) {
+        ++i;
+        if (i < n && (field[i] == u'+' || field[i] == u'-'))
+            ++i;
+        if (!digit(i))
+            return false;
+        while (digit(i))
+            ++i;
+    }
+    if (i != n || significant > kMaxDigits)
+        return false;
+    char ascii[kMaxLength];
+    for (size_t k = 0; k < n; ++k)
+        ascii[k] = static_cast<char>(field[k]);
+    return ReadGeneralNumber(std::string_view(ascii, n), value);
+}
+
+std::optional<double> ReadOptionNumber(std::u16string_view t) {
+    std::string plain;
+    size_t i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        plain += static_cast<char>(t[i++]);
+    size_t digits = 0, group = 0;
+    bool grouped = false;
+    for (; i < t.size(); ++i) {
+        if (IsDigit(t[i])) {
+            plain += static_cast<char>(t[i]);
+            ++digits;
+            ++group;
+        } else if (t[i] == u',' && group >= 1 && (grouped ? group == 3 : group <= 3)) {
+            grouped = true;
+            group = 0;
+        } else {
+            break;
+        }
+    }
+    if (grouped && group != 3)
+        return std::nullopt;
+    if (i < t.size() && t[i] == u'.') {
+        plain += '.';
+        for (++i; i < t.size() && IsDigit(t[i]); ++i) {
+            plain += static_cast<char>(t[i]);
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        plain += 'e';
+        ++i;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+            plain += static_cast<char>(t[i++]);
+        size_t exponent = 0;
+        for (; i < t.size() && IsDigit(t[i]); ++i, ++exponent)
+            plain += static_cast<char>(t[i]);
+        if (exponent == 0)
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    // from_chars takes no leading "+".
+    const char* begin = plain.data() + (plain[0] == '+' ? 1 : 0);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(begin, plain.data() + plain.size(), value);
+    if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool ReadXmlNumber(std::string_view text, double& out) {
+    TPlainDecimal plain;
+    if (ReadPlainDecimal(text, plain)) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+        double value = static_cast<double>(plain.Digits) / kPowers[plain.Fraction];
+        out = plain.Negative ? -value : value;
+        return true;
+    }
+    double value = 0;
+    if (!ReadWholeXmlText(text, value) || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+
+bool ReadCellInteger(std::u16string_view text, int32_t& out) {
+    text = TrimmedCellText(text);
+    if (text.empty())
+        return false;
+    bool negative = false;
+    size_t i = 0;
+    if (text[0] == u'+' || text[0] == u'-') {
+        negative = text[0] == u'-';
+        i = 1;
+    }
+    if (i >= text.size())
+        return false;
+    int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        char16_t ch = text[i];
+        if (ch < u'0' || ch > u'9')
+            return false;
+        v = v * 10 + (ch - u'0');
+        if (v > 2147483648LL)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min())
+        return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+std::optional<int64_t> ReadWholeNumber(std::string_view text) {
+    // from_chars takes a "-" but no "+"; a "+" may only stand before the first digit.
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-')
+            return std::nullopt;
+    }
+    int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+bool ReadXmlInteger(std::string_view text, int64_t& out) {
+    TPlainDecimal plain;
+    if (ReadPlainDecimal(text, plain) && plain.Fraction == 0) {
+        out = plain.Negative ? -plain.Digits : plain.Digits;
+        return true;
+    }
+    return ReadWholeXmlText(text, out);
+}
+
+}  // namespace pelsora
