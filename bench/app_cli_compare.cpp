@@ -194,10 +194,10 @@ void BM_CliComparePhase(benchmark::State& state) {
         state.PauseTiming();
         SilentUi ui;
         auto wb = std::make_unique<Workbench>(ui, ProgramDirectory());
-        wb->OpenDatabase(f.db);
+        wb->Configs().OpenDatabase(f.db);
         if (phase == Phase::Open)
             state.ResumeTiming();
-        wb->LoadConfig("000001");
+        wb->Configs().LoadConfig("000001");
         if (phase == Phase::Compare)
             state.ResumeTiming();
         if (phase != Phase::Open)
@@ -205,9 +205,9 @@ void BM_CliComparePhase(benchmark::State& state) {
         if (phase == Phase::Save)
             state.ResumeTiming();
         if (phase == Phase::Save)
-            wb->SavePane(Pane::File1, f.out1);
+            wb->Panes().SavePane(Pane::File1, f.out1);
         state.PauseTiming();
-        benchmark::DoNotOptimize(wb->Excel1.RowCount());
+        benchmark::DoNotOptimize(wb->Grid(Pane::File1).RowCount());
         wb.reset();
         state.ResumeTiming();
     }

@@ -175,18 +175,18 @@ void BM_OpenSheetInPaneAndPaint(benchmark::State& state) {
     const std::string file = bench::LargeXlsPath();
     WindowFixture& w = Window();
     for (auto _ : state) {
-        w.form.Bench().LoadWorkbook(Pane::File1, file, 0);
+        w.form.Bench().Panes().LoadWorkbook(Pane::File1, file, 0);
         w.form.Excel1->viewport()->repaint();
     }
-    state.counters["rows"] = w.form.Bench().Excel1.RowCount();
+    state.counters["rows"] = w.form.Bench().Grid(Pane::File1).RowCount();
 }
 BENCHMARK(BM_OpenSheetInPaneAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ScrollOpenedPaneToLastRowAndPaint(benchmark::State& state) {
     WindowFixture& w = Window();
-    TDezeDataGrid& pane = w.form.Bench().Excel1;
+    TDezeDataGrid& pane = w.form.Bench().Grid(Pane::File1);
     if (pane.RowCount() < 1000)
-        w.form.Bench().LoadWorkbook(Pane::File1, bench::LargeXlsPath(), 0);
+        w.form.Bench().Panes().LoadWorkbook(Pane::File1, bench::LargeXlsPath(), 0);
     for (auto _ : state) {
         state.PauseTiming();
         w.form.Excel1->ScrollToRow(1);

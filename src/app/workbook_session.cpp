@@ -31,24 +31,24 @@ std::string Names(const std::vector<std::string>& names) {
 void TWorkbookSession::Compare() {
     Workbench& wb = wb_;
     wb.Guard([&] {
-        if (wb.FileName1.empty() || wb.FileName2.empty()) {
+        if (wb.state_.FileName1.empty() || wb.state_.FileName2.empty()) {
             wb.ui_.ShowMessage(kMsgFile1NotSet);
             return;
         }
         if (!setup_) {
-            const int first = ReadCompareSetup(wb.Grid_set).File1.FirstRow.Or0();
+            const int first = ReadCompareSetup(wb.SettingsGrid()).File1.FirstRow.Or0();
             setup_ = TWorkbookSetup{TitleRowAbove(first), "auto", {}};
         }
         const TWorkbookRequest request = Request();
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(wb.Grid_set, numbers);
+        const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
         const std::tm now = wb.clock_->Now();
         char date[32];
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
 
         auto run = std::make_unique<TWorkbookRun>();
         try {
-            run->Run(request, defaults, wb.ConfigName, wb.ConId, date);
+            run->Run(request, defaults, wb.state_.ConfigName, wb.state_.ConId, date);
         } catch (const ESheetPairs& e) {
             wb.ui_.ShowMessage(e.what());
             return;
@@ -76,8 +76,8 @@ void TWorkbookSession::Compare() {
 TWorkbookRequest TWorkbookSession::Request() const {
     const TWorkbookSetup setup = setup_.value_or(TWorkbookSetup{1, "auto", {}});
     TWorkbookRequest request;
-    request.Compare.File1 = wb_.ResolvePath(wb_.FileName1);
-    request.Compare.File2 = wb_.ResolvePath(wb_.FileName2);
+    request.Compare.File1 = wb_.Panes().ResolvePath(wb_.state_.FileName1);
+    request.Compare.File2 = wb_.Panes().ResolvePath(wb_.state_.FileName2);
     request.Compare.HeaderRow = setup.headerRow;
     if (setup.key.empty()) {
         request.Compare.Key = TQuickRequest::TKey::None;
@@ -90,8 +90,8 @@ TWorkbookRequest TWorkbookSession::Request() const {
             request.Compare.KeyColumns.push_back(setup.key.substr(from, to - from));
         request.Compare.KeyColumns.push_back(setup.key.substr(from));
     }
-    request.Compare.Options = wb_.CompareOptions();
-    request.Alignment = wb_.Alignment();
+    request.Compare.Options = wb_.Settings().CompareOptions();
+    request.Alignment = wb_.Settings().Alignment();
     request.SheetPairs = setup.sheetPairs;
     return request;
 }
@@ -116,8 +116,8 @@ void TWorkbookSession::SwapShown() {
     if (!run_ || shown_ < 0)
         return;
     const TSheetPairRun& pair = run_->Pairs()[static_cast<size_t>(shown_)];
-    wb_.Excel1.SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
-    wb_.Excel2.SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
+    wb_.Grid(Pane::File1).SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
+    wb_.Grid(Pane::File2).SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
     shown_ = -1;
 }
 
@@ -128,26 +128,26 @@ void TWorkbookSession::ChoosePair(int index) {
             return;
         SwapShown();
         const TSheetPairRun& pair = run_->Pairs()[static_cast<size_t>(index)];
-        wb.Excel1.SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
-        wb.Excel2.SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
+        wb.Grid(Pane::File1).SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
+        wb.Grid(Pane::File2).SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
         shown_ = index;
         // The panes hold other sheets now, not saved: steps kept for the sheets shown before could not
         // be undone into them.
         wb.history_.Edited(Pane::File1);
         wb.history_.Edited(Pane::File2);
         undoLevels_ = wb.history_.UndoLevels();
-        wb.SheetNo1 = pair.Sheet1;
-        wb.SheetNo2 = pair.Sheet2;
+        wb.state_.SheetNo1 = pair.Sheet1;
+        wb.state_.SheetNo2 = pair.Sheet2;
         if (pair.Record) {
             wb.results_.Restore({pair.Record, pair.Heading, RunStops(*pair.Record), -1,
                                  NoiseHint(CountNoise(*pair.Record)), 0});
-            wb.partners_.Recorded(pair.Record->Setup(), pair.Matches, wb.Excel1.RowCount(),
-                                  wb.Excel2.RowCount());
+            wb.partners_.Recorded(pair.Record->Setup(), pair.Matches, wb.Grid(Pane::File1).RowCount(),
+                                  wb.Grid(Pane::File2).RowCount());
         } else {
             wb.results_.Restore({});
             wb.partners_.Forget();
         }
-        wb.ShowResultsStatus();
+        wb.Results().ShowResultsStatus();
         wb.ui_.StateChanged();
         if (!pair.Record)
             wb.ui_.ShowMessage(PairName(*run_, pair) + "：" + pair.Message);
@@ -157,13 +157,13 @@ void TWorkbookSession::ChoosePair(int index) {
 void TWorkbookSession::NextDifference(Pane p) {
     Workbench& wb = wb_;
     if (!run_) {
-        wb.MoveToDifference(p, true);
+        wb.Results().MoveToDifference(p, true);
         return;
     }
     wb.Guard([&] {
         const int count = wb.results_.StopCount();
         if (count > 0 && wb.results_.State().Current < count - 1) {
-            wb.MoveToDifference(p, true);
+            wb.Results().MoveToDifference(p, true);
             return;
         }
         // The shown pair has no stop after this one: the next pair with any, from the one after it.
@@ -176,12 +176,14 @@ void TWorkbookSession::NextDifference(Pane p) {
             if (next != shown_)
                 ChoosePair(next);
             // From the top left: the first stop lies below the title row.
-            wb.Excel1.SetCurCell(wb.Excel1.FixedColCount(), wb.Excel1.FixedRowCount());
-            wb.Excel2.SetCurCell(wb.Excel2.FixedColCount(), wb.Excel2.FixedRowCount());
-            wb.MoveToDifference(p, true);
+            wb.Grid(Pane::File1)
+                .SetCurCell(wb.Grid(Pane::File1).FixedColCount(), wb.Grid(Pane::File1).FixedRowCount());
+            wb.Grid(Pane::File2)
+                .SetCurCell(wb.Grid(Pane::File2).FixedColCount(), wb.Grid(Pane::File2).FixedRowCount());
+            wb.Results().MoveToDifference(p, true);
             return;
         }
-        wb.MoveToDifference(p, true);
+        wb.Results().MoveToDifference(p, true);
     });
 }
 
@@ -216,7 +218,7 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
         Workbench::TFiltersLifted lifted(wb);
         std::vector<std::pair<const TDezeDataGrid*, std::u16string>> sheets;
         std::vector<TWorkbookSheet> read;
-        const TDezeDataGrid* pane = &wb.PaneGrid(p);
+        const TDezeDataGrid* pane = &wb.Grid(p);
         int shownSheet = -1;
         const std::vector<TWorkbookSheet>* all = nullptr;
         if (run_) {
@@ -226,12 +228,12 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
                 shownSheet = p == Pane::File1 ? pair.Sheet1 : pair.Sheet2;
             }
         } else {
-            const std::string& box = p == Pane::File1 ? wb.FileName1 : wb.FileName2;
+            const std::string& box = p == Pane::File1 ? wb.state_.FileName1 : wb.state_.FileName2;
             if (box.empty() || wb.loadedSheet_[PaneIndex(p)] < 0) {
                 wb.ui_.ShowMessage(kMsgFile1NotSet);
                 return;
             }
-            read = OpenWorkbookSheets(wb.ResolvePath(box));
+            read = OpenWorkbookSheets(wb.Panes().ResolvePath(box));
             all = &read;
             shownSheet = wb.loadedSheet_[PaneIndex(p)];
         }
@@ -242,7 +244,7 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
         const std::string leftOut = SaveWorkbookSheets(sheets, file, &wb.paneSource_[PaneIndex(p)]);
         wb.history_.Saved(p);
         if (!leftOut.empty()) {
-            wb.StatusText[1] = leftOut;
+            wb.state_.StatusText[1] = leftOut;
             wb.ui_.StateChanged();
         }
     });
@@ -252,7 +254,7 @@ void TWorkbookSession::SaveWorkbookAs(Pane p) {
     Workbench& wb = wb_;
     wb.Guard([&] {
         // Nothing open in the pane: told before the dialog asks for a name.
-        const std::string& box = p == Pane::File1 ? wb.FileName1 : wb.FileName2;
+        const std::string& box = p == Pane::File1 ? wb.state_.FileName1 : wb.state_.FileName2;
         if (!run_ && (box.empty() || wb.loadedSheet_[PaneIndex(p)] < 0)) {
             wb.ui_.ShowMessage(kMsgFile1NotSet);
             return;
@@ -293,7 +295,7 @@ void TWorkbookSession::Undo() {
     wb.results_.Restore(resultsBefore_);
     wb.partners_.Forget();
     run_.reset();
-    wb.ShowResultsStatus();
+    wb.Results().ShowResultsStatus();
 }
 
 void TWorkbookSession::Forget() {

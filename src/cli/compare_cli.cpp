@@ -351,16 +351,16 @@ bool LoadStoredConfig(const CompareArguments& a, Workbench& wb, TCliUi& ui) {
         ui.ShowMessage(DatabaseMissingMessage(a.db));
         return false;
     }
-    if (!wb.OpenDatabase(a.db))
+    if (!wb.Configs().OpenDatabase(a.db))
         return false;
-    wb.FillConfigMenu();
+    wb.Configs().FillConfigMenu();
     if (ui.Messages > 0)
         return false;
 
     // Chosen from the menu when it lists the ID, so that the ID is the one the menu rebuilds from its
     // tag; an ID the menu does not list is loaded as given and reported missing.
     std::optional<size_t> item;
-    const auto& items = wb.PopupMenu_dzwjcon.Items();
+    const auto& items = wb.Configs().Menu().Items();
     const std::optional<int64_t> wanted = ParseWholeNumber(a.config);
     for (size_t i = ConfigMenuModel::kFixedItemCount; wanted && i < items.size(); ++i) {
         if (ParseWholeNumber(items[i].Id) == wanted) {
@@ -369,9 +369,9 @@ bool LoadStoredConfig(const CompareArguments& a, Workbench& wb, TCliUi& ui) {
         }
     }
     if (item)
-        wb.ChooseConfig(*item);
+        wb.Configs().ChooseConfig(*item);
     else
-        wb.LoadConfig(a.config);
+        wb.Configs().LoadConfig(a.config);
     if (ui.Messages > 0)
         return false;
     return true;
@@ -449,9 +449,9 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
 int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out) {
     using Clock = std::chrono::steady_clock;
     if (a.allSheets) {
-        wb.ResetSettings();
+        wb.Settings().ResetSettings();
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(wb.Grid_set, numbers);
+        const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
         TWorkbookRequest request;
         request.Compare = *a.quick;
         request.Alignment = a.alignment.value_or(TRegionAlignment{});
@@ -461,7 +461,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
 
     const auto start = Clock::now();
     if (a.quick) {
-        const std::optional<TQuickOutcome> chosen = wb.QuickSetup(*a.quick);
+        const std::optional<TQuickOutcome> chosen = wb.Quick().QuickSetup(*a.quick);
         if (!chosen || ui.Messages > 0)
             return 1;
         if (!chosen->KeyDescription.empty())
@@ -472,9 +472,9 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         return 1;
     }
     if (a.options)
-        wb.SetCompareOptions(*a.options);
+        wb.Settings().SetCompareOptions(*a.options);
     if (a.alignment)
-        wb.SetAlignment(*a.alignment);
+        wb.Settings().SetAlignment(*a.alignment);
     // A stored configuration of whole workbooks runs as --all-sheets does.
     if (!a.quick && wb.Workbooks().Setup()) {
         if (!a.dump1.empty() || !a.dump2.empty()) {
@@ -482,8 +482,9 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
             return 1;
         }
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(wb.Grid_set, numbers);
-        return RunAllSheets(a, wb.Workbooks().Request(), defaults, wb.ConfigName, wb.ConId, ui, out);
+        const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
+        return RunAllSheets(a, wb.Workbooks().Request(), defaults, wb.State().ConfigName, wb.State().ConId,
+                            ui, out);
     }
     const auto opened = Clock::now();
 
@@ -500,29 +501,32 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         if (a.wholeWorkbook)
             wb.Workbooks().SaveWorkbook(pane, path);
         else
-            wb.SavePane(pane, path);
+            wb.Panes().SavePane(pane, path);
     }
-    for (auto [path, grid] : {std::pair{a.dump1, &wb.Excel1}, std::pair{a.dump2, &wb.Excel2}}) {
+    for (auto [path, grid] :
+         {std::pair{a.dump1, &wb.Grid(Pane::File1)}, std::pair{a.dump2, &wb.Grid(Pane::File2)}}) {
         if (!path.empty())
             WriteFile(ui, path, GridToJson(*grid));
     }
     if (!a.report.empty())
-        wb.ExportReport(a.report);
+        wb.Results().ExportReport(a.report);
     if (ui.Messages > 0)
         return 1;
     const auto saved = Clock::now();
 
-    const TMarkColors colors = ReadMarkColors(wb.Grid_set);
-    const TRunSummary summary = wb.LastRun() ? wb.LastRun()->Summary() : TRunSummary{};
+    const TMarkColors colors = ReadMarkColors(wb.SettingsGrid());
+    const TRunSummary summary = wb.Results().LastRun() ? wb.Results().LastRun()->Summary() : TRunSummary{};
     const std::string counts = CountsLine(summary);
     auto ms = [](double v) { return FixedText(v, 1) + " ms"; };
     const std::string times = "open " + ms(Milliseconds(start, opened)) + ", compare " +
                               ms(Milliseconds(opened, compared)) + ", save " +
                               ms(Milliseconds(compared, saved));
-    out << wb.ConId << ' ' << wb.ConfigName << ' ' << Utf16ToUtf8(ReadCompareSetup(wb.Grid_set).Mode)
-        << ": file 1 " << wb.Excel1.RowCount() - 1 << " rows " << CountMarkedCells(wb.Excel1, colors)
-        << " marked cells, file 2 " << wb.Excel2.RowCount() - 1 << " rows "
-        << CountMarkedCells(wb.Excel2, colors) << " marked cells; " << counts << "; " << times << '\n';
+    out << wb.State().ConId << ' ' << wb.State().ConfigName << ' '
+        << Utf16ToUtf8(ReadCompareSetup(wb.SettingsGrid()).Mode) << ": file 1 "
+        << wb.Grid(Pane::File1).RowCount() - 1 << " rows " << CountMarkedCells(wb.Grid(Pane::File1), colors)
+        << " marked cells, file 2 " << wb.Grid(Pane::File2).RowCount() - 1 << " rows "
+        << CountMarkedCells(wb.Grid(Pane::File2), colors) << " marked cells; " << counts << "; " << times
+        << '\n';
     return a.failOnDiff && summary.HasDifferences() ? kExitDifferences : 0;
 }
 
@@ -554,7 +558,7 @@ int RunCompareCli(const std::vector<std::string>& args, const std::string& progr
     TCliUi ui(err);
     ui.Strict = parsed->strict;
     auto wb = std::make_unique<Workbench>(ui, programDir);
-    wb->SetUndoKept(false);  // a script has no undo
+    wb->Results().SetUndoKept(false);  // a script has no undo
     return Run(*parsed, *wb, ui, out);
 }
 

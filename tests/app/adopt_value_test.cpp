@@ -8,6 +8,7 @@
 #include "app/workbench.h"
 #include "app_env.h"
 #include "scripted_ui.h"
+#include "support/workbench_state.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -17,7 +18,7 @@ namespace {
 class AdoptValue : public ::testing::Test {
   protected:
     AdoptValue() : wb(ui, TemplateDir()) { StartConfiguration(wb); }
-    TZcCellRef Set(int col, int row) { return wb.Grid_set.Cells(col, row); }
+    TZcCellRef Set(int col, int row) { return wb.SettingsGrid().Cells(col, row); }
     static void Fill(TDezeDataGrid& g, int rows, int cols) {
         g.SetRowCount(rows + 1);
         g.SetColCount(cols + 1);
@@ -26,7 +27,7 @@ class AdoptValue : public ::testing::Test {
     // Keyed on column 1, column 2 compared and coloured in file 1. File 2 holds the rows in another
     // order, key 4 twice and key 5 alone; key 3 is only in file 1. Column 3 is not compared.
     void KeyedRun() {
-        wb.Grid_set.CellTextEdited(2, 1, u"列式比较");
+        wb.SettingsGrid().CellTextEdited(2, 1, u"列式比较");
         AddPair(wb, u"2-B", u"2-B", u"文件1设置颜色");
         Set(2, 4).SetAsInteger(1);
         Set(3, 4).SetAsInteger(4);
@@ -34,26 +35,26 @@ class AdoptValue : public ::testing::Test {
         Set(3, 5).SetAsInteger(5);
         Set(2, 6).SetAsInteger(1);
         Set(2, 7).SetAsInteger(1);
-        Fill(wb.Excel1, 4, 3);
-        Fill(wb.Excel2, 5, 3);
+        Fill(wb.Grid(Pane::File1), 4, 3);
+        Fill(wb.Grid(Pane::File2), 5, 3);
         const char16_t* file1[] = {u"a", u"b", u"c", u"d"};
         for (int r = 1; r <= 4; ++r) {
-            wb.Excel1.Cells(1, r).SetAsInteger(r);
-            wb.Excel1.Cells(2, r).SetAsString(file1[r - 1]);
-            wb.Excel1.Cells(3, r).SetAsString(u"not compared");
+            wb.Grid(Pane::File1).Cells(1, r).SetAsInteger(r);
+            wb.Grid(Pane::File1).Cells(2, r).SetAsString(file1[r - 1]);
+            wb.Grid(Pane::File1).Cells(3, r).SetAsString(u"not compared");
         }
         const int keys2[] = {2, 1, 4, 4, 5};
         const char16_t* file2[] = {nullptr, u"a", u"x", u"y", u"e"};
         for (int r = 1; r <= 5; ++r) {
-            wb.Excel2.Cells(1, r).SetAsInteger(keys2[r - 1]);
+            wb.Grid(Pane::File2).Cells(1, r).SetAsInteger(keys2[r - 1]);
             if (file2[r - 1])
-                wb.Excel2.Cells(2, r).SetAsString(file2[r - 1]);
+                wb.Grid(Pane::File2).Cells(2, r).SetAsString(file2[r - 1]);
         }
         // Key 2's value in file 2 is a number shown with thousands and two decimals.
-        wb.Excel2.Cells(2, 1).SetAsFloat(1234.5);
-        TZcStyle style = wb.Excel2.Cells(2, 1).Style();
+        wb.Grid(Pane::File2).Cells(2, 1).SetAsFloat(1234.5);
+        TZcStyle style = wb.Grid(Pane::File2).Cells(2, 1).Style();
         style.FormatString = u"#,##0.00";
-        wb.Excel2.Cells(2, 1).SetStyle(style);
+        wb.Grid(Pane::File2).Cells(2, 1).SetStyle(style);
         wb.Compare();
         ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     }
@@ -65,39 +66,39 @@ class AdoptValue : public ::testing::Test {
 TEST_F(AdoptValue, TheCellTakesThePartnersValueAndNumberFormatAndUndoTakesItBack) {
     KeyedRun();
     const TColor differ = Set(2, 8).Color();
-    wb.Excel1.SetCurCell(2, 2);
-    ASSERT_EQ(wb.Excel1.Cells(2, 2).Color(), differ);
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File1), "");
-    const std::string counted = wb.StatusText[1];
-    const int cells = wb.LastRun()->Summary().DifferentCells;
-    wb.AdoptOtherValue(Pane::File1);
+    wb.Grid(Pane::File1).SetCurCell(2, 2);
+    ASSERT_EQ(wb.Grid(Pane::File1).Cells(2, 2).Color(), differ);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1), "");
+    const std::string counted = wb.State().StatusText[1];
+    const int cells = wb.Results().LastRun()->Summary().DifferentCells;
+    wb.Results().AdoptOtherValue(Pane::File1);
     EXPECT_TRUE(ui.Messages.empty());
-    TZcCellRef cell = wb.Excel1.Cells(2, 2);
+    TZcCellRef cell = wb.Grid(Pane::File1).Cells(2, 2);
     EXPECT_EQ(cell.ValueType(), zvtNumber);
     EXPECT_EQ(cell.AsFloat(), 1234.5);
     EXPECT_EQ(cell.Text(), u"1,234.50");
     EXPECT_NE(cell.Color(), differ) << "the difference is settled: its mark goes";
-    EXPECT_EQ(wb.StatusText[1].rfind("差异单元格 " + std::to_string(cells - 1) + "，", 0), 0u)
-        << wb.StatusText[1] << " after " << counted;
-    EXPECT_EQ(wb.Excel1.Cells(2, 1).AsString(), u"a");
+    EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 " + std::to_string(cells - 1) + "，", 0), 0u)
+        << wb.State().StatusText[1] << " after " << counted;
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 1).AsString(), u"a");
 
-    ASSERT_TRUE(wb.CanUndo());
-    EXPECT_EQ(wb.UndoCaption(), kUndoAdopt);
-    wb.Undo();
-    EXPECT_EQ(wb.Excel1.Cells(2, 2).AsString(), u"b");
-    EXPECT_EQ(wb.Excel1.CellStyle(2, 2).FormatString, u"");
-    EXPECT_EQ(wb.Excel1.Cells(2, 2).Color(), differ);
-    EXPECT_EQ(wb.StatusText[1], counted) << "the undo counts the difference again";
+    ASSERT_TRUE(wb.Results().CanUndo());
+    EXPECT_EQ(wb.Results().UndoCaption(), kUndoAdopt);
+    wb.Results().Undo();
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 2).AsString(), u"b");
+    EXPECT_EQ(wb.Grid(Pane::File1).CellStyle(2, 2).FormatString, u"");
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 2).Color(), differ);
+    EXPECT_EQ(wb.State().StatusText[1], counted) << "the undo counts the difference again";
 }
 
 TEST_F(AdoptValue, AFile2CellTakesFile1sValueAndThePaneIsAskedAboutBeforeItIsLost) {
     KeyedRun();
-    EXPECT_FALSE(wb.PaneModified(Pane::File2)) << "the run only marked file 1";
-    wb.Excel2.SetCurCell(2, 3);
-    wb.AdoptOtherValue(Pane::File2);
-    EXPECT_EQ(wb.Excel2.Cells(2, 3).AsString(), u"d");
-    EXPECT_EQ(wb.Excel2.Cells(2, 4).AsString(), u"y");
-    EXPECT_TRUE(wb.PaneModified(Pane::File2));
+    EXPECT_FALSE(wb.Panes().PaneModified(Pane::File2)) << "the run only marked file 1";
+    wb.Grid(Pane::File2).SetCurCell(2, 3);
+    wb.Results().AdoptOtherValue(Pane::File2);
+    EXPECT_EQ(wb.Grid(Pane::File2).Cells(2, 3).AsString(), u"d");
+    EXPECT_EQ(wb.Grid(Pane::File2).Cells(2, 4).AsString(), u"y");
+    EXPECT_TRUE(wb.Panes().PaneModified(Pane::File2));
     ui.Answers = {1, 1, 1};  // 不保存
     EXPECT_TRUE(wb.ConfirmDiscard());
     ASSERT_GE(ui.Questions.size(), 2u);
@@ -105,7 +106,7 @@ TEST_F(AdoptValue, AFile2CellTakesFile1sValueAndThePaneIsAskedAboutBeforeItIsLos
 }
 
 TEST_F(AdoptValue, ACellWithoutOnePartnerSaysWhyAndStaysAsItIs) {
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File1), kMsgNoRun);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1), kMsgNoRun);
     KeyedRun();
     struct Case {
         const char* name;
@@ -122,12 +123,12 @@ TEST_F(AdoptValue, ACellWithoutOnePartnerSaysWhyAndStaysAsItIs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TDezeDataGrid& pane = wb.PaneGrid(c.pane);
+        TDezeDataGrid& pane = wb.Grid(c.pane);
         pane.SetCurCell(c.col, c.row);
         const std::u16string before = pane.Cells(c.col, c.row).AsString();
-        EXPECT_EQ(wb.AdoptOtherValueBlocked(c.pane), c.why);
+        EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(c.pane), c.why);
         ui.Messages.clear();
-        wb.AdoptOtherValue(c.pane);
+        wb.Results().AdoptOtherValue(c.pane);
         EXPECT_EQ(ui.Messages, std::vector<std::string>{c.why});
         EXPECT_EQ(pane.Cells(c.col, c.row).AsString(), before);
     }
@@ -135,35 +136,36 @@ TEST_F(AdoptValue, ACellWithoutOnePartnerSaysWhyAndStaysAsItIs) {
 
 TEST_F(AdoptValue, RowsPrunedAfterTheRunHideThePartnersUntilTheUndoAndAnOpenForgetsThem) {
     KeyedRun();
-    wb.Excel2.SetCurCell(2, 3);
+    wb.Grid(Pane::File2).SetCurCell(2, 3);
     ui.Answers = {0};  // 删除
-    wb.RunPaneItem(Pane::File2, PaneItem::RemoveUnmarkedRows);
-    ASSERT_LT(wb.Excel2.RowCount(), 6);
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File2), kMsgPartnerRowsMoved);
-    wb.Undo();
-    ASSERT_EQ(wb.Excel2.RowCount(), 6);
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File2), "");
+    wb.Panes().RunPaneItem(Pane::File2, PaneItem::RemoveUnmarkedRows);
+    ASSERT_LT(wb.Grid(Pane::File2).RowCount(), 6);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File2), kMsgPartnerRowsMoved);
+    wb.Results().Undo();
+    ASSERT_EQ(wb.Grid(Pane::File2).RowCount(), 6);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File2), "");
 
-    wb.LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0);
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File2), kMsgNoRun);
+    wb.Panes().LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File2), kMsgNoRun);
 }
 
 // Region runs pair the cell at the same offset in the other region.
 TEST_F(AdoptValue, InARegionRunThePartnerIsTheSameOffsetInTheOtherRegion) {
-    wb.Grid_set.CellTextEdited(2, 1, u"区域比较");
+    wb.SettingsGrid().CellTextEdited(2, 1, u"区域比较");
     Set(2, 2).SetAsString(u"颜色标示");
-    Fill(wb.Excel1, 6, 4);
-    Fill(wb.Excel2, 6, 4);
+    Fill(wb.Grid(Pane::File1), 6, 4);
+    Fill(wb.Grid(Pane::File2), 6, 4);
     for (int r = 1; r <= 6; ++r) {
         for (int c = 1; c <= 4; ++c) {
-            wb.Excel1.Cells(c, r).SetAsString(u"one");
-            wb.Excel2.Cells(c, r).SetAsString(u"r" + Utf8ToUtf16(std::to_string(r)) + u"c" +
-                                              Utf8ToUtf16(std::to_string(c)));
+            wb.Grid(Pane::File1).Cells(c, r).SetAsString(u"one");
+            wb.Grid(Pane::File2)
+                .Cells(c, r)
+                .SetAsString(u"r" + Utf8ToUtf16(std::to_string(r)) + u"c" + Utf8ToUtf16(std::to_string(c)));
         }
     }
     // File 1's region is B2:C3, file 2's C5:D6.
-    wb.Region1 = {2, 2, 3, 3};
-    wb.Region2 = {3, 5, 4, 6};
+    test::WritableState(wb).Region1 = {2, 2, 3, 3};
+    test::WritableState(wb).Region2 = {3, 5, 4, 6};
     for (auto [row, first, last] :
          {std::tuple{4, 2, 3}, std::tuple{5, 5, 6}, std::tuple{6, 2, 3}, std::tuple{7, 3, 4}}) {
         Set(2, row).SetAsInteger(first);
@@ -171,17 +173,17 @@ TEST_F(AdoptValue, InARegionRunThePartnerIsTheSameOffsetInTheOtherRegion) {
     }
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-    wb.Excel1.SetCurCell(3, 3);
-    wb.AdoptOtherValue(Pane::File1);
-    EXPECT_EQ(wb.Excel1.Cells(3, 3).AsString(), u"r6c4");
-    wb.Excel2.SetCurCell(3, 5);
-    wb.AdoptOtherValue(Pane::File2);
-    EXPECT_EQ(wb.Excel2.Cells(3, 5).AsString(), u"one");
+    wb.Grid(Pane::File1).SetCurCell(3, 3);
+    wb.Results().AdoptOtherValue(Pane::File1);
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(3, 3).AsString(), u"r6c4");
+    wb.Grid(Pane::File2).SetCurCell(3, 5);
+    wb.Results().AdoptOtherValue(Pane::File2);
+    EXPECT_EQ(wb.Grid(Pane::File2).Cells(3, 5).AsString(), u"one");
     EXPECT_TRUE(ui.Messages.empty());
-    wb.Excel1.SetCurCell(2, 4);
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File1), kMsgNoPartnerRow);
-    wb.Excel1.SetCurCell(4, 2);
-    EXPECT_EQ(wb.AdoptOtherValueBlocked(Pane::File1), kMsgNotACompareColumn);
+    wb.Grid(Pane::File1).SetCurCell(2, 4);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1), kMsgNoPartnerRow);
+    wb.Grid(Pane::File1).SetCurCell(4, 2);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1), kMsgNotACompareColumn);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/colored_cells.h"
 #include "support/fill_pane.h"
 #include "support/same_grid.h"
+#include "support/workbench_state.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -21,26 +22,26 @@ namespace {
 class AlignedRegion : public ::testing::Test {
   protected:
     AlignedRegion() : wb(ui, TemplateDir()) {
-        wb.ResetSettings();
-        wb.ConId = "20240101001";
-        wb.FileName1 = "a.xls";
-        wb.FileName2 = "b.xls";
-        wb.Grid_set.CellTextEdited(2, 1, u"区域比较");
-        wb.Grid_set.Cells(2, 2).SetAsString(u"颜色标示");
-        wb.Grid_set.Cells(3, 6).SetAsInteger(3);
-        wb.Grid_set.Cells(3, 7).SetAsInteger(3);
+        wb.Settings().ResetSettings();
+        test::WritableState(wb).ConId = "20240101001";
+        wb.SetFileName(Pane::File1, "a.xls");
+        wb.SetFileName(Pane::File2, "b.xls");
+        wb.SettingsGrid().CellTextEdited(2, 1, u"区域比较");
+        wb.SettingsGrid().Cells(2, 2).SetAsString(u"颜色标示");
+        wb.SettingsGrid().Cells(3, 6).SetAsInteger(3);
+        wb.SettingsGrid().Cells(3, 7).SetAsInteger(3);
         // A schedule of four rows; file 2 has a row inserted at the top, the third row deleted and
         // one cell of the last row edited.
-        FillPane(wb.Excel1, {{u"周一", u"语文", u"张"},
-                             {u"周二", u"数学", u"李"},
-                             {u"周三", u"英语", u"王"},
-                             {u"周四", u"体育", u"赵"}});
-        FillPane(wb.Excel2, {{u"周日", u"自习", u"钱"},
-                             {u"周一", u"语文", u"张"},
-                             {u"周二", u"数学", u"李"},
-                             {u"周四", u"体育", u"孙"}});
-        wb.Region1 = {1, 1, 3, 4};
-        wb.Region2 = {1, 1, 3, 4};
+        FillPane(wb.Grid(Pane::File1), {{u"周一", u"语文", u"张"},
+                                        {u"周二", u"数学", u"李"},
+                                        {u"周三", u"英语", u"王"},
+                                        {u"周四", u"体育", u"赵"}});
+        FillPane(wb.Grid(Pane::File2), {{u"周日", u"自习", u"钱"},
+                                        {u"周一", u"语文", u"张"},
+                                        {u"周二", u"数学", u"李"},
+                                        {u"周四", u"体育", u"孙"}});
+        test::WritableState(wb).Region1 = {1, 1, 3, 4};
+        test::WritableState(wb).Region2 = {1, 1, 3, 4};
     }
 
     ScriptedUi ui;
@@ -48,54 +49,56 @@ class AlignedRegion : public ::testing::Test {
 };
 
 TEST_F(AlignedRegion, MarksTheEditedCellAndTheRowsWithoutAPartnerInTheirOwnPanes) {
-    wb.SetAlignment({.Rows = true});
+    wb.Settings().SetAlignment({.Rows = true});
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty());
-    const TColor differ = wb.Grid_set.Cells(2, 8).Color(), noPartner = wb.Grid_set.Cells(2, 9).Color();
+    const TColor differ = wb.SettingsGrid().Cells(2, 8).Color(),
+                 noPartner = wb.SettingsGrid().Cells(2, 9).Color();
     ASSERT_NE(ColorToRGB(noPartner), kColorWhite);
     for (int c = 1; c <= 3; ++c) {
-        EXPECT_EQ(wb.Excel1.Cells(c, 3).Color(), noPartner) << c;  // 周三 was deleted
-        EXPECT_EQ(wb.Excel2.Cells(c, 1).Color(), noPartner) << c;  // 周日 was inserted
-        EXPECT_EQ(wb.Excel1.Cells(c, 1).Color(), kColorWindow) << c;
-        EXPECT_EQ(wb.Excel1.Cells(c, 2).Color(), kColorWindow) << c;
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(c, 3).Color(), noPartner) << c;  // 周三 was deleted
+        EXPECT_EQ(wb.Grid(Pane::File2).Cells(c, 1).Color(), noPartner) << c;  // 周日 was inserted
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(c, 1).Color(), kColorWindow) << c;
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(c, 2).Color(), kColorWindow) << c;
     }
-    EXPECT_EQ(wb.Excel1.Cells(3, 4).Color(), differ);
-    EXPECT_EQ(wb.Excel1.Cells(1, 4).Color(), kColorWindow);
-    EXPECT_EQ(wb.StatusText[1].rfind("差异单元格 1，无对应 1 / 1，", 0), 0u) << wb.StatusText[1];
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(3, 4).Color(), differ);
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 4).Color(), kColorWindow);
+    EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 1，无对应 1 / 1，", 0), 0u)
+        << wb.State().StatusText[1];
 }
 
 TEST_F(AlignedRegion, NextDifferenceReachesTheRowsWithoutAPartner) {
-    wb.SetAlignment({.Rows = true});
+    wb.Settings().SetAlignment({.Rows = true});
     wb.Compare();
-    wb.Excel2.SetCurCell(3, 4);
-    wb.NextDifference(Pane::File2);  // wraps to the inserted row
-    EXPECT_EQ(wb.Excel2.Selection().CurRow, 1);
-    EXPECT_EQ(wb.Excel2.Selection().CurCol, 1);
-    EXPECT_EQ(wb.StatusText[2], "差异 1 / 3");
-    wb.Excel1.SetCurCell(0, 0);
-    wb.NextDifference(Pane::File1);
-    EXPECT_EQ(wb.Excel1.Selection().CurRow, 3);
+    wb.Grid(Pane::File2).SetCurCell(3, 4);
+    wb.Results().NextDifference(Pane::File2);  // wraps to the inserted row
+    EXPECT_EQ(wb.Grid(Pane::File2).Selection().CurRow, 1);
+    EXPECT_EQ(wb.Grid(Pane::File2).Selection().CurCol, 1);
+    EXPECT_EQ(wb.State().StatusText[2], "差异 1 / 3");
+    wb.Grid(Pane::File1).SetCurCell(0, 0);
+    wb.Results().NextDifference(Pane::File1);
+    EXPECT_EQ(wb.Grid(Pane::File1).Selection().CurRow, 3);
 }
 
 TEST_F(AlignedRegion, UndoReturnsBothPanes) {
     TDezeDataGrid before1, before2;
-    before1.AssignContent(wb.Excel1);
-    before2.AssignContent(wb.Excel2);
-    wb.SetAlignment({.Rows = true});
+    before1.AssignContent(wb.Grid(Pane::File1));
+    before2.AssignContent(wb.Grid(Pane::File2));
+    wb.Settings().SetAlignment({.Rows = true});
     wb.Compare();
-    ASSERT_NE(wb.Excel2.Cells(1, 1).Color(), kColorWindow);
-    ASSERT_TRUE(wb.CanUndo());
-    wb.Undo();
-    pelsora::test::ExpectSameGrid(wb.Excel1, before1, "file 1");
-    pelsora::test::ExpectSameGrid(wb.Excel2, before2, "file 2");
+    ASSERT_NE(wb.Grid(Pane::File2).Cells(1, 1).Color(), kColorWindow);
+    ASSERT_TRUE(wb.Results().CanUndo());
+    wb.Results().Undo();
+    pelsora::test::ExpectSameGrid(wb.Grid(Pane::File1), before1, "file 1");
+    pelsora::test::ExpectSameGrid(wb.Grid(Pane::File2), before2, "file 2");
 }
 
 TEST_F(AlignedRegion, WithoutTheOptionRowsArePairedByPosition) {
     wb.Compare();
-    const TColor differ = wb.Grid_set.Cells(2, 8).Color();
-    EXPECT_EQ(wb.Excel1.Cells(1, 1).Color(), differ);  // 周一 against 周日
-    EXPECT_EQ(wb.Excel2.Cells(1, 1).Color(), kColorWindow);
-    EXPECT_EQ(wb.StatusText[1].find("无对应"), std::string::npos);
+    const TColor differ = wb.SettingsGrid().Cells(2, 8).Color();
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).Color(), differ);  // 周一 against 周日
+    EXPECT_EQ(wb.Grid(Pane::File2).Cells(1, 1).Color(), kColorWindow);
+    EXPECT_EQ(wb.State().StatusText[1].find("无对应"), std::string::npos);
 }
 
 // A price list; file 2 has the 数量 column moved to the end, a column 产地 inserted, the quantity of 桃
@@ -103,53 +106,56 @@ TEST_F(AlignedRegion, WithoutTheOptionRowsArePairedByPosition) {
 class AlignedColumns : public AlignedRegion {
   protected:
     void FillLists(bool insertRow) {
-        FillPane(wb.Excel1, {{u"名称", u"数量", u"单位"},
-                             {u"苹果", u"1", u"个"},
-                             {u"梨", u"2", u"个"},
-                             {u"桃", u"3", u"个"}});
+        FillPane(wb.Grid(Pane::File1), {{u"名称", u"数量", u"单位"},
+                                        {u"苹果", u"1", u"个"},
+                                        {u"梨", u"2", u"个"},
+                                        {u"桃", u"3", u"个"}});
         std::vector<std::vector<std::u16string>> file2 = {{u"名称", u"产地", u"单位", u"数量"},
                                                           {u"苹果", u"山东", u"个", u"1"},
                                                           {u"梨", u"河北", u"个", u"2"},
                                                           {u"桃", u"浙江", u"个", u"5"}};
         if (insertRow)
             file2.insert(file2.begin() + 2, {u"杏", u"新疆", u"个", u"7"});
-        FillPane(wb.Excel2, file2);
-        wb.Grid_set.Cells(3, 7).SetAsInteger(4);
-        wb.Region1 = {1, 1, 3, 4};
-        wb.Region2 = {1, 1, 4, wb.Excel2.RowCount() - 1};
+        FillPane(wb.Grid(Pane::File2), file2);
+        wb.SettingsGrid().Cells(3, 7).SetAsInteger(4);
+        test::WritableState(wb).Region1 = {1, 1, 3, 4};
+        test::WritableState(wb).Region2 = {1, 1, 4, wb.Grid(Pane::File2).RowCount() - 1};
     }
-    TColor Differ() { return wb.Grid_set.Cells(2, 8).Color(); }
-    TColor NoPartner() { return wb.Grid_set.Cells(2, 9).Color(); }
+    TColor Differ() { return wb.SettingsGrid().Cells(2, 8).Color(); }
+    TColor NoPartner() { return wb.SettingsGrid().Cells(2, 9).Color(); }
 };
 
 TEST_F(AlignedColumns, AMovedAndAnInsertedColumnShiftNothing) {
     FillLists(false);
-    wb.SetAlignment({.Columns = true});
+    wb.Settings().SetAlignment({.Columns = true});
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-    EXPECT_EQ(pelsora::test::CellsColored(wb.Excel1, Differ()), (std::set<std::pair<int, int>>{{2, 4}}));
-    EXPECT_TRUE(pelsora::test::CellsColored(wb.Excel2, Differ()).empty());
-    const std::string summary = wb.SummaryText();
+    EXPECT_EQ(pelsora::test::CellsColored(wb.Grid(Pane::File1), Differ()),
+              (std::set<std::pair<int, int>>{{2, 4}}));
+    EXPECT_TRUE(pelsora::test::CellsColored(wb.Grid(Pane::File2), Differ()).empty());
+    const std::string summary = wb.Results().SummaryText();
     EXPECT_NE(summary.find("比较方式：区域比较（列对齐）\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("文件1中无对应的列：无\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("文件2中无对应的列：产地(B)\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("  数量(B) / 数量(D)：1\n"), std::string::npos) << summary;
-    EXPECT_EQ(wb.StatusText[1].rfind("差异单元格 1，无对应列 0 / 1，", 0), 0u) << wb.StatusText[1];
+    EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 1，无对应列 0 / 1，", 0), 0u)
+        << wb.State().StatusText[1];
 }
 
 TEST_F(AlignedColumns, WithRowsAlignedTooTheInsertedRowHasNoPartner) {
     FillLists(true);
-    wb.SetAlignment({.Rows = true, .Columns = true});
+    wb.Settings().SetAlignment({.Rows = true, .Columns = true});
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-    EXPECT_EQ(pelsora::test::CellsColored(wb.Excel1, Differ()), (std::set<std::pair<int, int>>{{2, 4}}));
-    EXPECT_TRUE(pelsora::test::CellsColored(wb.Excel1, NoPartner()).empty());
-    EXPECT_EQ(pelsora::test::CellsColored(wb.Excel2, NoPartner()),
+    EXPECT_EQ(pelsora::test::CellsColored(wb.Grid(Pane::File1), Differ()),
+              (std::set<std::pair<int, int>>{{2, 4}}));
+    EXPECT_TRUE(pelsora::test::CellsColored(wb.Grid(Pane::File1), NoPartner()).empty());
+    EXPECT_EQ(pelsora::test::CellsColored(wb.Grid(Pane::File2), NoPartner()),
               (std::set<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {4, 3}}));
-    EXPECT_EQ(wb.StatusText[1].rfind("差异单元格 1，无对应 0 / 1，无对应列 0 / 1，", 0), 0u)
-        << wb.StatusText[1];
-    wb.Undo();
-    EXPECT_TRUE(pelsora::test::CellsColored(wb.Excel2, NoPartner()).empty());
+    EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 1，无对应 0 / 1，无对应列 0 / 1，", 0), 0u)
+        << wb.State().StatusText[1];
+    wb.Results().Undo();
+    EXPECT_TRUE(pelsora::test::CellsColored(wb.Grid(Pane::File2), NoPartner()).empty());
 }
 
 TEST_F(AlignedColumns, WithoutTheOptionColumnsArePairedByPosition) {
@@ -158,9 +164,9 @@ TEST_F(AlignedColumns, WithoutTheOptionColumnsArePairedByPosition) {
     wb.Compare();
     EXPECT_EQ(ui.Questions, (std::vector<std::string>{AskRegionSizesMessage(4, 3, 4, 4)}));
     // 数量 against 产地, 单位 against 单位: every 数量 and the title differ.
-    EXPECT_EQ(pelsora::test::CellsColored(wb.Excel1, Differ()),
+    EXPECT_EQ(pelsora::test::CellsColored(wb.Grid(Pane::File1), Differ()),
               (std::set<std::pair<int, int>>{{2, 1}, {2, 2}, {2, 3}, {2, 4}}));
-    EXPECT_EQ(wb.SummaryText().find("无对应的列"), std::string::npos);
+    EXPECT_EQ(wb.Results().SummaryText().find("无对应的列"), std::string::npos);
 }
 
 // Rows whose cells differ only by noise that the comparison options ignore: full-width letters, case,
@@ -168,16 +174,16 @@ TEST_F(AlignedColumns, WithoutTheOptionColumnsArePairedByPosition) {
 // options as the cell comparison does, or such rows are left without a partner.
 TEST_F(AlignedRegion, TheComparisonOptionsDecideWhichRowsAlign) {
     FillPane(
-        wb.Excel1,
+        wb.Grid(Pane::File1),
         {{u"甲", u"Apple", u"1234.5", u"20"}, {u"乙", u"Pear", u"7", u"8"}, {u"丙", u"Peach", u"3", u"4.5"}});
-    FillPane(wb.Excel2, {{u"甲", u" APPLE", u"1,234.50", u"20.0"},
-                         {u"乙", u"ｐｅａｒ", u"7.00", u"8"},
-                         {u"丙", u"Peach ", u"3", u"4.50"}});
-    wb.Grid_set.Cells(3, 6).SetAsInteger(4);
-    wb.Grid_set.Cells(3, 7).SetAsInteger(4);
-    wb.Region1 = {1, 1, 4, 3};
-    wb.Region2 = {1, 1, 4, 3};
-    wb.SetAlignment({.Rows = true});
+    FillPane(wb.Grid(Pane::File2), {{u"甲", u" APPLE", u"1,234.50", u"20.0"},
+                                    {u"乙", u"ｐｅａｒ", u"7.00", u"8"},
+                                    {u"丙", u"Peach ", u"3", u"4.50"}});
+    wb.SettingsGrid().Cells(3, 6).SetAsInteger(4);
+    wb.SettingsGrid().Cells(3, 7).SetAsInteger(4);
+    test::WritableState(wb).Region1 = {1, 1, 4, 3};
+    test::WritableState(wb).Region2 = {1, 1, 4, 3};
+    wb.Settings().SetAlignment({.Rows = true});
     TCompareOptions noise;
     noise.IgnoreWidth = noise.IgnoreCase = noise.Trim = noise.ByValue = true;
     struct Case {
@@ -188,14 +194,14 @@ TEST_F(AlignedRegion, TheComparisonOptionsDecideWhichRowsAlign) {
     for (const Case& c : {Case{"options on: every row aligns, nothing differs", noise, false},
                           Case{"options off: the noise differs", TCompareOptions{}, true}}) {
         SCOPED_TRACE(c.name);
-        wb.SetCompareOptions(c.options);
+        wb.Settings().SetCompareOptions(c.options);
         wb.Compare();
         ui.Answers.push_back(1);  // the next run compares the panes as they are
-        ASSERT_TRUE(wb.LastRun());
-        const TRunSummary& s = wb.LastRun()->Summary();
-        EXPECT_EQ(s.HasDifferences(), c.differences) << wb.SummaryText();
-        EXPECT_EQ(s.MatchedRows1 == 3, !c.differences) << wb.SummaryText();
-        wb.Undo();
+        ASSERT_TRUE(wb.Results().LastRun());
+        const TRunSummary& s = wb.Results().LastRun()->Summary();
+        EXPECT_EQ(s.HasDifferences(), c.differences) << wb.Results().SummaryText();
+        EXPECT_EQ(s.MatchedRows1 == 3, !c.differences) << wb.Results().SummaryText();
+        wb.Results().Undo();
     }
 }
 
@@ -259,9 +265,9 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TDezeDataGrid before1;
-        before1.AssignContent(wb.Excel1);
-        wb.Region2 = c.region2;
-        wb.SetAlignment({.Rows = c.align, .Columns = c.titled});
+        before1.AssignContent(wb.Grid(Pane::File1));
+        test::WritableState(wb).Region2 = c.region2;
+        wb.Settings().SetAlignment({.Rows = c.align, .Columns = c.titled});
         ui.Questions.clear();
         ui.Answers.assign(c.answers.begin(), c.answers.end());
         wb.Compare();
@@ -271,13 +277,13 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
             EXPECT_EQ(ui.QuestionAnswers.back(),
                       (std::vector<std::string>{kAnswerCompareAnyway, kAnswerCancel}));
         }
-        EXPECT_EQ(wb.CanUndo(), c.ran);
+        EXPECT_EQ(wb.Results().CanUndo(), c.ran);
         EXPECT_TRUE(ui.Messages.empty());
         if (!c.ran) {
-            pelsora::test::ExpectSameGrid(wb.Excel1, before1, "file 1");
+            pelsora::test::ExpectSameGrid(wb.Grid(Pane::File1), before1, "file 1");
         }
-        if (wb.CanUndo())
-            wb.Undo();
+        if (wb.Results().CanUndo())
+            wb.Results().Undo();
     }
 }
 

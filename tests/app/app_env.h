@@ -14,6 +14,7 @@
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
 #include "support/test_files.h"
+#include "support/workbench_state.h"
 
 namespace pelsora::testing {
 
@@ -38,24 +39,24 @@ inline const std::string& TemplateDir() {
 // configuration id and file names (not opened); differences marked red, rows without a partner blue,
 // equal cells left white.
 inline void StartConfiguration(Workbench& wb) {
-    wb.ResetSettings();
-    wb.ConId = "20240101001";
-    wb.FileName1 = "a.xls";
-    wb.FileName2 = "b.xls";
-    wb.Grid_set.Cells(2, 8).SetColor(0x000000FF);
-    wb.Grid_set.Cells(2, 9).SetColor(0x00FF0000);
-    wb.Grid_set.Cells(2, 10).SetColor(kColorWhite);
+    wb.Settings().ResetSettings();
+    test::WritableState(wb).ConId = "20240101001";
+    wb.SetFileName(Pane::File1, "a.xls");
+    wb.SetFileName(Pane::File2, "b.xls");
+    wb.SettingsGrid().Cells(2, 8).SetColor(0x000000FF);
+    wb.SettingsGrid().Cells(2, 9).SetColor(0x00FF0000);
+    wb.SettingsGrid().Cells(2, 10).SetColor(kColorWhite);
 }
 
 // A column pair row added to the settings sheet ("增加比较行") and filled: file 1's column, file 2's
 // column (as "2-B") and the action.
 inline void AddPair(Workbench& wb, const std::u16string& col1, const std::u16string& col2,
                     const std::u16string& action) {
-    wb.AddPairRow();
-    const int row = wb.Grid_set.RowCount() - 1;
-    wb.Grid_set.Cells(1, row).SetAsString(col1);
-    wb.Grid_set.Cells(2, row).SetAsString(col2);
-    wb.Grid_set.Cells(3, row).SetAsString(action);
+    wb.Settings().AddPairRow();
+    const int row = wb.SettingsGrid().RowCount() - 1;
+    wb.SettingsGrid().Cells(1, row).SetAsString(col1);
+    wb.SettingsGrid().Cells(2, row).SetAsString(col2);
+    wb.SettingsGrid().Cells(3, row).SetAsString(action);
 }
 
 inline std::string DataFile(const std::string& name) {

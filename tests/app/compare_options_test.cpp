@@ -46,7 +46,7 @@ class CompareOptionsEndToEnd : public ::testing::Test {
 
     void Open(Workbench& wb) {
         ASSERT_TRUE(wb.StartUp());
-        wb.LoadConfig("000001");
+        wb.Configs().LoadConfig("000001");
         ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     }
 
@@ -67,13 +67,14 @@ class CompareOptionsEndToEnd : public ::testing::Test {
     // Every planted noise is ignored and every planted difference marked.
     static void ExpectOnlyRealDifferences(Workbench& wb) {
         const std::set<std::string> differ = {"K005:3", "K008:2", "K011:3", "K014:4", "K017:3", "K023:2"};
-        EXPECT_EQ(Marked(wb.Excel1, kDiffer), differ);
-        EXPECT_EQ(Marked(wb.Excel1, kNoPartner), (std::set<std::string>{"K029", "K030", "N001", "N002"}));
-        EXPECT_TRUE(Marked(wb.Excel2, kDiffer).empty());
+        EXPECT_EQ(Marked(wb.Grid(Pane::File1), kDiffer), differ);
+        EXPECT_EQ(Marked(wb.Grid(Pane::File1), kNoPartner),
+                  (std::set<std::string>{"K029", "K030", "N001", "N002"}));
+        EXPECT_TRUE(Marked(wb.Grid(Pane::File2), kDiffer).empty());
         // The annotation keeps the original texts.
-        EXPECT_EQ(wb.Excel1.Cells(3, 6).AsString(), u"15 [16]");
-        ASSERT_TRUE(wb.LastRun());
-        const TRunSummary& s = wb.LastRun()->Summary();
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(3, 6).AsString(), u"15 [16]");
+        ASSERT_TRUE(wb.Results().LastRun());
+        const TRunSummary& s = wb.Results().LastRun()->Summary();
         EXPECT_EQ(s.DifferentCells, 6);
         EXPECT_EQ(s.OnlyIn1, 2);
         EXPECT_EQ(s.OnlyIn2, 2);
@@ -86,44 +87,44 @@ class CompareOptionsEndToEnd : public ::testing::Test {
 TEST_F(CompareOptionsEndToEnd, AnOldConfigurationLoadsWithOptionsOffAndComparesAsBefore) {
     Workbench wb(ui, dir.Path());
     Open(wb);
-    EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
-    EXPECT_EQ(wb.Alignment(), TRegionAlignment{});
-    for (int row = kFirstPairRow; row < wb.Grid_set.RowCount(); ++row)
-        EXPECT_FALSE(wb.PairTolerance(row));
+    EXPECT_EQ(wb.Settings().CompareOptions(), TCompareOptions{});
+    EXPECT_EQ(wb.Settings().Alignment(), TRegionAlignment{});
+    for (int row = kFirstPairRow; row < wb.SettingsGrid().RowCount(); ++row)
+        EXPECT_FALSE(wb.Settings().PairTolerance(row));
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-    EXPECT_EQ(test::PaneListing(wb.Excel1), ReadAll(DataFile("app/options_v0/before_1.txt")));
-    EXPECT_EQ(test::PaneListing(wb.Excel2), ReadAll(DataFile("app/options_v0/before_2.txt")));
-    EXPECT_EQ(wb.SummaryText().find("比较选项："), std::string::npos);
+    EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File1)), ReadAll(DataFile("app/options_v0/before_1.txt")));
+    EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File2)), ReadAll(DataFile("app/options_v0/before_2.txt")));
+    EXPECT_EQ(wb.Results().SummaryText().find("比较选项："), std::string::npos);
 }
 
 TEST_F(CompareOptionsEndToEnd, AnOldSettingsFileLoadsWithOptionsOffAndComparesAsBefore) {
     Workbench wb(ui, dir.Path());
     Open(wb);
-    wb.SetCompareOptions(AllOn(1));
-    wb.SetAlignment({true, true});
+    wb.Settings().SetCompareOptions(AllOn(1));
+    wb.Settings().SetAlignment({true, true});
     ui.FileAnswers.push_back(dir.File("keyed.cong"));
-    wb.LoadSettingsFile();
-    EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
-    EXPECT_EQ(wb.Alignment(), TRegionAlignment{});
+    wb.Configs().LoadSettingsFile();
+    EXPECT_EQ(wb.Settings().CompareOptions(), TCompareOptions{});
+    EXPECT_EQ(wb.Settings().Alignment(), TRegionAlignment{});
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-    EXPECT_EQ(test::PaneListing(wb.Excel1), ReadAll(DataFile("app/options_v0/before_1.txt")));
-    EXPECT_EQ(test::PaneListing(wb.Excel2), ReadAll(DataFile("app/options_v0/before_2.txt")));
+    EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File1)), ReadAll(DataFile("app/options_v0/before_1.txt")));
+    EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File2)), ReadAll(DataFile("app/options_v0/before_2.txt")));
 }
 
 TEST_F(CompareOptionsEndToEnd, AllOptionsIgnoreTheNoiseAndMarkTheRealDifferences) {
     Workbench wb(ui, dir.Path());
     Open(wb);
-    wb.SetCompareOptions(AllOn(0.005));
-    EXPECT_TRUE(wb.ConfigModified());
+    wb.Settings().SetCompareOptions(AllOn(0.005));
+    EXPECT_TRUE(wb.Configs().ConfigModified());
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     ExpectOnlyRealDifferences(wb);
-    EXPECT_NE(
-        wb.SummaryText().find("比较选项：忽略全角半角，忽略大小写，忽略所有空白，按数值比较（绝对容差 0.005"),
-        std::string::npos)
-        << wb.SummaryText();
+    EXPECT_NE(wb.Results().SummaryText().find(
+                  "比较选项：忽略全角半角，忽略大小写，忽略所有空白，按数值比较（绝对容差 0.005"),
+              std::string::npos)
+        << wb.Results().SummaryText();
 }
 
 // The price pair's own tolerance compares it by value; the quantities stay exact.
@@ -132,8 +133,8 @@ TEST_F(CompareOptionsEndToEnd, APairToleranceAppliesToItsPairOnly) {
     Open(wb);
     TCompareOptions text = AllOn(0);
     text.ByValue = false;
-    wb.SetCompareOptions(text);
-    wb.SetPairTolerance(kPriceRow, TTolerance{0.005, 0});
+    wb.Settings().SetCompareOptions(text);
+    wb.Settings().SetPairTolerance(kPriceRow, TTolerance{0.005, 0});
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     ExpectOnlyRealDifferences(wb);
@@ -143,70 +144,70 @@ TEST_F(CompareOptionsEndToEnd, OptionsAreSavedWithTheConfigurationAndCarriedBySe
     {
         Workbench wb(ui, dir.Path());
         Open(wb);
-        wb.SetCompareOptions(AllOn(0.005));
-        wb.SetPairTolerance(kPriceRow, TTolerance{0.01, 0.001});
+        wb.Settings().SetCompareOptions(AllOn(0.005));
+        wb.Settings().SetPairTolerance(kPriceRow, TTolerance{0.01, 0.001});
         ui.FileAnswers.push_back(dir.File("with options"));
-        wb.SaveSettingsFile();
-        wb.SaveConfig();
-        EXPECT_FALSE(wb.ConfigModified());
+        wb.Configs().SaveSettingsFile();
+        wb.Configs().SaveConfig();
+        EXPECT_FALSE(wb.Configs().ConfigModified());
         // Unchanged options count as no change; another value does.
-        wb.SetCompareOptions(AllOn(0.005));
-        EXPECT_FALSE(wb.ConfigModified());
-        wb.SetPairTolerance(kPriceRow, std::nullopt);
-        EXPECT_TRUE(wb.ConfigModified());
+        wb.Settings().SetCompareOptions(AllOn(0.005));
+        EXPECT_FALSE(wb.Configs().ConfigModified());
+        wb.Settings().SetPairTolerance(kPriceRow, std::nullopt);
+        EXPECT_TRUE(wb.Configs().ConfigModified());
         // "初始化设置" turns them off.
-        wb.ResetSettings();
-        EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
+        wb.Settings().ResetSettings();
+        EXPECT_EQ(wb.Settings().CompareOptions(), TCompareOptions{});
         ui.FileAnswers.push_back(dir.File("with options.cong"));
-        wb.LoadSettingsFile();
-        EXPECT_EQ(wb.CompareOptions(), AllOn(0.005));
-        EXPECT_EQ(wb.PairTolerance(kPriceRow), (TTolerance{0.01, 0.001}));
+        wb.Configs().LoadSettingsFile();
+        EXPECT_EQ(wb.Settings().CompareOptions(), AllOn(0.005));
+        EXPECT_EQ(wb.Settings().PairTolerance(kPriceRow), (TTolerance{0.01, 0.001}));
     }
     ui.Messages.clear();  // "配置信息顺利保存"
     Workbench wb(ui, dir.Path());
     Open(wb);
-    EXPECT_EQ(wb.CompareOptions(), AllOn(0.005));
-    EXPECT_EQ(wb.PairTolerance(kPriceRow), (TTolerance{0.01, 0.001}));
-    EXPECT_FALSE(wb.PairTolerance(kFirstPairRow));
+    EXPECT_EQ(wb.Settings().CompareOptions(), AllOn(0.005));
+    EXPECT_EQ(wb.Settings().PairTolerance(kPriceRow), (TTolerance{0.01, 0.001}));
+    EXPECT_FALSE(wb.Settings().PairTolerance(kFirstPairRow));
     ui.FileAnswers.push_back(dir.File("keyed.cong"));
-    wb.LoadSettingsFile();
-    EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
-    EXPECT_FALSE(wb.PairTolerance(kPriceRow));
+    wb.Configs().LoadSettingsFile();
+    EXPECT_EQ(wb.Settings().CompareOptions(), TCompareOptions{});
+    EXPECT_FALSE(wb.Settings().PairTolerance(kPriceRow));
 }
 
 TEST_F(CompareOptionsEndToEnd, AlignmentIsSavedWithTheConfigurationAndCarriedBySettingsFiles) {
     {
         Workbench wb(ui, dir.Path());
         Open(wb);
-        wb.SetAlignment({.Rows = true, .Columns = true});
-        EXPECT_TRUE(wb.ConfigModified());
+        wb.Settings().SetAlignment({.Rows = true, .Columns = true});
+        EXPECT_TRUE(wb.Configs().ConfigModified());
         ui.FileAnswers.push_back(dir.File("aligned"));
-        wb.SaveSettingsFile();
-        wb.SaveConfig();
-        EXPECT_FALSE(wb.ConfigModified());
-        wb.SetAlignment({.Rows = true, .Columns = true});
-        EXPECT_FALSE(wb.ConfigModified());
-        wb.SetAlignment({.Rows = false, .Columns = true});
-        EXPECT_TRUE(wb.ConfigModified());
+        wb.Configs().SaveSettingsFile();
+        wb.Configs().SaveConfig();
+        EXPECT_FALSE(wb.Configs().ConfigModified());
+        wb.Settings().SetAlignment({.Rows = true, .Columns = true});
+        EXPECT_FALSE(wb.Configs().ConfigModified());
+        wb.Settings().SetAlignment({.Rows = false, .Columns = true});
+        EXPECT_TRUE(wb.Configs().ConfigModified());
         // Leaving now asks whether to save the configuration.
         EXPECT_FALSE(wb.ConfirmDiscard());
         ASSERT_FALSE(ui.Questions.empty());
         EXPECT_EQ(ui.Questions.back(), kAskSaveConfig);
-        wb.ResetSettings();
-        EXPECT_EQ(wb.Alignment(), TRegionAlignment{});
+        wb.Settings().ResetSettings();
+        EXPECT_EQ(wb.Settings().Alignment(), TRegionAlignment{});
         ui.FileAnswers.push_back(dir.File("aligned.cong"));
-        wb.LoadSettingsFile();
-        EXPECT_EQ(wb.Alignment(), (TRegionAlignment{true, true}));
-        EXPECT_EQ(wb.CompareOptions(), TCompareOptions{});
+        wb.Configs().LoadSettingsFile();
+        EXPECT_EQ(wb.Settings().Alignment(), (TRegionAlignment{true, true}));
+        EXPECT_EQ(wb.Settings().CompareOptions(), TCompareOptions{});
     }
     ui.Messages.clear();  // "配置信息顺利保存"
     Workbench wb(ui, dir.Path());
     Open(wb);
-    EXPECT_EQ(wb.Alignment(), (TRegionAlignment{true, true}));
-    EXPECT_FALSE(wb.ConfigModified());
+    EXPECT_EQ(wb.Settings().Alignment(), (TRegionAlignment{true, true}));
+    EXPECT_FALSE(wb.Configs().ConfigModified());
     ui.FileAnswers.push_back(dir.File("keyed.cong"));
-    wb.LoadSettingsFile();
-    EXPECT_EQ(wb.Alignment(), TRegionAlignment{});
+    wb.Configs().LoadSettingsFile();
+    EXPECT_EQ(wb.Settings().Alignment(), TRegionAlignment{});
 }
 
 // Rows without a partner: an old configuration appends file 2's to file 1 as it always did; "marked
@@ -216,40 +217,40 @@ TEST_F(CompareOptionsEndToEnd, UnmatchedRowsMarkedOnlyIsStoredAndRunsWithoutAppe
     const int rows1 = [&] {
         Workbench wb(ui, dir.Path());
         Open(wb);
-        EXPECT_FALSE(wb.UnmatchedMarkedOnly());
-        EXPECT_EQ(wb.UnmatchedRows(false), (TUnmatchedHandling{true, false, true, false}));
-        const int before = wb.Excel1.RowCount();
-        wb.SetUnmatchedMarkedOnly(true);
-        wb.SetCompareOptions(AllOn(0.005));
-        EXPECT_TRUE(wb.UnmatchedMarkedOnly()) << "the options keep the choice";
-        EXPECT_TRUE(wb.ConfigModified());
+        EXPECT_FALSE(wb.Settings().UnmatchedMarkedOnly());
+        EXPECT_EQ(wb.Settings().UnmatchedRows(false), (TUnmatchedHandling{true, false, true, false}));
+        const int before = wb.Grid(Pane::File1).RowCount();
+        wb.Settings().SetUnmatchedMarkedOnly(true);
+        wb.Settings().SetCompareOptions(AllOn(0.005));
+        EXPECT_TRUE(wb.Settings().UnmatchedMarkedOnly()) << "the options keep the choice";
+        EXPECT_TRUE(wb.Configs().ConfigModified());
         ui.FileAnswers.push_back(dir.File("marked only"));
-        wb.SaveSettingsFile();
-        wb.SaveConfig();
-        wb.ResetSettings();
-        EXPECT_FALSE(wb.UnmatchedMarkedOnly());
+        wb.Configs().SaveSettingsFile();
+        wb.Configs().SaveConfig();
+        wb.Settings().ResetSettings();
+        EXPECT_FALSE(wb.Settings().UnmatchedMarkedOnly());
         ui.FileAnswers.push_back(dir.File("marked only.cong"));
-        wb.LoadSettingsFile();
-        EXPECT_TRUE(wb.UnmatchedMarkedOnly());
-        EXPECT_EQ(wb.CompareOptions(), AllOn(0.005));
+        wb.Configs().LoadSettingsFile();
+        EXPECT_TRUE(wb.Settings().UnmatchedMarkedOnly());
+        EXPECT_EQ(wb.Settings().CompareOptions(), AllOn(0.005));
         ui.FileAnswers.push_back(dir.File("keyed.cong"));
-        wb.LoadSettingsFile();
-        EXPECT_FALSE(wb.UnmatchedMarkedOnly());
+        wb.Configs().LoadSettingsFile();
+        EXPECT_FALSE(wb.Settings().UnmatchedMarkedOnly());
         return before;
     }();
     ui.Messages.clear();  // "配置信息顺利保存"
     Workbench wb(ui, dir.Path());
     Open(wb);
-    EXPECT_TRUE(wb.UnmatchedMarkedOnly());
-    EXPECT_FALSE(wb.ConfigModified());
+    EXPECT_TRUE(wb.Settings().UnmatchedMarkedOnly());
+    EXPECT_FALSE(wb.Configs().ConfigModified());
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-    EXPECT_EQ(wb.Excel1.RowCount(), rows1) << "nothing appended";
-    EXPECT_EQ(Marked(wb.Excel1, kNoPartner), (std::set<std::string>{"K029", "K030"}));
-    EXPECT_EQ(Marked(wb.Excel2, kNoPartner), (std::set<std::string>{"N001", "N002"}));
-    ASSERT_TRUE(wb.LastRun());
-    EXPECT_EQ(wb.LastRun()->Summary().AppendedTo1, 0);
-    EXPECT_EQ(wb.LastRun()->Summary().OnlyIn2, 2);
+    EXPECT_EQ(wb.Grid(Pane::File1).RowCount(), rows1) << "nothing appended";
+    EXPECT_EQ(Marked(wb.Grid(Pane::File1), kNoPartner), (std::set<std::string>{"K029", "K030"}));
+    EXPECT_EQ(Marked(wb.Grid(Pane::File2), kNoPartner), (std::set<std::string>{"N001", "N002"}));
+    ASSERT_TRUE(wb.Results().LastRun());
+    EXPECT_EQ(wb.Results().LastRun()->Summary().AppendedTo1, 0);
+    EXPECT_EQ(wb.Results().LastRun()->Summary().OnlyIn2, 2);
 }
 
 struct CliResult {

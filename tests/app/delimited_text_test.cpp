@@ -36,7 +36,7 @@ std::string Write(const TempDir& dir, const std::string& name, const std::string
 
 class DelimitedText : public ::testing::Test {
   protected:
-    void SetUp() override { wb.ResetSettings(); }
+    void SetUp() override { wb.Settings().ResetSettings(); }
     ScriptedUi ui;
     Workbench wb{ui, TemplateDir()};
     TempDir dir;
@@ -48,21 +48,22 @@ TEST_F(DelimitedText, APaneOpensTextByContentNamesItsSheetAfterTheFileAndShowsTh
     for (const char* name : {"bank.csv", "bank.xls"}) {
         SCOPED_TRACE(name);
         ui.FileAnswers.push_back(Write(dir, name, StatementBytes(gbk)));
-        wb.OpenFile(Pane::File1);
+        wb.Panes().OpenFile(Pane::File1);
         EXPECT_TRUE(ui.Errors.empty()) << ui.Errors[0];
-        EXPECT_EQ(wb.SheetNames[0], std::vector<std::string>{name});
-        EXPECT_EQ(wb.Excel1.Cells(1, 2).AsString(), u"张三");
-        EXPECT_EQ(wb.Excel1.Cells(2, 2).ValueType(), zvtNumber);
-        EXPECT_EQ(wb.Excel1.CellAt(1, 1)->StyleId(), 0u) << "no styles";
-        EXPECT_EQ(wb.Excel1.Color(), kColorWhite);
+        EXPECT_EQ(wb.State().SheetNames[0], std::vector<std::string>{name});
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 2).AsString(), u"张三");
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 2).ValueType(), zvtNumber);
+        EXPECT_EQ(wb.Grid(Pane::File1).CellAt(1, 1)->StyleId(), 0u) << "no styles";
+        EXPECT_EQ(wb.Grid(Pane::File1).Color(), kColorWhite);
     }
     // A text file has one sheet.
     ui.FileAnswers.push_back(dir.File("bank.csv"));
-    wb.OpenFile(Pane::File1);
-    wb.ChooseSheet(Pane::File1, 1);
+    wb.Panes().OpenFile(Pane::File1);
+    wb.Panes().ChooseSheet(Pane::File1, 1);
     EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + dir.File("bank.csv") +
                                                   "\n工作簿中没有这个 Sheet 编号的工作表。"});
-    EXPECT_EQ(wb.SheetNames[0], std::vector<std::string>{"bank.csv"}) << "the chooser still offers sheet 0";
+    EXPECT_EQ(wb.State().SheetNames[0], std::vector<std::string>{"bank.csv"})
+        << "the chooser still offers sheet 0";
 }
 
 TEST_F(DelimitedText, BadTextSaysWhyUnderATextNameAndIsNoWorkbookUnderAWorkbooksName) {
@@ -85,14 +86,14 @@ TEST_F(DelimitedText, BadTextSaysWhyUnderATextNameAndIsNoWorkbookUnderAWorkbooks
         {"binary.xls", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "这个文件不是 Excel 工作簿。"},
     };
     // The pane keeps what it showed.
-    const int shownRows = wb.Excel2.RowCount();
+    const int shownRows = wb.Grid(Pane::File2).RowCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Errors.clear();
         ui.FileAnswers.push_back(Write(dir, c.name, c.bytes));
-        wb.OpenFile(Pane::File2);
+        wb.Panes().OpenFile(Pane::File2);
         EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + dir.File(c.name) + "\n" + c.why});
-        EXPECT_EQ(wb.Excel2.RowCount(), shownRows);
+        EXPECT_EQ(wb.Grid(Pane::File2).RowCount(), shownRows);
     }
 }
 
@@ -115,13 +116,13 @@ TEST_F(DelimitedText, SavingBackToTheSameKindOfNameOffersTheFilesOwnFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.FileAnswers.push_back(Write(dir, "bank.csv", StatementBytes(gbk)));
-        wb.OpenFile(Pane::File1);
-        wb.Excel1.Cells(1, 2).SetAsString(u"张三");
+        wb.Panes().OpenFile(Pane::File1);
+        wb.Grid(Pane::File1).Cells(1, 2).SetAsString(u"张三");
         ui.Questions.clear();
         if (c.answer)
             ui.Answers.push_back(*c.answer);
         ui.FileAnswers.push_back(dir.File(c.target));
-        wb.RunPaneItem(Pane::File1, PaneItem::SaveFile);
+        wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
         if (c.answer) {
             ASSERT_EQ(ui.Questions.size(), 1u);
             EXPECT_EQ(ui.Questions[0],
@@ -137,13 +138,13 @@ TEST_F(DelimitedText, SavingBackToTheSameKindOfNameOffersTheFilesOwnFormat) {
     }
     // A pane that came in our own format is saved so without a question; a workbook pane as ours.
     ui.FileAnswers.push_back(Write(dir, "plain.csv", ours));
-    wb.OpenFile(Pane::File2);
+    wb.Panes().OpenFile(Pane::File2);
     ui.FileAnswers.push_back(dir.File("plain2.csv"));
-    wb.RunPaneItem(Pane::File2, PaneItem::SaveFile);
+    wb.Panes().RunPaneItem(Pane::File2, PaneItem::SaveFile);
     ui.FileAnswers.push_back(DataFile("app/stock_end.xls"));
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     ui.FileAnswers.push_back(dir.File("stock.csv"));
-    wb.RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
     EXPECT_TRUE(ui.Questions.empty());
     EXPECT_EQ(ReadAll(dir.File("plain2.csv")), ours);
     EXPECT_EQ(ReadAll(dir.File("stock.csv")).rfind("\xEF\xBB\xBF编号,", 0), 0u);
@@ -216,10 +217,10 @@ TEST_F(DelimitedText, NumbersSavedBackKeepTheirTrailingZeros) {
     EXPECT_EQ(ReadAll(dir.File("back.csv")), ReadAll(path));
     // Saved in our format instead of the file's, the numbers are still written as the file had them.
     ui.FileAnswers.push_back(path);
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     ui.Answers.push_back(1);
     ui.FileAnswers.push_back(dir.File("ours.csv"));
-    wb.RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
     ASSERT_EQ(ui.Questions.size(), 1u);
     EXPECT_EQ(ReadAll(dir.File("ours.csv")), "\xEF\xBB\xBF" + ReadAll(path));
 }

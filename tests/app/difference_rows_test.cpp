@@ -30,23 +30,24 @@ class DifferenceRows : public ::testing::Test {
   protected:
     DifferenceRows() : wb(ui, TemplateDir()) {
         StartConfiguration(wb);
-        wb.Grid_set.CellTextEdited(2, 1, u"列式比较");
+        wb.SettingsGrid().CellTextEdited(2, 1, u"列式比较");
         AddPair(wb, u"2-B", u"2-B", u"文件1设置颜色");
         Set(3, 4).SetAsInteger(6);
         Set(3, 5).SetAsInteger(6);
-        for (TDezeDataGrid* g : {&wb.Excel1, &wb.Excel2}) {
+        for (TDezeDataGrid* g : {&wb.Grid(Pane::File1), &wb.Grid(Pane::File2)}) {
             g->SetRowCount(7);
             g->SetColCount(3);
             for (int r = 1; r <= 6; ++r) {
                 g->Cells(1, r).SetAsInteger(r);
-                g->Cells(2, r).SetAsString(g == &wb.Excel2 && (r == 2 || r == 5) ? u"other" : u"same");
+                g->Cells(2, r).SetAsString(g == &wb.Grid(Pane::File2) && (r == 2 || r == 5) ? u"other"
+                                                                                            : u"same");
             }
         }
-        wb.Excel1.Cells(2, 2).SetAsString(u"second");
-        wb.Excel1.Rows(3).SetVisible(false);
-        wb.Excel1.Rows(5).SetVisible(false);
+        wb.Grid(Pane::File1).Cells(2, 2).SetAsString(u"second");
+        wb.Grid(Pane::File1).Rows(3).SetVisible(false);
+        wb.Grid(Pane::File1).Rows(5).SetVisible(false);
     }
-    TZcCellRef Set(int col, int row) { return wb.Grid_set.Cells(col, row); }
+    TZcCellRef Set(int col, int row) { return wb.SettingsGrid().Cells(col, row); }
     void Compare() {
         wb.Compare();
         ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
@@ -60,55 +61,56 @@ class DifferenceRows : public ::testing::Test {
 
 TEST_F(DifferenceRows, HidesTheRowsWithoutAMarkAndShowsThemAgainKeepingWhatWasHiddenBefore) {
     Compare();
-    const int rows = wb.Excel1.RowCount();
-    wb.ShowDifferenceRowsOnly(Pane::File1, true);
-    EXPECT_TRUE(wb.DifferenceRowsOnly(Pane::File1));
-    EXPECT_TRUE(wb.DifferenceRowsOnly(Pane::File2)) << "both panes, read side by side";
-    EXPECT_EQ(ShownRows(wb.Excel1), kDifferencesOnly);
-    EXPECT_EQ(wb.Excel1.RowCount(), rows) << "hidden, not deleted";
-    EXPECT_EQ(ShownRows(wb.Excel2), (std::vector<int>{0, 2, 5})) << "the partners of the marked cells";
-    wb.ShowDifferenceRowsOnly(Pane::File1, false);
-    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File1));
-    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File2));
-    EXPECT_EQ(ShownRows(wb.Excel1), kAllButHidden);
-    EXPECT_EQ(ShownRows(wb.Excel2).size(), 7u);
+    const int rows = wb.Grid(Pane::File1).RowCount();
+    wb.Results().ShowDifferenceRowsOnly(Pane::File1, true);
+    EXPECT_TRUE(wb.Results().DifferenceRowsOnly(Pane::File1));
+    EXPECT_TRUE(wb.Results().DifferenceRowsOnly(Pane::File2)) << "both panes, read side by side";
+    EXPECT_EQ(ShownRows(wb.Grid(Pane::File1)), kDifferencesOnly);
+    EXPECT_EQ(wb.Grid(Pane::File1).RowCount(), rows) << "hidden, not deleted";
+    EXPECT_EQ(ShownRows(wb.Grid(Pane::File2)), (std::vector<int>{0, 2, 5}))
+        << "the partners of the marked cells";
+    wb.Results().ShowDifferenceRowsOnly(Pane::File1, false);
+    EXPECT_FALSE(wb.Results().DifferenceRowsOnly(Pane::File1));
+    EXPECT_FALSE(wb.Results().DifferenceRowsOnly(Pane::File2));
+    EXPECT_EQ(ShownRows(wb.Grid(Pane::File1)), kAllButHidden);
+    EXPECT_EQ(ShownRows(wb.Grid(Pane::File2)).size(), 7u);
     EXPECT_TRUE(ui.Messages.empty());
 }
 
 TEST_F(DifferenceRows, NavigationFindAndCountsWorkOnTheRowsShown) {
     Compare();
-    wb.ShowDifferenceRowsOnly(Pane::File1, true);
-    wb.Excel1.SetCurCell(1, 1);
-    wb.NextDifference(Pane::File1);
-    EXPECT_EQ(wb.Excel1.Selection().CurRow, 2);
-    EXPECT_EQ(wb.StatusText[2], "差异 1 / 2");
-    wb.FindText(Pane::File1, "second");
-    EXPECT_EQ(wb.Excel1.Selection().CurRow, 2);
+    wb.Results().ShowDifferenceRowsOnly(Pane::File1, true);
+    wb.Grid(Pane::File1).SetCurCell(1, 1);
+    wb.Results().NextDifference(Pane::File1);
+    EXPECT_EQ(wb.Grid(Pane::File1).Selection().CurRow, 2);
+    EXPECT_EQ(wb.State().StatusText[2], "差异 1 / 2");
+    wb.Results().FindText(Pane::File1, "second");
+    EXPECT_EQ(wb.Grid(Pane::File1).Selection().CurRow, 2);
     EXPECT_TRUE(ui.Messages.empty());
-    wb.FindText(Pane::File1, "same");
+    wb.Results().FindText(Pane::File1, "same");
     EXPECT_EQ(ui.Messages, std::vector<std::string>{NotFoundMessage("same")})
         << "every row holding it is hidden";
     ui.Messages.clear();
-    wb.ShowDifferenceRowsOnly(Pane::File1, false);
-    wb.FindText(Pane::File1, "same");
-    EXPECT_EQ(wb.Excel1.Selection().CurRow, 4) << "row 3 stays hidden, so the find passes it";
+    wb.Results().ShowDifferenceRowsOnly(Pane::File1, false);
+    wb.Results().FindText(Pane::File1, "same");
+    EXPECT_EQ(wb.Grid(Pane::File1).Selection().CurRow, 4) << "row 3 stays hidden, so the find passes it";
 }
 
 TEST_F(DifferenceRows, ASaveWritesTheRowsAsTheyWereAndTheViewStaysFiltered) {
     Compare();
-    wb.ShowDifferenceRowsOnly(Pane::File1, true);
+    wb.Results().ShowDifferenceRowsOnly(Pane::File1, true);
     TempDir dir;
     for (const char* name : {"/saved.xlsx", "/saved.xls"}) {
         SCOPED_TRACE(name);
         const std::string file = dir.Path() + name;
-        wb.SavePane(Pane::File1, file);
+        wb.Panes().SavePane(Pane::File1, file);
         ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
         TDezeDataGrid back;
         OpenWorkbookAsPane(back, file, 0);
         EXPECT_EQ(ShownRows(back), kAllButHidden);
         EXPECT_EQ(back.Cells(2, 4).AsString(), u"same");
-        EXPECT_EQ(ShownRows(wb.Excel1), kDifferencesOnly);
-        EXPECT_TRUE(wb.DifferenceRowsOnly(Pane::File1));
+        EXPECT_EQ(ShownRows(wb.Grid(Pane::File1)), kDifferencesOnly);
+        EXPECT_TRUE(wb.Results().DifferenceRowsOnly(Pane::File1));
     }
 }
 
@@ -116,45 +118,47 @@ TEST_F(DifferenceRows, ASaveWritesTheRowsAsTheyWereAndTheViewStaysFiltered) {
 // and turns off where none is left.
 TEST_F(DifferenceRows, RunsUndoAndPruningSeeEveryRowAndTheFilterFollowsTheMarksLeft) {
     Compare();
-    wb.ShowDifferenceRowsOnly(Pane::File1, true);
-    wb.Undo();
-    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File1)) << "the run's marks are taken back";
-    EXPECT_EQ(ShownRows(wb.Excel1), kAllButHidden);
+    wb.Results().ShowDifferenceRowsOnly(Pane::File1, true);
+    wb.Results().Undo();
+    EXPECT_FALSE(wb.Results().DifferenceRowsOnly(Pane::File1)) << "the run's marks are taken back";
+    EXPECT_EQ(ShownRows(wb.Grid(Pane::File1)), kAllButHidden);
 
     Compare();
-    wb.ShowDifferenceRowsOnly(Pane::File1, true);
-    wb.Excel1.Cells(2, 4).SetAsString(u"edited");
+    wb.Results().ShowDifferenceRowsOnly(Pane::File1, true);
+    wb.Grid(Pane::File1).Cells(2, 4).SetAsString(u"edited");
     ui.Answers = {1};  // 按当前内容比较
     Compare();
-    EXPECT_TRUE(wb.DifferenceRowsOnly(Pane::File1));
-    EXPECT_EQ(ShownRows(wb.Excel1), (std::vector<int>{0, 2, 4})) << "the second run marked row 4 too";
-    wb.Undo();
-    EXPECT_EQ(ShownRows(wb.Excel1), kDifferencesOnly);
+    EXPECT_TRUE(wb.Results().DifferenceRowsOnly(Pane::File1));
+    EXPECT_EQ(ShownRows(wb.Grid(Pane::File1)), (std::vector<int>{0, 2, 4}))
+        << "the second run marked row 4 too";
+    wb.Results().Undo();
+    EXPECT_EQ(ShownRows(wb.Grid(Pane::File1)), kDifferencesOnly);
 
     ui.Answers = {0};  // 删除
-    wb.RunPaneItem(Pane::File1, PaneItem::RemoveMarkedRows);
-    EXPECT_EQ(wb.Excel1.RowCount(), 5) << "rows 2 and 5 deleted, none of the hidden ones";
-    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File1)) << "no marked row is left";
-    EXPECT_EQ(ShownRows(wb.Excel1), (std::vector<int>{0, 1, 3, 4})) << "row 3, now 2, stays hidden";
-    wb.Undo();
-    EXPECT_EQ(ShownRows(wb.Excel1), kAllButHidden);
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::RemoveMarkedRows);
+    EXPECT_EQ(wb.Grid(Pane::File1).RowCount(), 5) << "rows 2 and 5 deleted, none of the hidden ones";
+    EXPECT_FALSE(wb.Results().DifferenceRowsOnly(Pane::File1)) << "no marked row is left";
+    EXPECT_EQ(ShownRows(wb.Grid(Pane::File1)), (std::vector<int>{0, 1, 3, 4}))
+        << "row 3, now 2, stays hidden";
+    wb.Results().Undo();
+    EXPECT_EQ(ShownRows(wb.Grid(Pane::File1)), kAllButHidden);
 }
 
 TEST_F(DifferenceRows, WithoutARunOrAMarkedRowItSaysSoAndStaysOff) {
-    wb.ShowDifferenceRowsOnly(Pane::File1, true);
+    wb.Results().ShowDifferenceRowsOnly(Pane::File1, true);
     EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgNoRun});
-    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File1));
+    EXPECT_FALSE(wb.Results().DifferenceRowsOnly(Pane::File1));
     ui.Messages.clear();
     Compare();
-    wb.ShowDifferenceRowsOnly(Pane::File2, true);
+    wb.Results().ShowDifferenceRowsOnly(Pane::File2, true);
     EXPECT_TRUE(ui.Messages.empty()) << "the run marked file 1; file 2 shows the partners";
-    EXPECT_TRUE(wb.DifferenceRowsOnly(Pane::File2));
-    EXPECT_EQ(ShownRows(wb.Excel2), (std::vector<int>{0, 2, 5}));
-    wb.ShowDifferenceRowsOnly(Pane::File2, false);
+    EXPECT_TRUE(wb.Results().DifferenceRowsOnly(Pane::File2));
+    EXPECT_EQ(ShownRows(wb.Grid(Pane::File2)), (std::vector<int>{0, 2, 5}));
+    wb.Results().ShowDifferenceRowsOnly(Pane::File2, false);
 
-    wb.ShowDifferenceRowsOnly(Pane::File1, true);
-    wb.LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0);
-    EXPECT_FALSE(wb.DifferenceRowsOnly(Pane::File1)) << "another file is shown whole";
+    wb.Results().ShowDifferenceRowsOnly(Pane::File1, true);
+    wb.Panes().LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0);
+    EXPECT_FALSE(wb.Results().DifferenceRowsOnly(Pane::File1)) << "another file is shown whole";
 }
 
 // The title row above the compared rows stays in sight, as a spreadsheet's filter keeps its header.
@@ -162,9 +166,9 @@ TEST_F(DifferenceRows, TheTitleRowStays) {
     Set(2, 4).SetAsInteger(2);
     Set(2, 5).SetAsInteger(2);
     Compare();
-    wb.ShowDifferenceRowsOnly(Pane::File1, true);
-    EXPECT_EQ(ShownRows(wb.Excel1), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(ShownRows(wb.Excel2), (std::vector<int>{0, 1, 2, 5}));
+    wb.Results().ShowDifferenceRowsOnly(Pane::File1, true);
+    EXPECT_EQ(ShownRows(wb.Grid(Pane::File1)), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(ShownRows(wb.Grid(Pane::File2)), (std::vector<int>{0, 1, 2, 5}));
 }
 
 }  // namespace

@@ -81,9 +81,9 @@ class ReaderFailures : public ::testing::TestWithParam<ReaderFailure> {
         ScriptedUi ui;
         Workbench wb(ui, TemplateDir());
         ui.FileAnswers.push_back(path);
-        wb.OpenFile(Pane::File1);
+        wb.Panes().OpenFile(Pane::File1);
         if (sheet != 0 && ui.Errors.empty())
-            wb.ChooseSheet(Pane::File1, sheet);
+            wb.Panes().ChooseSheet(Pane::File1, sheet);
         return ui.Errors.size() == 1 ? ui.Errors.front() : "errors: " + std::to_string(ui.Errors.size());
     }
     // The same in a child process whose address space is limited, as ulimit -v limits a shell's.

@@ -25,16 +25,16 @@ class HandSetup : public ::testing::Test {
         ConfigDatabase::Create(dir.File("Pelsora.con")).PutCounter("pzid", "1", "", 6, "");
         EXPECT_TRUE(wb.StartUp());
     }
-    std::string Set(int col, int row) { return Utf16ToUtf8(wb.Grid_set.Cells(col, row).AsString()); }
+    std::string Set(int col, int row) { return Utf16ToUtf8(wb.SettingsGrid().Cells(col, row).AsString()); }
     // A new configuration, both files opened into their panes, 建议关键列 taken and 按标题配对 with
     // "文件1设置颜色", as a person sets one up.
     void SetUpByHand() {
-        wb.AddConfig();
-        wb.OpenFileInPane(Pane::File1, file1);
-        wb.OpenFileInPane(Pane::File2, file2);
+        wb.Configs().AddConfig();
+        wb.Panes().OpenFileInPane(Pane::File1, file1);
+        wb.Panes().OpenFileInPane(Pane::File2, file2);
         ui.Answers = {0, 2};  // "采用", then "文件1设置颜色"
-        wb.SuggestKeyColumns();
-        wb.PairColumnsByTitles();
+        wb.Quick().SuggestKeyColumns();
+        wb.Quick().PairColumnsByTitles();
     }
 
     TempDir dir;
@@ -47,7 +47,7 @@ TEST_F(HandSetup, ANewConfigurationComparesTheDataRowsAsTheQuickCompareDoes) {
     SetUpByHand();
     EXPECT_EQ(Set(2, kSetRowFile1Rows) + "-" + Set(3, kSetRowFile1Rows), "2-61");
     EXPECT_EQ(Set(2, kSetRowFile2Rows) + "-" + Set(3, kSetRowFile2Rows),
-              "2-" + std::to_string(wb.Excel2.RowCount() - 1));
+              "2-" + std::to_string(wb.Grid(Pane::File2).RowCount() - 1));
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_EQ(ui.Messages[0],
               "以下标题没有唯一对应的标题，未配对：\r文件1：“单价”、“备注”\r文件2：“价格”、“产地”\r关键列不参"
@@ -56,16 +56,16 @@ TEST_F(HandSetup, ANewConfigurationComparesTheDataRowsAsTheQuickCompareDoes) {
     ui.Messages.clear();
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages[0];
-    ASSERT_NE(wb.LastRun(), nullptr);
-    const TRunSummary byHand = wb.LastRun()->Summary();
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
+    const TRunSummary byHand = wb.Results().LastRun()->Summary();
 
     ScriptedUi quickUi;
     Workbench quick(quickUi, TemplateDir());
     quickUi.FileAnswers = {file1, file2};
     quickUi.Answers = {0};  // "比较"
-    quick.QuickCompare();
-    ASSERT_NE(quick.LastRun(), nullptr);
-    const TRunSummary& q = quick.LastRun()->Summary();
+    quick.Quick().QuickCompare();
+    ASSERT_NE(quick.Results().LastRun(), nullptr);
+    const TRunSummary& q = quick.Results().LastRun()->Summary();
     EXPECT_EQ(byHand.Rows1, q.Rows1);
     EXPECT_EQ(byHand.Rows2, q.Rows2);
     EXPECT_EQ(byHand.DifferentCells, q.DifferentCells);
@@ -73,60 +73,60 @@ TEST_F(HandSetup, ANewConfigurationComparesTheDataRowsAsTheQuickCompareDoes) {
     EXPECT_EQ(byHand.OnlyIn1, q.OnlyIn1);
     EXPECT_EQ(byHand.OnlyIn2, q.OnlyIn2);
     EXPECT_EQ(byHand.DifferentCells, 74);
-    EXPECT_EQ(wb.SummaryText().find("注意"), std::string::npos);
+    EXPECT_EQ(wb.Results().SummaryText().find("注意"), std::string::npos);
 }
 
 // Rows filled in from the file a pane showed follow the file that replaces it; rows the person set stay.
 TEST_F(HandSetup, FilledInRowsFollowTheFileOpenedButTypedRowsStay) {
-    wb.AddConfig();
+    wb.Configs().AddConfig();
     EXPECT_EQ(Set(2, kSetRowFile1Rows) + "-" + Set(3, kSetRowFile1Rows), "1-1") << "a fresh sheet";
-    wb.OpenFileInPane(Pane::File1, file2);
-    EXPECT_EQ(Set(3, kSetRowFile1Rows), std::to_string(wb.Excel1.RowCount() - 1));
-    wb.OpenFileInPane(Pane::File1, file1);
+    wb.Panes().OpenFileInPane(Pane::File1, file2);
+    EXPECT_EQ(Set(3, kSetRowFile1Rows), std::to_string(wb.Grid(Pane::File1).RowCount() - 1));
+    wb.Panes().OpenFileInPane(Pane::File1, file1);
     EXPECT_EQ(Set(2, kSetRowFile1Rows) + "-" + Set(3, kSetRowFile1Rows), "2-61");
 
     // Typed into the sheet: the number is kept as a number, and an open leaves it alone.
-    EXPECT_FALSE(wb.Grid_set.CellStyle(kSetColLast, kSetRowFile1Rows).Options & gcoLocked);
-    wb.Grid_set.CellTextEdited(kSetColLast, kSetRowFile1Rows, u"30");
-    EXPECT_EQ(wb.Grid_set.Cells(kSetColLast, kSetRowFile1Rows).AsInteger(), 30);
-    wb.OpenFileInPane(Pane::File1, file2);
+    EXPECT_FALSE(wb.SettingsGrid().CellStyle(kSetColLast, kSetRowFile1Rows).Options & gcoLocked);
+    wb.SettingsGrid().CellTextEdited(kSetColLast, kSetRowFile1Rows, u"30");
+    EXPECT_EQ(wb.SettingsGrid().Cells(kSetColLast, kSetRowFile1Rows).AsInteger(), 30);
+    wb.Panes().OpenFileInPane(Pane::File1, file2);
     EXPECT_EQ(Set(3, kSetRowFile1Rows), "30");
 }
 
 TEST_F(HandSetup, ARunOverTheTitleRowAloneSaysSo) {
-    wb.AddConfig();
-    wb.FileName1 = file1;
-    wb.FileName2 = file2;
-    wb.OpenBoth();
+    wb.Configs().AddConfig();
+    wb.SetFileName(Pane::File1, file1);
+    wb.SetFileName(Pane::File2, file2);
+    wb.Panes().OpenBoth();
     // Rows as a stored configuration may hold them: the title row alone.
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Rows).SetAsInteger(1);
-    wb.Grid_set.Cells(kSetColLast, kSetRowFile1Rows).SetAsInteger(1);
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile2Rows).SetAsInteger(1);
-    wb.Grid_set.Cells(kSetColLast, kSetRowFile2Rows).SetAsInteger(1);
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Cols).SetAsInteger(2);
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile2Cols).SetAsInteger(1);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Rows).SetAsInteger(1);
+    wb.SettingsGrid().Cells(kSetColLast, kSetRowFile1Rows).SetAsInteger(1);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile2Rows).SetAsInteger(1);
+    wb.SettingsGrid().Cells(kSetColLast, kSetRowFile2Rows).SetAsInteger(1);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Cols).SetAsInteger(2);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile2Cols).SetAsInteger(1);
     AddPair(wb, u"3-C", u"3-C", u"文件1设置颜色");
     wb.Compare();
-    ASSERT_NE(wb.LastRun(), nullptr);
-    EXPECT_EQ(wb.SummaryText().rfind("注意：文件1只比较了 1 行，文件2只比较了 1 行。请检查", 0), 0u)
-        << wb.SummaryText();
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
+    EXPECT_EQ(wb.Results().SummaryText().rfind("注意：文件1只比较了 1 行，文件2只比较了 1 行。请检查", 0), 0u)
+        << wb.Results().SummaryText();
 }
 
 TEST_F(HandSetup, SetCompareColumnOnAFilledPairRowStartsANewOne) {
-    wb.AddConfig();
-    wb.OpenFileInPane(Pane::File1, file1);
-    wb.OpenFileInPane(Pane::File2, file2);
+    wb.Configs().AddConfig();
+    wb.Panes().OpenFileInPane(Pane::File1, file1);
+    wb.Panes().OpenFileInPane(Pane::File2, file2);
     auto setColumn = [&](Pane p, int col) {
-        wb.PaneGrid(p).SetCurCell(col, 2);
-        wb.RunPaneItem(p, PaneItem::SetCompareColumn);
+        wb.Grid(p).SetCurCell(col, 2);
+        wb.Panes().RunPaneItem(p, PaneItem::SetCompareColumn);
     };
-    wb.AddPairRow();
-    wb.Grid_set.Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"更新文件1");
+    wb.Settings().AddPairRow();
+    wb.SettingsGrid().Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"更新文件1");
     setColumn(Pane::File1, 3);
     setColumn(Pane::File2, 3);
     setColumn(Pane::File1, 3);  // a filled row: one more
     setColumn(Pane::File2, 4);
-    ASSERT_EQ(wb.Grid_set.RowCount(), kSetFirstPairRow + 2);
+    ASSERT_EQ(wb.SettingsGrid().RowCount(), kSetFirstPairRow + 2);
     EXPECT_EQ(Set(1, 13) + " " + Set(2, 13) + " " + Set(3, 13), "3-C 3-C 更新文件1");
     EXPECT_EQ(Set(1, 14) + " " + Set(2, 14) + " " + Set(3, 14), "3-C 4-D 更新文件1");
 }
@@ -136,26 +136,26 @@ TEST_F(HandSetup, SetCompareColumnOnAFilledPairRowStartsANewOne) {
 TEST_F(HandSetup, OpeningOtherFilesEndsTheRunAndItsUndoLeavesNoRun) {
     SetUpByHand();
     wb.Compare();
-    ASSERT_NE(wb.LastRun(), nullptr);
-    const std::string summary = wb.SummaryText();
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
+    const std::string summary = wb.Results().SummaryText();
     EXPECT_NE(summary.find("\n文件1：价目一.xls（价目）\n文件2：价目二.xlsx（价目）\n"), std::string::npos)
         << summary;
 
     ui.Answers = {1};  // file 1 changed by the run: "不保存"
-    wb.OpenFileInPane(Pane::File1, file1);
-    EXPECT_EQ(wb.LastRun(), nullptr);
-    EXPECT_EQ(wb.SummaryText(), "");
-    EXPECT_EQ(wb.StatusText[1] + wb.StatusText[2], "");
-    wb.NextDifference(Pane::File1);
+    wb.Panes().OpenFileInPane(Pane::File1, file1);
+    EXPECT_EQ(wb.Results().LastRun(), nullptr);
+    EXPECT_EQ(wb.Results().SummaryText(), "");
+    EXPECT_EQ(wb.State().StatusText[1] + wb.State().StatusText[2], "");
+    wb.Results().NextDifference(Pane::File1);
     EXPECT_EQ(ui.Messages.back(), kMsgNoRun);
 
     wb.Compare();
-    ASSERT_NE(wb.LastRun(), nullptr);
-    wb.Undo();
-    EXPECT_EQ(wb.LastRun(), nullptr) << "the first run on these files: none before it";
-    EXPECT_EQ(wb.StatusText[1] + wb.StatusText[2], "");
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
+    wb.Results().Undo();
+    EXPECT_EQ(wb.Results().LastRun(), nullptr) << "the first run on these files: none before it";
+    EXPECT_EQ(wb.State().StatusText[1] + wb.State().StatusText[2], "");
     ui.Messages.clear();
-    wb.ExportReport();
+    wb.Results().ExportReport();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgNoRun});
 }
 

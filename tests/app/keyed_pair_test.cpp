@@ -79,11 +79,11 @@ TEST_P(KeyedPairFile2, MarksExactlyTheChangedCellsAndTheRowsWithoutPartner) {
     ScriptedUi ui;
     Workbench wb(ui, dir.Path());
     ASSERT_TRUE(wb.StartUp());
-    wb.LoadConfig("000001");
+    wb.Configs().LoadConfig("000001");
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
 
-    TDezeDataGrid& a = wb.Excel1;
+    TDezeDataGrid& a = wb.Grid(Pane::File1);
     std::map<Key, int> rowOf;
     for (int r = 2; r <= 601; ++r)
         rowOf[{Utf16ToUtf8(a.Cells(1, r).AsString()), Utf16ToUtf8(a.Cells(2, r).AsString())}] = r;
@@ -165,7 +165,7 @@ struct ComparedPair {
         SaveConfiguration(dir);
         wb = std::make_unique<Workbench>(ui, dir.Path());
         EXPECT_TRUE(wb->StartUp());
-        wb->LoadConfig("000001");
+        wb->Configs().LoadConfig("000001");
         wb->Compare();
         EXPECT_TRUE(ui.Messages.empty());
     }
@@ -174,12 +174,12 @@ struct ComparedPair {
 TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
     ComparedPair run;
     Workbench& wb = *run.wb;
-    const TRunRecord* record = wb.LastRun();
+    const TRunRecord* record = wb.Results().LastRun();
     ASSERT_NE(record, nullptr);
     // The window is told once to show the summary, after it was told of the run's new state.
     ASSERT_EQ(run.ui.Summaries.size(), 1u);
     EXPECT_GT(run.ui.Summaries[0], 0);
-    EXPECT_EQ(wb.SummaryText().rfind("比较方式：列式比较\n", 0), 0u);
+    EXPECT_EQ(wb.Results().SummaryText().rfind("比较方式：列式比较\n", 0), 0u);
 
     // (key 1, key 2, column letters) of the changed cells; keys of the rows only in A and only in B.
     std::set<std::tuple<std::string, std::string, std::string>> expectedChanged;
@@ -210,7 +210,7 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
     EXPECT_EQ(s.AppendedTo2, 0);
 
     const std::string path = run.dir.File("report.csv");
-    wb.ExportReport(path);
+    wb.Results().ExportReport(path);
     ASSERT_TRUE(run.ui.Messages.empty()) << run.ui.Messages.front();
     const std::string csv = ReadAll(path);
     ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
@@ -237,8 +237,8 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
             EXPECT_EQ(l[5], l[6]);
             // The texts are those of the two panes' cells (the run only coloured them).
             const int col = l[5][0] - 'A' + 1;  // columns 3 to 20 have one letter
-            EXPECT_EQ(l[7], Utf16ToUtf8(wb.Excel1.Cells(col, std::stoi(l[1])).AsString())) << i;
-            EXPECT_EQ(l[8], Utf16ToUtf8(wb.Excel2.Cells(col, std::stoi(l[2])).AsString())) << i;
+            EXPECT_EQ(l[7], Utf16ToUtf8(wb.Grid(Pane::File1).Cells(col, std::stoi(l[1])).AsString())) << i;
+            EXPECT_EQ(l[8], Utf16ToUtf8(wb.Grid(Pane::File2).Cells(col, std::stoi(l[2])).AsString())) << i;
             EXPECT_NE(l[7], l[8]);
         } else if (l[0] == "only_in_1") {
             only1.insert({l[3], l[4]});
@@ -246,7 +246,7 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
             only2.insert({l[3], l[4]});
         } else if (l[0] == "appended_to_1") {
             appended.insert({l[3], l[4]});
-            EXPECT_EQ(Utf16ToUtf8(wb.Excel1.Cells(1, std::stoi(l[1])).AsString()), l[3]);
+            EXPECT_EQ(Utf16ToUtf8(wb.Grid(Pane::File1).Cells(1, std::stoi(l[1])).AsString()), l[3]);
         } else {
             ADD_FAILURE() << "unexpected kind " << l[0];
         }
@@ -261,7 +261,7 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
 // without a partner at its first key column in its pane and, for rows of B, at the row appended to A.
 using Places = std::pair<std::pair<int, int>, std::pair<int, int>>;  // (col, row) in A, in B; row 0: none
 std::vector<Places> ReportPlaces(Workbench& wb, const std::string& csvPath) {
-    wb.ExportReport(csvPath);
+    wb.Results().ExportReport(csvPath);
     const std::string csv = ReadAll(csvPath);
     const auto lines = ParseCsv(csv.substr(csv.find("\r\n\r\nkind,") + 4));
     auto column = [](const std::string& letters) {
@@ -299,24 +299,25 @@ TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
     Workbench& wb = *run.wb;
     const auto places = ReportPlaces(wb, run.dir.File("r.csv"));
     const size_t known = ReadTruth("truth_onlyA.txt").size() + ReadTruth("truth_onlyB.txt").size() +
-                         static_cast<size_t>(wb.LastRun()->Summary().DifferentCells);
+                         static_cast<size_t>(wb.Results().LastRun()->Summary().DifferentCells);
     ASSERT_EQ(places.size(), known);
     const std::string n = std::to_string(known);
-    EXPECT_EQ(wb.StatusText[2], "差异 0 / " + n);
-    EXPECT_NE(wb.StatusText[1].find("，共 " + n + " 处，"), std::string::npos) << wb.StatusText[1];
-    EXPECT_NE(wb.SummaryText().find("差异处数：" + n + "\n"), std::string::npos);
-    wb.ExportReport(run.dir.File("r.json"));
+    EXPECT_EQ(wb.State().StatusText[2], "差异 0 / " + n);
+    EXPECT_NE(wb.State().StatusText[1].find("，共 " + n + " 处，"), std::string::npos)
+        << wb.State().StatusText[1];
+    EXPECT_NE(wb.Results().SummaryText().find("差异处数：" + n + "\n"), std::string::npos);
+    wb.Results().ExportReport(run.dir.File("r.json"));
     EXPECT_NE(ReadAll(run.dir.File("r.json")).find("\"stops\":" + n + ","), std::string::npos);
-    wb.ExportReport(run.dir.File("r.html"));
+    wb.Results().ExportReport(run.dir.File("r.html"));
     EXPECT_NE(ReadAll(run.dir.File("r.html")).find("<tr><th>差异处数</th><td>" + n + "</td></tr>"),
               std::string::npos);
 
-    TDezeDataGrid &a = wb.Excel1, &b = wb.Excel2;
+    TDezeDataGrid &a = wb.Grid(Pane::File1), &b = wb.Grid(Pane::File2);
     a.SetCurCell(1, 1);
     b.SetCurCell(1, 1);
     for (size_t k = 0; k < places.size(); ++k) {
-        wb.NextDifference(Pane::File1);
-        ASSERT_EQ(wb.StatusText[2], "差异 " + std::to_string(k + 1) + " / " + n);
+        wb.Results().NextDifference(Pane::File1);
+        ASSERT_EQ(wb.State().StatusText[2], "差异 " + std::to_string(k + 1) + " / " + n);
         if (places[k].first.second > 0) {
             ASSERT_EQ(Current(a), places[k].first) << k;
         }
@@ -325,11 +326,11 @@ TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
         }
     }
     // Past the last stop the walk starts again from the first, and back.
-    wb.NextDifference(Pane::File1);
+    wb.Results().NextDifference(Pane::File1);
     EXPECT_EQ(Current(a), places.front().first);
-    EXPECT_EQ(wb.StatusText[2], "差异 1 / " + n);
-    wb.PreviousDifference(Pane::File1);
-    EXPECT_EQ(wb.StatusText[2], "差异 " + n + " / " + n);
+    EXPECT_EQ(wb.State().StatusText[2], "差异 1 / " + n);
+    wb.Results().PreviousDifference(Pane::File1);
+    EXPECT_EQ(wb.State().StatusText[2], "差异 " + n + " / " + n);
     EXPECT_EQ(Current(a), places.back().first) << "B's last row without a partner, appended to A";
     EXPECT_EQ(Current(b), places.back().second);
     EXPECT_TRUE(run.ui.Messages.empty());
@@ -338,22 +339,22 @@ TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
 TEST(KeyedPair, NavigationFollowsThePaneAfterPruningAndReload) {
     ComparedPair run;
     Workbench& wb = *run.wb;
-    TDezeDataGrid& a = wb.Excel1;
+    TDezeDataGrid& a = wb.Grid(Pane::File1);
     const auto places = ReportPlaces(wb, run.dir.File("r.csv"));
     std::vector<std::string> appendedKeys;
     for (int r = 602; r < a.RowCount(); ++r)
         appendedKeys.push_back(Utf16ToUtf8(a.Cells(1, r).AsString()));
     // Removing the marked rows of the range leaves the appended rows, now higher up; the changed cells
     // stay stops, seen in file 2 only; A's rows without a partner are gone.
-    wb.PruneRows(Pane::File1, true);
-    const int onlyA = wb.LastRun()->Summary().OnlyIn1;
+    wb.Panes().PruneRows(Pane::File1, true);
+    const int onlyA = wb.Results().LastRun()->Summary().OnlyIn1;
     const std::string n = std::to_string(places.size() - static_cast<size_t>(onlyA));
-    EXPECT_EQ(wb.StatusText[2], "差异 0 / " + n);
+    EXPECT_EQ(wb.State().StatusText[2], "差异 0 / " + n);
     std::vector<std::string> visited;
     a.SetCurCell(1, 1);
     for (size_t i = 0; i + onlyA < places.size(); ++i) {
         const auto before = Current(a);
-        wb.NextDifference(Pane::File1);
+        wb.Results().NextDifference(Pane::File1);
         if (Current(a) != before)
             visited.push_back(Utf16ToUtf8(a.Cells(1, a.Selection().CurRow).AsString()));
     }
@@ -361,13 +362,13 @@ TEST(KeyedPair, NavigationFollowsThePaneAfterPruningAndReload) {
 
     // A reloaded pane holds other rows: the run went with the rows it compared, and neither cursor moves.
     EXPECT_TRUE(run.ui.Messages.empty());
-    const auto cursor2 = Current(wb.Excel2);
-    wb.LoadWorkbook(Pane::File1, DataFile("app/keyed_pair/A.xls"), 0);
-    EXPECT_EQ(wb.LastRun(), nullptr);
+    const auto cursor2 = Current(wb.Grid(Pane::File2));
+    wb.Panes().LoadWorkbook(Pane::File1, DataFile("app/keyed_pair/A.xls"), 0);
+    EXPECT_EQ(wb.Results().LastRun(), nullptr);
     a.SetCurCell(3, 7);
-    wb.NextDifference(Pane::File1);
+    wb.Results().NextDifference(Pane::File1);
     EXPECT_EQ(Current(a), std::pair(3, 7));
-    EXPECT_EQ(Current(wb.Excel2), cursor2);
+    EXPECT_EQ(Current(wb.Grid(Pane::File2)), cursor2);
     EXPECT_EQ(run.ui.Messages, std::vector<std::string>{kMsgNoRun});
 }
 
@@ -402,28 +403,28 @@ TEST(KeyedPair, ExportReportWritesTheFormatOfTheChosenNameAndSaysWhere) {
     Workbench wb(ui, dir.Path());
     ASSERT_TRUE(wb.StartUp());
     wb.SetClock(clock);
-    wb.LoadConfig("000001");
+    wb.Configs().LoadConfig("000001");
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty());
-    wb.FileName1 = "changed afterwards.xls";  // the report names what the run compared
+    wb.SetFileName(Pane::File1, "changed afterwards.xls");  // the report names what the run compared
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
         ui.SavePresets.clear();
         ui.FileAnswers.push_back(dir.File(c.answer));
-        wb.ExportReport();
+        wb.Results().ExportReport();
         EXPECT_EQ(ui.SavePresets, std::vector<std::string>{DataFile("app/keyed_pair/A_差异报告.html")});
         const std::string report = ReadAll(dir.File(c.written));
         EXPECT_EQ(report.rfind(c.starts, 0), 0u);
         for (const std::string& named :
-             {DataFile("app/keyed_pair/A.xls"), DataFile("app/keyed_pair/B.xls"), wb.SheetNames[0][0],
+             {DataFile("app/keyed_pair/A.xls"), DataFile("app/keyed_pair/B.xls"), wb.State().SheetNames[0][0],
               std::string("generated pair"), std::string("000001"), std::string("2026-06-01 09:30:00")})
             EXPECT_NE(report.find(named), std::string::npos) << named;
         EXPECT_EQ(ui.Messages, std::vector<std::string>{ReportWrittenMessage(dir.File(c.written))});
     }
     ui.Messages.clear();
     ui.FileAnswers.push_back(dir.File("r.txt"));
-    wb.ExportReport();
+    wb.Results().ExportReport();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"差异报告只能保存为 .html、.csv 或 .json 文件"});
     EXPECT_FALSE(Exists(dir.File("r.txt")));
 }
@@ -434,11 +435,11 @@ TEST(KeyedPair, NoRunNoReportNoNavigation) {
     ScriptedUi ui;
     Workbench wb(ui, dir.Path());
     ASSERT_TRUE(wb.StartUp());
-    wb.NextDifference(Pane::File1);
-    wb.ExportReport();
+    wb.Results().NextDifference(Pane::File1);
+    wb.Results().ExportReport();
     EXPECT_EQ(ui.Messages, (std::vector<std::string>{kMsgNoRun, kMsgNoRun}));
-    EXPECT_EQ(wb.LastRun(), nullptr);
-    EXPECT_EQ(wb.SummaryText(), "");
+    EXPECT_EQ(wb.Results().LastRun(), nullptr);
+    EXPECT_EQ(wb.Results().SummaryText(), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/file_error.h"
 #include "scripted_ui.h"
 #include "support/unprivileged.h"
+#include "support/workbench_state.h"
 #include "xlsio/grid_entry.h"
 
 using namespace pelsora;
@@ -27,18 +28,18 @@ using SheetTexts = std::map<std::pair<int, int>, std::u16string>;
 class PaneCommands : public ::testing::Test {
   protected:
     PaneCommands() : wb(ui, TemplateDir()) {
-        wb.ResetSettings();
-        for (TDezeDataGrid* pane : {&wb.Excel1, &wb.Excel2}) {
+        wb.Settings().ResetSettings();
+        for (TDezeDataGrid* pane : {&wb.Grid(Pane::File1), &wb.Grid(Pane::File2)}) {
             pane->SetRowCount(40);
             pane->SetColCount(40);
         }
     }
-    TZcCellRef Set(int col, int row) { return wb.Grid_set.Cells(col, row); }
-    void ChooseMode(std::u16string_view mode) { wb.Grid_set.CellTextEdited(2, 1, mode); }
+    TZcCellRef Set(int col, int row) { return wb.SettingsGrid().Cells(col, row); }
+    void ChooseMode(std::u16string_view mode) { wb.SettingsGrid().CellTextEdited(2, 1, mode); }
     // The texts of every settings cell, columns 1 to 3.
     SheetTexts Texts() {
         SheetTexts out;
-        for (int row = 1; row < wb.Grid_set.RowCount(); ++row)
+        for (int row = 1; row < wb.SettingsGrid().RowCount(); ++row)
             for (int col = 1; col <= 3; ++col)
                 out[{col, row}] = Set(col, row).AsString();
         return out;
@@ -91,17 +92,17 @@ TEST_F(PaneCommands, PaneMenuItemsWriteTheSettingsSheet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wb.ResetSettings();
+        wb.Settings().ResetSettings();
         ChooseMode(u"列式比较");
-        wb.AddPairRow();
-        wb.AddPairRow();
-        wb.Grid_set.SetCurCell(1, c.settingsRow);
-        wb.PaneGrid(c.pane).SetCurCell(c.curCol, c.curRow);
+        wb.Settings().AddPairRow();
+        wb.Settings().AddPairRow();
+        wb.SettingsGrid().SetCurCell(1, c.settingsRow);
+        wb.Grid(c.pane).SetCurCell(c.curCol, c.curRow);
         SheetTexts expected = Texts();
         for (const Write& w : c.writes)
             expected[{w.col, w.row}] = w.text;
         ui.Messages.clear();
-        wb.RunPaneItem(c.pane, c.item);
+        wb.Panes().RunPaneItem(c.pane, c.item);
         EXPECT_EQ(Texts(), expected);
         // A command that writes nothing says why.
         if (c.writes.empty())
@@ -131,10 +132,10 @@ TEST_F(PaneCommands, SelectRegionWritesTheSelectedRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wb.ResetSettings();
+        wb.Settings().ResetSettings();
         ChooseMode(u"区域比较");
-        c.select(wb.Excel2);
-        wb.RunPaneItem(Pane::File2, PaneItem::SelectRegion);
+        c.select(wb.Grid(Pane::File2));
+        wb.Panes().RunPaneItem(Pane::File2, PaneItem::SelectRegion);
         EXPECT_EQ(Set(2, 5).AsInteger(), c.firstRow);
         EXPECT_EQ(Set(3, 5).AsInteger(), c.lastRow);
         EXPECT_EQ(Set(2, 7).AsInteger(), c.firstCol);
@@ -145,55 +146,55 @@ TEST_F(PaneCommands, SelectRegionWritesTheSelectedRange) {
 
 TEST_F(PaneCommands, RegionCaptureFollowsTheSelectedPaneOnlyInRegionComparison) {
     ChooseMode(u"区域比较");
-    wb.Excel1.SetCurCell(4, 4);
-    wb.Excel2.SelectRange(2, 3, 4, 4);  // 3 columns x 2 rows
+    wb.Grid(Pane::File1).SetCurCell(4, 4);
+    wb.Grid(Pane::File2).SelectRange(2, 3, 4, 4);  // 3 columns x 2 rows
     EXPECT_EQ(Set(2, 5).AsInteger(), 3);
     EXPECT_EQ(Set(3, 5).AsInteger(), 4);
     EXPECT_EQ(Set(2, 7).AsInteger(), 2);
     EXPECT_EQ(Set(3, 7).AsInteger(), 4);
-    EXPECT_EQ(wb.Region2, (PaneRegion{2, 3, 4, 4}));
+    EXPECT_EQ(wb.State().Region2, (PaneRegion{2, 3, 4, 4}));
     EXPECT_EQ(Set(2, 4).AsInteger(), 1);
     EXPECT_EQ(Set(3, 6).AsString(), u"");
-    EXPECT_EQ(wb.Region1, PaneRegion{});
+    EXPECT_EQ(wb.State().Region1, PaneRegion{});
 
     // A single cell, or any range in keyed comparison, changes nothing.
     SheetTexts before = Texts();
-    wb.Excel1.SelectRange(6, 6, 6, 6);
+    wb.Grid(Pane::File1).SelectRange(6, 6, 6, 6);
     EXPECT_EQ(Texts(), before);
     ChooseMode(u"列式比较");
     before = Texts();
-    wb.Excel1.SelectRange(1, 1, 5, 20);
+    wb.Grid(Pane::File1).SelectRange(1, 1, 5, 20);
     EXPECT_EQ(Texts(), before);
-    EXPECT_EQ(wb.Region1, PaneRegion{});
+    EXPECT_EQ(wb.State().Region1, PaneRegion{});
 }
 
 TEST_F(PaneCommands, OpenFileLoadsThePaneOrLeavesEverythingOnCancel) {
-    wb.FileName1 = "keep.xls";
-    wb.Label1 = "keep";
-    wb.Excel1.Cells(1, 1).SetAsString(u"before");
+    wb.SetFileName(Pane::File1, "keep.xls");
+    test::WritableState(wb).Label1 = "keep";
+    wb.Grid(Pane::File1).Cells(1, 1).SetAsString(u"before");
     ui.FileAnswers.push_back(std::nullopt);
-    wb.OpenFile(Pane::File1);
-    EXPECT_EQ(wb.FileName1, "keep.xls");
-    EXPECT_EQ(wb.Label1, "keep");
-    EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"before");
+    wb.Panes().OpenFile(Pane::File1);
+    EXPECT_EQ(wb.State().FileName1, "keep.xls");
+    EXPECT_EQ(wb.State().Label1, "keep");
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), u"before");
 
     const std::string file = DataFile("app/stock_end.xls");
     ui.FileAnswers.push_back(file);
-    wb.OpenFile(Pane::File1);
-    EXPECT_EQ(wb.FileName1, file);
-    EXPECT_EQ(wb.Label1, file);
-    EXPECT_EQ(wb.Excel1.Cells(1, 2).AsString(), u"BG-1001");
-    EXPECT_EQ(wb.Excel1.RowCount(), 33);
-    EXPECT_EQ(wb.Excel1.Color(), kColorWhite);
+    wb.Panes().OpenFile(Pane::File1);
+    EXPECT_EQ(wb.State().FileName1, file);
+    EXPECT_EQ(wb.State().Label1, file);
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 2).AsString(), u"BG-1001");
+    EXPECT_EQ(wb.Grid(Pane::File1).RowCount(), 33);
+    EXPECT_EQ(wb.Grid(Pane::File1).Color(), kColorWhite);
     EXPECT_TRUE(ui.Messages.empty());
 
     // A file that cannot be read: the message names it and says why; the pane and its label stay.
     const std::string bad = DataFile("xls/bad.xls");
-    wb.Label2 = "stale";
+    test::WritableState(wb).Label2 = "stale";
     ui.FileAnswers.push_back(bad);
-    wb.OpenFile(Pane::File2);
+    wb.Panes().OpenFile(Pane::File2);
     EXPECT_EQ(ui.Errors, std::vector<std::string>{"打开文件错误！" + bad + "\n这个文件不是 Excel 工作簿。"});
-    EXPECT_EQ(wb.Label2, "stale");
+    EXPECT_EQ(wb.State().Label2, "stale");
 }
 
 // A workbook that takes a while to read is read on a worker: meanwhile the window is painted with a
@@ -201,32 +202,32 @@ TEST_F(PaneCommands, OpenFileLoadsThePaneOrLeavesEverythingOnCancel) {
 TEST_F(PaneCommands, ALongOpenKeepsTheWindowPaintedWithABusyBar) {
     TempDir dir;
     const std::string file = dir.File("large.xls");
-    wb.Excel2.SetRowCount(30001);
-    wb.Excel2.SetColCount(11);
-    for (int row = 1; row < wb.Excel2.RowCount(); ++row)
-        for (int col = 1; col < wb.Excel2.ColCount(); ++col)
-            wb.Excel2.Cells(col, row).SetAsFloat(row * 0.5 + col);
-    wb.SavePane(Pane::File2, file);
+    wb.Grid(Pane::File2).SetRowCount(30001);
+    wb.Grid(Pane::File2).SetColCount(11);
+    for (int row = 1; row < wb.Grid(Pane::File2).RowCount(); ++row)
+        for (int col = 1; col < wb.Grid(Pane::File2).ColCount(); ++col)
+            wb.Grid(Pane::File2).Cells(col, row).SetAsFloat(row * 0.5 + col);
+    wb.Panes().SavePane(Pane::File2, file);
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
 
-    wb.BusyAfter = std::chrono::milliseconds(0);
-    const int settingsRows = wb.Grid_set.RowCount();
+    wb.SetBusyAfter(std::chrono::milliseconds(0));
+    const int settingsRows = wb.SettingsGrid().RowCount();
     std::vector<int> barMaxima;
     ui.DuringProcessMessages = [&] {
-        barMaxima.push_back(wb.ProgressMax);
-        wb.AddPairRow();
+        barMaxima.push_back(wb.State().ProgressMax);
+        wb.Settings().AddPairRow();
     };
     ui.FileAnswers.push_back(file);
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     ui.DuringProcessMessages = nullptr;
 
     ASSERT_FALSE(barMaxima.empty());
     EXPECT_EQ(barMaxima, std::vector<int>(barMaxima.size(), 0));
-    EXPECT_EQ(wb.Grid_set.RowCount(), settingsRows);
-    EXPECT_EQ(wb.ProgressMax, 100);
-    EXPECT_EQ(wb.Label1, file);
-    EXPECT_EQ(wb.Excel1.RowCount(), 30001);
-    EXPECT_EQ(wb.Excel1.Cells(10, 30000).AsString(), u"15010");
+    EXPECT_EQ(wb.SettingsGrid().RowCount(), settingsRows);
+    EXPECT_EQ(wb.State().ProgressMax, 100);
+    EXPECT_EQ(wb.State().Label1, file);
+    EXPECT_EQ(wb.Grid(Pane::File1).RowCount(), 30001);
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(10, 30000).AsString(), u"15010");
 }
 
 TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
@@ -280,24 +281,24 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
         ui.Errors.clear();
-        wb.Label1 = "stale";
-        wb.Excel1.Cells(1, 1).SetAsString(u"before");
-        wb.Excel1.Columns(3).SetVisible(false);
-        wb.Excel1.SetColWidth(2, 150);
-        TZcFont big = wb.Excel1.Font();
+        test::WritableState(wb).Label1 = "stale";
+        wb.Grid(Pane::File1).Cells(1, 1).SetAsString(u"before");
+        wb.Grid(Pane::File1).Columns(3).SetVisible(false);
+        wb.Grid(Pane::File1).SetColWidth(2, 150);
+        TZcFont big = wb.Grid(Pane::File1).Font();
         big.Height = -20;
-        wb.Excel1.SetFont(big);
+        wb.Grid(Pane::File1).SetFont(big);
         ui.FileAnswers.push_back(c.file);
         {
             std::optional<test::TUnprivileged> user;
             if (c.file == locked)
                 user.emplace(std::vector<std::string>{dir.Path()});
-            wb.OpenFile(Pane::File1);
+            wb.Panes().OpenFile(Pane::File1);
         }
         // A new file opens at its first sheet: a sheet past the last is one chosen in the sheet box.
         if (std::string(c.name).find("sheet number") != std::string::npos) {
             ASSERT_TRUE(ui.Messages.empty());
-            wb.ChooseSheet(Pane::File1, 9);
+            wb.Panes().ChooseSheet(Pane::File1, 9);
         }
         const std::string head = "打开文件错误！" + c.file + "\n";
         if (c.why.empty()) {
@@ -310,21 +311,21 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
         EXPECT_EQ(ui.Messages, ui.Errors);
         // A sheet past the last keeps the workbook opened at its first sheet.
         if (std::string(c.name).find("sheet number") != std::string::npos) {
-            EXPECT_EQ(wb.Label1, c.file);
-            EXPECT_EQ(wb.SheetNo1, 0);
+            EXPECT_EQ(wb.State().Label1, c.file);
+            EXPECT_EQ(wb.State().SheetNo1, 0);
             continue;
         }
-        EXPECT_EQ(wb.Label1, "stale");
-        EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"before") << "the pane keeps what it showed";
-        EXPECT_FALSE(wb.Excel1.Columns(3).Visible());
-        EXPECT_EQ(wb.Excel1.ColWidth(2), 150);
-        EXPECT_EQ(wb.Excel1.Font(), big);
+        EXPECT_EQ(wb.State().Label1, "stale");
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), u"before") << "the pane keeps what it showed";
+        EXPECT_FALSE(wb.Grid(Pane::File1).Columns(3).Visible());
+        EXPECT_EQ(wb.Grid(Pane::File1).ColWidth(2), 150);
+        EXPECT_EQ(wb.Grid(Pane::File1).Font(), big);
     }
     // A cut compound file is damaged: the reason carries the reading layer's own words.
     ui.Errors.clear();
-    wb.SheetNo1 = 0;
+    wb.SetSheetNumber(Pane::File1, 0);
     ui.FileAnswers.push_back(write("cut.xls", cut));
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     ASSERT_EQ(ui.Errors.size(), 1u);
     EXPECT_NE(ui.Errors[0].find("文件已损坏，无法读取："), std::string::npos) << ui.Errors[0];
 }
@@ -335,15 +336,15 @@ TEST_F(PaneCommands, ARelativeFileNameLiesInTheProgramDirectory) {
     std::filesystem::copy_file(DataFile("app/stock_end.xls"), dir.File("examples/end.xls"));
     ScriptedUi ui2;
     Workbench other(ui2, dir.Path());
-    EXPECT_EQ(other.ResolvePath("examples/end.xls"), dir.File("examples/end.xls"));
-    EXPECT_EQ(other.ResolvePath("/abs/end.xls"), "/abs/end.xls");
-    EXPECT_EQ(other.ResolvePath(""), "");
-    other.FileName1 = "examples/end.xls";
-    other.FileName2 = "examples/end.xls";
-    other.OpenBoth();
+    EXPECT_EQ(other.Panes().ResolvePath("examples/end.xls"), dir.File("examples/end.xls"));
+    EXPECT_EQ(other.Panes().ResolvePath("/abs/end.xls"), "/abs/end.xls");
+    EXPECT_EQ(other.Panes().ResolvePath(""), "");
+    other.SetFileName(Pane::File1, "examples/end.xls");
+    other.SetFileName(Pane::File2, "examples/end.xls");
+    other.Panes().OpenBoth();
     EXPECT_TRUE(ui2.Messages.empty());
-    EXPECT_EQ(other.Excel1.Cells(1, 2).AsString(), u"BG-1001");
-    EXPECT_EQ(other.FileName1, "examples/end.xls") << "the box keeps the name as stored";
+    EXPECT_EQ(other.Grid(Pane::File1).Cells(1, 2).AsString(), u"BG-1001");
+    EXPECT_EQ(other.State().FileName1, "examples/end.xls") << "the box keeps the name as stored";
 }
 
 TEST_F(PaneCommands, SheetNamesComeWithTheWorkbookAndAnotherSheetReopensThePane) {
@@ -355,24 +356,24 @@ TEST_F(PaneCommands, SheetNamesComeWithTheWorkbookAndAnotherSheetReopensThePane)
     const std::u16string second = probe.Cells(1, 1).AsString();
 
     ui.FileAnswers.push_back(file);
-    wb.OpenFile(Pane::File2);
-    ASSERT_EQ(wb.SheetNames[1].size(), names.size());
+    wb.Panes().OpenFile(Pane::File2);
+    ASSERT_EQ(wb.State().SheetNames[1].size(), names.size());
     for (size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(wb.SheetNames[1][i], Utf16ToUtf8(names[i]));
-    EXPECT_TRUE(wb.SheetNames[0].empty());
+        EXPECT_EQ(wb.State().SheetNames[1][i], Utf16ToUtf8(names[i]));
+    EXPECT_TRUE(wb.State().SheetNames[0].empty());
 
-    wb.ChooseSheet(Pane::File2, 1);
-    EXPECT_EQ(wb.SheetNo2, 1);
-    EXPECT_EQ(wb.Excel2.Cells(1, 1).AsString(), second);
-    EXPECT_EQ(wb.Label2, file);
+    wb.Panes().ChooseSheet(Pane::File2, 1);
+    EXPECT_EQ(wb.State().SheetNo2, 1);
+    EXPECT_EQ(wb.Grid(Pane::File2).Cells(1, 1).AsString(), second);
+    EXPECT_EQ(wb.State().Label2, file);
     EXPECT_TRUE(ui.Messages.empty());
 
     // A pane that shows no workbook keeps the number for its next open.
-    wb.Excel1.Cells(1, 1).SetAsString(u"typed");
-    wb.FileName1 = file;
-    wb.ChooseSheet(Pane::File1, 1);
-    EXPECT_EQ(wb.SheetNo1, 1);
-    EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"typed");
+    wb.Grid(Pane::File1).Cells(1, 1).SetAsString(u"typed");
+    wb.SetFileName(Pane::File1, file);
+    wb.Panes().ChooseSheet(Pane::File1, 1);
+    EXPECT_EQ(wb.State().SheetNo1, 1);
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), u"typed");
 }
 
 // A new file opens at the sheet of the same name as the one the pane showed, else at its first sheet,
@@ -395,29 +396,29 @@ TEST_F(PaneCommands, ANewFileOpensAtTheSheetOfTheSameNameOrAtItsFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wb.SheetNo1 = c.sheet;
+        wb.SetSheetNumber(Pane::File1, c.sheet);
         ui.FileAnswers.push_back(DataFile(c.file));
-        wb.OpenFile(Pane::File1);
+        wb.Panes().OpenFile(Pane::File1);
         ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-        EXPECT_EQ(wb.SheetNo1, c.opened);
-        EXPECT_EQ(wb.SheetNames[0][static_cast<size_t>(wb.SheetNo1)], c.sheetName);
+        EXPECT_EQ(wb.State().SheetNo1, c.opened);
+        EXPECT_EQ(wb.State().SheetNames[0][static_cast<size_t>(wb.State().SheetNo1)], c.sheetName);
     }
-    wb.ChooseSheet(Pane::File1, 2);
-    ASSERT_EQ(wb.SheetNames[0][2], "After");
+    wb.Panes().ChooseSheet(Pane::File1, 2);
+    ASSERT_EQ(wb.State().SheetNames[0][2], "After");
     TDezeDataGrid after;
     OpenSheetAsPane(after, DataFile("xls/gnm_chart.xls"), 1);
     ui.FileAnswers.push_back(DataFile("xls/gnm_chart.xls"));
-    wb.OpenFile(Pane::File1);
-    EXPECT_EQ(wb.SheetNo1, 1) << "After is the second worksheet of gnm_chart.xls";
-    EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), after.Cells(1, 1).AsString());
-    EXPECT_EQ(wb.Label1, DataFile("xls/gnm_chart.xls"));
+    wb.Panes().OpenFile(Pane::File1);
+    EXPECT_EQ(wb.State().SheetNo1, 1) << "After is the second worksheet of gnm_chart.xls";
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), after.Cells(1, 1).AsString());
+    EXPECT_EQ(wb.State().Label1, DataFile("xls/gnm_chart.xls"));
     EXPECT_TRUE(ui.Messages.empty());
 }
 
 // Find goes from the current cell to the next cell whose shown text holds the text, row by row, and
 // wraps; numbers are found as they show.
 TEST_F(PaneCommands, FindMovesToTheNextCellShowingTheTextAndWraps) {
-    TDezeDataGrid& pane = wb.Excel2;
+    TDezeDataGrid& pane = wb.Grid(Pane::File2);
     pane.Cells(2, 1).SetAsString(u"苹果汁");
     pane.Cells(1, 3).SetAsString(u"青苹果");
     pane.Cells(4, 3).SetAsFloat(0.5);
@@ -439,15 +440,15 @@ TEST_F(PaneCommands, FindMovesToTheNextCellShowingTheTextAndWraps) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.text);
-        wb.FindText(Pane::File2, s.text);
+        wb.Results().FindText(Pane::File2, s.text);
         EXPECT_EQ(std::pair(pane.Selection().CurCol, pane.Selection().CurRow), std::pair(s.col, s.row));
-        EXPECT_EQ(wb.StatusText[2], s.status);
+        EXPECT_EQ(wb.State().StatusText[2], s.status);
     }
     EXPECT_TRUE(ui.Messages.empty());
-    wb.FindText(Pane::File2, "香蕉");
+    wb.Results().FindText(Pane::File2, "香蕉");
     EXPECT_EQ(ui.Messages, std::vector<std::string>{NotFoundMessage("香蕉")});
     EXPECT_EQ(std::pair(pane.Selection().CurCol, pane.Selection().CurRow), std::pair(4, 3)) << "stays";
-    EXPECT_EQ(wb.Excel1.Selection().CurRow, 1) << "the other pane is left alone";
+    EXPECT_EQ(wb.Grid(Pane::File1).Selection().CurRow, 1) << "the other pane is left alone";
 }
 
 TEST_F(PaneCommands, OpeningAFileResetsEveryRowAndColumnOfThePane) {
@@ -465,13 +466,13 @@ TEST_F(PaneCommands, OpeningAFileResetsEveryRowAndColumnOfThePane) {
     SaveToXls(source, dir.File("hidden.xls"), u"S");
 
     ui.FileAnswers.push_back(dir.File("hidden.xls"));
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     ASSERT_TRUE(ui.Messages.empty());
-    EXPECT_FALSE(wb.Excel1.Columns(4).Visible());
-    EXPECT_FALSE(wb.Excel1.Rows(3).Visible()) << "hidden rows are read as hidden";
+    EXPECT_FALSE(wb.Grid(Pane::File1).Columns(4).Visible());
+    EXPECT_FALSE(wb.Grid(Pane::File1).Rows(3).Visible()) << "hidden rows are read as hidden";
 
     // The hidden row stays hidden in "另存文件", as hidden columns do.
-    wb.SavePane(Pane::File1, dir.File("again.xls"));
+    wb.Panes().SavePane(Pane::File1, dir.File("again.xls"));
     TDezeDataGrid back;
     OpenSheetAsPane(back, dir.File("again.xls"), 0);
     EXPECT_FALSE(back.Rows(3).Visible());
@@ -480,11 +481,11 @@ TEST_F(PaneCommands, OpeningAFileResetsEveryRowAndColumnOfThePane) {
 
     // The next file in the same pane starts afresh.
     ui.FileAnswers.push_back(DataFile("app/stock_end.xls"));
-    wb.OpenFile(Pane::File1);
-    EXPECT_TRUE(wb.Excel1.Columns(4).Visible());
-    EXPECT_TRUE(wb.Excel1.Rows(3).Visible());
-    EXPECT_NE(wb.Excel1.ColWidth(2), 150);
-    wb.SavePane(Pane::File1, dir.File("next.xls"));
+    wb.Panes().OpenFile(Pane::File1);
+    EXPECT_TRUE(wb.Grid(Pane::File1).Columns(4).Visible());
+    EXPECT_TRUE(wb.Grid(Pane::File1).Rows(3).Visible());
+    EXPECT_NE(wb.Grid(Pane::File1).ColWidth(2), 150);
+    wb.Panes().SavePane(Pane::File1, dir.File("next.xls"));
     TDezeDataGrid saved;
     OpenSheetAsPane(saved, dir.File("next.xls"), 0);
     EXPECT_TRUE(saved.Columns(4).Visible()) << "nothing of the last file is written hidden";
@@ -508,30 +509,30 @@ TEST_F(PaneCommands, OpenBothNeedsBothNameBoxes) {
         SCOPED_TRACE(c.name);
         ScriptedUi person;
         Workbench bench(person, TemplateDir());
-        bench.Excel1.SetRowCount(40);
-        bench.Excel2.SetRowCount(40);
-        bench.FileName1 = c.box1;
-        bench.FileName2 = c.box2;
-        bench.OpenBoth();
+        bench.Grid(Pane::File1).SetRowCount(40);
+        bench.Grid(Pane::File2).SetRowCount(40);
+        bench.SetFileName(Pane::File1, c.box1);
+        bench.SetFileName(Pane::File2, c.box2);
+        bench.Panes().OpenBoth();
         EXPECT_EQ(person.Messages, c.messages);
-        EXPECT_EQ(bench.Excel1.RowCount(), c.rows1);
-        EXPECT_EQ(bench.Excel2.RowCount(), c.rows2);
-        EXPECT_EQ(bench.Label1, "");
-        EXPECT_EQ(bench.Label2, "");
+        EXPECT_EQ(bench.Grid(Pane::File1).RowCount(), c.rows1);
+        EXPECT_EQ(bench.Grid(Pane::File2).RowCount(), c.rows2);
+        EXPECT_EQ(bench.State().Label1, "");
+        EXPECT_EQ(bench.State().Label2, "");
     }
 }
 
 TEST_F(PaneCommands, SaveFileNamesTheSheetAfterThePaneSheetNumberAndAddsTheExtension) {
     TempDir dir;
-    wb.Excel2.Cells(1, 1).SetAsString(u"对照");
-    wb.Excel2.Cells(2, 1).SetAsInteger(42);
-    wb.SheetNo2 = 2.7;  // rounded down
+    wb.Grid(Pane::File2).Cells(1, 1).SetAsString(u"对照");
+    wb.Grid(Pane::File2).Cells(2, 1).SetAsInteger(42);
+    wb.SetSheetNumber(Pane::File2, 2.7);  // rounded down
     ui.FileAnswers.push_back(std::nullopt);
-    wb.RunPaneItem(Pane::File2, PaneItem::SaveFile);
+    wb.Panes().RunPaneItem(Pane::File2, PaneItem::SaveFile);
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 
     ui.FileAnswers.push_back(dir.File("结果"));
-    wb.RunPaneItem(Pane::File2, PaneItem::SaveFile);
+    wb.Panes().RunPaneItem(Pane::File2, PaneItem::SaveFile);
     ASSERT_TRUE(Exists(dir.File("结果.xls")));
     TDezeDataGrid back;
     std::vector<std::u16string> sheets;
@@ -542,7 +543,7 @@ TEST_F(PaneCommands, SaveFileNamesTheSheetAfterThePaneSheetNumberAndAddsTheExten
 
     // A name with an extension of its own keeps it.
     ui.FileAnswers.push_back(dir.File("copy.dat"));
-    wb.RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
     EXPECT_TRUE(Exists(dir.File("copy.dat")));
     EXPECT_TRUE(ui.Messages.empty());
 }

@@ -50,10 +50,10 @@ class QuickCompare : public ::testing::Test {
     void StoreKeyedOnId() {
         ScriptedUi ui;
         Workbench wb(ui, TemplateDir());
-        wb.ResetSettings();
+        wb.Settings().ResetSettings();
         TNumberReader numbers;
         ConfigRecord r;
-        static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(wb.Grid_set, numbers);
+        static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(wb.SettingsGrid(), numbers);
         r.name = "手工配置";
         r.bjwj = file1;
         r.dzwj = file2;
@@ -198,20 +198,20 @@ TEST_F(QuickCompare, WithoutAKeyTheUsedRangesAreComparedAsRegions) {
 class QuickCommands : public QuickCompare {
   protected:
     void OpenKeyed() {
-        wb.ResetSettings();
+        wb.Settings().ResetSettings();
         ASSERT_TRUE(test::OpenPriceListsKeyed(wb, file1, file2));
     }
     std::vector<std::string> PairRows() {
         std::vector<std::string> rows;
-        for (int r = kSetFirstPairRow; r < wb.Grid_set.RowCount(); ++r)
-            rows.push_back(Utf16ToUtf8(wb.Grid_set.Cells(1, r).AsString() + u" " +
-                                       wb.Grid_set.Cells(2, r).AsString() + u" " +
-                                       wb.Grid_set.Cells(3, r).AsString()));
+        for (int r = kSetFirstPairRow; r < wb.SettingsGrid().RowCount(); ++r)
+            rows.push_back(Utf16ToUtf8(wb.SettingsGrid().Cells(1, r).AsString() + u" " +
+                                       wb.SettingsGrid().Cells(2, r).AsString() + u" " +
+                                       wb.SettingsGrid().Cells(3, r).AsString()));
         return rows;
     }
     std::string Key(int row) {
-        return Utf16ToUtf8(wb.Grid_set.Cells(kSetColFirst, row).AsString() + u"," +
-                           wb.Grid_set.Cells(kSetColLast, row).AsString());
+        return Utf16ToUtf8(wb.SettingsGrid().Cells(kSetColFirst, row).AsString() + u"," +
+                           wb.SettingsGrid().Cells(kSetColLast, row).AsString());
     }
 
     ScriptedUi ui;
@@ -220,10 +220,10 @@ class QuickCommands : public QuickCompare {
 
 TEST_F(QuickCommands, PairByTitlesAsksForTheActionAndLeavesTheKeyOut) {
     OpenKeyed();
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile1Cols).SetAsInteger(2);
-    wb.Grid_set.Cells(kSetColFirst, kSetRowFile2Cols).SetAsInteger(1);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Cols).SetAsInteger(2);
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile2Cols).SetAsInteger(1);
     ui.Answers = {3};  // "文件2设置颜色"
-    wb.PairColumnsByTitles();
+    wb.Quick().PairColumnsByTitles();
     const std::vector<std::string> paired = {"1-A 4-D 文件2设置颜色", "3-C 3-C 文件2设置颜色",
                                              "4-D 6-F 文件2设置颜色", "6-F 2-B 文件2设置颜色"};
     EXPECT_EQ(PairRows(), paired);
@@ -236,8 +236,8 @@ TEST_F(QuickCommands, PairByTitlesAsksForTheActionAndLeavesTheKeyOut) {
                   "关键列不参与配对：\r文件1：“编号”\r文件2：“编号”"});
 
     // Pair rows exist: the question says they are replaced, and closing it keeps them.
-    wb.Grid_set.Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"更新文件1");
-    wb.PairColumnsByTitles();
+    wb.SettingsGrid().Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"更新文件1");
+    wb.Quick().PairColumnsByTitles();
     ASSERT_EQ(ui.Questions.size(), 2u);
     EXPECT_NE(ui.Questions[1].find("将替换现有的 4 行比较内容设置。"), std::string::npos) << ui.Questions[1];
     EXPECT_EQ(PairRows()[0], "1-A 4-D 更新文件1");
@@ -247,7 +247,7 @@ TEST_F(QuickCommands, SuggestedKeyIsFilledInOnlyWhenTaken) {
     OpenKeyed();
     const std::string before1 = Key(kSetRowFile1Cols), before2 = Key(kSetRowFile2Cols);
     ui.Answers = {1};  // "取消"
-    wb.SuggestKeyColumns();
+    wb.Quick().SuggestKeyColumns();
     ASSERT_EQ(ui.Questions.size(), 1u) << (ui.Messages.empty() ? "" : ui.Messages[0]);
     EXPECT_EQ(ui.Questions[0],
               "建议关键列 文件1 B 编号 = 文件2 A 编号：匹配 55 行，相同单元格 201，无对应 9 "
@@ -256,14 +256,14 @@ TEST_F(QuickCommands, SuggestedKeyIsFilledInOnlyWhenTaken) {
     EXPECT_EQ(Key(kSetRowFile2Cols), before2);
 
     ui.Answers = {0};  // "采用"
-    wb.SuggestKeyColumns();
+    wb.Quick().SuggestKeyColumns();
     EXPECT_EQ(Key(kSetRowFile1Cols), "2,");
     EXPECT_EQ(Key(kSetRowFile2Cols), "1,");
     EXPECT_TRUE(ui.Messages.empty()) << ui.Messages[0];
 
-    wb.Grid_set.Cells(kSetColFirst, kSetRowMode).SetAsString(u"区域比较");
-    wb.ApplyMode();
-    wb.SuggestKeyColumns();
+    wb.SettingsGrid().Cells(kSetColFirst, kSetRowMode).SetAsString(u"区域比较");
+    wb.Settings().ApplyMode();
+    wb.Quick().SuggestKeyColumns();
     EXPECT_EQ(ui.Messages,
               std::vector<std::string>{"关键列只用于列式比较：请先在“处理方式”右边选择“列式比较”。"});
 }
@@ -271,7 +271,7 @@ TEST_F(QuickCommands, SuggestedKeyIsFilledInOnlyWhenTaken) {
 TEST_F(QuickCommands, QuickCompareProposesInOneQuestionThenRunsAnUnsavedConfiguration) {
     ui.FileAnswers = {file1, file2};
     ui.Answers = {0};  // "比较"
-    wb.QuickCompare();
+    wb.Quick().QuickCompare();
     ASSERT_EQ(ui.Questions.size(), 1u);
     EXPECT_EQ(ui.Questions[0],
               "关键列 文件1 B 编号 = 文件2 A 编号：匹配 55 行，相同单元格 201，无对应 9 行\r比较列：1-A = "
@@ -279,20 +279,20 @@ TEST_F(QuickCommands, QuickCompareProposesInOneQuestionThenRunsAnUnsavedConfigur
               "3-C、4-D = 6-F、6-F = "
               "2-B\r以下标题没有唯一对应的标题，未配对：\r文件1：“单价”、“备注”\r文件2：“价格”、"
               "“产地”\r现在比较吗？");
-    ASSERT_NE(wb.LastRun(), nullptr);
-    const TRunSummary s = wb.LastRun()->Summary();
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
+    const TRunSummary s = wb.Results().LastRun()->Summary();
     EXPECT_EQ(s.DifferentCells, 74);
     EXPECT_EQ(s.OnlyIn1, 5);
     EXPECT_EQ(s.OnlyIn2, 4);
-    EXPECT_EQ(wb.ConfigName, "快速比较");
-    EXPECT_TRUE(wb.ConfigModified());
+    EXPECT_EQ(wb.State().ConfigName, "快速比较");
+    EXPECT_TRUE(wb.Configs().ConfigModified());
 
     // Closing the proposal leaves the set-up as it is, not run.
     Workbench other(ui, TemplateDir());
     ui.FileAnswers = {file1, file2};
-    other.QuickCompare();
-    EXPECT_EQ(other.LastRun(), nullptr);
-    EXPECT_EQ(Utf16ToUtf8(other.Grid_set.Cells(kSetColFirst, kSetRowFile1Cols).AsString()), "2");
+    other.Quick().QuickCompare();
+    EXPECT_EQ(other.Results().LastRun(), nullptr);
+    EXPECT_EQ(Utf16ToUtf8(other.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Cols).AsString()), "2");
 }
 
 }  // namespace

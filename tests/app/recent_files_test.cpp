@@ -50,7 +50,7 @@ TEST(RecentFiles, NewestFirstEachOnceAtMostEight) {
 
 class RecentFilesOfTheWorkbench : public ::testing::Test {
   protected:
-    RecentFilesOfTheWorkbench() : wb(ui, TemplateDir()) { wb.ResetSettings(); }
+    RecentFilesOfTheWorkbench() : wb(ui, TemplateDir()) { wb.Settings().ResetSettings(); }
     std::string Copy(const char* name) {
         const std::string to = dir.Path() + "/" + name;
         std::filesystem::copy_file(DataFile("app/stock_begin.xls"), to);
@@ -65,36 +65,36 @@ class RecentFilesOfTheWorkbench : public ::testing::Test {
 TEST_F(RecentFilesOfTheWorkbench, EveryFileThatOpensInAPaneIsListedAndAFailedOneIsNot) {
     const std::string begin = Copy("一月.xls"), end = DataFile("app/stock_end.xls");
     ui.FileAnswers = {begin};
-    wb.OpenFile(Pane::File1);
-    wb.OpenFileInPane(Pane::File2, end);  // as a drop does
-    wb.LoadWorkbook(Pane::File1, DataFile("xls/bad.xls"), 0);
+    wb.Panes().OpenFile(Pane::File1);
+    wb.Panes().OpenFileInPane(Pane::File2, end);  // as a drop does
+    wb.Panes().LoadWorkbook(Pane::File1, DataFile("xls/bad.xls"), 0);
     EXPECT_EQ(ui.Errors.size(), 1u);
-    EXPECT_EQ(wb.RecentFiles.Items(), (Paths{end, begin}));
+    EXPECT_EQ(wb.Panes().RecentFiles().Items(), (Paths{end, begin}));
     // A configuration's relative file is listed as the program opened it, in the program directory.
     std::filesystem::copy_file(begin, TemplateDir() + "/二月.xls",
                                std::filesystem::copy_options::overwrite_existing);
-    wb.LoadWorkbook(Pane::File2, "二月.xls", 0);
-    EXPECT_EQ(wb.RecentFiles.Items(), (Paths{TemplateDir() + "/二月.xls", end, begin}));
+    wb.Panes().LoadWorkbook(Pane::File2, "二月.xls", 0);
+    EXPECT_EQ(wb.Panes().RecentFiles().Items(), (Paths{TemplateDir() + "/二月.xls", end, begin}));
 }
 
 TEST_F(RecentFilesOfTheWorkbench, AChosenFileOpensInThePaneAndAMissingOneIsSaidAndDropped) {
     const std::string kept = Copy("kept.xls"), gone = Copy("gone.xls");
-    wb.OpenFileInPane(Pane::File1, gone);
-    wb.OpenFileInPane(Pane::File1, kept);
+    wb.Panes().OpenFileInPane(Pane::File1, gone);
+    wb.Panes().OpenFileInPane(Pane::File1, kept);
     std::filesystem::remove(gone);
 
-    wb.OpenRecentFile(Pane::File2, kept);
+    wb.Panes().OpenRecentFile(Pane::File2, kept);
     EXPECT_TRUE(ui.Messages.empty());
-    EXPECT_EQ(wb.FileName2, kept);
-    EXPECT_EQ(wb.Label2, kept);
-    EXPECT_GT(wb.Excel2.RowCount(), 2);
+    EXPECT_EQ(wb.State().FileName2, kept);
+    EXPECT_EQ(wb.State().Label2, kept);
+    EXPECT_GT(wb.Grid(Pane::File2).RowCount(), 2);
 
-    const std::u16string shown = wb.Excel1.Cells(1, 1).AsString();
-    wb.OpenRecentFile(Pane::File1, gone);
+    const std::u16string shown = wb.Grid(Pane::File1).Cells(1, 1).AsString();
+    wb.Panes().OpenRecentFile(Pane::File1, gone);
     EXPECT_EQ(ui.Messages, Paths{RecentFileMissingMessage(gone)});
-    EXPECT_EQ(wb.RecentFiles.Items(), Paths{kept});
-    EXPECT_EQ(wb.FileName1, kept) << "the pane keeps its file";
-    EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), shown);
+    EXPECT_EQ(wb.Panes().RecentFiles().Items(), Paths{kept});
+    EXPECT_EQ(wb.State().FileName1, kept) << "the pane keeps its file";
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), shown);
 }
 
 }  // namespace

@@ -55,13 +55,13 @@ TEST_P(StoredRegions, TheWindowComparesAsBeforeAskingOnlyOfRegionsGivenInFullTha
     ui.Answers.push_back(0);  // 继续比较, where asked
     Workbench wb(ui, dir.Path());
     ASSERT_TRUE(wb.StartUp());
-    wb.LoadConfig(c.id);
+    wb.Configs().LoadConfig(c.id);
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     EXPECT_EQ(ui.Questions, c.sizes.Question.empty() ? std::vector<std::string>{}
                                                      : std::vector<std::string>{c.sizes.Question});
-    EXPECT_EQ(test::PaneListing(wb.Excel1), Before(c.id, 1));
-    EXPECT_EQ(test::PaneListing(wb.Excel2), Before(c.id, 2));
+    EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File1)), Before(c.id, 1));
+    EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File2)), Before(c.id, 2));
 }
 
 TEST_P(StoredRegions, PelsoraCliComparesAsBeforeAndTellsTheNoteOnOneLine) {
@@ -71,7 +71,7 @@ TEST_P(StoredRegions, PelsoraCliComparesAsBeforeAndTellsTheNoteOnOneLine) {
     ui.Answers.push_back(0);
     Workbench wb(ui, dir.Path());
     ASSERT_TRUE(wb.StartUp());
-    wb.LoadConfig(c.id);
+    wb.Configs().LoadConfig(c.id);
     wb.Compare();
 
     auto run = [&](std::vector<std::string> extra) {
@@ -88,8 +88,8 @@ TEST_P(StoredRegions, PelsoraCliComparesAsBeforeAndTellsTheNoteOnOneLine) {
     EXPECT_EQ(exit, 0) << err;
     EXPECT_NE(out.find("区域比较"), std::string::npos) << out;
     EXPECT_EQ(err, c.sizes.Note.empty() ? "" : c.sizes.Note + "\n");
-    EXPECT_EQ(ReadAll(dir.File("1.json")), GridToJson(wb.Excel1));
-    EXPECT_EQ(ReadAll(dir.File("2.json")), GridToJson(wb.Excel2));
+    EXPECT_EQ(ReadAll(dir.File("1.json")), GridToJson(wb.Grid(Pane::File1)));
+    EXPECT_EQ(ReadAll(dir.File("2.json")), GridToJson(wb.Grid(Pane::File2)));
 
     // --strict stops where the window asks, before anything is compared or written.
     const auto [strictExit, strictOut, strictErr] = run({"--strict"});

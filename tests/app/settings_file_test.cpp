@@ -15,12 +15,12 @@ const std::vector<std::u16string> kActions = {u"更新文件1",           u"更�
 
 class SettingsFiles : public ::testing::Test {
   protected:
-    SettingsFiles() : wb(ui, TemplateDir()) { wb.ResetSettings(); }
-    TZcCellRef Set(int col, int row) { return wb.Grid_set.Cells(col, row); }
+    SettingsFiles() : wb(ui, TemplateDir()) { wb.Settings().ResetSettings(); }
+    TZcCellRef Set(int col, int row) { return wb.SettingsGrid().Cells(col, row); }
 
     // Keyed comparison with two pair rows and changed rows, keys and colours.
     void KeyedSheet() {
-        wb.Grid_set.CellTextEdited(2, 1, u"列式比较");
+        wb.SettingsGrid().CellTextEdited(2, 1, u"列式比较");
         Set(2, 4).SetAsInteger(2);
         Set(3, 4).SetAsInteger(31);
         Set(2, 6).SetAsInteger(1);
@@ -37,33 +37,33 @@ class SettingsFiles : public ::testing::Test {
 
 TEST_F(SettingsFiles, CancelledDialogsChangeNothing) {
     KeyedSheet();
-    wb.SheetNo1 = 3;
+    wb.SetSheetNumber(Pane::File1, 3);
     ui.FileAnswers = {std::nullopt, std::nullopt};
-    wb.SaveSettingsFile();
-    wb.LoadSettingsFile();
+    wb.Configs().SaveSettingsFile();
+    wb.Configs().LoadSettingsFile();
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
-    EXPECT_EQ(wb.Grid_set.RowCount(), 15);
+    EXPECT_EQ(wb.SettingsGrid().RowCount(), 15);
     EXPECT_EQ(Set(3, 13).AsString(), u"文件1比对并设置颜色");
-    EXPECT_EQ(wb.SheetNo1, 3);
+    EXPECT_EQ(wb.State().SheetNo1, 3);
     EXPECT_TRUE(ui.Messages.empty());
 }
 
 TEST_F(SettingsFiles, AKeyedSheetComesBackWithItsPairRowsAndTheirActions) {
     KeyedSheet();
     ui.FileAnswers.push_back(dir.File("列式"));  // ".cong" is added
-    wb.SaveSettingsFile();
+    wb.Configs().SaveSettingsFile();
     ASSERT_TRUE(Exists(dir.File("列式.cong")));
 
-    wb.ResetSettings();
+    wb.Settings().ResetSettings();
     // Region comparison's menu states stay as they are: a load applies no mode.
-    wb.Grid_set.CellTextEdited(2, 1, u"区域比较");
-    wb.SheetNo1 = 4;
-    wb.SheetNo2 = 5;
+    wb.SettingsGrid().CellTextEdited(2, 1, u"区域比较");
+    wb.SetSheetNumber(Pane::File1, 4);
+    wb.SetSheetNumber(Pane::File2, 5);
     ui.FileAnswers.push_back(dir.File("列式.cong"));
-    wb.LoadSettingsFile();
+    wb.Configs().LoadSettingsFile();
 
     EXPECT_TRUE(ui.Messages.empty());
-    TDezeDataGrid& g = wb.Grid_set;
+    TDezeDataGrid& g = wb.SettingsGrid();
     ASSERT_EQ(g.RowCount(), 15);
     EXPECT_EQ(Set(2, 1).AsString(), u"列式比较");
     EXPECT_EQ(g.Items(2, 1), (std::vector<std::u16string>{u"区域比较", u"列式比较"}));
@@ -81,10 +81,10 @@ TEST_F(SettingsFiles, AKeyedSheetComesBackWithItsPairRowsAndTheirActions) {
     EXPECT_EQ(Set(3, 14).AsString(), u"更新文件2");
     EXPECT_EQ(g.Selection().CurRow, 14);
     // The template leaves (2,11) and (3,11) empty: both sheet numbers become 0.
-    EXPECT_EQ(wb.SheetNo1, 0);
-    EXPECT_EQ(wb.SheetNo2, 0);
-    EXPECT_TRUE(wb.PaneItemEnabled(Pane::File1, PaneItem::SelectRegion));
-    EXPECT_FALSE(wb.PaneItemEnabled(Pane::File1, PaneItem::SetCompareColumn));
+    EXPECT_EQ(wb.State().SheetNo1, 0);
+    EXPECT_EQ(wb.State().SheetNo2, 0);
+    EXPECT_TRUE(wb.State().PaneItemEnabled(Pane::File1, PaneItem::SelectRegion));
+    EXPECT_FALSE(wb.State().PaneItemEnabled(Pane::File1, PaneItem::SetCompareColumn));
 }
 
 TEST_F(SettingsFiles, SheetNumbersComeFromRow11) {
@@ -101,15 +101,15 @@ TEST_F(SettingsFiles, SheetNumbersComeFromRow11) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
-        wb.ResetSettings();
+        wb.Settings().ResetSettings();
         Set(2, 11).SetAsString(c.col2);
         Set(3, 11).SetAsString(c.col3);
         ui.FileAnswers.push_back(dir.File("sheets.cong"));
-        wb.SaveSettingsFile();
+        wb.Configs().SaveSettingsFile();
         ui.FileAnswers.push_back(dir.File("sheets.cong"));
-        wb.LoadSettingsFile();
-        EXPECT_EQ(wb.SheetNo1, c.sheet1);
-        EXPECT_EQ(wb.SheetNo2, c.sheet2);
+        wb.Configs().LoadSettingsFile();
+        EXPECT_EQ(wb.State().SheetNo1, c.sheet1);
+        EXPECT_EQ(wb.State().SheetNo2, c.sheet2);
         EXPECT_EQ(ui.Messages, c.messages);
     }
 }
@@ -118,9 +118,9 @@ TEST_F(SettingsFiles, AFileThatCannotBeOpenedIsReportedAfterTheReset) {
     KeyedSheet();
     const std::string missing = dir.File("none.cong");
     ui.FileAnswers.push_back(missing);
-    wb.LoadSettingsFile();
+    wb.Configs().LoadSettingsFile();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"无法打开文件 \"" + missing + "\""});
-    EXPECT_EQ(wb.Grid_set.RowCount(), 13);
+    EXPECT_EQ(wb.SettingsGrid().RowCount(), 13);
 }
 
 }  // namespace

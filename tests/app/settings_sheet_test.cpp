@@ -13,21 +13,21 @@ constexpr TColor kResetSame = 0x0098F887;
 
 class SettingsSheet : public ::testing::Test {
   protected:
-    SettingsSheet() : wb(ui, TemplateDir()) { wb.ResetSettings(); }
-    TZcCellRef Cell(int col, int row) { return wb.Grid_set.Cells(col, row); }
-    void ChooseMode(std::u16string_view mode) { wb.Grid_set.CellTextEdited(2, 1, mode); }
-    bool Enabled(Pane p, PaneItem item) { return wb.PaneItemEnabled(p, item); }
+    SettingsSheet() : wb(ui, TemplateDir()) { wb.Settings().ResetSettings(); }
+    TZcCellRef Cell(int col, int row) { return wb.SettingsGrid().Cells(col, row); }
+    void ChooseMode(std::u16string_view mode) { wb.SettingsGrid().CellTextEdited(2, 1, mode); }
+    bool Enabled(Pane p, PaneItem item) { return wb.State().PaneItemEnabled(p, item); }
 
     ScriptedUi ui;
     Workbench wb;
 };
 
 TEST_F(SettingsSheet, ResetLoadsTheTemplateAndPreparesIt) {
-    wb.AddPairRow();
-    wb.AddPairRow();
+    wb.Settings().AddPairRow();
+    wb.Settings().AddPairRow();
     Cell(2, 4).SetAsInteger(40);
-    wb.ResetSettings();
-    TDezeDataGrid& g = wb.Grid_set;
+    wb.Settings().ResetSettings();
+    TDezeDataGrid& g = wb.SettingsGrid();
     EXPECT_EQ(g.RowCount(), 13);
     EXPECT_EQ(g.ColCount(), 4);
     EXPECT_FALSE(g.Rows(0).Visible());
@@ -54,7 +54,7 @@ TEST_F(SettingsSheet, ResetLoadsTheTemplateAndPreparesIt) {
 
 TEST_F(SettingsSheet, ModeSwitchSetsRowsLabelsAndPaneMenus) {
     ChooseMode(u"列式比较");
-    TDezeDataGrid& g = wb.Grid_set;
+    TDezeDataGrid& g = wb.SettingsGrid();
     EXPECT_TRUE(g.Rows(11).Visible());
     EXPECT_TRUE(g.Rows(12).Visible());
     EXPECT_FALSE(g.Rows(2).Visible());
@@ -83,8 +83,8 @@ TEST_F(SettingsSheet, ModeSwitchSetsRowsLabelsAndPaneMenus) {
     for (const MenuCase& m : menus)
         EXPECT_EQ(Enabled(m.pane, m.item), m.keyed) << static_cast<int>(m.item);
 
-    wb.AddPairRow();
-    wb.AddPairRow();
+    wb.Settings().AddPairRow();
+    wb.Settings().AddPairRow();
     ASSERT_EQ(g.RowCount(), 15);
     ChooseMode(u"区域比较");
     EXPECT_EQ(g.RowCount(), 13);  // every column pair row goes
@@ -106,18 +106,18 @@ TEST_F(SettingsSheet, ModeSwitchSetsRowsLabelsAndPaneMenus) {
 
 TEST_F(SettingsSheet, AnotherModeTextChangesNothing) {
     ChooseMode(u"列式比较");
-    const auto menus = wb.PaneMenuEnabled;
+    const auto menus = wb.State().PaneMenuEnabled;
     const std::u16string label = Cell(1, 6).AsString();
     ChooseMode(u"列式");
-    EXPECT_EQ(wb.PaneMenuEnabled, menus);
+    EXPECT_EQ(wb.State().PaneMenuEnabled, menus);
     EXPECT_EQ(Cell(1, 6).AsString(), label);
-    EXPECT_TRUE(wb.Grid_set.Rows(11).Visible());
-    EXPECT_FALSE(wb.Grid_set.Rows(2).Visible());
+    EXPECT_TRUE(wb.SettingsGrid().Rows(11).Visible());
+    EXPECT_FALSE(wb.SettingsGrid().Rows(2).Visible());
 }
 
 TEST_F(SettingsSheet, AddPreparesThePairRowAndDeleteActsOnlyOnPairRows) {
-    wb.AddPairRow();
-    TDezeDataGrid& g = wb.Grid_set;
+    wb.Settings().AddPairRow();
+    TDezeDataGrid& g = wb.SettingsGrid();
     ASSERT_EQ(g.RowCount(), 14);
     EXPECT_EQ(g.Selection().CurRow, 13);
     EXPECT_EQ(Cell(3, 13).CellType(), cellDropDownList);
@@ -126,26 +126,26 @@ TEST_F(SettingsSheet, AddPreparesThePairRowAndDeleteActsOnlyOnPairRows) {
                                            u"文件1比对并设置颜色", u"文件2比对并设置颜色"}));
     for (int row = 1; row <= 12; ++row) {
         g.SetCurCell(1, row);
-        wb.DeletePairRow();
+        wb.Settings().DeletePairRow();
         EXPECT_EQ(g.RowCount(), 14) << row;
     }
-    wb.AddPairRow();
+    wb.Settings().AddPairRow();
     Cell(1, 13).SetAsString(u"first");
     Cell(1, 14).SetAsString(u"second");
     g.SetCurCell(2, 13);
-    wb.DeletePairRow();
+    wb.Settings().DeletePairRow();
     ASSERT_EQ(g.RowCount(), 14);
     EXPECT_EQ(Cell(1, 13).AsString(), u"second");
 }
 
 TEST_F(SettingsSheet, AddedPairRowsColourFile1AndRegionComparisonSaysItHasNone) {
     ChooseMode(u"列式比较");
-    wb.AddPairRow();
+    wb.Settings().AddPairRow();
     EXPECT_EQ(Cell(3, 13).AsString(), u"文件1设置颜色");
     EXPECT_TRUE(ui.Messages.empty());
     ChooseMode(u"区域比较");
-    wb.AddPairRow();
-    EXPECT_EQ(wb.Grid_set.RowCount(), 13) << "no hidden row is added";
+    wb.Settings().AddPairRow();
+    EXPECT_EQ(wb.SettingsGrid().RowCount(), 13) << "no hidden row is added";
     EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgPairRowsKeyedOnly});
 }
 
@@ -160,16 +160,16 @@ TEST_F(SettingsSheet, SelectionWithinRows4To10EnablesClear) {
         {{2, 8, 2, 8}, true},
     };
     for (const Case& c : cases) {
-        wb.Grid_set.SelectRange(c.range.Left, c.range.Top, c.range.Right, c.range.Bottom);
-        EXPECT_EQ(wb.ClearSettingsEnabled, c.enabled);
+        wb.SettingsGrid().SelectRange(c.range.Left, c.range.Top, c.range.Right, c.range.Bottom);
+        EXPECT_EQ(wb.State().ClearSettingsEnabled, c.enabled);
     }
-    EXPECT_EQ(wb.SettingsSelection, (TZcRange{2, 8, 2, 8}));  // the rejected ranges were not stored
+    EXPECT_EQ(wb.State().SettingsSelection, (TZcRange{2, 8, 2, 8}));  // the rejected ranges were not stored
 }
 
 TEST_F(SettingsSheet, ClearZeroesNumbersAndWhitensColours) {
     Cell(3, 6).SetAsString(u"2");
-    wb.Grid_set.SelectRange(1, 4, 3, 10);
-    wb.ClearSelectedSettings();
+    wb.SettingsGrid().SelectRange(1, 4, 3, 10);
+    wb.Settings().ClearSelectedSettings();
     for (int row = 4; row <= 7; ++row) {
         for (int col = 2; col <= 3; ++col) {
             EXPECT_EQ(Cell(col, row).ValueType(), zvtInteger);
@@ -180,36 +180,36 @@ TEST_F(SettingsSheet, ClearZeroesNumbersAndWhitensColours) {
     for (int row = 8; row <= 10; ++row)
         EXPECT_EQ(Cell(2, row).Color(), kColorWhite);
     EXPECT_EQ(Cell(1, 8).Color(), 0x0092FFFFu);
-    EXPECT_EQ(wb.SettingsSelection.Top, 0);
+    EXPECT_EQ(wb.State().SettingsSelection.Top, 0);
 
     // A second clear without a new selection does nothing.
     Cell(2, 4).SetAsInteger(5);
-    wb.ClearSelectedSettings();
+    wb.Settings().ClearSelectedSettings();
     EXPECT_EQ(Cell(2, 4).AsInteger(), 5);
 }
 
 TEST_F(SettingsSheet, PickColourOnDoubleClickAndFromTheMenu) {
     // Double click on row 9, column 1 edits (2,9).
     ui.ColorAnswers = {0x00123456};
-    wb.Grid_set.SetCurCell(1, 9);
-    wb.Grid_set.DblClick();
+    wb.SettingsGrid().SetCurCell(1, 9);
+    wb.SettingsGrid().DblClick();
     EXPECT_EQ(ui.ColorPresets, (std::vector<TColor>{0x00C8FFC8}));
     EXPECT_EQ(Cell(2, 9).Color(), 0x00123456u);
 
     // Rows other than 8 to 10 open no dialog.
-    wb.Grid_set.SetCurCell(2, 7);
-    wb.Grid_set.DblClick();
+    wb.SettingsGrid().SetCurCell(2, 7);
+    wb.SettingsGrid().DblClick();
     EXPECT_EQ(ui.ColorPresets.size(), 1u);
 
     // A cancelled dialog changes nothing.
     ui.ColorAnswers = {std::nullopt};
-    wb.PickColor(8);
+    wb.Settings().PickColor(8);
     EXPECT_EQ(ui.ColorPresets.back(), 0x0092FFFFu);
     EXPECT_EQ(Cell(2, 8).Color(), 0x0092FFFFu);
     EXPECT_FALSE(Cell(2, 8).Style().HasBackground());
 
     ui.ColorAnswers = {0x00000080};
-    wb.PickColor(8);
+    wb.Settings().PickColor(8);
     EXPECT_EQ(Cell(2, 8).Color(), 0x00000080u);
 }
 

@@ -51,27 +51,27 @@ TEST(StartUp, NeedsAnOpenablePelsoraConInTheProgramDirectory) {
         EXPECT_EQ(ui.Messages, c.messages);
         EXPECT_EQ(Exists(path), c.db != DbFile::None);
         if (c.db == DbFile::None) {
-            EXPECT_EQ(wb.StatusText[0], "配置文件");  // the panel's initial text
+            EXPECT_EQ(wb.State().StatusText[0], "配置文件");  // the panel's initial text
             continue;
         }
-        EXPECT_EQ(wb.StatusText[0], "配置文件：" + path);
+        EXPECT_EQ(wb.State().StatusText[0], "配置文件：" + path);
         if (!c.goesOn)
             continue;
-        EXPECT_NE(wb.Database(), nullptr);
-        EXPECT_TRUE(wb.Grid_set.IsProtected());
-        EXPECT_FALSE(wb.Excel1.IsProtected());
-        ASSERT_EQ(wb.ConfigMenu.size(), 1u);
-        EXPECT_EQ(wb.ConfigMenu[0].Caption, "月报[000007]");
-        EXPECT_FALSE(wb.ConfigMenu[0].Checked);
-        EXPECT_EQ(wb.PopupMenu_dzwjcon.Items().size(), 4u);
+        EXPECT_NE(wb.Configs().Database(), nullptr);
+        EXPECT_TRUE(wb.SettingsGrid().IsProtected());
+        EXPECT_FALSE(wb.Grid(Pane::File1).IsProtected());
+        ASSERT_EQ(wb.State().ConfigMenu.size(), 1u);
+        EXPECT_EQ(wb.State().ConfigMenu[0].Caption, "月报[000007]");
+        EXPECT_FALSE(wb.State().ConfigMenu[0].Checked);
+        EXPECT_EQ(wb.Configs().Menu().Items().size(), 4u);
         // The settings sheet is reset with its region-action row hidden.
-        EXPECT_EQ(wb.Grid_set.RowCount(), 13);
-        EXPECT_EQ(wb.Grid_set.Cells(1, 1).AsString(), u"处理方式");
-        EXPECT_EQ(wb.Grid_set.Cells(2, 10).Color(), 0x0098F887u);
-        EXPECT_FALSE(wb.Grid_set.Rows(0).Visible());
-        EXPECT_FALSE(wb.Grid_set.Rows(2).Visible());
-        EXPECT_EQ(wb.ProgressPosition, 0);
-        EXPECT_TRUE(wb.ConId.empty());
+        EXPECT_EQ(wb.SettingsGrid().RowCount(), 13);
+        EXPECT_EQ(wb.SettingsGrid().Cells(1, 1).AsString(), u"处理方式");
+        EXPECT_EQ(wb.SettingsGrid().Cells(2, 10).Color(), 0x0098F887u);
+        EXPECT_FALSE(wb.SettingsGrid().Rows(0).Visible());
+        EXPECT_FALSE(wb.SettingsGrid().Rows(2).Visible());
+        EXPECT_EQ(wb.State().ProgressPosition, 0);
+        EXPECT_TRUE(wb.State().ConId.empty());
     }
 }
 
@@ -112,7 +112,7 @@ TEST(StartUp, AMissingOrDamagedTemplateIsRebuiltFromTheProgramsOwnLayout) {
         EXPECT_EQ(ui.Errors[0].rfind(kMsgTemplateRebuilt, 0), 0u);
         EXPECT_EQ(ui.Errors[0].find("无法写入") == std::string::npos, c.writtenAgain);
         // The sheet has the template's layout and the reset's own steps.
-        TDezeDataGrid& set = wb.Grid_set;
+        TDezeDataGrid& set = wb.SettingsGrid();
         ASSERT_EQ(set.RowCount(), layout.RowCount());
         for (int row = 1; row < layout.RowCount(); ++row)
             for (int col = 1; col < layout.ColCount(); ++col)
@@ -128,9 +128,9 @@ TEST(StartUp, AMissingOrDamagedTemplateIsRebuiltFromTheProgramsOwnLayout) {
         if (c.writtenAgain) {
             ScriptedUi again;
             Workbench next(again, dir.Path());
-            next.ResetSettings();
+            next.Settings().ResetSettings();
             EXPECT_TRUE(again.Messages.empty());
-            EXPECT_EQ(next.Grid_set.Cells(1, 1).AsString(), u"处理方式");
+            EXPECT_EQ(next.SettingsGrid().Cells(1, 1).AsString(), u"处理方式");
         }
     }
 }

@@ -37,10 +37,10 @@ class UnsavedWork : public ::testing::Test {
         WriteTemplate(dir.Path());
         ASSERT_TRUE(test::MakeStockDemoDatabase(PELSORA_MAKE_DEMO_DB, dir.File("Pelsora.con")));
         ASSERT_TRUE(wb.StartUp());
-        wb.LoadConfig("000001");
+        wb.Configs().LoadConfig("000001");
         ASSERT_TRUE(ui.Messages.empty());
-        opened1 = Dump(wb.Excel1);
-        opened2 = Dump(wb.Excel2);
+        opened1 = Dump(wb.Grid(Pane::File1));
+        opened2 = Dump(wb.Grid(Pane::File2));
     }
 
     TempDir dir;
@@ -53,8 +53,8 @@ TEST_F(UnsavedWork, ASecondCompareAsksAndReopeningGivesTheSamePanesAsOneRun) {
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty());
     EXPECT_TRUE(ui.Questions.empty()) << "the first run asks nothing";
-    const PaneDump once1 = Dump(wb.Excel1), once2 = Dump(wb.Excel2);
-    ASSERT_EQ(wb.Excel1.Cells(5, 6).AsString(), u"6.8 [7.2]");
+    const PaneDump once1 = Dump(wb.Grid(Pane::File1)), once2 = Dump(wb.Grid(Pane::File2));
+    ASSERT_EQ(wb.Grid(Pane::File1).Cells(5, 6).AsString(), u"6.8 [7.2]");
 
     struct Case {
         const char* name;
@@ -69,9 +69,9 @@ TEST_F(UnsavedWork, ASecondCompareAsksAndReopeningGivesTheSamePanesAsOneRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wb.LoadConfig("000001");
+        wb.Configs().LoadConfig("000001");
         wb.Compare();
-        wb.Excel2.Cells(1, 1).SetAsString(u"标记");
+        wb.Grid(Pane::File2).Cells(1, 1).SetAsString(u"标记");
         ui.Questions.clear();
         ui.Answers = {c.answer};
         wb.Compare();
@@ -79,14 +79,14 @@ TEST_F(UnsavedWork, ASecondCompareAsksAndReopeningGivesTheSamePanesAsOneRun) {
         EXPECT_EQ(ui.QuestionAnswers.back(),
                   (std::vector<std::string>{kAnswerReopenAndCompare, kAnswerCompareAsIs, kAnswerCancel}));
         EXPECT_TRUE(ui.Messages.empty());
-        EXPECT_EQ(wb.Excel1.Cells(5, 6).AsString(), c.cell);
-        EXPECT_EQ(wb.Excel2.Cells(1, 1).AsString() != u"标记", c.reopened);
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(5, 6).AsString(), c.cell);
+        EXPECT_EQ(wb.Grid(Pane::File2).Cells(1, 1).AsString() != u"标记", c.reopened);
         if (c.reopened) {
-            EXPECT_EQ(Dump(wb.Excel1), once1);
-            EXPECT_EQ(Dump(wb.Excel2), once2);
+            EXPECT_EQ(Dump(wb.Grid(Pane::File1)), once1);
+            EXPECT_EQ(Dump(wb.Grid(Pane::File2)), once2);
         }
         if (c.answer == 1) {
-            EXPECT_GT(wb.Excel1.RowCount(), std::get<0>(once1[0]));
+            EXPECT_GT(wb.Grid(Pane::File1).RowCount(), std::get<0>(once1[0]));
         }
     }
 }
@@ -103,80 +103,82 @@ TEST_F(UnsavedWork, UndoBringsBackTheResultsThatGoWithThePanes) {
     int reports = 0;
     auto shown = [&] {
         std::string report;
-        if (wb.LastRun()) {
+        if (wb.Results().LastRun()) {
             const std::string path = dir.File("r" + std::to_string(++reports) + ".csv");
-            wb.ExportReport(path);
+            wb.Results().ExportReport(path);
             report = ReadAll(path);
             report.erase(0, report.find("\r\n\r\n"));  // the run's own lines, without its heading
         }
-        return Shown{wb.LastRun(), wb.StatusText[1], wb.StatusText[2], wb.SummaryText(), report};
+        return Shown{wb.Results().LastRun(), wb.State().StatusText[1], wb.State().StatusText[2],
+                     wb.Results().SummaryText(), report};
     };
     const Shown before = shown();
     wb.Compare();
     const Shown compared = shown();
     ASSERT_NE(compared.record, nullptr);
-    wb.PruneRows(Pane::File1, true);
+    wb.Panes().PruneRows(Pane::File1, true);
     const Shown pruned = shown();
     EXPECT_EQ(pruned.record, compared.record);
     EXPECT_NE(pruned.status2, compared.status2) << "the pruned rows' stops are gone";
     ui.Answers = {1};  // compare the panes as they are
     wb.Compare();
-    ASSERT_NE(wb.LastRun(), compared.record);
-    ASSERT_EQ(wb.UndoLevels(), 3u);
+    ASSERT_NE(wb.Results().LastRun(), compared.record);
+    ASSERT_EQ(wb.Results().UndoLevels(), 3u);
 
-    wb.Undo();
+    wb.Results().Undo();
     EXPECT_EQ(shown(), pruned);
-    wb.Undo();
+    wb.Results().Undo();
     EXPECT_EQ(shown(), compared);
-    wb.NextDifference(Pane::File1);
-    EXPECT_EQ(wb.StatusText[2].rfind("差异 1 / ", 0), 0u) << "the navigator walks the run brought back";
-    wb.Undo();
+    wb.Results().NextDifference(Pane::File1);
+    EXPECT_EQ(wb.State().StatusText[2].rfind("差异 1 / ", 0), 0u)
+        << "the navigator walks the run brought back";
+    wb.Results().Undo();
     EXPECT_EQ(shown(), before);
     EXPECT_EQ(before.record, nullptr);
     EXPECT_EQ(before.status1 + before.status2 + before.summary, "");
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-    wb.NextDifference(Pane::File1);
-    wb.ExportReport();
+    wb.Results().NextDifference(Pane::File1);
+    wb.Results().ExportReport();
     EXPECT_EQ(ui.Messages, (std::vector<std::string>{kMsgNoRun, kMsgNoRun}));
 }
 
 TEST_F(UnsavedWork, UndoReturnsThePanesToBeforeTheLastCompareOrPruning) {
-    EXPECT_FALSE(wb.CanUndo());
+    EXPECT_FALSE(wb.Results().CanUndo());
     wb.Compare();
-    ASSERT_TRUE(wb.CanUndo());
-    EXPECT_EQ(wb.UndoCaption(), kUndoCompare);
-    EXPECT_TRUE(wb.PaneChangedByRun(Pane::File1));
-    const PaneDump compared1 = Dump(wb.Excel1);
+    ASSERT_TRUE(wb.Results().CanUndo());
+    EXPECT_EQ(wb.Results().UndoCaption(), kUndoCompare);
+    EXPECT_TRUE(wb.Panes().PaneChangedByRun(Pane::File1));
+    const PaneDump compared1 = Dump(wb.Grid(Pane::File1));
 
-    wb.PruneRows(Pane::File1, true);
+    wb.Panes().PruneRows(Pane::File1, true);
     ASSERT_TRUE(ui.Messages.empty());
-    EXPECT_EQ(wb.UndoCaption(), kUndoPrune);
-    EXPECT_LT(wb.Excel1.RowCount(), static_cast<int>(std::get<0>(compared1[0])));
-    wb.Undo();
-    EXPECT_EQ(Dump(wb.Excel1), compared1) << "the pruning is undone";
-    ASSERT_TRUE(wb.CanUndo()) << "the comparison before it is the next step";
-    EXPECT_EQ(wb.UndoCaption(), kUndoCompare);
-    wb.Undo();
-    EXPECT_EQ(Dump(wb.Excel1), opened1) << "the comparison is undone";
-    EXPECT_EQ(Dump(wb.Excel2), opened2);
-    EXPECT_FALSE(wb.CanUndo());
+    EXPECT_EQ(wb.Results().UndoCaption(), kUndoPrune);
+    EXPECT_LT(wb.Grid(Pane::File1).RowCount(), static_cast<int>(std::get<0>(compared1[0])));
+    wb.Results().Undo();
+    EXPECT_EQ(Dump(wb.Grid(Pane::File1)), compared1) << "the pruning is undone";
+    ASSERT_TRUE(wb.Results().CanUndo()) << "the comparison before it is the next step";
+    EXPECT_EQ(wb.Results().UndoCaption(), kUndoCompare);
+    wb.Results().Undo();
+    EXPECT_EQ(Dump(wb.Grid(Pane::File1)), opened1) << "the comparison is undone";
+    EXPECT_EQ(Dump(wb.Grid(Pane::File2)), opened2);
+    EXPECT_FALSE(wb.Results().CanUndo());
 
-    wb.LoadConfig("000001");
+    wb.Configs().LoadConfig("000001");
     wb.Compare();
-    wb.Undo();
-    EXPECT_EQ(Dump(wb.Excel1), opened1);
-    EXPECT_EQ(Dump(wb.Excel2), opened2);
-    EXPECT_FALSE(wb.PaneChangedByRun(Pane::File1));
-    EXPECT_FALSE(wb.PaneModified(Pane::File1));
+    wb.Results().Undo();
+    EXPECT_EQ(Dump(wb.Grid(Pane::File1)), opened1);
+    EXPECT_EQ(Dump(wb.Grid(Pane::File2)), opened2);
+    EXPECT_FALSE(wb.Panes().PaneChangedByRun(Pane::File1));
+    EXPECT_FALSE(wb.Panes().PaneModified(Pane::File1));
     ui.Questions.clear();
     wb.Compare();
     EXPECT_TRUE(ui.Questions.empty()) << "after the undo the panes are as opened: no question";
 
     // An edit in a pane ends what undo can take back.
-    wb.Excel2.CellTextEdited(1, 1, u"手改");
-    EXPECT_FALSE(wb.CanUndo());
-    wb.Undo();
-    EXPECT_EQ(wb.Excel2.Cells(1, 1).AsString(), u"手改");
+    wb.Grid(Pane::File2).CellTextEdited(1, 1, u"手改");
+    EXPECT_FALSE(wb.Results().CanUndo());
+    wb.Results().Undo();
+    EXPECT_EQ(wb.Grid(Pane::File2).Cells(1, 1).AsString(), u"手改");
 }
 
 // The demo marks file 1 and appends to it; file 2 is only read. Before the next file or configuration
@@ -184,38 +186,38 @@ TEST_F(UnsavedWork, UndoReturnsThePanesToBeforeTheLastCompareOrPruning) {
 TEST_F(UnsavedWork, OnlyAPaneThatACommandReallyChangedIsAskedAbout) {
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty());
-    EXPECT_TRUE(wb.PaneModified(Pane::File1));
-    EXPECT_FALSE(wb.PaneModified(Pane::File2));
-    EXPECT_EQ(Dump(wb.Excel2), opened2);
+    EXPECT_TRUE(wb.Panes().PaneModified(Pane::File1));
+    EXPECT_FALSE(wb.Panes().PaneModified(Pane::File2));
+    EXPECT_EQ(Dump(wb.Grid(Pane::File2)), opened2);
     ui.Answers = {1};  // discard
     EXPECT_TRUE(wb.ConfirmDiscard());
     EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSavePane1});
 
-    wb.LoadConfig("000001");
+    wb.Configs().LoadConfig("000001");
     ui.Questions.clear();
-    wb.PruneRows(Pane::File2, true);  // nothing in file 2 carries a mark yet
+    wb.Panes().PruneRows(Pane::File2, true);  // nothing in file 2 carries a mark yet
     ASSERT_TRUE(ui.Messages.empty());
-    EXPECT_FALSE(wb.PaneModified(Pane::File2));
-    EXPECT_FALSE(wb.CanUndo()) << "nothing to take back";
+    EXPECT_FALSE(wb.Panes().PaneModified(Pane::File2));
+    EXPECT_FALSE(wb.Results().CanUndo()) << "nothing to take back";
     EXPECT_TRUE(wb.ConfirmDiscard());
     EXPECT_TRUE(ui.Questions.empty());
 }
 
 TEST_F(UnsavedWork, WithoutUndoACompareChangesThePanesAndKeepsNoCopy) {
-    wb.SetUndoKept(false);
+    wb.Results().SetUndoKept(false);
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty());
-    EXPECT_FALSE(wb.CanUndo());
-    EXPECT_TRUE(wb.PaneChangedByRun(Pane::File1));
-    EXPECT_NE(Dump(wb.Excel1), opened1);
+    EXPECT_FALSE(wb.Results().CanUndo());
+    EXPECT_TRUE(wb.Panes().PaneChangedByRun(Pane::File1));
+    EXPECT_NE(Dump(wb.Grid(Pane::File1)), opened1);
 }
 
 TEST_F(UnsavedWork, AChecksMessageLeavesNothingToUndo) {
-    wb.Grid_set.Cells(2, 4).SetAsInteger(0);
+    wb.SettingsGrid().Cells(2, 4).SetAsInteger(0);
     wb.Compare();
     ASSERT_EQ(ui.Messages.size(), 1u);
-    EXPECT_FALSE(wb.CanUndo());
-    EXPECT_FALSE(wb.PaneModified(Pane::File1));
+    EXPECT_FALSE(wb.Results().CanUndo());
+    EXPECT_FALSE(wb.Panes().PaneModified(Pane::File1));
     EXPECT_TRUE(ui.Summaries.empty()) << "no run, no summary";
 }
 
@@ -253,24 +255,24 @@ TEST_F(UnsavedWork, SwitchingConfigurationAsksAboutEveryPieceOfUnsavedWork) {
         other.name = "另一个";
         db.SaveConfig("000002", other);
     }
-    wb.FillConfigMenu();
+    wb.Configs().FillConfigMenu();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Answers.clear();
-        wb.LoadConfig("000001");
+        wb.Configs().LoadConfig("000001");
         std::filesystem::remove(saved);
         if (c.editPane2)
-            wb.Excel2.CellTextEdited(2, 2, u"改过");
+            wb.Grid(Pane::File2).CellTextEdited(2, 2, u"改过");
         if (c.editSettings)
-            wb.Grid_set.CellTextEdited(1, 13, u"3-C");
+            wb.SettingsGrid().CellTextEdited(1, 13, u"3-C");
         ui.Questions.clear();
         ui.Messages.clear();
         ui.Answers.assign(c.answers.begin(), c.answers.end());
         ui.FileAnswers.assign(c.saveAs.begin(), c.saveAs.end());
         // The menu item of configuration 000002 (the fixed items come first).
-        wb.ChooseConfig(ConfigMenuModel::kFixedItemCount + 1);
+        wb.Configs().ChooseConfig(ConfigMenuModel::kFixedItemCount + 1);
         EXPECT_EQ(ui.Questions, c.questions);
-        EXPECT_EQ(wb.ConId == "000002", c.switched);
+        EXPECT_EQ(wb.State().ConId == "000002", c.switched);
         EXPECT_EQ(Exists(saved), c.savedPane2);
         if (c.savedPane2) {
             TDezeDataGrid back;
@@ -281,12 +283,12 @@ TEST_F(UnsavedWork, SwitchingConfigurationAsksAboutEveryPieceOfUnsavedWork) {
 }
 
 TEST_F(UnsavedWork, ANewConfigurationCountsAsUnsavedAndSavingItEndsTheQuestion) {
-    wb.AddConfig();
-    EXPECT_TRUE(wb.ConfigModified());
+    wb.Configs().AddConfig();
+    EXPECT_TRUE(wb.Configs().ConfigModified());
     ui.Answers = {0};  // save
     EXPECT_TRUE(wb.ConfirmDiscard());
     EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSaveConfig});
-    EXPECT_FALSE(wb.ConfigModified());
+    EXPECT_FALSE(wb.Configs().ConfigModified());
     ui.Questions.clear();
     EXPECT_TRUE(wb.ConfirmDiscard());
     EXPECT_TRUE(ui.Questions.empty());
@@ -299,18 +301,18 @@ namespace {
 // Saving the unsaved new configuration adds it to the menu before the chosen one loads: the chosen
 // configuration is still the one that loads.
 TEST_F(UnsavedWork, SavingBeforeSwitchingStillLoadsTheChosenConfiguration) {
-    wb.AddConfig();
-    wb.ConfigName = "新的";
-    const std::string added = wb.ConId;
+    wb.Configs().AddConfig();
+    wb.SetConfigName("新的");
+    const std::string added = wb.State().ConId;
     size_t demo = 0;
-    for (size_t i = 0; i < wb.PopupMenu_dzwjcon.Items().size(); ++i)
-        if (wb.PopupMenu_dzwjcon.Items()[i].Id == "000001")
+    for (size_t i = 0; i < wb.Configs().Menu().Items().size(); ++i)
+        if (wb.Configs().Menu().Items()[i].Id == "000001")
             demo = i;
     ASSERT_NE(demo, 0u);
     ui.Answers = {0};  // save the new configuration
-    wb.ChooseConfig(demo);
+    wb.Configs().ChooseConfig(demo);
     EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSaveConfig});
-    EXPECT_EQ(wb.ConId, "000001");
+    EXPECT_EQ(wb.State().ConId, "000001");
     ConfigDatabase db(dir.File("Pelsora.con"));
     ASSERT_TRUE(db.LoadConfig(added));
     EXPECT_EQ(db.LoadConfig(added)->name, "新的");

@@ -6,6 +6,7 @@
 #include "app/workbench.h"
 #include "app_env.h"
 #include "scripted_ui.h"
+#include "support/workbench_state.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -15,28 +16,28 @@ namespace {
 class WorkbenchCommands : public ::testing::Test {
   protected:
     WorkbenchCommands() : wb(ui, TemplateDir()) {
-        wb.ResetSettings();
-        wb.ConId = "20240101001";
-        wb.FileName1 = "a.xls";
-        wb.FileName2 = "b.xls";
+        wb.Settings().ResetSettings();
+        test::WritableState(wb).ConId = "20240101001";
+        wb.SetFileName(Pane::File1, "a.xls");
+        wb.SetFileName(Pane::File2, "b.xls");
     }
-    TZcCellRef Set(int col, int row) { return wb.Grid_set.Cells(col, row); }
+    TZcCellRef Set(int col, int row) { return wb.SettingsGrid().Cells(col, row); }
 
     // Keyed comparison of n rows keyed on column 1, one pair on column 2 that colours file 1.
     void KeyedSetup(int rows) {
-        wb.Grid_set.CellTextEdited(2, 1, u"列式比较");
-        wb.AddPairRow();
+        wb.SettingsGrid().CellTextEdited(2, 1, u"列式比较");
+        wb.Settings().AddPairRow();
         Set(1, 13).SetAsString(u"2-B");
         Set(2, 13).SetAsString(u"2-B");
         Set(3, 13).SetAsString(u"文件1设置颜色");
         Set(3, 4).SetAsInteger(rows);
         Set(3, 5).SetAsInteger(rows);
-        for (TDezeDataGrid* g : {&wb.Excel1, &wb.Excel2}) {
+        for (TDezeDataGrid* g : {&wb.Grid(Pane::File1), &wb.Grid(Pane::File2)}) {
             g->SetRowCount(rows + 1);
             g->SetColCount(3);
             for (int r = 1; r <= rows; ++r) {
                 g->Cells(1, r).SetAsInteger(r);
-                g->Cells(2, r).SetAsString(g == &wb.Excel1 || r % 2 ? u"same" : u"other");
+                g->Cells(2, r).SetAsString(g == &wb.Grid(Pane::File1) || r % 2 ? u"same" : u"other");
             }
         }
     }
@@ -46,8 +47,8 @@ class WorkbenchCommands : public ::testing::Test {
 };
 
 TEST_F(WorkbenchCommands, CompareWithoutConfigurationShowsOnlyThatMessage) {
-    wb.ConId.clear();
-    wb.FileName1.clear();
+    test::WritableState(wb).ConId.clear();
+    wb.SetFileName(Pane::File1, "");
     wb.Compare();
     EXPECT_EQ(ui.Messages, (std::vector<std::string>{"没有定义比较配置信息，请先增加或选择一个配置信息！"}));
 }
@@ -57,29 +58,29 @@ TEST_F(WorkbenchCommands, CompareRunsKeyedComparisonAndEndsWithProgressZero) {
     wb.Compare();
     EXPECT_TRUE(ui.Messages.empty());
     const TColor differ = Set(2, 8).Color();
-    EXPECT_EQ(wb.Excel1.Cells(2, 2).Color(), differ);
-    EXPECT_EQ(wb.Excel1.Cells(2, 4).Color(), differ);
-    EXPECT_NE(wb.Excel1.Cells(2, 1).Color(), differ);
-    EXPECT_EQ(wb.ProgressMax, 4);
-    EXPECT_EQ(wb.ProgressPosition, 0);
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 2).Color(), differ);
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 4).Color(), differ);
+    EXPECT_NE(wb.Grid(Pane::File1).Cells(2, 1).Color(), differ);
+    EXPECT_EQ(wb.State().ProgressMax, 4);
+    EXPECT_EQ(wb.State().ProgressPosition, 0);
     EXPECT_GT(ui.StateChanges, 0);
-    EXPECT_EQ(wb.Excel1.UpdateCount(), 0);
-    EXPECT_EQ(wb.Excel2.UpdateCount(), 0);
+    EXPECT_EQ(wb.Grid(Pane::File1).UpdateCount(), 0);
+    EXPECT_EQ(wb.Grid(Pane::File2).UpdateCount(), 0);
 }
 
 // A run is over before the bar has been painted: the bar then shows it finished, while the position is
 // back at 0, until an undo (or the next run) takes it back.
 TEST_F(WorkbenchCommands, AFinishedRunStaysShownAsFinishedUntilItsUndo) {
     KeyedSetup(4);
-    EXPECT_FALSE(wb.ProgressDone);
+    EXPECT_FALSE(wb.State().ProgressDone);
     wb.Compare();
-    EXPECT_TRUE(wb.ProgressDone);
-    EXPECT_EQ(wb.ProgressPosition, 0);
-    wb.Undo();
-    EXPECT_FALSE(wb.ProgressDone);
+    EXPECT_TRUE(wb.State().ProgressDone);
+    EXPECT_EQ(wb.State().ProgressPosition, 0);
+    wb.Results().Undo();
+    EXPECT_FALSE(wb.State().ProgressDone);
     Set(1, 13).SetAsString(u"B");
     wb.Compare();
-    EXPECT_FALSE(wb.ProgressDone) << "a run that did not start is not finished";
+    EXPECT_FALSE(wb.State().ProgressDone) << "a run that did not start is not finished";
 }
 
 TEST_F(WorkbenchCommands, ANonWholeNumberStopsTheCompareBeforeAnyChange) {
@@ -88,32 +89,33 @@ TEST_F(WorkbenchCommands, ANonWholeNumberStopsTheCompareBeforeAnyChange) {
     wb.Compare();
     EXPECT_EQ(ui.Messages, (std::vector<std::string>{"13行 文件1的列“B”的列号不是整数"}));
     for (int r = 1; r <= 4; ++r)
-        EXPECT_EQ(wb.Excel1.Cells(2, r).Color(), kColorWindow);
-    EXPECT_EQ(wb.Excel1.UpdateCount(), 0);
+        EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, r).Color(), kColorWindow);
+    EXPECT_EQ(wb.Grid(Pane::File1).UpdateCount(), 0);
 }
 
 TEST_F(WorkbenchCommands, RegionComparisonUsesThePaneRegions) {
-    wb.Grid_set.CellTextEdited(2, 1, u"区域比较");
-    wb.Grid_set.Cells(2, 2).SetAsString(u"直接更改");
+    wb.SettingsGrid().CellTextEdited(2, 1, u"区域比较");
+    wb.SettingsGrid().Cells(2, 2).SetAsString(u"直接更改");
     Set(3, 6).SetAsInteger(1);
     Set(3, 7).SetAsInteger(1);
-    wb.Excel1.SetRowCount(3);
-    wb.Excel2.SetRowCount(3);
-    wb.Excel1.Cells(1, 1).SetAsString(u"a");
-    wb.Excel1.Cells(1, 2).SetAsString(u"b");
-    wb.Excel2.Cells(1, 1).SetAsString(u"x");
-    wb.Excel2.Cells(1, 2).SetAsString(u"y");
-    wb.Region1 = {1, 2, 1, 2};  // the settings cells say row 1; the pane region says row 2
-    wb.Region2 = {1, 2, 1, 2};
+    wb.Grid(Pane::File1).SetRowCount(3);
+    wb.Grid(Pane::File2).SetRowCount(3);
+    wb.Grid(Pane::File1).Cells(1, 1).SetAsString(u"a");
+    wb.Grid(Pane::File1).Cells(1, 2).SetAsString(u"b");
+    wb.Grid(Pane::File2).Cells(1, 1).SetAsString(u"x");
+    wb.Grid(Pane::File2).Cells(1, 2).SetAsString(u"y");
+    test::WritableState(wb).Region1 = {1, 2, 1,
+                                       2};  // the settings cells say row 1; the pane region says row 2
+    test::WritableState(wb).Region2 = {1, 2, 1, 2};
     wb.Compare();
     EXPECT_TRUE(ui.Messages.empty());
-    EXPECT_EQ(wb.Excel1.Cells(1, 1).AsString(), u"a");
-    EXPECT_EQ(wb.Excel1.Cells(1, 2).AsString(), u"y");
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), u"a");
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 2).AsString(), u"y");
 }
 
 TEST_F(WorkbenchCommands, PruningUsesEachPanesRowRange) {
     const TColor differ = Set(2, 8).Color();
-    for (TDezeDataGrid* g : {&wb.Excel1, &wb.Excel2}) {
+    for (TDezeDataGrid* g : {&wb.Grid(Pane::File1), &wb.Grid(Pane::File2)}) {
         g->SetRowCount(5);
         g->SetColCount(2);
         for (int r = 1; r <= 4; ++r)
@@ -123,14 +125,14 @@ TEST_F(WorkbenchCommands, PruningUsesEachPanesRowRange) {
     Set(3, 4).SetAsInteger(3);
     Set(2, 5).SetAsInteger(4);
     Set(3, 5).SetAsInteger(4);
-    wb.PruneRows(Pane::File1, true);
-    wb.PruneRows(Pane::File2, true);
-    EXPECT_EQ(wb.Excel1.RowCount(), 3);
-    EXPECT_EQ(wb.Excel2.RowCount(), 4);
+    wb.Panes().PruneRows(Pane::File1, true);
+    wb.Panes().PruneRows(Pane::File2, true);
+    EXPECT_EQ(wb.Grid(Pane::File1).RowCount(), 3);
+    EXPECT_EQ(wb.Grid(Pane::File2).RowCount(), 4);
     Set(2, 4).SetAsString(u"x");
-    wb.PruneRows(Pane::File1, false);
+    wb.Panes().PruneRows(Pane::File1, false);
     EXPECT_EQ(ui.Messages, (std::vector<std::string>{"文件1起始行“x”不是整数"}));
-    EXPECT_EQ(wb.Excel1.RowCount(), 3);
+    EXPECT_EQ(wb.Grid(Pane::File1).RowCount(), 3);
 }
 
 // The pane menu's "去除有色行" and "去除无色行" ask before they delete rows; only "删除" deletes.
@@ -151,7 +153,7 @@ TEST_F(WorkbenchCommands, ThePaneMenuAsksBeforeDeletingRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TDezeDataGrid& pane = wb.PaneGrid(c.pane);
+        TDezeDataGrid& pane = wb.Grid(c.pane);
         pane.SetRowCount(1);
         pane.SetRowCount(5);
         pane.SetColCount(2);
@@ -162,7 +164,7 @@ TEST_F(WorkbenchCommands, ThePaneMenuAsksBeforeDeletingRows) {
         Set(3, rangeRow).SetAsInteger(4);
         ui.Questions.clear();
         ui.Answers.assign(c.answers.begin(), c.answers.end());
-        wb.RunPaneItem(c.pane, c.item);
+        wb.Panes().RunPaneItem(c.pane, c.item);
         EXPECT_EQ(ui.Questions, std::vector<std::string>{AskPruneRowsMessage(
                                     c.pane == Pane::File1, c.item == PaneItem::RemoveMarkedRows)});
         EXPECT_EQ(ui.QuestionAnswers.back(), (std::vector<std::string>{kAnswerDeleteRows, kAnswerCancel}));
@@ -189,9 +191,9 @@ TEST_F(WorkbenchCommands, GuardTurnsErrorsIntoOneMessage) {
 
 TEST_F(WorkbenchCommands, RepaintsAreRateLimitedAndCommandsWaitForTheRunningOne) {
     KeyedSetup(20000);
-    const int rowsBefore = wb.Grid_set.RowCount();
+    const int rowsBefore = wb.SettingsGrid().RowCount();
     ui.DuringProcessMessages = [&] {
-        wb.AddPairRow();
+        wb.Settings().AddPairRow();
         wb.Compare();
     };
     const auto start = std::chrono::steady_clock::now();
@@ -201,11 +203,11 @@ TEST_F(WorkbenchCommands, RepaintsAreRateLimitedAndCommandsWaitForTheRunningOne)
             .count();
     EXPECT_GE(ui.Processed, 1);
     EXPECT_LE(ui.Processed, ms / 50 + 1);
-    EXPECT_EQ(wb.Grid_set.RowCount(), rowsBefore);  // the command that arrived meanwhile was ignored
+    EXPECT_EQ(wb.SettingsGrid().RowCount(), rowsBefore);  // the command that arrived meanwhile was ignored
     EXPECT_TRUE(ui.Messages.empty());
     ui.DuringProcessMessages = nullptr;
-    wb.AddPairRow();  // and commands work again afterwards
-    EXPECT_EQ(wb.Grid_set.RowCount(), rowsBefore + 1);
+    wb.Settings().AddPairRow();  // and commands work again afterwards
+    EXPECT_EQ(wb.SettingsGrid().RowCount(), rowsBefore + 1);
 }
 
 }  // namespace

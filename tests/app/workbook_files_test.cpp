@@ -88,10 +88,10 @@ TEST(WorkbookFiles, SavingChoosesTheFormatByExtensionAndRefusesTooLargeXls) {
 TEST(WorkbookFiles, PanesShowTheCauseOfAnXlsxFailure) {
     ScriptedUi ui;
     Workbench wb(ui, TemplateDir());
-    wb.ResetSettings();
+    wb.Settings().ResetSettings();
     const std::string xlsb = DataFile("xlsx/hostile/binary.xlsb");
     ui.FileAnswers.push_back(xlsb);
-    wb.OpenFile(Pane::File1);
+    wb.Panes().OpenFile(Pane::File1);
     ASSERT_EQ(ui.Errors.size(), 1u);
     EXPECT_EQ(ui.Errors[0].rfind("打开文件错误！" + xlsb + "\n", 0), 0u) << ui.Errors[0];
     EXPECT_NE(ui.Errors[0].find("不支持 .xlsb"), std::string::npos);
@@ -99,23 +99,23 @@ TEST(WorkbookFiles, PanesShowTheCauseOfAnXlsxFailure) {
     ui.Errors.clear();
     const std::string xlsx = DataFile("xlsx/lo_features.xlsx");
     ui.FileAnswers.push_back(xlsx);
-    wb.OpenFile(Pane::File2);
+    wb.Panes().OpenFile(Pane::File2);
     EXPECT_TRUE(ui.Errors.empty());
-    EXPECT_EQ(wb.Excel2.Cells(2, 3).AsString(), u"1");
+    EXPECT_EQ(wb.Grid(Pane::File2).Cells(2, 3).AsString(), u"1");
 }
 
 TEST(WorkbookFiles, ThePaneSavesAsXlsxWhenTheNameSaysSo) {
     TempDir dir;
     ScriptedUi ui;
     Workbench wb(ui, TemplateDir());
-    wb.ResetSettings();
-    wb.Excel1.SetRowCount(3);
-    wb.Excel1.SetColCount(3);
-    wb.Excel1.Cells(1, 1).SetAsString(u"对照");
-    wb.Excel1.Cells(2, 2).SetAsFloat(2.5);
-    wb.Excel1.MergeCells(1, 2, 2, 2);
+    wb.Settings().ResetSettings();
+    wb.Grid(Pane::File1).SetRowCount(3);
+    wb.Grid(Pane::File1).SetColCount(3);
+    wb.Grid(Pane::File1).Cells(1, 1).SetAsString(u"对照");
+    wb.Grid(Pane::File1).Cells(2, 2).SetAsFloat(2.5);
+    wb.Grid(Pane::File1).MergeCells(1, 2, 2, 2);
     ui.FileAnswers.push_back(dir.File("结果.xlsx"));
-    wb.RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
     EXPECT_TRUE(ui.Messages.empty());
     TDezeDataGrid back;
     LoadFromXlsx(back, dir.File("结果.xlsx"), 0);

@@ -295,16 +295,16 @@ TEST(WholeWorkbooksSetup, ARunMakesALoadedConfigurationModified) {
     ConfigDatabase::Create(db).SaveConfig("000034", r);
     ScriptedUi ui;
     Workbench wb(ui, TemplateDir());
-    ASSERT_TRUE(wb.OpenDatabase(db));
-    wb.LoadConfig("000034");
-    ASSERT_EQ(wb.ConId, "000034");
+    ASSERT_TRUE(wb.Configs().OpenDatabase(db));
+    wb.Configs().LoadConfig("000034");
+    ASSERT_EQ(wb.State().ConId, "000034");
     ASSERT_FALSE(wb.Workbooks().Setup());
-    EXPECT_FALSE(wb.ConfigModified());
+    EXPECT_FALSE(wb.Configs().ConfigModified());
     wb.Workbooks().Compare();
     ASSERT_TRUE(wb.Workbooks().Active());
-    EXPECT_TRUE(wb.ConfigModified());
-    wb.SaveConfig();
-    EXPECT_FALSE(wb.ConfigModified());
+    EXPECT_TRUE(wb.Configs().ConfigModified());
+    wb.Configs().SaveConfig();
+    EXPECT_FALSE(wb.Configs().ConfigModified());
     EXPECT_TRUE(ConfigDatabase(db).LoadConfig("000034")->workbook);
 }
 
@@ -433,24 +433,25 @@ TEST(SaveWholeWorkbook, AfterAOneSheetComparisonOnRequest) {
     request.File1 = DataFile("app/books_old.xlsx");
     request.File2 = DataFile("app/books_new.xlsx");
     request.SheetName1 = request.SheetName2 = "采购";
-    ASSERT_TRUE(wb.QuickSetup(request));
+    ASSERT_TRUE(wb.Quick().QuickSetup(request));
     wb.Compare();
-    ASSERT_NE(wb.LastRun(), nullptr);
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
     const std::string whole = dir.File("whole.xlsx"), one = dir.File("one.xlsx");
     ui.FileAnswers = {whole};
     wb.Workbooks().SaveWorkbookAs(Pane::File1);
-    wb.SavePane(Pane::File1, one);
+    wb.Panes().SavePane(Pane::File1, one);
     EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front();
 
     std::vector<std::u16string> names;
     TDezeDataGrid back;
     LoadFromXlsx(back, whole, 2, &names);
     EXPECT_EQ(names, (std::vector<std::u16string>{u"库存", u"销售", u"采购", u"旧表", u"说明"}));
-    ASSERT_EQ(back.RowCount(), wb.Excel1.RowCount());
+    ASSERT_EQ(back.RowCount(), wb.Grid(Pane::File1).RowCount());
     for (int r = 1; r < back.RowCount(); ++r)
-        for (int c = 1; c < wb.Excel1.ColCount(); ++c) {
-            EXPECT_EQ(back.Cells(c, r).AsString(), wb.Excel1.Cells(c, r).AsString()) << c << "," << r;
-            EXPECT_EQ(ColorToRGB(back.CellColor(c, r)), ColorToRGB(wb.Excel1.CellColor(c, r)))
+        for (int c = 1; c < wb.Grid(Pane::File1).ColCount(); ++c) {
+            EXPECT_EQ(back.Cells(c, r).AsString(), wb.Grid(Pane::File1).Cells(c, r).AsString())
+                << c << "," << r;
+            EXPECT_EQ(ColorToRGB(back.CellColor(c, r)), ColorToRGB(wb.Grid(Pane::File1).CellColor(c, r)))
                 << c << "," << r;
         }
     LoadFromXlsx(back, one, 0, &names);
@@ -468,14 +469,14 @@ TEST(SaveWholeWorkbook, FromThePaneMenuAsXls) {
     request.File2 = DataFile("app/books_new.xls");
     request.SheetName1 = request.SheetName2 = "销售";
     request.Key = TQuickRequest::TKey::Auto;
-    ASSERT_TRUE(wb.QuickSetup(request));
+    ASSERT_TRUE(wb.Quick().QuickSetup(request));
     wb.Compare();
-    ASSERT_NE(wb.LastRun(), nullptr);
-    ASSERT_GT(wb.LastRun()->Summary().DifferentCells, 0);
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
+    ASSERT_GT(wb.Results().LastRun()->Summary().DifferentCells, 0);
     ui.FileAnswers = {dir.File("whole")};
-    wb.RunPaneItem(Pane::File2, PaneItem::SaveWorkbook);
+    wb.Panes().RunPaneItem(Pane::File2, PaneItem::SaveWorkbook);
     EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-    EXPECT_FALSE(wb.PaneModified(Pane::File2));
+    EXPECT_FALSE(wb.Panes().PaneModified(Pane::File2));
 
     const std::vector<TWorkbookSheet> source = OpenWorkbookSheets(request.File2);
     const std::vector<TWorkbookSheet> back = OpenWorkbookSheets(dir.File("whole.xls"));
@@ -483,7 +484,7 @@ TEST(SaveWholeWorkbook, FromThePaneMenuAsXls) {
     for (size_t i = 0; i < back.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(back[i].Name, source[i].Name);
-        TDezeDataGrid& want = source[i].Name == u"销售" ? wb.Excel2 : *source[i].Grid;
+        TDezeDataGrid& want = source[i].Name == u"销售" ? wb.Grid(Pane::File2) : *source[i].Grid;
         TDezeDataGrid& got = *back[i].Grid;
         ASSERT_EQ(got.RowCount(), want.RowCount());
         for (int r = 1; r < got.RowCount(); ++r)
@@ -498,7 +499,7 @@ TEST(SaveWholeWorkbook, FromThePaneMenuAsXls) {
 TEST(SaveWholeWorkbook, NothingOpenIsToldAndAsksNothing) {
     ScriptedUi ui;
     Workbench wb(ui, TemplateDir());
-    wb.RunPaneItem(Pane::File1, PaneItem::SaveWorkbook);
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveWorkbook);
     EXPECT_EQ(ui.SavePresets.size(), 0u);
     EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgFile1NotSet});
 }

@@ -34,12 +34,12 @@ TEST(MainWindowCommandLine, WorkbooksOpenInThePanesInTheirOrderAndASettingsFileI
     form.OpenArguments({Utf8ToQString(file1), Utf8ToQString(file2), Utf8ToQString(cong)});
 
     EXPECT_TRUE(script.messages.empty()) << ToUtf8(script.messages.front());
-    EXPECT_EQ(form.Bench().FileName1, file1);
-    EXPECT_EQ(form.Bench().FileName2, file2);
-    EXPECT_GT(form.Bench().Excel1.RowCount(), 2);
-    EXPECT_GT(form.Bench().Excel2.RowCount(), 2);
+    EXPECT_EQ(form.Bench().State().FileName1, file1);
+    EXPECT_EQ(form.Bench().State().FileName2, file2);
+    EXPECT_GT(form.Bench().Grid(Pane::File1).RowCount(), 2);
+    EXPECT_GT(form.Bench().Grid(Pane::File2).RowCount(), 2);
     EXPECT_EQ(form.Edit_File_name1->text(), Utf8ToQString(file1));
-    EXPECT_EQ(form.Bench().Grid_set.Cells(kSetColFirst, kSetRowFile1Rows).AsString(), u"3");
+    EXPECT_EQ(form.Bench().SettingsGrid().Cells(kSetColFirst, kSetRowFile1Rows).AsString(), u"3");
 }
 
 TEST(MainWindowCommandLine, AMissingFileIsSaidAndTheOtherStillOpens) {
@@ -52,8 +52,8 @@ TEST(MainWindowCommandLine, AMissingFileIsSaidAndTheOtherStillOpens) {
     form.OpenArguments({Utf8ToQString(missing), Utf8ToQString(file2)});
     ASSERT_EQ(script.messages.size(), 1u);
     EXPECT_TRUE(script.messages[0].contains(Utf8ToQString(missing))) << ToUtf8(script.messages[0]);
-    EXPECT_EQ(form.Bench().FileName2, file2);
-    EXPECT_GT(form.Bench().Excel2.RowCount(), 2);
+    EXPECT_EQ(form.Bench().State().FileName2, file2);
+    EXPECT_GT(form.Bench().Grid(Pane::File2).RowCount(), 2);
 }
 
 }  // namespace

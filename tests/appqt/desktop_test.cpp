@@ -47,7 +47,7 @@ class DesktopWindow : public DemoWindowTest {
         ASSERT_NO_FATAL_FAILURE(DemoWindowTest::SetUp());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kSettleMs));
     }
-    TDezeDataGrid& Set() { return form->Bench().Grid_set; }
+    TDezeDataGrid& Set() { return form->Bench().SettingsGrid(); }
     // The centre of a settings cell, away from its drop-down arrow.
     QPoint TextPart(int col, int row) {
         QRect r = form->Grid_set->CellRect(col, row);
@@ -217,7 +217,7 @@ TEST_F(DesktopWindow, SettingsListsOpenByMouseAndKeysAndTakeTheChoice) {
 // Keys go to whatever has the focus, as the X server sends them: typing opens the cell's editor and
 // the keys after that reach the editor.
 TEST_F(DesktopWindow, PaneKeysAsInASpreadsheet) {
-    TDezeDataGrid& pane = form->Bench().Excel1;
+    TDezeDataGrid& pane = form->Bench().Grid(Pane::File1);
     pane.SetColCount(4);
     pane.SetRowCount(6);
     TZcGridView* view = form->Excel1;
@@ -265,7 +265,7 @@ TEST_F(DesktopWindow, CompareNavigateFindAndUndoByClicksAndKeys) {
     DialogScript script;
     script.textAnswers = {U("BG-1002")};
     LoadDemoConfiguration();
-    TDezeDataGrid& file1 = form->Bench().Excel1;
+    TDezeDataGrid& file1 = form->Bench().Grid(Pane::File1);
     ASSERT_EQ(file1.Cells(5, 6).AsString(), u"6.8");
     EXPECT_FALSE(form->filename1->text().isEmpty());
 

@@ -38,10 +38,10 @@ class DesktopWorkbooks : public ::testing::Test {
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kSettleMs));
         Workbench& wb = form->Bench();
-        wb.FileName1 = DataFile("app/books_old.xlsx");
-        wb.FileName2 = DataFile("app/books_new.xlsx");
-        ASSERT_TRUE(wb.LoadWorkbook(Pane::File1, wb.FileName1, 0));
-        ASSERT_TRUE(wb.LoadWorkbook(Pane::File2, wb.FileName2, 0));
+        wb.SetFileName(Pane::File1, DataFile("app/books_old.xlsx"));
+        wb.SetFileName(Pane::File2, DataFile("app/books_new.xlsx"));
+        ASSERT_TRUE(wb.Panes().LoadWorkbook(Pane::File1, wb.State().FileName1, 0));
+        ASSERT_TRUE(wb.Panes().LoadWorkbook(Pane::File2, wb.State().FileName2, 0));
         form->StateChanged();
     }
     void TearDown() override {
@@ -60,8 +60,8 @@ class DesktopWorkbooks : public ::testing::Test {
 
 TEST_F(DesktopWorkbooks, RunChooseAPairWalkAcrossPairsAndUndo) {
     Workbench& wb = form->Bench();
-    TDezeDataGrid& file1 = wb.Excel1;
-    TDezeDataGrid& file2 = wb.Excel2;
+    TDezeDataGrid& file1 = wb.Grid(Pane::File1);
+    TDezeDataGrid& file2 = wb.Grid(Pane::File2);
     // As opened: 库存 of the old file, 销售 of the new one.
     ASSERT_EQ(Title(file2, 2), u"件数");
     TWorkbookUi* ui = form->Workbooks;
@@ -78,15 +78,16 @@ TEST_F(DesktopWorkbooks, RunChooseAPairWalkAcrossPairsAndUndo) {
     EXPECT_EQ(ui->PairList->item(5)->text(), U("只在文件2中：新表"));
     EXPECT_EQ(ui->PairList->currentRow(), 0);
     EXPECT_EQ(Title(file2, 1), u"名称") << "file 2's 库存, its columns reordered";
-    EXPECT_TRUE(wb.PaneModified(Pane::File1)) << "the marks are not saved yet";
-    EXPECT_NE(wb.SummaryText().find("只在文件1中的工作表：旧表"), std::string::npos) << wb.SummaryText();
+    EXPECT_TRUE(wb.Panes().PaneModified(Pane::File1)) << "the marks are not saved yet";
+    EXPECT_NE(wb.Results().SummaryText().find("只在文件1中的工作表：旧表"), std::string::npos)
+        << wb.Results().SummaryText();
 
     // 采购 chosen in the list: both panes show it with its marks.
     ClickRow(ui->PairList, 2);
     EXPECT_EQ(wb.Workbooks().ShownPair(), 2);
     EXPECT_EQ(Title(file1, 2), u"供应商");
     EXPECT_EQ(Title(file2, 2), u"供应商");
-    const int stops = wb.LastRun()->Summary().Stops();
+    const int stops = wb.Results().LastRun()->Summary().Stops();
     ASSERT_GT(stops, 0);
 
     // F3 through 采购's stops, then on past 说明 (no difference) to 库存's first.
@@ -108,10 +109,10 @@ TEST_F(DesktopWorkbooks, RunChooseAPairWalkAcrossPairsAndUndo) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(ui->PairList->isVisible());
     EXPECT_EQ(Title(file2, 2), u"件数");
-    EXPECT_EQ(wb.LastRun(), nullptr);
+    EXPECT_EQ(wb.Results().LastRun(), nullptr);
     EXPECT_FALSE(form->N_Undo->isEnabled());
-    EXPECT_FALSE(wb.PaneModified(Pane::File1));
-    EXPECT_FALSE(wb.PaneModified(Pane::File2));
+    EXPECT_FALSE(wb.Panes().PaneModified(Pane::File1));
+    EXPECT_FALSE(wb.Panes().PaneModified(Pane::File2));
 }
 
 // After a comparison of one sheet pair, "另存整个工作簿" from file 1's pane menu (a right click on the
@@ -119,14 +120,14 @@ TEST_F(DesktopWorkbooks, RunChooseAPairWalkAcrossPairsAndUndo) {
 TEST_F(DesktopWorkbooks, OneSheetRunThenTheWholeWorkbookSavedFromThePaneMenu) {
     Workbench& wb = form->Bench();
     TQuickRequest request;
-    request.File1 = wb.FileName1;
-    request.File2 = wb.FileName2;
+    request.File1 = wb.State().FileName1;
+    request.File2 = wb.State().FileName2;
     request.SheetName1 = request.SheetName2 = "采购";
     request.Key = TQuickRequest::TKey::Auto;
-    ASSERT_TRUE(wb.QuickSetup(request));
+    ASSERT_TRUE(wb.Quick().QuickSetup(request));
     wb.Compare();
-    ASSERT_NE(wb.LastRun(), nullptr);
-    ASSERT_GT(wb.LastRun()->Summary().Stops(), 0);
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
+    ASSERT_GT(wb.Results().LastRun()->Summary().Stops(), 0);
     form->StateChanged();
     ASSERT_FALSE(wb.Workbooks().Active());
 
@@ -142,7 +143,7 @@ TEST_F(DesktopWorkbooks, OneSheetRunThenTheWholeWorkbookSavedFromThePaneMenu) {
         [&] { QTest::mouseClick(form->windowHandle(), Qt::RightButton, Qt::NoModifier, at); }, kSettleMs));
     EXPECT_EQ(script.fileDialogs, 1);
     EXPECT_TRUE(script.messages.empty());
-    EXPECT_FALSE(wb.PaneModified(Pane::File1));
+    EXPECT_FALSE(wb.Panes().PaneModified(Pane::File1));
 
     const std::vector<TWorkbookSheet> back = OpenWorkbookSheets(saved.toStdString());
     std::vector<std::u16string> names;
@@ -151,13 +152,17 @@ TEST_F(DesktopWorkbooks, OneSheetRunThenTheWholeWorkbookSavedFromThePaneMenu) {
     EXPECT_EQ(names, (std::vector<std::u16string>{u"库存", u"销售", u"采购", u"旧表", u"说明"}));
     ASSERT_EQ(back.size(), 5u);
     TDezeDataGrid& purchases = *back[2].Grid;
-    ASSERT_EQ(purchases.RowCount(), wb.Excel1.RowCount());
+    ASSERT_EQ(purchases.RowCount(), wb.Grid(Pane::File1).RowCount());
     int marked = 0;
     for (int r = 1; r < purchases.RowCount(); ++r)
-        for (int c = 1; c < wb.Excel1.ColCount(); ++c) {
-            EXPECT_EQ(purchases.Cells(c, r).AsString(), wb.Excel1.Cells(c, r).AsString());
-            EXPECT_EQ(ColorToRGB(purchases.CellColor(c, r)), ColorToRGB(wb.Excel1.CellColor(c, r)));
-            marked += ColorToRGB(wb.Excel1.CellColor(c, r)) != ColorToRGB(wb.Excel1.Color()) ? 1 : 0;
+        for (int c = 1; c < wb.Grid(Pane::File1).ColCount(); ++c) {
+            EXPECT_EQ(purchases.Cells(c, r).AsString(), wb.Grid(Pane::File1).Cells(c, r).AsString());
+            EXPECT_EQ(ColorToRGB(purchases.CellColor(c, r)),
+                      ColorToRGB(wb.Grid(Pane::File1).CellColor(c, r)));
+            marked +=
+                ColorToRGB(wb.Grid(Pane::File1).CellColor(c, r)) != ColorToRGB(wb.Grid(Pane::File1).Color())
+                    ? 1
+                    : 0;
         }
     EXPECT_GT(marked, 0);
 }

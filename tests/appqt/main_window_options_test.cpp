@@ -82,8 +82,8 @@ class OptionsWindow : public ::testing::Test {
         QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     }
     int DifferCells() {
-        const TDezeDataGrid& g = form->Bench().Excel1;
-        const TColor differ = ReadMarkColors(form->Bench().Grid_set).Differ;
+        const TDezeDataGrid& g = form->Bench().Grid(Pane::File1);
+        const TColor differ = ReadMarkColors(form->Bench().SettingsGrid()).Differ;
         int n = 0;
         for (int r = 1; r < g.RowCount(); ++r)
             for (int c = 1; c < g.ColCount(); ++c)
@@ -115,10 +115,10 @@ TEST_F(OptionsWindow, TheDialogSetsTheOptionsAndThePairTolerancesOfTheNextRun) {
     Workbench& wb = form->Bench();
     TCompareOptions expected;
     expected.IgnoreWidth = expected.IgnoreCase = expected.IgnoreSpace = true;
-    EXPECT_EQ(wb.CompareOptions(), expected);
-    EXPECT_EQ(wb.PairTolerance(kSetFirstPairRow + 2), (TTolerance{0.005, 0}));
-    EXPECT_FALSE(wb.PairTolerance(kSetFirstPairRow));
-    EXPECT_TRUE(wb.ConfigModified());
+    EXPECT_EQ(wb.Settings().CompareOptions(), expected);
+    EXPECT_EQ(wb.Settings().PairTolerance(kSetFirstPairRow + 2), (TTolerance{0.005, 0}));
+    EXPECT_FALSE(wb.Settings().PairTolerance(kSetFirstPairRow));
+    EXPECT_TRUE(wb.Configs().ConfigModified());
 
     QTest::mouseClick(form->AdvRepeatButton2, Qt::LeftButton);
     EXPECT_EQ(DifferCells(), 6);
@@ -130,7 +130,7 @@ TEST_F(OptionsWindow, TheDialogSetsTheOptionsAndThePairTolerancesOfTheNextRun) {
     Tick(ui->ByValue);
     Type(ui->AbsTol, "1");
     QTest::keyClick(ui->Dialog, Qt::Key_Escape);
-    EXPECT_EQ(wb.CompareOptions(), expected);
+    EXPECT_EQ(wb.Settings().CompareOptions(), expected);
 }
 
 }  // namespace

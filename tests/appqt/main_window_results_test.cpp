@@ -117,7 +117,7 @@ class ResultsWindow : public ::testing::Test {
     }
     // The cells in the run's differ or no-partner colour, row by row.
     std::vector<std::pair<int, int>> Marked(const TDezeDataGrid& g) {
-        const TMarkColors colors = ReadMarkColors(form->Bench().Grid_set);
+        const TMarkColors colors = ReadMarkColors(form->Bench().SettingsGrid());
         std::vector<std::pair<int, int>> out;
         for (int r = 1; r < g.RowCount(); ++r)
             for (int c = 1; c < g.ColCount(); ++c)
@@ -163,8 +163,8 @@ TEST_F(ResultsWindow, AfterTheRunTheStatusBarAndTheSummaryShowTheCounts) {
 // without a partner were appended there).
 TEST_F(ResultsWindow, F3AndShiftF3WalkTheStopsOfTheRunInBothPanes) {
     Compare();
-    TDezeDataGrid& file1 = form->Bench().Excel1;
-    const TMarkColors colors = ReadMarkColors(form->Bench().Grid_set);
+    TDezeDataGrid& file1 = form->Bench().Grid(Pane::File1);
+    const TMarkColors colors = ReadMarkColors(form->Bench().SettingsGrid());
     std::set<std::pair<int, int>> expected;
     for (const auto& [col, row] : Marked(file1))
         expected.insert(file1.CellColor(col, row) == colors.Differ ? std::pair(col, row) : std::pair(1, row));
@@ -192,7 +192,7 @@ TEST_F(ResultsWindow, F3AndShiftF3WalkTheStopsOfTheRunInBothPanes) {
     // From file 2 the walk goes on from its current cell, and file 1 shows the same stop beside it.
     ClickCell(form->Excel2, 1, 1);
     QTest::keyClick(form->Excel2, Qt::Key_F3);
-    TDezeDataGrid& file2 = form->Bench().Excel2;
+    TDezeDataGrid& file2 = form->Bench().Grid(Pane::File2);
     EXPECT_NE(Current(file2), std::pair(1, 1));
     EXPECT_EQ(file1.CellColor(Current(file1).first, Current(file1).second), colors.Differ);
     for (TZcGridView* view : {form->Excel1, form->Excel2}) {
@@ -215,13 +215,13 @@ TEST_F(ResultsWindow, UndoingTheRunTakesItsResultsAway) {
     for (QToolButton* b : {results->NextButton, results->PreviousButton, results->ExportButton})
         EXPECT_FALSE(b->isEnabled());
     QTest::keyClick(form->Excel1, Qt::Key_F3);
-    EXPECT_EQ(Current(form->Bench().Excel1), std::pair(1, 1));
+    EXPECT_EQ(Current(form->Bench().Grid(Pane::File1)), std::pair(1, 1));
     EXPECT_TRUE(answers.messages.empty());
 }
 
 TEST_F(ResultsWindow, ThePaneMenuMovesInThePaneItWasOpenedOn) {
     Compare();
-    TDezeDataGrid& file1 = form->Bench().Excel1;
+    TDezeDataGrid& file1 = form->Bench().Grid(Pane::File1);
     const auto marked = Marked(file1);
     ASSERT_GT(marked.size(), 2u);
     // From the middle of file 1 the next stop is the next marked cell below; from file 2's top it would

@@ -41,6 +41,7 @@
 #include "config/config_db.h"
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
+#include "support/workbench_state.h"
 #include "window_fixtures.h"
 #include "xlsio/grid_entry.h"
 
@@ -81,7 +82,7 @@ class MainWindowTest : public ::testing::Test {
     }
     // Chooses a mode in (2,1) of the settings sheet through its drop-down list.
     void ChooseMode(const char* mode) {
-        form->Bench().Grid_set.SetCurCell(2, 1);
+        form->Bench().SettingsGrid().SetCurCell(2, 1);
         ASSERT_TRUE(form->Grid_set->BeginEdit());
         auto* list = qobject_cast<QComboBox*>(form->Grid_set->Editor());
         ASSERT_NE(list, nullptr);
@@ -200,19 +201,19 @@ TEST_F(MainWindowTest, RowAndColumnAlignmentAreCheckedSettingsMenuItems) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(c.item->isChecked());
         c.item->trigger();
-        EXPECT_TRUE(form->Bench().Alignment().*c.field);
+        EXPECT_TRUE(form->Bench().Settings().Alignment().*c.field);
         EXPECT_TRUE(c.item->isChecked());
-        form->Bench().SetAlignment({});
+        form->Bench().Settings().SetAlignment({});
         form->StateChanged();
         EXPECT_FALSE(c.item->isChecked());
     }
     form->N_AlignRows->trigger();
     form->N_AlignColumns->trigger();
-    EXPECT_EQ(form->Bench().Alignment(), (TRegionAlignment{true, true}));
+    EXPECT_EQ(form->Bench().Settings().Alignment(), (TRegionAlignment{true, true}));
 }
 
 TEST_F(MainWindowTest, ConfigurationMenuFollowsTheWorkbench) {
-    form->Bench().ConfigMenu = {{"甲", "0001", false}, {"乙", "0002", true}};
+    test::WritableState(form->Bench()).ConfigMenu = {{"甲", "0001", false}, {"乙", "0002", true}};
     form->StateChanged();
     auto captions = Captions(form->PopupMenu_dzwjcon);
     EXPECT_EQ(captions, List({"增加比较配置", "另存为新配置", "-", "甲", "乙"}));
@@ -229,12 +230,12 @@ TEST_F(MainWindowTest, SaveAsNewConfigurationAsksForTheName) {
     EXPECT_EQ(script.textPrompts, std::vector<QString>{U(kAskConfigName)});
     EXPECT_EQ(script.messages, std::vector<QString>{U("配置信息顺利保存")});
     EXPECT_EQ(Captions(form->PopupMenu_dzwjcon).back(),
-              U("月末库存[") + QString::fromStdString(form->Bench().ConId) + "]");
+              U("月末库存[") + QString::fromStdString(form->Bench().State().ConId) + "]");
     EXPECT_EQ(form->Edit_CON_NAME->text(), U("月末库存"));
 }
 
 TEST_F(MainWindowTest, ChoosingTheModeInTheSheetAppliesIt) {
-    TDezeDataGrid& set = form->Bench().Grid_set;
+    TDezeDataGrid& set = form->Bench().SettingsGrid();
     ChooseMode("区域比较");
     EXPECT_EQ(set.Cells(2, 1).AsString(), u"区域比较");
     EXPECT_TRUE(set.Rows(2).Visible());
@@ -273,7 +274,7 @@ TEST_F(MainWindowTest, SettingsSelectionEnablesClearThroughTheView) {
     TZcGridView* view = form->Grid_set;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->CellRect(2, 4).center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, view->CellRect(3, 7).center());
-    EXPECT_EQ(form->Bench().SettingsSelection, (TZcRange{2, 4, 3, 7}));
+    EXPECT_EQ(form->Bench().State().SettingsSelection, (TZcRange{2, 4, 3, 7}));
     EXPECT_TRUE(form->N_ClearSettings->isEnabled());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, view->CellRect(3, 11).center());
     EXPECT_FALSE(form->N_ClearSettings->isEnabled());
@@ -282,14 +283,14 @@ TEST_F(MainWindowTest, SettingsSelectionEnablesClearThroughTheView) {
 TEST_F(MainWindowTest, BoxesAndWorkbenchStateMeet) {
     Workbench& wb = form->Bench();
     QTest::keyClicks(form->Edit_File_name1, "a.xls");
-    EXPECT_EQ(wb.FileName1, "a.xls");
+    EXPECT_EQ(wb.State().FileName1, "a.xls");
     form->SheetEdit2->setValue(3);
-    EXPECT_EQ(wb.SheetNo2, 3);
+    EXPECT_EQ(wb.State().SheetNo2, 3);
 
-    wb.FileName2 = "对照.xls";
-    wb.Label1 = "比较.xls";
-    wb.ConIdLabel = "配置信息ID:202401010001";
-    wb.StatusText[1] = "完成";
+    wb.SetFileName(Pane::File2, "对照.xls");
+    test::WritableState(wb).Label1 = "比较.xls";
+    test::WritableState(wb).ConIdLabel = "配置信息ID:202401010001";
+    test::WritableState(wb).StatusText[1] = "完成";
     wb.SetProgressPosition(40);
     form->StateChanged();
     EXPECT_EQ(form->Edit_File_name2->text(), U("对照.xls"));
@@ -307,7 +308,7 @@ TEST_F(MainWindowTest, CompareWithoutAConfigurationSaysSo) {
 }
 
 TEST_F(MainWindowTest, InputWaitsOutALongRun) {
-    TDezeDataGrid& pane = form->Bench().Excel1;
+    TDezeDataGrid& pane = form->Bench().Grid(Pane::File1);
     pane.SetColCount(5);
     pane.SetRowCount(5);
     pane.SetCurCell(1, 1);
@@ -380,7 +381,7 @@ TEST(MainWindowStartUp, NeedsPelsoraConInTheProgramDirectory) {
                   U("配置文件：") + QString::fromStdString(dir.File("Pelsora.con")));
         EXPECT_EQ(Captions(form.PopupMenu_dzwjcon),
                   List({"增加比较配置", "另存为新配置", "-", "月报[000007]"}));
-        TDezeDataGrid& set = form.Bench().Grid_set;
+        TDezeDataGrid& set = form.Bench().SettingsGrid();
         EXPECT_FALSE(set.Rows(0).Visible());
         EXPECT_FALSE(set.Rows(2).Visible());
         EXPECT_EQ(set.Cells(1, 1).AsString(), u"处理方式");
@@ -409,18 +410,18 @@ TEST_F(MainWindowTest, DoubleClickOnANameBoxOpensTheWorkbook) {
     EXPECT_EQ(form->Edit_File_name1->text(), file);
     EXPECT_EQ(form->filename1->text(), file);
     EXPECT_FALSE(form->Excel1->WatermarkShown());
-    EXPECT_GT(form->Bench().Excel1.RowCount(), 2);
+    EXPECT_GT(form->Bench().Grid(Pane::File1).RowCount(), 2);
     EXPECT_TRUE(form->Excel2->WatermarkShown());
 }
 
 TEST_F(MainWindowTest, PaneMenuCommandsWriteTheSettingsSheet) {
     Workbench& wb = form->Bench();
-    for (TDezeDataGrid* pane : {&wb.Excel1, &wb.Excel2}) {
+    for (TDezeDataGrid* pane : {&wb.Grid(Pane::File1), &wb.Grid(Pane::File2)}) {
         pane->SetColCount(30);
         pane->SetRowCount(20);
     }
     form->N_AddPairRow->trigger();
-    ASSERT_EQ(wb.Grid_set.RowCount(), 14);
+    ASSERT_EQ(wb.SettingsGrid().RowCount(), 14);
     struct Case {
         const char* name;
         Pane pane;
@@ -444,25 +445,25 @@ TEST_F(MainWindowTest, PaneMenuCommandsWriteTheSettingsSheet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TZcGridView* view = c.pane == Pane::File1 ? form->Excel1 : form->Excel2;
-        wb.Grid_set.SetCurCell(1, c.settingsRow);
+        wb.SettingsGrid().SetCurCell(1, c.settingsRow);
         view->ScrollToCell(c.paneCol, c.paneRow);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                           view->CellRect(c.paneCol, c.paneRow).center());
         DialogScript script;
         PaneAction(*form, c.pane, c.item)->trigger();
-        EXPECT_EQ(wb.Grid_set.Cells(c.col, c.row).AsString(), c.text);
+        EXPECT_EQ(wb.SettingsGrid().Cells(c.col, c.row).AsString(), c.text);
         EXPECT_EQ(script.messages, c.says ? std::vector<QString>{U(c.says)} : std::vector<QString>{});
     }
 }
 
 TEST_F(MainWindowTest, RegionCaptureTakesTheSelectionOfItsOwnPane) {
     Workbench& wb = form->Bench();
-    for (TDezeDataGrid* pane : {&wb.Excel1, &wb.Excel2}) {
+    for (TDezeDataGrid* pane : {&wb.Grid(Pane::File1), &wb.Grid(Pane::File2)}) {
         pane->SetColCount(10);
         pane->SetRowCount(20);
     }
     ChooseMode("区域比较");
-    TDezeDataGrid& set = wb.Grid_set;
+    TDezeDataGrid& set = wb.SettingsGrid();
     auto file1Cells = [&] {
         return std::vector<std::u16string>{set.Cells(2, 4).AsString(), set.Cells(3, 4).AsString(),
                                            set.Cells(2, 6).AsString(), set.Cells(3, 6).AsString()};
@@ -477,15 +478,15 @@ TEST_F(MainWindowTest, RegionCaptureTakesTheSelectionOfItsOwnPane) {
     EXPECT_EQ(set.Cells(3, 5).AsInteger(), 4);
     EXPECT_EQ(set.Cells(2, 7).AsInteger(), 2);
     EXPECT_EQ(set.Cells(3, 7).AsInteger(), 4);
-    EXPECT_EQ(wb.Region2, (PaneRegion{2, 3, 4, 4}));
+    EXPECT_EQ(wb.State().Region2, (PaneRegion{2, 3, 4, 4}));
     EXPECT_EQ(file1Cells(), before) << "file 1's single cell stays out of it";
 }
 
 TEST_F(MainWindowTest, SavePaneAddsTheExtension) {
     Workbench& wb = form->Bench();
-    wb.Excel2.SetColCount(3);
-    wb.Excel2.SetRowCount(3);
-    wb.Excel2.Cells(1, 1).SetAsString(u"值");
+    wb.Grid(Pane::File2).SetColCount(3);
+    wb.Grid(Pane::File2).SetRowCount(3);
+    wb.Grid(Pane::File2).Cells(1, 1).SetAsString(u"值");
     form->SheetEdit2->setValue(2);
     DialogScript script({QString::fromStdString(dir.File("变更"))});
     PaneAction(*form, Pane::File2, PaneItem::SaveFile)->trigger();
@@ -520,7 +521,7 @@ TEST(MainWindowCompare, DemoConfigurationFromTheMenuThenTheCompareButton) {
 
     QTest::mouseClick(form.AdvRepeatButton2, Qt::LeftButton);
     EXPECT_TRUE(script.messages.empty()) << script.messages.front().toStdString();
-    TDezeDataGrid& file1 = form.Bench().Excel1;
+    TDezeDataGrid& file1 = form.Bench().Grid(Pane::File1);
     EXPECT_EQ(file1.Cells(5, 6).AsString(), u"6.8 [7.2]");
     EXPECT_EQ(file1.Cells(5, 6).Color(), 0x0092FFFFu);  // the differ colour
     EXPECT_EQ(file1.Cells(2, 2).Color(), 0x0098F887u);  // the same colour
@@ -541,7 +542,7 @@ QPoint TextPart(TZcGridView* view, int col, int row) {
 
 TEST_F(MainWindowTest, ListCellsOpenTheirListByMouseAndKeys) {
     TZcGridView* view = form->Grid_set;
-    TDezeDataGrid& set = form->Bench().Grid_set;
+    TDezeDataGrid& set = form->Bench().SettingsGrid();
     form->N_AddPairRow->trigger();
     struct Case {
         const char* name;
@@ -621,10 +622,10 @@ TEST_F(MainWindowTest, ColourRowsKeepTheirDoubleClick) {
 TEST_F(MainWindowTest, TypingIntoALockedSettingsCellSaysWhyInTheStatusBar) {
     TZcGridView* view = form->Grid_set;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->CellRect(2, 6).center());
-    const std::u16string before = form->Bench().Grid_set.Cells(2, 6).AsString();
+    const std::u16string before = form->Bench().SettingsGrid().Cells(2, 6).AsString();
     QTest::keyClick(view, Qt::Key_5);
     EXPECT_EQ(view->Editor(), nullptr);
-    EXPECT_EQ(form->Bench().Grid_set.Cells(2, 6).AsString(), before);
+    EXPECT_EQ(form->Bench().SettingsGrid().Cells(2, 6).AsString(), before);
     EXPECT_EQ(form->StatusPanels[1]->text(), U(kStatusLockedCell));
 }
 
@@ -658,7 +659,7 @@ TEST_F(MainWindowTest, ScreenshotShowsTheArrowAndTheLockedLook) {
         << "a plain cell has no arrow";
     // Locked cells without a colour of their own (the template colours most labels) look like labels.
     const QColor label(240, 240, 240);
-    TDezeDataGrid& set = form->Bench().Grid_set;
+    TDezeDataGrid& set = form->Bench().SettingsGrid();
     bool seen = false;
     for (int row = 3; row <= 10; ++row) {
         for (int col = 1; col <= 3; ++col) {
@@ -680,7 +681,7 @@ TEST_F(MainWindowTest, ScreenshotShowsTheArrowAndTheLockedLook) {
 }
 
 TEST_F(MainWindowTest, PaneKeysFollowSpreadsheetConventions) {
-    TDezeDataGrid& pane = form->Bench().Excel1;
+    TDezeDataGrid& pane = form->Bench().Grid(Pane::File1);
     pane.SetColCount(4);
     pane.SetRowCount(6);
     TZcGridView* view = form->Excel1;
@@ -712,7 +713,7 @@ TEST_F(MainWindowTest, PaneKeysFollowSpreadsheetConventions) {
 }
 
 TEST_F(MainWindowTest, ClosingAsksBeforeAnEditedPaneIsLost) {
-    TDezeDataGrid& pane = form->Bench().Excel1;
+    TDezeDataGrid& pane = form->Bench().Grid(Pane::File1);
     pane.SetColCount(4);
     pane.SetRowCount(6);
     TZcGridView* view = form->Excel1;
@@ -749,7 +750,7 @@ TEST_F(MainWindowTest, SheetNamesAreOfferedAndChoosingOneReopensThePane) {
     EXPECT_FALSE(form->SheetList2->isEnabled()) << "no workbook in pane 2 yet";
     QTest::keyClick(form->SheetList1, Qt::Key_Down);
     EXPECT_EQ(form->SheetEdit1->value(), 1);
-    EXPECT_EQ(form->Bench().Excel1.Cells(1, 1).AsString(), second.Cells(1, 1).AsString());
+    EXPECT_EQ(form->Bench().Grid(Pane::File1).Cells(1, 1).AsString(), second.Cells(1, 1).AsString());
     EXPECT_EQ(form->filename1->text(), file);
 }
 
@@ -762,7 +763,7 @@ TEST_F(MainWindowTest, FailedOpenShowsAnErrorWithWhyAndKeepsWhatThePaneShowed) {
         QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
     }
     const QString shownName = form->filename1->text();
-    const std::u16string firstCell = form->Bench().Excel1.Cells(1, 1).AsString();
+    const std::u16string firstCell = form->Bench().Grid(Pane::File1).Cells(1, 1).AsString();
     ASSERT_FALSE(form->Excel1->WatermarkShown());
     DialogScript choose({bad});
     QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
@@ -773,7 +774,7 @@ TEST_F(MainWindowTest, FailedOpenShowsAnErrorWithWhyAndKeepsWhatThePaneShowed) {
     EXPECT_FALSE(form->filename1->text().contains("gnm_biff5"));
     EXPECT_FALSE(form->Excel1->WatermarkShown());
     EXPECT_FALSE(firstCell.empty());
-    EXPECT_EQ(form->Bench().Excel1.Cells(1, 1).AsString(), firstCell);
+    EXPECT_EQ(form->Bench().Grid(Pane::File1).Cells(1, 1).AsString(), firstCell);
 }
 
 // A drag from a file manager: the drag enters the pane's viewport, then drops there.
@@ -815,7 +816,7 @@ TEST_F(MainWindowTest, AWorkbookDroppedOnAPaneOpensThere) {
     EXPECT_EQ(form->Edit_File_name2->text(), file);
     EXPECT_EQ(form->filename2->text(), file);
     EXPECT_FALSE(form->Excel2->WatermarkShown());
-    EXPECT_GT(form->Bench().Excel2.RowCount(), 2);
+    EXPECT_GT(form->Bench().Grid(Pane::File2).RowCount(), 2);
     EXPECT_TRUE(form->Excel1->WatermarkShown()) << "the other pane stays as it was";
 }
 
@@ -889,13 +890,13 @@ TEST(MainWindowCompare, CompareTwiceWithReopenGivesOneRunsPanesAndCtrlZUndoes) {
     ASSERT_NE(demo, nullptr);
     demo->trigger();
     Workbench& wb = form.Bench();
-    const auto opened1 = PaneCells(wb.Excel1), opened2 = PaneCells(wb.Excel2);
+    const auto opened1 = PaneCells(wb.Grid(Pane::File1)), opened2 = PaneCells(wb.Grid(Pane::File2));
     EXPECT_FALSE(form.N_Undo->isEnabled());
 
     QTest::mouseClick(form.AdvRepeatButton2, Qt::LeftButton);
     ASSERT_TRUE(script.messages.empty());
     EXPECT_TRUE(script.questions.empty());
-    const auto once1 = PaneCells(wb.Excel1), once2 = PaneCells(wb.Excel2);
+    const auto once1 = PaneCells(wb.Grid(Pane::File1)), once2 = PaneCells(wb.Grid(Pane::File2));
     EXPECT_TRUE(form.N_Undo->isEnabled());
     EXPECT_EQ(form.N_Undo->text(), U(kUndoCompare));
 
@@ -903,14 +904,14 @@ TEST(MainWindowCompare, CompareTwiceWithReopenGivesOneRunsPanesAndCtrlZUndoes) {
     QTest::mouseClick(form.AdvRepeatButton2, Qt::LeftButton);
     EXPECT_EQ(script.questions, std::vector<QString>{U(kAskCompareAgain)});
     EXPECT_TRUE(script.messages.empty());
-    EXPECT_EQ(PaneCells(wb.Excel1), once1);
-    EXPECT_EQ(PaneCells(wb.Excel2), once2);
+    EXPECT_EQ(PaneCells(wb.Grid(Pane::File1)), once1);
+    EXPECT_EQ(PaneCells(wb.Grid(Pane::File2)), once2);
 
     ASSERT_TRUE(FocusWindow(form));
     form.Excel1->setFocus();
     QTest::keyClick(form.Excel1, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(PaneCells(wb.Excel1), opened1);
-    EXPECT_EQ(PaneCells(wb.Excel2), opened2);
+    EXPECT_EQ(PaneCells(wb.Grid(Pane::File1)), opened1);
+    EXPECT_EQ(PaneCells(wb.Grid(Pane::File2)), opened2);
     EXPECT_FALSE(form.N_Undo->isEnabled());
     // Nothing unsaved is left after the undo but the configuration as loaded: closing asks nothing.
     EXPECT_TRUE(form.close());

@@ -144,7 +144,7 @@ class PaneViewWindow : public ::testing::Test {
 
 TEST_F(PaneViewWindow, AdoptingTheOtherValueByTheMenuAndTakingItBackWithCtrlZ) {
     Compare();
-    TDezeDataGrid& file1 = form->Bench().Excel1;
+    TDezeDataGrid& file1 = form->Bench().Grid(Pane::File1);
     ASSERT_EQ(file1.Cells(5, 6).AsString(), u"6.8 [7.2]");
 
     // The title row has no partner: the item is disabled and its tip says why.
@@ -173,7 +173,7 @@ TEST_F(PaneViewWindow, AdoptingTheOtherValueByTheMenuAndTakingItBackWithCtrlZ) {
 }
 
 TEST_F(PaneViewWindow, OnlyTheDifferenceRowsAreShownUntilTheItemIsChosenAgain) {
-    TDezeDataGrid& file1 = form->Bench().Excel1;
+    TDezeDataGrid& file1 = form->Bench().Grid(Pane::File1);
     Compare();
     const std::vector<int> all = ShownRows(file1);
     form->Excel1->setFocus();
@@ -181,7 +181,7 @@ TEST_F(PaneViewWindow, OnlyTheDifferenceRowsAreShownUntilTheItemIsChosenAgain) {
     MenuKey(form->Excel1);
     EXPECT_TRUE(view->DifferenceRowsOnly[0]->isChecked());
     // The rows holding a cell in the differ or the no-partner colour, and no other data row.
-    const TMarkColors colors = ReadMarkColors(form->Bench().Grid_set);
+    const TMarkColors colors = ReadMarkColors(form->Bench().SettingsGrid());
     std::vector<int> marked;
     for (int row = 1; row < file1.RowCount(); ++row) {
         for (int col = 1; col < file1.ColCount(); ++col) {
@@ -194,7 +194,7 @@ TEST_F(PaneViewWindow, OnlyTheDifferenceRowsAreShownUntilTheItemIsChosenAgain) {
     }
     ASSERT_LT(marked.size(), all.size());
     // The title row above the compared rows stays in sight too.
-    ASSERT_EQ(form->Bench().LastRun()->Setup().First1, 2);
+    ASSERT_EQ(form->Bench().Results().LastRun()->Setup().First1, 2);
     std::vector<int> shown = {1};
     shown.insert(shown.end(), marked.begin(), marked.end());
     EXPECT_EQ(ShownRows(file1), shown);
@@ -248,7 +248,7 @@ TEST_F(PaneViewWindow, RecentFilesOpenInThePaneTheyAreChosenFromAndAMissingOneIs
     form.reset();
     TForm1 again(dir.Path());
     ASSERT_TRUE(again.FormCreate());
-    EXPECT_EQ(again.Bench().RecentFiles.Items(), std::vector<std::string>{ToUtf8(kept)});
+    EXPECT_EQ(again.Bench().Panes().RecentFiles().Items(), std::vector<std::string>{ToUtf8(kept)});
 }
 
 #endif

@@ -28,7 +28,7 @@ class PaneZoomTest : public ::testing::Test {
         DialogScript script;
         ASSERT_TRUE(form->FormCreate());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        for (TDezeDataGrid* pane : {&form->Bench().Excel1, &form->Bench().Excel2}) {
+        for (TDezeDataGrid* pane : {&form->Bench().Grid(Pane::File1), &form->Bench().Grid(Pane::File2)}) {
             pane->SetColCount(6);
             pane->SetRowCount(200);
             pane->SetColWidth(2, 90);
@@ -89,12 +89,12 @@ TEST_F(PaneZoomTest, CtrlWheelOverEitherPaneZoomsBothInStepsAndCtrl0GoesBack) {
 
     Wheel(form->Excel1, -3, Qt::NoModifier);
     EXPECT_EQ(form->PaneZoom->Label->text(), "100%") << "the wheel alone scrolls";
-    EXPECT_GT(form->Bench().Excel1.TopRow(), 1);
+    EXPECT_GT(form->Bench().Grid(Pane::File1).TopRow(), 1);
 }
 
 // The text of a cell is drawn in a font as much larger as its cell: the editor shows it so.
 TEST_F(PaneZoomTest, FontsGrowWithTheirCellsAndTheFirstShownRowStays) {
-    form->Bench().Excel1.SetCurCell(2, 3);
+    form->Bench().Grid(Pane::File1).SetCurCell(2, 3);
     auto editorPixels = [this] {
         EXPECT_TRUE(form->Excel1->BeginEdit());
         auto* editor = qobject_cast<QLineEdit*>(form->Excel1->Editor());
@@ -105,10 +105,10 @@ TEST_F(PaneZoomTest, FontsGrowWithTheirCellsAndTheFirstShownRowStays) {
     const int plain = editorPixels();
     ASSERT_GT(plain, 0);
     form->Excel1->ScrollToRow(40);
-    const int top = form->Bench().Excel1.TopRow();
+    const int top = form->Bench().Grid(Pane::File1).TopRow();
     form->PaneZoom->SetPercent(150);
     EXPECT_EQ(form->Excel1->Layout().TopRow(), top) << "the view keeps its first row";
-    form->Bench().Excel1.SetCurCell(2, 3);
+    form->Bench().Grid(Pane::File1).SetCurCell(2, 3);
     EXPECT_EQ(editorPixels(), ZoomedSize(plain, 150));
 }
 
@@ -116,8 +116,8 @@ TEST_F(PaneZoomTest, FontsGrowWithTheirCellsAndTheFirstShownRowStays) {
 // saved at 100 %, byte for byte.
 TEST_F(PaneZoomTest, ASaveWritesTheSameSizesAtAnyZoom) {
     Workbench& wb = form->Bench();
-    ASSERT_TRUE(wb.LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0));
-    TDezeDataGrid& pane = wb.Excel1;
+    ASSERT_TRUE(wb.Panes().LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0));
+    TDezeDataGrid& pane = wb.Grid(Pane::File1);
     auto sizes = [&pane] {
         std::vector<int> out;
         for (int c = 0; c < pane.ColCount(); ++c)
@@ -130,12 +130,12 @@ TEST_F(PaneZoomTest, ASaveWritesTheSameSizesAtAnyZoom) {
     QTemporaryDir out;
     const std::string plain = (out.path() + "/plain.xls").toStdString();
     const std::string zoomed = (out.path() + "/zoomed.xls").toStdString();
-    wb.SavePane(Pane::File1, plain);
+    wb.Panes().SavePane(Pane::File1, plain);
     Wheel(form->Excel1, 5, Qt::ControlModifier);
     ASSERT_EQ(form->Excel1->Zoom(), 150);
     form->Excel1->viewport()->repaint();
     EXPECT_EQ(sizes(), before);
-    wb.SavePane(Pane::File1, zoomed);
+    wb.Panes().SavePane(Pane::File1, zoomed);
     QFile a(QString::fromStdString(plain)), b(QString::fromStdString(zoomed));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));

@@ -37,7 +37,7 @@ class QuickSetupWindow : public ::testing::Test {
         form->StateChanged();
     }
     std::string Cell(int col, int row) {
-        return Utf16ToUtf8(form->Bench().Grid_set.Cells(col, row).AsString());
+        return Utf16ToUtf8(form->Bench().SettingsGrid().Cells(col, row).AsString());
     }
 
     ProgramDir dir;
@@ -62,11 +62,11 @@ TEST_F(QuickSetupWindow, SuggestKeyFillsTheKeyCellsWhenTheProposalIsTaken) {
 
 TEST_F(QuickSetupWindow, PairByTitlesFillsThePairRowsWithTheChosenAction) {
     OpenKeyed();
-    form->Bench().Grid_set.Cells(kSetColFirst, kSetRowFile1Cols).SetAsInteger(2);
+    form->Bench().SettingsGrid().Cells(kSetColFirst, kSetRowFile1Cols).SetAsInteger(2);
     DialogScript script;
     script.clicks = {U("文件2设置颜色")};
     QTest::mouseClick(ui->PairByTitles, Qt::LeftButton);
-    const TDezeDataGrid& set = form->Bench().Grid_set;
+    const TDezeDataGrid& set = form->Bench().SettingsGrid();
     ASSERT_EQ(set.RowCount(), kSetFirstPairRow + 4) << "every title pair but the key columns";
     EXPECT_EQ(Cell(kPairColFile1, kSetFirstPairRow), "1-A");
     EXPECT_EQ(Cell(kPairColFile2, kSetFirstPairRow), "4-D");
@@ -83,11 +83,11 @@ TEST_F(QuickSetupWindow, QuickCompareOpensTwoFilesAndRunsWhenEnterAcceptsTheProp
     ASSERT_EQ(script.questions.size(), 1u);
     EXPECT_TRUE(script.questions[0].endsWith(U("现在比较吗？")));
     const Workbench& wb = form->Bench();
-    ASSERT_NE(wb.LastRun(), nullptr);
-    EXPECT_EQ(wb.LastRun()->Summary().DifferentCells, 74);
-    EXPECT_EQ(wb.ConfigName, "快速比较");
-    EXPECT_TRUE(wb.ConfigModified()) << "a new configuration, not saved";
-    EXPECT_FALSE(wb.ConId.empty());
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
+    EXPECT_EQ(wb.Results().LastRun()->Summary().DifferentCells, 74);
+    EXPECT_EQ(wb.State().ConfigName, "快速比较");
+    EXPECT_TRUE(wb.Configs().ConfigModified()) << "a new configuration, not saved";
+    EXPECT_FALSE(wb.State().ConId.empty());
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ class DesktopReconciler : public ::testing::Test {
     Workbench& Wb() { return form->Bench(); }
     // Both files opened in their panes, as the file dialogs or a drop open them.
     void OpenBothFiles(const std::string& a, const std::string& b) {
-        Wb().OpenFileInPane(Pane::File1, a);
-        Wb().OpenFileInPane(Pane::File2, b);
+        Wb().Panes().OpenFileInPane(Pane::File1, a);
+        Wb().Panes().OpenFileInPane(Pane::File2, b);
         form->StateChanged();
     }
     void ClickCompare() { QTest::mouseClick(form->AdvRepeatButton2, Qt::LeftButton); }
@@ -84,11 +84,11 @@ TEST_F(DesktopReconciler, AHandMadeSetUpGivesTheQuickComparesKeyedResult) {
         ASSERT_EQ(script.messages.size(), 1u);
         EXPECT_TRUE(script.messages[0].contains(U("关键列不参与配对"))) << script.messages[0].toStdString();
     }
-    const TDezeDataGrid& set = Wb().Grid_set;
+    const TDezeDataGrid& set = Wb().SettingsGrid();
     EXPECT_EQ(const_cast<TDezeDataGrid&>(set).Cells(kSetColLast, kSetRowFile1Rows).AsInteger(), 61);
     ClickCompare();
-    ASSERT_NE(Wb().LastRun(), nullptr);
-    const TRunSummary byHand = Wb().LastRun()->Summary();
+    ASSERT_NE(Wb().Results().LastRun(), nullptr);
+    const TRunSummary byHand = Wb().Results().LastRun()->Summary();
     EXPECT_EQ(byHand.DifferentCells, 74);
     EXPECT_EQ(byHand.OnlyIn1, 5);
     EXPECT_EQ(byHand.OnlyIn2, 4);
@@ -99,8 +99,8 @@ TEST_F(DesktopReconciler, AHandMadeSetUpGivesTheQuickComparesKeyedResult) {
     DialogScript script({QString::fromStdString(file1), QString::fromStdString(file2)});
     script.clicks = {U("不保存"), U("不保存"), DialogScript::kEnter};
     QTest::mouseClick(form->QuickSetup->QuickCompare, Qt::LeftButton);
-    ASSERT_NE(Wb().LastRun(), nullptr);
-    const TRunSummary& quick = Wb().LastRun()->Summary();
+    ASSERT_NE(Wb().Results().LastRun(), nullptr);
+    const TRunSummary& quick = Wb().Results().LastRun()->Summary();
     EXPECT_EQ(quick.DifferentCells, byHand.DifferentCells);
     EXPECT_EQ(quick.RowsWithDifferences, byHand.RowsWithDifferences);
     EXPECT_EQ(quick.OnlyIn1, byHand.OnlyIn1);
@@ -116,7 +116,7 @@ TEST_F(DesktopReconciler, TheRowCellsTakeTypedNumbers) {
     for (Qt::Key k : {Qt::Key_3, Qt::Key_0})
         QTest::keyClick(QApplication::focusWidget(), k);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    TZcCellRef cell = Wb().Grid_set.Cells(kSetColLast, kSetRowFile1Rows);
+    TZcCellRef cell = Wb().SettingsGrid().Cells(kSetColLast, kSetRowFile1Rows);
     EXPECT_EQ(cell.ValueType(), zvtInteger) << "kept as the number the pane menus write";
     EXPECT_EQ(cell.AsInteger(), 30);
     EXPECT_NE(form->StatusPanels[1]->text(), U(kStatusLockedCell));
@@ -134,24 +134,24 @@ TEST_F(DesktopReconciler, UndoAfterOpeningOtherFilesLeavesNoRun) {
         QTest::mouseClick(form->QuickSetup->PairByTitles, Qt::LeftButton);
     }
     ClickCompare();
-    ASSERT_NE(Wb().LastRun(), nullptr);
+    ASSERT_NE(Wb().Results().LastRun(), nullptr);
     ASSERT_FALSE(form->StatusPanels[1]->text().isEmpty());
     {
         DialogScript script;
         script.clicks = {U("不保存")};
-        Wb().OpenFileInPane(Pane::File1, file1);
+        Wb().Panes().OpenFileInPane(Pane::File1, file1);
         form->StateChanged();
     }
-    EXPECT_EQ(Wb().LastRun(), nullptr);
+    EXPECT_EQ(Wb().Results().LastRun(), nullptr);
     EXPECT_EQ(form->StatusPanels[1]->text(), QString());
     EXPECT_FALSE(form->RunResults->SummaryDialog->isVisible());
     EXPECT_FALSE(form->RunResults->NextDifference->isEnabled());
 
     ClickCompare();
-    ASSERT_NE(Wb().LastRun(), nullptr);
+    ASSERT_NE(Wb().Results().LastRun(), nullptr);
     ClickCell(form->Excel1, 1, 1);
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Wb().LastRun(), nullptr) << "the run before was on other files";
+    EXPECT_EQ(Wb().Results().LastRun(), nullptr) << "the run before was on other files";
     EXPECT_EQ(form->StatusPanels[1]->text(), QString());
     EXPECT_FALSE(form->RunResults->ExportReport->isEnabled());
 }
@@ -161,7 +161,7 @@ TEST_F(DesktopReconciler, UndoAfterOpeningOtherFilesLeavesNoRun) {
 TEST_F(DesktopReconciler, APaneColumnWidensByDraggingItsBorder) {
     OpenBothFiles(file1, file2);
     TZcGridView* view = form->Excel1;
-    TDezeDataGrid& pane = Wb().Excel1;
+    TDezeDataGrid& pane = Wb().Grid(Pane::File1);
     const int before = pane.ColWidth(2);
     const QRect header = view->CellRect(2, 0);
     const QPoint border(header.right(), header.center().y());
@@ -179,7 +179,7 @@ TEST_F(DesktopReconciler, APaneColumnWidensByDraggingItsBorder) {
     DragMouse(view, QPoint(view->CellRect(2, 0).right(), header.center().y()),
               QPoint(view->CellRect(2, 0).right() + 80, header.center().y()));
     const int dragged = pane.ColWidth(2);
-    Wb().LoadWorkbook(Pane::File1, file1, 0);
+    Wb().Panes().LoadWorkbook(Pane::File1, file1, 0);
     form->StateChanged();
     EXPECT_NE(pane.ColWidth(2), dragged) << "a reload shows the file's widths";
     EXPECT_EQ(pane.ColWidth(2), before);
@@ -190,7 +190,7 @@ TEST_F(DesktopReconciler, APaneColumnWidensByDraggingItsBorder) {
 TEST_F(DesktopReconciler, EnterPasteAndZoomKeysAsInASpreadsheet) {
     OpenBothFiles(file1, file2);
     TZcGridView* view = form->Excel1;
-    TDezeDataGrid& pane = Wb().Excel1;
+    TDezeDataGrid& pane = Wb().Grid(Pane::File1);
     ClickCell(view, 3, 4);
     ASSERT_TRUE(view->hasFocus());
     Key(Qt::Key_Return);
@@ -250,7 +250,7 @@ TEST_F(DesktopReconciler, TheSummaryPointsOutDifferencesThatAreOnlyAWayOfWriting
     DialogScript script({QString::fromStdString(bank), QString::fromStdString(ledger)});
     script.clicks = {DialogScript::kEnter};
     QTest::mouseClick(form->QuickSetup->QuickCompare, Qt::LeftButton);
-    ASSERT_NE(Wb().LastRun(), nullptr);
+    ASSERT_NE(Wb().Results().LastRun(), nullptr);
     const QString summary = form->RunResults->SummaryLabel->text();
     EXPECT_TRUE(summary.contains(U("个只是写法不同"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(U("按数值比较：10 个"))) << summary.toStdString();
@@ -264,9 +264,9 @@ TEST_F(DesktopReconciler, TheSummaryPointsOutDifferencesThatAreOnlyAWayOfWriting
 // A pair action cut off by its column shows whole in a tooltip; a text that fits has none.
 TEST_F(DesktopReconciler, ACutOffTextShowsWholeInATooltip) {
     form->N_AddConfig->trigger();
-    Wb().AddPairRow();
-    Wb().Grid_set.Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"文件1比对并设置颜色");
-    Wb().Grid_set.SetColWidth(kPairColAction, 40);
+    Wb().Settings().AddPairRow();
+    Wb().SettingsGrid().Cells(kPairColAction, kSetFirstPairRow).SetAsString(u"文件1比对并设置颜色");
+    Wb().SettingsGrid().SetColWidth(kPairColAction, 40);
     form->StateChanged();
     TZcGridView* sheet = form->Grid_set;
     const QRect cell = sheet->CellRect(kPairColAction, kSetFirstPairRow);

@@ -27,7 +27,7 @@ class SettingsColumns : public DemoWindowTest {
 
 TEST_F(SettingsColumns, DraggingTheLineRightOfAColumnWidensItAndAReloadKeepsTheWidth) {
     TZcGridView* view = form->Grid_set;
-    TDezeDataGrid& set = form->Bench().Grid_set;
+    TDezeDataGrid& set = form->Bench().SettingsGrid();
     const int before = set.ColWidth(kSetColFirst);
     const QPoint border = BorderRightOf(kSetColFirst);
 
@@ -65,7 +65,7 @@ TEST_F(SettingsColumns, DraggingTheLineRightOfAColumnWidensItAndAReloadKeepsTheW
 // The panes' columns keep the widths of their files: a drag there selects cells, as before.
 TEST_F(SettingsColumns, ThePanesColumnsAreNotResizedByADrag) {
     TZcGridView* view = form->Excel1;
-    TDezeDataGrid& pane = form->Bench().Excel1;
+    TDezeDataGrid& pane = form->Bench().Grid(Pane::File1);
     pane.SetColCount(5);
     pane.SetRowCount(5);
     const int before = pane.ColWidth(2);

@@ -54,8 +54,8 @@ class DesktopSettingsLines : public ::testing::Test {
     // the action chosen.
     void HandMadeSetUp(const char* action) {
         form->N_AddConfig->trigger();
-        Wb().OpenFileInPane(Pane::File1, file1);
-        Wb().OpenFileInPane(Pane::File2, file2);
+        Wb().Panes().OpenFileInPane(Pane::File1, file1);
+        Wb().Panes().OpenFileInPane(Pane::File2, file2);
         form->StateChanged();
         DialogScript script;
         script.clicks = {DialogScript::kEnter, U(action)};
@@ -93,30 +93,30 @@ TEST_F(DesktopSettingsLines, RowsWithoutAPartnerAreSaidInWordsAndMarkedOnlyWhenC
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !choice->view()->isVisible(); }, kSettleMs));
-    EXPECT_TRUE(Wb().UnmatchedMarkedOnly());
+    EXPECT_TRUE(Wb().Settings().UnmatchedMarkedOnly());
     EXPECT_EQ(choice->currentText(), U("只标色"));
 
-    const int rows1 = Wb().Excel1.RowCount(), rows2 = Wb().Excel2.RowCount();
+    const int rows1 = Wb().Grid(Pane::File1).RowCount(), rows2 = Wb().Grid(Pane::File2).RowCount();
     EXPECT_NE(form->ProgressBar1->text(), U("完成"));
     QTest::mouseClick(form->AdvRepeatButton2, Qt::LeftButton);
-    ASSERT_NE(Wb().LastRun(), nullptr);
-    const TRunSummary& s = Wb().LastRun()->Summary();
+    ASSERT_NE(Wb().Results().LastRun(), nullptr);
+    const TRunSummary& s = Wb().Results().LastRun()->Summary();
     EXPECT_EQ(s.OnlyIn1, 5);
     EXPECT_EQ(s.OnlyIn2, 4);
     EXPECT_EQ(s.AppendedTo1 + s.AppendedTo2, 0);
-    EXPECT_EQ(Wb().Excel1.RowCount(), rows1);
-    EXPECT_EQ(Wb().Excel2.RowCount(), rows2);
-    const TColor noPartner = Wb().Grid_set.Cells(kSetColFirst, kSetRowNoPartnerColor).Color();
+    EXPECT_EQ(Wb().Grid(Pane::File1).RowCount(), rows1);
+    EXPECT_EQ(Wb().Grid(Pane::File2).RowCount(), rows2);
+    const TColor noPartner = Wb().SettingsGrid().Cells(kSetColFirst, kSetRowNoPartnerColor).Color();
     int marked2 = 0;
     for (int r = 2; r < rows2; ++r)
-        marked2 += Wb().Excel2.Cells(3, r).Color() == noPartner;
+        marked2 += Wb().Grid(Pane::File2).Cells(3, r).Color() == noPartner;
     EXPECT_EQ(marked2, 4) << "file 2's rows without a partner are marked in file 2";
     EXPECT_EQ(form->ProgressBar1->text(), U("完成"));
     EXPECT_EQ(form->ProgressBar1->value(), form->ProgressBar1->maximum());
-    EXPECT_EQ(Wb().ProgressPosition, 0);
+    EXPECT_EQ(Wb().State().ProgressPosition, 0);
 
     // A white no-partner colour marks nothing, and the line says so.
-    Wb().Grid_set.Cells(kSetColFirst, kSetRowNoPartnerColor).SetColor(kColorWhite);
+    Wb().SettingsGrid().Cells(kSetColFirst, kSetRowNoPartnerColor).SetColor(kColorWhite);
     form->StateChanged();
     EXPECT_EQ(choice->currentText(), U("不标示"));
     EXPECT_FALSE(choice->isEnabled());
@@ -146,8 +146,8 @@ TEST_F(DesktopSettingsLines, HoveringADifferingCellShowsBothTextsWithInvisiblesS
     DialogScript script({QString::fromStdString(a), QString::fromStdString(b)});
     script.clicks = {DialogScript::kEnter};
     QTest::mouseClick(form->QuickSetup->QuickCompare, Qt::LeftButton);
-    ASSERT_NE(Wb().LastRun(), nullptr);
-    ASSERT_EQ(Wb().LastRun()->Summary().DifferentCells, 2);
+    ASSERT_NE(Wb().Results().LastRun(), nullptr);
+    ASSERT_EQ(Wb().Results().LastRun()->Summary().DifferentCells, 2);
     form->RunResults->SummaryDialog->close();
     ASSERT_TRUE(FocusWindow(*form));
 
@@ -172,7 +172,7 @@ TEST_F(DesktopSettingsLines, HoveringADifferingCellShowsBothTextsWithInvisiblesS
             << QToolTip::text().toStdString();
         QToolTip::hideText();
     }
-    EXPECT_EQ(Wb().Excel2.Cells(2, 3).AsString(), u"中性笔 ") << "the cell keeps its text";
+    EXPECT_EQ(Wb().Grid(Pane::File2).Cells(2, 3).AsString(), u"中性笔 ") << "the cell keeps its text";
 }
 
 // At 1024 x 700 the settings sheet is narrower than its columns: a list of the pair action scrolls it
@@ -183,7 +183,7 @@ TEST_F(DesktopSettingsLines, TheSheetScrollsBackAfterAListCloses) {
     form->N_AddConfig->trigger();
     form->N_AddPairRow->trigger();
     TZcGridView* sheet = form->Grid_set;
-    Wb().Grid_set.SetColWidth(kPairColAction, 260);
+    Wb().SettingsGrid().SetColWidth(kPairColAction, 260);
     form->StateChanged();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->horizontalScrollBar()->maximum() > 0; }, kSettleMs))
         << "the sheet is wider than its view";
@@ -210,19 +210,19 @@ TEST_F(DesktopSettingsLines, TheSheetScrollsBackAfterAListCloses) {
 TEST_F(DesktopSettingsLines, RegionAlignmentIsSetBesideTheSheet) {
     form->N_AddConfig->trigger();
     ASSERT_FALSE(Lines().AlignmentLine->isVisible()) << "keyed comparison shows the rows without a partner";
-    Wb().Grid_set.CellTextEdited(kSetColFirst, kSetRowMode, std::u16string(kModeRegion));
+    Wb().SettingsGrid().CellTextEdited(kSetColFirst, kSetRowMode, std::u16string(kModeRegion));
     form->StateChanged();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Lines().AlignmentLine->isVisible(); }, kSettleMs));
     EXPECT_FALSE(Lines().UnmatchedLine->isVisible());
     EXPECT_FALSE(Lines().AlignmentHint->text().isEmpty());
 
     QTest::mouseClick(Lines().AlignRows, Qt::LeftButton);
-    EXPECT_EQ(Wb().Alignment(), (TRegionAlignment{true, false}));
+    EXPECT_EQ(Wb().Settings().Alignment(), (TRegionAlignment{true, false}));
     EXPECT_TRUE(form->N_AlignRows->isChecked());
     form->N_AlignColumns->trigger();
     EXPECT_TRUE(Lines().AlignColumns->isChecked());
     QTest::mouseClick(Lines().AlignRows, Qt::LeftButton);
-    EXPECT_EQ(Wb().Alignment(), (TRegionAlignment{false, true}));
+    EXPECT_EQ(Wb().Settings().Alignment(), (TRegionAlignment{false, true}));
     EXPECT_FALSE(form->N_AlignRows->isChecked());
 }
 

@@ -90,7 +90,7 @@ void TCompareOptionsUi::PlaceButton(QBoxLayout* row) {
 }
 
 void TCompareOptionsUi::Open() {
-    const TCompareOptions o = wb_.CompareOptions();
+    const TCompareOptions o = wb_.Settings().CompareOptions();
     IgnoreWidth->setChecked(o.IgnoreWidth);
     IgnoreCase->setChecked(o.IgnoreCase);
     Trim->setChecked(o.Trim);
@@ -99,7 +99,7 @@ void TCompareOptionsUi::Open() {
     AbsTol->setText(NumberString(o.Tolerance.Abs));
     RelTol->setText(NumberString(o.Tolerance.Rel));
 
-    const TDezeDataGrid& set = wb_.Grid_set;
+    const TDezeDataGrid& set = wb_.SettingsGrid();
     const int first = kSetFirstPairRow;
     Pairs->setRowCount(std::max(set.RowCount() - first, 0));
     for (int row = first; row < set.RowCount(); ++row) {
@@ -115,7 +115,7 @@ void TCompareOptionsUi::Open() {
               QString::fromStdU16String(std::u16string(CellText(set.CellAt(kPairColFile1, row), scratch))));
         fixed(kFile2,
               QString::fromStdU16String(std::u16string(CellText(set.CellAt(kPairColFile2, row), scratch))));
-        const std::optional<TTolerance> own = wb_.PairTolerance(row);
+        const std::optional<TTolerance> own = wb_.Settings().PairTolerance(row);
         Pairs->setItem(i, kAbs, new QTableWidgetItem(own ? NumberString(own->Abs) : QString()));
         Pairs->setItem(i, kRel, new QTableWidgetItem(own ? NumberString(own->Rel) : QString()));
     }
@@ -131,7 +131,7 @@ void TCompareOptionsUi::Apply() {
     o.IgnoreSpace = IgnoreSpace->isChecked();
     o.ByValue = ByValue->isChecked();
     o.Tolerance = {ToleranceOf(AbsTol->text()).value_or(0), ToleranceOf(RelTol->text()).value_or(0)};
-    wb_.SetCompareOptions(o);
+    wb_.Settings().SetCompareOptions(o);
     for (int i = 0; i < Pairs->rowCount(); ++i) {
         const std::optional<double> abs =
             ToleranceOf(Pairs->item(i, kAbs) ? Pairs->item(i, kAbs)->text() : QString());
@@ -140,7 +140,7 @@ void TCompareOptionsUi::Apply() {
         std::optional<TTolerance> own;
         if (abs || rel)
             own = TTolerance{abs.value_or(0), rel.value_or(0)};
-        wb_.SetPairTolerance(kSetFirstPairRow + i, own);
+        wb_.Settings().SetPairTolerance(kSetFirstPairRow + i, own);
     }
 }
 

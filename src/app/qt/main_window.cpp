@@ -228,7 +228,7 @@ void TForm1::createSettingsPanel() {
     step2->setToolTip(tr("设置对应关系，在文件1上和文件2上点击右键菜单进行选择"));
     sheetRow->addWidget(step2, 0, Qt::AlignTop);
     Grid_set = new TZcGridView(Panel_con);
-    Grid_set->SetGrid(&workbench_->Grid_set);
+    Grid_set->SetGrid(&workbench_->SettingsGrid());
     Grid_set->SetColumnsResizable(true);
     sheetRow->addWidget(Grid_set, 1);
     column->addLayout(sheetRow, 1);
@@ -259,8 +259,8 @@ void TForm1::createPanes() {
         column->addWidget(view, 1);
         RzSplitter1->addWidget(part);
     };
-    makePane(tr("比较文件"), filename1, Excel1, workbench_->Excel1, tr("文件1 比较文件"));
-    makePane(tr("对照数据"), filename2, Excel2, workbench_->Excel2, tr("文件2 对照数据"));
+    makePane(tr("比较文件"), filename1, Excel1, workbench_->Grid(Pane::File1), tr("文件1 比较文件"));
+    makePane(tr("对照数据"), filename2, Excel2, workbench_->Grid(Pane::File2), tr("文件2 对照数据"));
     // On a first start the two panes get equal room; later starts restore the last divider.
     RzSplitter1->setSizes({250, 250});
 }
@@ -382,28 +382,30 @@ void TForm1::createConnections() {
     Workbooks->PlaceList(AdvSplitter1);
     PaneZoom = new TPaneZoom(this, {Excel1, Excel2}, StatusBar1);
     connect(AdvRepeatButton2, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Compare(); }); });
-    connect(btn_OpenFile, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.OpenBoth(); }); });
-    connect(btn_SaveSetMsg, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.SaveConfig(); }); });
-    connect(N_AddConfig, &QAction::triggered, this, [this, &wb] { Run([&] { wb.AddConfig(); }); });
-    connect(N_SaveConfigAs, &QAction::triggered, this, [this, &wb] { Run([&] { wb.SaveAsNewConfig(); }); });
+    connect(btn_OpenFile, &QPushButton::clicked, this, [this, &wb] { Run([&] { wb.Panes().OpenBoth(); }); });
+    connect(btn_SaveSetMsg, &QPushButton::clicked, this,
+            [this, &wb] { Run([&] { wb.Configs().SaveConfig(); }); });
+    connect(N_AddConfig, &QAction::triggered, this, [this, &wb] { Run([&] { wb.Configs().AddConfig(); }); });
+    connect(N_SaveConfigAs, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.Configs().SaveAsNewConfig(); }); });
 
     connect(Edit_CON_NAME, &QLineEdit::textEdited, this,
-            [&wb](const QString& text) { wb.ConfigName = ToUtf8(text); });
+            [&wb](const QString& text) { wb.SetConfigName(ToUtf8(text)); });
     connect(Edit_File_name1, &QLineEdit::textEdited, this,
-            [&wb](const QString& text) { wb.FileName1 = ToUtf8(text); });
+            [&wb](const QString& text) { wb.SetFileName(Pane::File1, ToUtf8(text)); });
     connect(Edit_File_name2, &QLineEdit::textEdited, this,
-            [&wb](const QString& text) { wb.FileName2 = ToUtf8(text); });
-    connect(SheetEdit1, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo1 = v; });
-    connect(SheetEdit2, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SheetNo2 = v; });
+            [&wb](const QString& text) { wb.SetFileName(Pane::File2, ToUtf8(text)); });
+    connect(SheetEdit1, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SetSheetNumber(Pane::File1, v); });
+    connect(SheetEdit2, &QSpinBox::valueChanged, this, [&wb](int v) { wb.SetSheetNumber(Pane::File2, v); });
     // A sheet chosen by name, or a number confirmed in its box, opens that sheet.
     for (auto [pane, spin, list] :
          {std::tuple{Pane::File1, SheetEdit1, SheetList1}, std::tuple{Pane::File2, SheetEdit2, SheetList2}}) {
         connect(list, &QComboBox::activated, this,
-                [this, &wb, p = pane](int index) { Run([&] { wb.ChooseSheet(p, index); }); });
+                [this, &wb, p = pane](int index) { Run([&] { wb.Panes().ChooseSheet(p, index); }); });
         connect(spin, &QSpinBox::editingFinished, this,
-                [this, &wb, p = pane, box = spin] { Run([&] { wb.ChooseSheet(p, box->value()); }); });
+                [this, &wb, p = pane, box = spin] { Run([&] { wb.Panes().ChooseSheet(p, box->value()); }); });
     }
-    connect(N_Undo, &QAction::triggered, this, [this, &wb] { Run([&] { wb.Undo(); }); });
+    connect(N_Undo, &QAction::triggered, this, [this, &wb] { Run([&] { wb.Results().Undo(); }); });
     connect(N_Find, &QAction::triggered, this, [this, &wb] {
         QWidget* focus = QApplication::focusWidget();
         TZcGridView* view = focus && (focus == Excel2 || Excel2->isAncestorOf(focus)) ? Excel2 : Excel1;
@@ -412,8 +414,8 @@ void TForm1::createConnections() {
         if (!text)
             return;
         lastFind_ = *text;
-        Run([&] { wb.FindText(pane, *text); });
-        const TZcSelection& sel = wb.PaneGrid(pane).Selection();
+        Run([&] { wb.Results().FindText(pane, *text); });
+        const TZcSelection& sel = wb.Grid(pane).Selection();
         view->ScrollToCell(sel.CurCol, sel.CurRow);
         view->viewport()->update();
     });
@@ -421,14 +423,14 @@ void TForm1::createConnections() {
     for (auto [pane, view] : {std::pair{Pane::File1, Excel1}, std::pair{Pane::File2, Excel2}}) {
         view->AcceptFileDrops();
         connect(view, &TZcGridView::fileDropped, this, [this, &wb, p = pane](const QString& path) {
-            Run([&] { wb.OpenFileInPane(p, ToUtf8(path)); });
+            Run([&] { wb.Panes().OpenFileInPane(p, ToUtf8(path)); });
         });
         // The panes are sheets of data: Enter goes down, column borders drag, Ctrl+V pastes.
         view->SetEnterMovesDown(true);
         // A differing cell tells both texts compared, with spaces at the ends and invisible characters
         // shown, so that a difference of them is seen.
         view->SetCellTip([this, p = pane](int col, int row) {
-            const std::optional<TDifferenceTexts> texts = workbench_->DifferenceAt(p, col, row);
+            const std::optional<TDifferenceTexts> texts = workbench_->Results().DifferenceAt(p, col, row);
             if (!texts)
                 return QString();
             return tr("文件1：“%1”\n文件2：“%2”")
@@ -437,35 +439,40 @@ void TForm1::createConnections() {
         view->SetColumnsResizable(true, true);
         connect(view, &TZcGridView::pasteRequested, this,
                 [this, &wb, p = pane, v = view](const QString& text) {
-                    Run([&] { wb.PasteText(p, ToUtf8(text)); });
+                    Run([&] { wb.Panes().PasteText(p, ToUtf8(text)); });
                     v->viewport()->update();
                 });
     }
     connect(Grid_set, &TZcGridView::lockedCellTyped, this,
-            [this, &wb](int col, int row) { Run([&] { wb.LockedCellTyped(col, row); }); });
+            [this, &wb](int col, int row) { Run([&] { wb.Settings().LockedCellTyped(col, row); }); });
     // A double click on a file name box opens the file dialog for its pane (eventFilter).
     Edit_File_name1->installEventFilter(this);
     Edit_File_name2->installEventFilter(this);
     connect(btn_pzwj, &QToolButton::customContextMenuRequested, this,
             [this](const QPoint& at) { Menu_set->exec(btn_pzwj->mapToGlobal(at)); });
 
-    connect(N_ResetSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.ResetSettings(); }); });
-    connect(N_AddPairRow, &QAction::triggered, this, [this, &wb] { Run([&] { wb.AddPairRow(); }); });
-    connect(N_DeletePairRow, &QAction::triggered, this, [this, &wb] { Run([&] { wb.DeletePairRow(); }); });
-    connect(N_LoadSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.LoadSettingsFile(); }); });
-    connect(N_SaveSettings, &QAction::triggered, this, [this, &wb] { Run([&] { wb.SaveSettingsFile(); }); });
+    connect(N_ResetSettings, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.Settings().ResetSettings(); }); });
+    connect(N_AddPairRow, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.Settings().AddPairRow(); }); });
+    connect(N_DeletePairRow, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.Settings().DeletePairRow(); }); });
+    connect(N_LoadSettings, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.Configs().LoadSettingsFile(); }); });
+    connect(N_SaveSettings, &QAction::triggered, this,
+            [this, &wb] { Run([&] { wb.Configs().SaveSettingsFile(); }); });
     connect(N_DifferColor, &QAction::triggered, this,
-            [this, &wb] { Run([&] { wb.PickColor(kSetRowDifferColor); }); });
+            [this, &wb] { Run([&] { wb.Settings().PickColor(kSetRowDifferColor); }); });
     connect(N_NoPartnerColor, &QAction::triggered, this,
-            [this, &wb] { Run([&] { wb.PickColor(kSetRowNoPartnerColor); }); });
+            [this, &wb] { Run([&] { wb.Settings().PickColor(kSetRowNoPartnerColor); }); });
     connect(N_ClearSettings, &QAction::triggered, this,
-            [this, &wb] { Run([&] { wb.ClearSelectedSettings(); }); });
+            [this, &wb] { Run([&] { wb.Settings().ClearSelectedSettings(); }); });
     // triggered, not toggled: StateChanged sets the check marks from the workbench without a command.
     connect(N_AlignRows, &QAction::triggered, this, [this, &wb](bool on) {
-        Run([&] { wb.SetAlignment({on, wb.Alignment().Columns}); });
+        Run([&] { wb.Settings().SetAlignment({on, wb.Settings().Alignment().Columns}); });
     });
     connect(N_AlignColumns, &QAction::triggered, this, [this, &wb](bool on) {
-        Run([&] { wb.SetAlignment({wb.Alignment().Rows, on}); });
+        Run([&] { wb.Settings().SetAlignment({wb.Settings().Alignment().Rows, on}); });
     });
 
     for (Pane pane : {Pane::File1, Pane::File2}) {
@@ -473,7 +480,7 @@ void TForm1::createConnections() {
         for (size_t i = 0; i < actions.size(); ++i) {
             auto item = static_cast<PaneItem>(i);
             connect(actions[i], &QAction::triggered, this,
-                    [this, &wb, pane, item] { Run([&] { wb.RunPaneItem(pane, item); }); });
+                    [this, &wb, pane, item] { Run([&] { wb.Panes().RunPaneItem(pane, item); }); });
         }
     }
 }
@@ -495,9 +502,9 @@ void TForm1::OpenArguments(const QStringList& files) {
     for (const QString& file : files) {
         const std::string path = ToUtf8(QFileInfo(file).absoluteFilePath());
         if (file.endsWith(QStringLiteral(".cong"), Qt::CaseInsensitive)) {
-            Run([&] { wb.LoadSettingsFileFrom(path); });
+            Run([&] { wb.Configs().LoadSettingsFileFrom(path); });
         } else {
-            Run([&] { wb.OpenRecentFile(next, path); });
+            Run([&] { wb.Panes().OpenRecentFile(next, path); });
             next = Pane::File2;
         }
     }

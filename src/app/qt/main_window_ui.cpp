@@ -187,42 +187,44 @@ std::optional<TColor> TForm1::PickColor(TColor initial) {
 
 void TForm1::StateChanged() {
     const Workbench& wb = *workbench_;
-    SetTextIfChanged(Edit_CON_NAME, wb.ConfigName);
-    SetTextIfChanged(Edit_File_name1, wb.FileName1);
-    SetTextIfChanged(Edit_File_name2, wb.FileName2);
-    for (auto [spin, value] : {std::pair{SheetEdit1, wb.SheetNo1}, std::pair{SheetEdit2, wb.SheetNo2}}) {
+    SetTextIfChanged(Edit_CON_NAME, wb.State().ConfigName);
+    SetTextIfChanged(Edit_File_name1, wb.State().FileName1);
+    SetTextIfChanged(Edit_File_name2, wb.State().FileName2);
+    for (auto [spin, value] :
+         {std::pair{SheetEdit1, wb.State().SheetNo1}, std::pair{SheetEdit2, wb.State().SheetNo2}}) {
         QSignalBlocker block(spin);
         spin->setValue(static_cast<int>(std::floor(value)));
     }
-    SetTextIfChanged(filename1, Utf8ToQString(wb.Label1));
-    SetTextIfChanged(filename2, Utf8ToQString(wb.Label2));
-    SetTextIfChanged(Label_Conid, EngineText(wb.ConIdLabel));
+    SetTextIfChanged(filename1, Utf8ToQString(wb.State().Label1));
+    SetTextIfChanged(filename2, Utf8ToQString(wb.State().Label2));
+    SetTextIfChanged(Label_Conid, EngineText(wb.State().ConIdLabel));
     for (size_t i = 0; i < StatusPanels.size(); ++i)
-        SetTextIfChanged(StatusPanels[i], EngineText(wb.StatusText[i]));
-    if (wb.ProgressDone) {
+        SetTextIfChanged(StatusPanels[i], EngineText(wb.State().StatusText[i]));
+    if (wb.State().ProgressDone) {
         // The run's end stays seen until the next command that ends or undoes it.
         ProgressBar1->setRange(0, 1);
         ProgressBar1->setValue(1);
         ProgressBar1->setFormat(tr("完成"));
     } else {
-        ProgressBar1->setRange(0, std::max(wb.ProgressMax, 0));
-        ProgressBar1->setValue(std::clamp(wb.ProgressPosition, 0, std::max(wb.ProgressMax, 0)));
+        ProgressBar1->setRange(0, std::max(wb.State().ProgressMax, 0));
+        ProgressBar1->setValue(
+            std::clamp(wb.State().ProgressPosition, 0, std::max(wb.State().ProgressMax, 0)));
         ProgressBar1->setFormat(QStringLiteral("%p%"));
     }
 
     for (Pane pane : {Pane::File1, Pane::File2}) {
         const auto& actions = PaneActions[pane == Pane::File1 ? 0 : 1];
         for (size_t i = 0; i < actions.size(); ++i)
-            actions[i]->setEnabled(wb.PaneItemEnabled(pane, static_cast<PaneItem>(i)));
+            actions[i]->setEnabled(wb.State().PaneItemEnabled(pane, static_cast<PaneItem>(i)));
     }
-    N_ClearSettings->setEnabled(wb.ClearSettingsEnabled);
-    const TRegionAlignment alignment = wb.Alignment();
+    N_ClearSettings->setEnabled(wb.State().ClearSettingsEnabled);
+    const TRegionAlignment alignment = wb.Settings().Alignment();
     N_AlignRows->setChecked(alignment.Rows);
     N_AlignColumns->setChecked(alignment.Columns);
-    N_Undo->setEnabled(wb.CanUndo());
-    N_Undo->setText(wb.CanUndo() ? EngineText(wb.UndoCaption()) : tr("撤销"));
-    fillSheetList(SheetList1, wb.SheetNames[0], wb.SheetNumber(Pane::File1));
-    fillSheetList(SheetList2, wb.SheetNames[1], wb.SheetNumber(Pane::File2));
+    N_Undo->setEnabled(wb.Results().CanUndo());
+    N_Undo->setText(wb.Results().CanUndo() ? EngineText(wb.Results().UndoCaption()) : tr("撤销"));
+    fillSheetList(SheetList1, wb.State().SheetNames[0], wb.Panes().SheetNumber(Pane::File1));
+    fillSheetList(SheetList2, wb.State().SheetNames[1], wb.Panes().SheetNumber(Pane::File2));
     if (RunResults)
         RunResults->StateChanged();
     if (PaneView)
@@ -271,7 +273,7 @@ void TForm1::ProcessMessages() {
 // The configuration menu: the two fixed items, a separator, then one checkable item per
 // configuration with its ID as the tag.
 void TForm1::fillConfigMenu() {
-    const auto& items = workbench_->ConfigMenu;
+    const auto& items = workbench_->State().ConfigMenu;
     bool same = items.size() == shownConfigMenu_.size();
     for (size_t i = 0; same && i < items.size(); ++i) {
         same = items[i].Caption == shownConfigMenu_[i].Caption && items[i].Id == shownConfigMenu_[i].Id &&
@@ -293,7 +295,7 @@ void TForm1::fillConfigMenu() {
         // The menu's own index, fixed items included.
         const size_t index = ConfigMenuModel::kFixedItemCount + i;
         connect(action, &QAction::triggered, this,
-                [this, &wb, index] { Run([&] { wb.ChooseConfig(index); }); });
+                [this, &wb, index] { Run([&] { wb.Configs().ChooseConfig(index); }); });
         configActions_.push_back(action);
     }
     shownConfigMenu_ = items;
@@ -303,7 +305,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick &&
         (watched == Edit_File_name1 || watched == Edit_File_name2)) {
         Pane pane = watched == Edit_File_name1 ? Pane::File1 : Pane::File2;
-        Run([&] { workbench_->OpenFile(pane); });
+        Run([&] { workbench_->Panes().OpenFile(pane); });
         return true;
     }
     if (watched == Panel_con && event->type() == QEvent::Resize) {

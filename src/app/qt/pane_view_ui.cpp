@@ -15,7 +15,7 @@ TPaneViewUi::TPaneViewUi(QObject* parent, Workbench& workbench, UiPort& ui)
     std::vector<std::string> stored;
     for (const QString& path : QSettings().value(kRecentFilesKey).toStringList())
         stored.push_back(ToUtf8(path));
-    wb_.RecentFiles.Assign(stored);
+    wb_.Panes().RecentFiles().Assign(stored);
 }
 
 void TPaneViewUi::AddToPaneMenu(Pane p, QMenu* menu, QAction* after, QAction* before) {
@@ -34,17 +34,17 @@ void TPaneViewUi::AddToPaneMenu(Pane p, QMenu* menu, QAction* after, QAction* be
     // The item says why where the current cell has no partner: disabled, the reason as its tip.
     menu->setToolTipsVisible(true);
     connect(menu, &QMenu::aboutToShow, this, [this, p, i] {
-        const std::string why = wb_.AdoptOtherValueBlocked(p);
+        const std::string why = wb_.Results().AdoptOtherValueBlocked(p);
         AdoptOtherValue[i]->setEnabled(why.empty());
         AdoptOtherValue[i]->setToolTip(why.empty() ? AdoptOtherValue[i]->text() : EngineText(why));
     });
     connect(AdoptOtherValue[i], &QAction::triggered, this, [this, p] {
-        wb_.AdoptOtherValue(p);
+        wb_.Results().AdoptOtherValue(p);
         ui_.StateChanged();
     });
     // triggered, not toggled: StateChanged sets the check mark from the workbench without a command.
     connect(DifferenceRowsOnly[i], &QAction::triggered, this, [this, p](bool on) {
-        wb_.ShowDifferenceRowsOnly(p, on);
+        wb_.Results().ShowDifferenceRowsOnly(p, on);
         ui_.StateChanged();
     });
 }
@@ -54,14 +54,14 @@ void TPaneViewUi::StateChanged() {
         QAction* filter = DifferenceRowsOnly[PaneIndex(p)];
         if (!filter)
             continue;
-        filter->setChecked(wb_.DifferenceRowsOnly(p));
-        filter->setEnabled(wb_.LastRun() != nullptr || wb_.DifferenceRowsOnly(p));
+        filter->setChecked(wb_.Results().DifferenceRowsOnly(p));
+        filter->setEnabled(wb_.Results().LastRun() != nullptr || wb_.Results().DifferenceRowsOnly(p));
     }
     FillRecentFiles();
 }
 
 void TPaneViewUi::FillRecentFiles() {
-    const std::vector<std::string>& items = wb_.RecentFiles.Items();
+    const std::vector<std::string>& items = wb_.Panes().RecentFiles().Items();
     if (recentShown_ && items == shownRecent_)
         return;
     // Stored at once, so a second window or a crash later still finds the list.
@@ -80,7 +80,7 @@ void TPaneViewUi::FillRecentFiles() {
             const QString shown = Utf8ToQString(path);
             QAction* a = menu->addAction(shown);
             connect(a, &QAction::triggered, this, [this, p, path] {
-                wb_.OpenRecentFile(p, path);
+                wb_.Panes().OpenRecentFile(p, path);
                 ui_.StateChanged();
             });
         }

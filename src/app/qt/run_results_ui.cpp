@@ -39,7 +39,7 @@ TRunResultsUi::TRunResultsUi(QWidget* window, Workbench& workbench, UiPort& ui, 
     connect(NextDifference, &QAction::triggered, this, [this] { Navigate(true); });
     connect(PreviousDifference, &QAction::triggered, this, [this] { Navigate(false); });
     connect(ExportReport, &QAction::triggered, this, [this] {
-        wb_.ExportReport();
+        wb_.Results().ExportReport();
         ui_.StateChanged();
     });
     connect(ShowSummary, &QAction::triggered, this, [this] { OpenSummary(true); });
@@ -95,12 +95,12 @@ void TRunResultsUi::AddToPaneMenu(QMenu* menu) {
 }
 
 void TRunResultsUi::StateChanged() {
-    const bool run = wb_.LastRun() != nullptr;
+    const bool run = wb_.Results().LastRun() != nullptr;
     for (QAction* a : {NextDifference, PreviousDifference, ExportReport, ShowSummary})
         a->setEnabled(run);
     // After an undo the summary is that of the run brought back; with none it closes.
     if (SummaryDialog->isVisible()) {
-        SummaryLabel->setText(EngineText(wb_.SummaryText()));
+        SummaryLabel->setText(EngineText(wb_.Results().SummaryText()));
         if (!run)
             SummaryDialog->hide();
     }
@@ -134,14 +134,14 @@ bool TRunResultsUi::eventFilter(QObject* watched, QEvent* event) {
 void TRunResultsUi::Navigate(bool forward) {
     const Pane pane = pane_;
     auto current = [this](Pane p) {
-        const TZcSelection& sel = wb_.PaneGrid(p).Selection();
+        const TZcSelection& sel = wb_.Grid(p).Selection();
         return std::pair(sel.CurCol, sel.CurRow);
     };
     const std::pair<int, int> before[2] = {current(Pane::File1), current(Pane::File2)};
     if (forward)
-        wb_.NextDifference(pane);
+        wb_.Results().NextDifference(pane);
     else
-        wb_.PreviousDifference(pane);
+        wb_.Results().PreviousDifference(pane);
     ui_.StateChanged();
     // A stop moves the current cell of both panes where it has a place in them; each pane whose cell
     // moved shows it.
@@ -157,8 +157,9 @@ void TRunResultsUi::Navigate(bool forward) {
 
 // After a run the summary shows without taking the focus from the panes; the button brings it forward.
 void TRunResultsUi::ShowSummaryText() {
-    SummaryLabel->setText(EngineText(wb_.SummaryText()));
-    OptionsButton->setVisible(wb_.LastRun() && !NoiseHint(CountNoise(*wb_.LastRun())).empty());
+    SummaryLabel->setText(EngineText(wb_.Results().SummaryText()));
+    OptionsButton->setVisible(wb_.Results().LastRun() &&
+                              !NoiseHint(CountNoise(*wb_.Results().LastRun())).empty());
 }
 
 void TRunResultsUi::OpenSummary(bool activate) {

@@ -34,7 +34,7 @@ TSettingsLinesUi::TSettingsLinesUi(QWidget* window, Workbench& workbench, UiPort
            "所改的文件（无对应记录标示为白色或黑色时不标示）"));
     row->addWidget(UnmatchedChoice, 1);
     connect(UnmatchedChoice, &QComboBox::activated, this, [this](int index) {
-        wb_.SetUnmatchedMarkedOnly(index == 1);
+        wb_.Settings().SetUnmatchedMarkedOnly(index == 1);
         ui_.StateChanged();
     });
 
@@ -55,11 +55,11 @@ TSettingsLinesUi::TSettingsLinesUi(QWidget* window, Workbench& workbench, UiPort
     column->addWidget(AlignmentHint);
     // clicked, not toggled: StateChanged sets the boxes from the workbench without a command.
     connect(AlignRows, &QCheckBox::clicked, this, [this](bool on) {
-        wb_.SetAlignment({on, wb_.Alignment().Columns});
+        wb_.Settings().SetAlignment({on, wb_.Settings().Alignment().Columns});
         ui_.StateChanged();
     });
     connect(AlignColumns, &QCheckBox::clicked, this, [this](bool on) {
-        wb_.SetAlignment({wb_.Alignment().Rows, on});
+        wb_.Settings().SetAlignment({wb_.Settings().Alignment().Rows, on});
         ui_.StateChanged();
     });
 }
@@ -70,20 +70,20 @@ void TSettingsLinesUi::Place(QBoxLayout* column, int index) {
 }
 
 void TSettingsLinesUi::StateChanged() {
-    const bool region = wb_.RegionMode();
+    const bool region = wb_.Settings().RegionMode();
     UnmatchedLine->setVisible(!region);
     AlignmentLine->setVisible(region);
 
-    const TRegionAlignment alignment = wb_.Alignment();
+    const TRegionAlignment alignment = wb_.Settings().Alignment();
     AlignRows->setChecked(alignment.Rows);
     AlignColumns->setChecked(alignment.Columns);
 
-    const TUnmatchedHandling appended = wb_.UnmatchedRows(false);
+    const TUnmatchedHandling appended = wb_.Settings().UnmatchedRows(false);
     QStringList items;
     int current = 0;
     if (appended.Mark1 || appended.Mark2) {
         items = {AppendedWords(appended), tr("只标色")};
-        current = wb_.UnmatchedMarkedOnly() ? 1 : 0;
+        current = wb_.Settings().UnmatchedMarkedOnly() ? 1 : 0;
     } else {
         items = {tr("不标示")};
     }

@@ -201,16 +201,16 @@ int main(int argc, char** argv) {
     Workbench wb(ui, dir);
     if (!wb.StartUp())
         return 1;
-    wb.LoadConfig("000001");
+    wb.Configs().LoadConfig("000001");
     ui.File = dir + "/keyed.cong";
-    wb.SaveSettingsFile();
+    wb.Configs().SaveSettingsFile();
     wb.Compare();
     std::filesystem::remove(dir + "/baseset.con");
     for (const std::string& m : ui.Shown)
         std::fprintf(stderr, "%s\n", m.c_str());
     if (!ui.Shown.empty())
         return 1;
-    std::ofstream(dir + "/before_1.txt", std::ios::binary) << test::PaneListing(wb.Excel1);
-    std::ofstream(dir + "/before_2.txt", std::ios::binary) << test::PaneListing(wb.Excel2);
+    std::ofstream(dir + "/before_1.txt", std::ios::binary) << test::PaneListing(wb.Grid(Pane::File1));
+    std::ofstream(dir + "/before_2.txt", std::ios::binary) << test::PaneListing(wb.Grid(Pane::File2));
     return 0;
 }

@@ -155,13 +155,15 @@ int main(int argc, char** argv) {
         Workbench wb(ui, dir);
         if (!wb.StartUp())
             return 1;
-        wb.LoadConfig(id);
+        wb.Configs().LoadConfig(id);
         wb.Compare();
         for (const std::string& m : ui.Shown)
             std::fprintf(stderr, "%s: %s\n", id.c_str(), m.c_str());
         failed += ui.Shown.empty() ? 0 : 1;
-        std::ofstream(dir + "/after_" + id + "_1.txt", std::ios::binary) << test::PaneListing(wb.Excel1);
-        std::ofstream(dir + "/after_" + id + "_2.txt", std::ios::binary) << test::PaneListing(wb.Excel2);
+        std::ofstream(dir + "/after_" + id + "_1.txt", std::ios::binary)
+            << test::PaneListing(wb.Grid(Pane::File1));
+        std::ofstream(dir + "/after_" + id + "_2.txt", std::ios::binary)
+            << test::PaneListing(wb.Grid(Pane::File2));
     }
     std::filesystem::remove(dir + "/baseset.con");
     return failed == 0 ? 0 : 1;

@@ -1,0 +1,546 @@
+// The workbook panes: opening and saving workbooks, the pane context menus, region capture from a
+// pane selection, pasted text, and the recent files.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "app/pane_commands.h"
+#include "app/workbench.h"
+#include "app/workbook_files.h"
+#include "compare/row_pruning.h"
+#include "compare/settings_record.h"
+#include "csv/csv_parse.h"
+#include "grid/bulk_update.h"
+#include "griddoc/grid_file.h"
+#include "platform/codepage.h"
+#include "platform/file_error.h"
+
+namespace pelsora {
+namespace {
+
+// Rows of the settings sheet that a pane's menu writes: file 1 writes rows 4 and 6, file 2 rows 5 and 7.
+int RowsRow(Pane p) {
+    return p == Pane::File1 ? kSetRowFile1Rows : kSetRowFile2Rows;
+}
+int ColsRow(Pane p) {
+    return p == Pane::File1 ? kSetRowFile1Cols : kSetRowFile2Cols;
+}
+
+}  // namespace
+
+std::string WithExtension(const std::string& path, const char* ext) {
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0 && dot + 1 < name.size())
+        return path;
+    if (!name.empty() && name.back() == '.')
+        return path.substr(0, path.size() - 1) + ext;
+    return path + ext;
+}
+
+TPaneCommands::TPaneCommands(Workbench& wb) : wb_(wb), ui_(wb.ui_), state_(wb.state_), set_(wb.gridSet_) {}
+
+TRecentFiles& TPaneCommands::RecentFiles() {
+    return wb_.recentFiles_;
+}
+
+const TRecentFiles& TPaneCommands::RecentFiles() const {
+    return wb_.recentFiles_;
+}
+
+bool TPaneCommands::PaneModified(Pane p) const {
+    return wb_.history_.Modified(p);
+}
+
+bool TPaneCommands::PaneChangedByRun(Pane p) const {
+    return wb_.history_.ChangedByRun(p);
+}
+
+void TPaneCommands::PruneRows(Pane p, bool removeMarked) {
+    wb_.Guard([&] {
+        Workbench::TFiltersLifted lifted(wb_);
+        std::vector<int> deleted;
+        const std::string message = wb_.history_.Run({p}, kUndoPrune, [&] {
+            return PruneRowsCommand(wb_.Grid(p), set_, p == Pane::File1, removeMarked, &deleted);
+        });
+        if (message.empty() && wb_.results_.Last()) {
+            wb_.results_.RowsDeleted(p, deleted);
+            wb_.Results().ShowResultsStatus();
+        }
+        ui_.StateChanged();
+        if (!message.empty())
+            ui_.ShowMessage(message);
+        else if (!removeMarked && deleted.empty())
+            ui_.ShowMessage(kMsgNoUnmarkedRows);
+    });
+}
+
+void TPaneCommands::PaneCellEdited(Pane p) {
+    wb_.history_.Edited(p);
+    ui_.StateChanged();
+}
+
+bool TPaneCommands::ConfirmDiscardPane(Pane p) {
+    if (!wb_.history_.Modified(p))
+        return true;
+    const int answer = ui_.Ask(p == Pane::File1 ? kAskSavePane1 : kAskSavePane2,
+                               {kAnswerSave, kAnswerDiscard, kAnswerCancel}, 0, 2);
+    if (answer == 2)
+        return false;
+    if (answer == 0)
+        return SavePaneAs(p);
+    wb_.history_.Saved(p);
+    return true;
+}
+
+void TPaneCommands::OpenConfigFiles(const std::string& file1, int sheet1, const std::string& file2,
+                                    int sheet2) {
+    // File 2 is read on a second thread while file 1 is read here. Each pane still takes its file, and
+    // shows what went wrong, in the order one open after the other gives: only the reading overlaps.
+    TPaneRead read2;
+    std::jthread reader2;
+    if (!file1.empty() && !file2.empty())
+        reader2 = std::jthread([&] { ReadPane(read2, ResolvePath(file2), SheetNumberOf(sheet2)); });
+
+    state_.FileName1 = file1;
+    state_.SheetNo1 = sheet1;
+    ui_.StateChanged();
+    const bool ok1 = !state_.FileName1.empty() && LoadWorkbook(Pane::File1, state_.FileName1,
+                                                               SheetNumber(Pane::File1), TFailedOpen::Empty);
+    state_.Label1 = ok1 ? state_.FileName1 : std::string();
+
+    state_.FileName2 = file2;
+    state_.SheetNo2 = sheet2;
+    ui_.StateChanged();
+    bool ok2 = false;
+    if (reader2.joinable()) {
+        reader2.join();
+        ok2 =
+            ShowPaneRead(Pane::File2, state_.FileName2, SheetNumber(Pane::File2), read2, TFailedOpen::Empty);
+    } else {
+        ok2 = !state_.FileName2.empty() &&
+              LoadWorkbook(Pane::File2, state_.FileName2, SheetNumber(Pane::File2), TFailedOpen::Empty);
+    }
+    state_.Label2 = ok2 ? state_.FileName2 : std::string();
+}
+
+void TPaneCommands::PasteText(Pane p, const std::string& text) {
+    wb_.Guard([&] {
+        if (text.empty())
+            return;
+        TDezeDataGrid& pane = wb_.Grid(p);
+        const std::u16string wide = Utf8ToUtf16(text);
+        const int col0 = std::max(pane.Selection().CurCol, pane.FixedColCount());
+        const int row0 = std::max(pane.Selection().CurRow, pane.FixedRowCount());
+        Workbench::TFiltersLifted lifted(wb_);
+        wb_.history_.Run({p}, kUndoPaste, [&] {
+            TBulkUpdate bulk(pane);
+            // Quoted fields hold line breaks and tabs as spreadsheets copy them; each field is typed as
+            // a field of a delimited file is.
+            TCsvParser parser(wide, u'\t');
+            TCsvField field;
+            while (parser.Next(field)) {
+                const int64_t col = int64_t{col0} + field.Col, row = int64_t{row0} + field.Row;
+                if (col > kMaxGridCols || row > kMaxGridRows)
+                    continue;
+                if (col >= pane.ColCount())
+                    pane.SetColCount(static_cast<int>(col) + 1);
+                if (row >= pane.RowCount())
+                    pane.SetRowCount(static_cast<int>(row) + 1);
+                TZcCellRef cell = pane.Cells(static_cast<int>(col), static_cast<int>(row));
+                double number = 0;
+                if (field.Text.empty())
+                    cell.Clear();
+                else if (CsvFieldNumber(field.Text, number))
+                    cell.SetAsFloat(number);
+                else
+                    cell.SetAsString(std::u16string(field.Text));
+            }
+            return std::string();
+        });
+        ui_.StateChanged();
+    });
+}
+
+std::string TPaneCommands::ResolvePath(const std::string& path) const {
+    if (path.empty() || path.front() == '/')
+        return path;
+    return wb_.programDir_ + "/" + path;
+}
+
+int TPaneCommands::SheetNumber(Pane p) const {
+    return SheetNumberOf(p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2);
+}
+
+int TPaneCommands::SheetNumberOf(double box) {
+    const double v = std::floor(box);
+    // A spin edit holds far smaller values; clamp so that a wild value cannot overflow the int.
+    if (!(v > -1e6))
+        return -1000000;
+    if (v > 1e6)
+        return 1000000;
+    return static_cast<int>(v);
+}
+
+void TPaneCommands::ReadPane(TPaneRead& read, const std::string& path, int sheet) {
+    try {
+        OpenWorkbookAsPane(read.Grid, path, sheet, &read.Names, &read.Source);
+    } catch (...) {
+        read.Error = std::current_exception();
+    }
+}
+
+void TPaneCommands::ReadPaneShowingProgress(TPaneRead& read, const std::string& path, int sheet) {
+    std::future<void> reading = std::async(std::launch::async, [&] { ReadPane(read, path, sheet); });
+    if (reading.wait_for(wb_.busyAfter_) == std::future_status::ready)
+        return;
+    // How much of a workbook is read is not known while it is read: a busy bar (no maximum).
+    const int max = state_.ProgressMax;
+    const int position = state_.ProgressPosition;
+    wb_.SetProgressMax(0);
+    wb_.SetProgressPosition(0);
+    wb_.lastRepaint_ = {};
+    do
+        wb_.RepaintStatus();
+    while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
+    wb_.SetProgressMax(max);
+    wb_.SetProgressPosition(position);
+    ui_.StateChanged();
+}
+
+bool TPaneCommands::LoadWorkbook(Pane p, const std::string& file, int sheet, TFailedOpen onFailure) {
+    // Read aside: the pane shows the last file until the new one has loaded, and takes its place in
+    // one step.
+    TPaneRead read;
+    ReadPaneShowingProgress(read, ResolvePath(file), sheet);
+    return ShowPaneRead(p, file, sheet, read, onFailure);
+}
+
+bool TPaneCommands::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read,
+                                 TFailedOpen onFailure) {
+    bool ok = false;
+    wb_.Guard([&] {
+        const size_t i = PaneIndex(p);
+        const std::string path = ResolvePath(file);
+        if (read.Error) {
+            // Kept, nothing of the pane changes: the workbook it showed, its label, its edits, the run
+            // on it and its undo steps stay; only the reason is said.
+            if (onFailure == TFailedOpen::Empty)
+                EmptyPane(p, file, read.Names);
+            try {
+                std::rethrow_exception(read.Error);
+            } catch (const std::exception& e) {
+                ui_.StateChanged();
+                ui_.ShowError(OpenFileFailedMessage(path) + "\n" + OpenFailureReason(e));
+            }
+            return;
+        }
+        ok = true;
+        // The pane no longer shows what a comparison or an edit made of the last file.
+        wb_.history_.Opened(p);
+        // The pane's rows are other rows now: the run's pairing, its stops and the row filter no longer
+        // apply.
+        wb_.rowFilters_[i].Forget();
+        // A run belongs to the files it compared: its counts, stops and report go with them.
+        wb_.Results().ForgetRun();
+        ui_.PaneOpened(p);
+        wb_.workbooks_.Forget();
+        wb_.Grid(p).SwapContent(read.Grid);
+        wb_.paneSource_[i] = std::move(read.Source);
+        state_.SheetNames[i].clear();
+        for (const std::u16string& name : read.Names)
+            state_.SheetNames[i].push_back(Utf16ToUtf8(name));
+        wb_.loadedSheet_[i] = sheet;
+        wb_.loadedFile_[i] = file;
+        wb_.recentFiles_.Add(path);
+        wb_.Quick().DefaultRowsOfNewConfig(p);
+        ui_.StateChanged();
+    });
+    return ok;
+}
+
+void TPaneCommands::EmptyPane(Pane p, const std::string& file, const std::vector<std::u16string>& names) {
+    const size_t i = PaneIndex(p);
+    wb_.history_.Opened(p);
+    wb_.rowFilters_[i].Forget();
+    wb_.Results().ForgetRun();
+    ui_.PaneOpened(p);
+    wb_.loadedSheet_[i] = -1;
+    wb_.loadedFile_[i].clear();
+    wb_.paneSource_[i] = {};
+    // A fresh pane: no cell, hidden column, width or font of the last file stays.
+    TDezeDataGrid empty;
+    empty.SetRowCount(empty.FixedRowCount());
+    wb_.Grid(p).SwapContent(empty);
+    state_.SheetNames[i].clear();
+    for (const std::u16string& name : names)
+        state_.SheetNames[i].push_back(Utf16ToUtf8(name));
+    // The workbook was read but has no such sheet: another one can still be chosen from it.
+    if (!names.empty())
+        wb_.loadedFile_[i] = file;
+}
+
+void TPaneCommands::ChooseSheet(Pane p, int sheet) {
+    wb_.Guard([&] {
+        (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = sheet;
+        const std::string& box = p == Pane::File1 ? state_.FileName1 : state_.FileName2;
+        const size_t i = PaneIndex(p);
+        // A pane that shows no workbook takes the number at its next open.
+        if (box.empty() || wb_.loadedFile_[i].empty() ||
+            (wb_.loadedSheet_[i] == sheet && wb_.loadedFile_[i] == box)) {
+            ui_.StateChanged();
+            return;
+        }
+        if (!ConfirmDiscardPane(p)) {
+            // Back to the sheet that the pane shows.
+            if (wb_.loadedSheet_[i] >= 0)
+                (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = wb_.loadedSheet_[i];
+            ui_.StateChanged();
+            return;
+        }
+        if (LoadWorkbook(p, box, SheetNumber(p), TFailedOpen::KeepShown))
+            (p == Pane::File1 ? state_.Label1 : state_.Label2) = box;
+        else if (wb_.loadedSheet_[i] >= 0)
+            (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) =
+                wb_.loadedSheet_[i];  // the sheet the pane still shows
+        ui_.StateChanged();
+    });
+}
+
+void TPaneCommands::OpenFile(Pane p) {
+    wb_.Guard([&] {
+        const std::string& box = p == Pane::File1 ? state_.FileName1 : state_.FileName2;
+        std::optional<std::string> chosen =
+            ui_.OpenFileDialog(kOpenDialogTitle, kWorkbookFilter, ResolvePath(box));
+        if (chosen)
+            OpenFileInPane(p, *chosen);
+    });
+}
+
+void TPaneCommands::OpenFileInPane(Pane p, const std::string& file) {
+    wb_.Guard([&] {
+        if (!ConfirmDiscardPane(p))
+            return;
+        const size_t i = PaneIndex(p);
+        // The sheet the pane shows now: a workbook that has one of that name opens there (the same
+        // month's sheet of next month's workbook), any other at its first sheet.
+        std::string shown;
+        if (wb_.loadedSheet_[i] >= 0 &&
+            static_cast<size_t>(wb_.loadedSheet_[i]) < state_.SheetNames[i].size())
+            shown = state_.SheetNames[i][static_cast<size_t>(wb_.loadedSheet_[i])];
+        std::string& box = p == Pane::File1 ? state_.FileName1 : state_.FileName2;
+        double& number = p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2;
+        const std::string lastBox = box;
+        const double lastNumber = number;
+        box = file;
+        number = 0;
+        ui_.StateChanged();
+        if (!LoadWorkbook(p, box, 0, TFailedOpen::KeepShown)) {
+            // The pane still shows its workbook: the name box and the sheet number say so again.
+            if (wb_.loadedSheet_[i] >= 0) {
+                box = lastBox;
+                number = lastNumber;
+            }
+            ui_.StateChanged();
+            return;
+        }
+        (p == Pane::File1 ? state_.Label1 : state_.Label2) = box;
+        if (!shown.empty()) {
+            const auto& names = state_.SheetNames[i];
+            const auto named = std::find(names.begin(), names.end(), shown);
+            if (named != names.end() && named != names.begin()) {
+                number = static_cast<double>(named - names.begin());
+                if (!LoadWorkbook(p, box, SheetNumber(p), TFailedOpen::KeepShown))
+                    number = 0;
+            }
+        }
+        ui_.StateChanged();
+    });
+}
+
+void TPaneCommands::OpenBoth() {
+    wb_.Guard([&] {
+        if (state_.FileName1.empty()) {
+            ui_.ShowMessage(kMsgFile1NotSet);
+            return;
+        }
+        if (!ConfirmDiscardPane(Pane::File1))
+            return;
+        // A pane whose file fails keeps what it showed, under its label.
+        LoadWorkbook(Pane::File1, state_.FileName1, SheetNumber(Pane::File1), TFailedOpen::KeepShown);
+        // The same text for a missing file 2.
+        if (state_.FileName2.empty()) {
+            ui_.ShowMessage(kMsgFile1NotSet);
+            return;
+        }
+        if (!ConfirmDiscardPane(Pane::File2))
+            return;
+        LoadWorkbook(Pane::File2, state_.FileName2, SheetNumber(Pane::File2), TFailedOpen::KeepShown);
+    });
+}
+
+void TPaneCommands::SavePane(Pane p, const std::string& file) {
+    SavePaneFrom(p, file, &wb_.paneSource_[PaneIndex(p)]);
+}
+
+void TPaneCommands::SavePaneFrom(Pane p, const std::string& file, const TPaneSource* source) {
+    wb_.Guard([&] {
+        // Rows hidden only to show the differences are written shown: the filter is a view.
+        Workbench::TFiltersLifted lifted(wb_);
+        // After "比较整个工作簿" the whole workbook is saved, every sheet under its name.
+        if (wb_.workbooks_.Active()) {
+            wb_.workbooks_.SaveWorkbook(p, file);
+            return;
+        }
+        std::string leftOut = SaveWorkbookFromPane(wb_.Grid(p), file, SavedSheetName(SheetNumber(p)), source);
+        wb_.history_.Saved(p);
+        if (!leftOut.empty()) {
+            state_.StatusText[1] = leftOut;
+            ui_.StateChanged();
+        }
+    });
+}
+
+// "另存文件": true once the pane is saved.
+bool TPaneCommands::SavePaneAs(Pane p) {
+    std::optional<std::string> chosen = ui_.SaveFileDialog(kSaveDialogTitle, kWorkbookFilter, "");
+    if (!chosen || chosen->empty())
+        return false;
+    const std::string file = WithExtension(*chosen, ".xls");
+    const TPaneSource& source = wb_.paneSource_[PaneIndex(p)];
+    if (IsDelimitedTextFileName(file) && source.Csv) {
+        // Delimited text saved back to its kind of name keeps its format unless the person wants ours.
+        const TCsvFormat own = CsvFormatForSave(file, &source);
+        const TCsvFormat ours = CsvFormatForSave(file, nullptr);
+        if (own != ours) {
+            const int answer =
+                ui_.Ask(AskCsvFormatMessage(CsvEncodingName(own.Encoding), CsvDelimiterName(own.Delimiter),
+                                            CsvDelimiterName(ours.Delimiter)),
+                        {kAnswerKeepCsvFormat, kAnswerUtf8Csv, kAnswerCancel}, 0, 2);
+            if (answer == 2)
+                return false;
+            // Ours: a new file's format, but the numbers still as the text had them.
+            const TPaneSource numbersOnly{std::string(), source.Csv};
+            SavePaneFrom(p, file, answer == 0 ? &source : &numbersOnly);
+            return !wb_.history_.Modified(p);
+        }
+    }
+    SavePane(p, file);
+    return !wb_.history_.Modified(p);
+}
+
+void TPaneCommands::RunPaneItem(Pane p, PaneItem item) {
+    wb_.Guard([&] {
+        TDezeDataGrid& pane = wb_.Grid(p);
+        const TZcSelection& sel = pane.Selection();
+        switch (item) {
+            case PaneItem::SetCompareColumn: {
+                const int row = set_.Selection().CurRow;
+                if (row < kSetFirstPairRow || row >= set_.RowCount()) {
+                    ui_.ShowMessage(kMsgChoosePairRow);
+                    return;
+                }
+                wb_.settingsModified_ = true;
+                int target = row;
+                // A row that already pairs two columns is kept: the column starts a new pair row.
+                if (!set_.Cells(kPairColFile1, row).AsString().empty() &&
+                    !set_.Cells(kPairColFile2, row).AsString().empty()) {
+                    const std::u16string action = set_.Cells(kPairColAction, row).AsString();
+                    wb_.Settings().AddPairRow();
+                    target = set_.RowCount() - 1;
+                    if (!action.empty())
+                        set_.Cells(kPairColAction, target).SetAsString(action);
+                }
+                set_.Cells(p == Pane::File1 ? kPairColFile1 : kPairColFile2, target)
+                    .SetAsString(ColumnReference(sel.CurCol));
+                break;
+            }
+            case PaneItem::SelectRegion:
+                if (sel.RowCount() <= 0 || sel.ColCount() <= 0)
+                    return;
+                wb_.settingsModified_ = true;
+                SetRegionCells(p, sel.Top, sel.Bottom, sel.Left, sel.Right);
+                break;
+            case PaneItem::SetFirstRow:
+                wb_.settingsModified_ = true;
+                set_.Cells(kSetColFirst, RowsRow(p)).SetAsInteger(sel.CurRow);
+                break;
+            case PaneItem::SetLastRow:
+                wb_.settingsModified_ = true;
+                set_.Cells(kSetColLast, RowsRow(p)).SetAsInteger(sel.CurRow);
+                break;
+            case PaneItem::SetKey1:
+                wb_.settingsModified_ = true;
+                set_.Cells(kSetColFirst, ColsRow(p)).SetAsInteger(sel.CurCol);
+                break;
+            case PaneItem::SetKey2:
+                wb_.settingsModified_ = true;
+                set_.Cells(kSetColLast, ColsRow(p)).SetAsInteger(sel.CurCol);
+                break;
+            case PaneItem::SaveFile:
+                if (!SavePaneAs(p))
+                    return;
+                break;
+            case PaneItem::SaveWorkbook:
+                wb_.workbooks_.SaveWorkbookAs(p);
+                break;
+            case PaneItem::RemoveMarkedRows:
+            case PaneItem::RemoveUnmarkedRows: {
+                // Rows are deleted from the pane: asked first, the default keeps them.
+                const bool marked = item == PaneItem::RemoveMarkedRows;
+                if (ui_.Ask(AskPruneRowsMessage(p == Pane::File1, marked), {kAnswerDeleteRows, kAnswerCancel},
+                            1, 1) != 0)
+                    return;
+                PruneRows(p, marked);
+                break;
+            }
+            case PaneItem::Count:
+                break;
+        }
+        set_.Refresh();
+        ui_.StateChanged();
+    });
+}
+
+void TPaneCommands::SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol) {
+    wb_.settingsModified_ = true;
+    set_.Cells(kSetColFirst, RowsRow(p)).SetAsInteger(firstRow);
+    set_.Cells(kSetColLast, RowsRow(p)).SetAsInteger(lastRow);
+    set_.Cells(kSetColFirst, ColsRow(p)).SetAsInteger(firstCol);
+    set_.Cells(kSetColLast, ColsRow(p)).SetAsInteger(lastCol);
+}
+
+void TPaneCommands::PaneSelectionChanged(Pane p, const TZcRange& range) {
+    wb_.Guard([&] {
+        if (range.RowCount() <= 1 && range.ColCount() <= 1)
+            return;
+        if (set_.RowCount() <= kSetRowMode || set_.Cells(kSetColFirst, kSetRowMode).AsString() != kModeRegion)
+            return;
+        SetRegionCells(p, range.Top, range.Bottom, range.Left, range.Right);
+        (p == Pane::File1 ? state_.Region1 : state_.Region2) = {range.Left, range.Top, range.Right,
+                                                                range.Bottom};
+        set_.Refresh();
+        ui_.StateChanged();
+    });
+}
+
+void TPaneCommands::OpenRecentFile(Pane p, const std::string& file) {
+    wb_.Guard([&] {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) {
+            wb_.recentFiles_.Remove(file);
+            ui_.StateChanged();
+            ui_.ShowMessage(RecentFileMissingMessage(file));
+            return;
+        }
+        OpenFileInPane(p, file);
+    });
+}
+
+}  // namespace pelsora

@@ -1,0 +1,100 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/pane.h"
+#include "app/run_results.h"
+#include "app/window_state.h"
+#include "compare/run_record.h"
+#include "grid/grid.h"
+
+namespace pelsora {
+
+class UiPort;
+class Workbench;
+
+// After a comparison: the summary of the last run, the way through its differences, finding a text,
+// the report, taking the other file's value, showing only the rows with differences, and undo. Texts
+// are UTF-8.
+class TResultsCommands {
+  public:
+    explicit TResultsCommands(Workbench& wb);
+
+    // The record of the last comparison that ran; null before the first. A command that stopped at
+    // its checks keeps the record of the run before.
+    const TRunRecord* LastRun() const;
+    // The summary of the last run as lines "caption: value", empty before the first run. When a run
+    // ends, UiPort::ShowSummary is told.
+    std::string SummaryText() const;
+    // "下一处差异" / "上一处差异": goes to the next or previous stop of the last run
+    // (TRunSummary::Stops: each differing cell, each row without a partner), in the order of its report,
+    // from pane p's current cell (TRunResults::Move), wrapping at the ends; the current cell of each pane
+    // where the stop has a place moves there. Stops follow the panes: a pruning moves or removes them,
+    // opening a file (or loading a configuration, or 快速比较) ends the run, an undo brings back those of
+    // the run before on the same files. The status shows "差异 k / n", n as the summary's "差异处数".
+    void NextDifference(Pane p);
+    void PreviousDifference(Pane p);
+    // "查找" (Ctrl+F): moves the pane's current cell to the next cell after it, in row-major order and
+    // wrapping at the end, whose shown text contains text; the status shows "查找 k / n", a text found
+    // nowhere a message.
+    void FindText(Pane p, const std::string& text);
+    // "导出差异报告": asks for a file (suggested: beside file 1, named after it) and writes the last run's
+    // report in the format of its extension (.html when none is given), then says where it wrote it.
+    // Every report names the files, sheets, configuration, options and time of the run at its top.
+    void ExportReport();
+    void ExportReport(const std::string& file);
+    // "采用对方的值": the current cell of the pane takes the value and the number format of the cell of
+    // the other pane that the last run compared it with (TRunPartners), as a step that undo takes back.
+    // Why the current cell cannot, empty when it can: no run yet, a cell outside the compared columns
+    // or rows, a row without or with several partners, rows added or deleted since the run.
+    std::string AdoptOtherValueBlocked(Pane p) const;
+    void AdoptOtherValue(Pane p);
+    // "只显示差异行", in both panes at once: hides the shown rows below the title rows that hold no cell
+    // in the last run's differ or no-partner colour and no stop of the run (so a marked row's partner
+    // stays beside it), or shows them again. A view of the panes only: commands that add, delete, copy
+    // or save rows see every row as it was, and the filter is laid again after them with the marks then.
+    // Turning it on without a run says so; when neither pane has such a row it says so and stays off.
+    // Opening another file turns it off.
+    bool DifferenceRowsOnly(Pane p) const;
+    void ShowDifferenceRowsOnly(Pane p, bool on);
+    // The texts compared at a differing cell of a pane after the last run, invisible characters made
+    // visible; nullopt for a cell where the run found no difference.
+    std::optional<TDifferenceTexts> DifferenceAt(Pane p, int col, int row) const;
+
+    // ---- undo ----
+    // Undo of the last comparison or pruning, then of the one before, as far as the kept steps go: the
+    // panes return to what they were before it, and the summary, the report, the status panels and the
+    // stops of the navigator to those of the run before it (none before the first). Possible until a
+    // pane is opened or edited again.
+    bool CanUndo() const;
+    size_t UndoLevels() const;
+    // The bytes that the kept undo steps may take (TPaneHistory).
+    void SetUndoBudget(size_t bytes);
+    const std::string& UndoCaption() const;
+    void Undo();
+    // Off for a caller that never undoes (a script): comparisons and prunings then keep no copy of
+    // the panes, which costs their memory once more and the time to copy them.
+    void SetUndoKept(bool kept);
+
+    // ---- for the other command groups and the workbook run ----
+    void RunRecorded(std::unique_ptr<TRunRecord> record);
+    void MoveToDifference(Pane p, bool forward);
+    // The status panels of the last run's results as they are now (after a run, an undo, a pruning).
+    void ShowResultsStatus();
+    // Other files, another configuration: no run is shown, navigated or reported any more.
+    void ForgetRun();
+    // Lays the row filter of "只显示差异行" on the pane with the marks it has now.
+    bool LayRowFilter(Pane p);
+
+  private:
+    std::string ShownSheetName(Pane p) const;
+
+    // The workbench and what of it every command uses.
+    Workbench& wb_;
+    UiPort& ui_;
+    TWindowState& state_;
+};
+
+}  // namespace pelsora
