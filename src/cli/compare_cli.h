@@ -30,10 +30,10 @@ constexpr int kExitStrictStop = 4;
 // from the current folder.
 // pelsora-cli compare FILE1 FILE2 [--sheet1 N|NAME] [--sheet2 N|NAME] [--header-row R] [--key K[,K] |
 // --key auto] [--pairs auto | --pairs "A=B,..."] [--action ACTION] and the flags above but --db and
-// --config: the comparison is set up from the files' title rows (TQuickSetupCommands::QuickSetup) as an unsaved
-// configuration and then runs, saves, reports and exits exactly as a stored one. The suggested key and
-// the titles left without a partner are printed before the summary.
-// args are the arguments after "compare"; the settings template is read from programDir.
+// --config: the comparison is set up from the files' title rows (TQuickSetupCommands::QuickSetup) as an
+// unsaved configuration and then runs, saves, reports and exits exactly as a stored one. The suggested key
+// and the titles left without a partner are printed before the summary. args are the arguments after
+// "compare"; the settings template is read from programDir.
 int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
                   std::ostream& err);
 
