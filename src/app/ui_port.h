@@ -51,8 +51,7 @@ class UiPort {
     virtual void StateChanged() = 0;
     // Runs pending window messages once (the status bar repaints).
     virtual void ProcessMessages() = 0;
-    // A comparison ended: show its summary (TResultsCommands::SummaryText) where the window has a place for
-    // it.
+    // A comparison ended: show its summary (TResultsCommands::SummaryText) where the window has room.
     virtual void ShowSummary() {}
     // A new configuration was started: the configuration name box takes the focus.
     virtual void FocusConfigName() {}
