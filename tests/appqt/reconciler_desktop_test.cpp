@@ -32,22 +32,8 @@ namespace {
 
 constexpr int kSettleMs = 3000;
 
-class DesktopReconciler : public ::testing::Test {
+class DesktopReconciler : public DesktopPriceListTest {
   protected:
-    void SetUp() override {
-        ASSERT_STREQ(QApplication::platformName().toUtf8().constData(), "xcb")
-            << "run through scripts/desktop";
-        test::MakePriceListPair(file1, file2);
-        form = std::make_unique<TForm1>(dir.Path());
-        ASSERT_TRUE(form->FormCreate());
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kSettleMs));
-    }
-    void TearDown() override {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    Workbench& Wb() { return form->Bench(); }
     // Both files opened in their panes, as the file dialogs or a drop open them.
     void OpenBothFiles(const std::string& a, const std::string& b) {
         Wb().Panes().OpenFileInPane(Pane::File1, a);
@@ -64,10 +50,6 @@ class DesktopReconciler : public ::testing::Test {
         ASSERT_TRUE(FocusWindow(*form));
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
-
-    ProgramDir dir;
-    std::string file1 = dir.File("价目一.xls"), file2 = dir.File("价目二.xlsx");
-    std::unique_ptr<TForm1> form;
 };
 
 // A new configuration, two fresh files, 建议关键列 and 按标题配对 taken with Enter and a click, then

@@ -33,22 +33,8 @@ namespace {
 
 constexpr int kSettleMs = 10000;
 
-class DesktopSettingsLines : public ::testing::Test {
+class DesktopSettingsLines : public DesktopPriceListTest {
   protected:
-    void SetUp() override {
-        ASSERT_STREQ(QApplication::platformName().toUtf8().constData(), "xcb")
-            << "run through scripts/desktop";
-        test::MakePriceListPair(file1, file2);
-        form = std::make_unique<TForm1>(dir.Path());
-        ASSERT_TRUE(form->FormCreate());
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kSettleMs));
-    }
-    void TearDown() override {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    Workbench& Wb() { return form->Bench(); }
     TSettingsLinesUi& Lines() { return *form->SettingsLines; }
     // A new configuration over the price lists: the key suggested, the columns paired by title with
     // the action chosen.
@@ -71,10 +57,6 @@ class DesktopSettingsLines : public ::testing::Test {
         };
         return QTest::qWaitFor(mapped, kSettleMs) ? box->view() : nullptr;
     }
-
-    ProgramDir dir;
-    std::string file1 = dir.File("价目一.xls"), file2 = dir.File("价目二.xlsx");
-    std::unique_ptr<TForm1> form;
 };
 
 // Before the first run the line under the sheet says that file 2's rows without a partner will be

@@ -35,6 +35,7 @@
 #include "griddoc/grid_file.h"
 #include "griddoc/settings_template.h"
 #include "support/demo_database.h"
+#include "support/price_list_pair.h"
 
 namespace pelsora {
 
@@ -214,6 +215,30 @@ class DemoWindowTest : public ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     ProgramDir dir{false};
+    std::unique_ptr<TForm1> form;
+};
+
+// The window on the real desktop (scripts/desktop) over a program directory with an empty
+// configuration database and the two price lists beside it; let go before the next test.
+class DesktopPriceListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_STREQ(QApplication::platformName().toUtf8().constData(), "xcb")
+            << "run through scripts/desktop";
+        test::MakePriceListPair(file1, file2);
+        form = std::make_unique<TForm1>(dir.Path());
+        ASSERT_TRUE(form->FormCreate());
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 10000));
+    }
+    void TearDown() override {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Workbench& Wb() { return form->Bench(); }
+
+    ProgramDir dir;
+    std::string file1 = dir.File("价目一.xls"), file2 = dir.File("价目二.xlsx");
     std::unique_ptr<TForm1> form;
 };
 
