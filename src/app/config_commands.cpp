@@ -114,7 +114,7 @@ void TConfigCommands::AddConfig() {
         // The menu's check mark leaves the configuration that is no longer shown.
         FillConfigMenu();
         // Most comparisons are keyed: a new configuration starts there (the list changes it).
-        set_.Cells(kSetColFirst, kSetRowMode).SetAsString(std::u16string(kModeKeyed));
+        WriteSetupMode(set_, kModeKeyed);
         wb_.Settings().ApplyMode();
         wb_.configIsNew_ = true;
         // The panes keep the files they show (a new configuration is often set up for them), but
@@ -149,7 +149,7 @@ void TConfigCommands::SaveConfig() {
         }
         // A row or column cell holding text that is no whole number stops the save before anything
         // is written, with every such cell named.
-        const std::u16string mode = set_.Cells(kSetColFirst, kSetRowMode).AsString();
+        const std::u16string mode = ReadSetupMode(set_);
         if (mode != kModeKeyed && mode != kModeRegion) {
             ui_.ShowMessage(kMsgNoMode);
             return;

@@ -21,17 +21,6 @@
 #include "platform/file_error.h"
 
 namespace pelsora {
-namespace {
-
-// Rows of the settings sheet that a pane's menu writes: file 1 writes rows 4 and 6, file 2 rows 5 and 7.
-int RowsRow(Pane p) {
-    return p == Pane::File1 ? kSetRowFile1Rows : kSetRowFile2Rows;
-}
-int ColsRow(Pane p) {
-    return p == Pane::File1 ? kSetRowFile1Cols : kSetRowFile2Cols;
-}
-
-}  // namespace
 
 std::string WithExtension(const std::string& path, const char* ext) {
     const size_t slash = path.find_last_of('/');
@@ -449,16 +438,14 @@ void TPaneCommands::RunPaneItem(Pane p, PaneItem item) {
                 wb_.settingsModified_ = true;
                 int target = row;
                 // A row that already pairs two columns is kept: the column starts a new pair row.
-                if (!set_.Cells(kPairColFile1, row).AsString().empty() &&
-                    !set_.Cells(kPairColFile2, row).AsString().empty()) {
-                    const std::u16string action = set_.Cells(kPairColAction, row).AsString();
+                const TSetupPair pair = ReadSetupPair(set_, row);
+                if (!pair.File1.Text.empty() && !pair.File2.Text.empty()) {
                     wb_.Settings().AddPairRow();
                     target = set_.RowCount() - 1;
-                    if (!action.empty())
-                        set_.Cells(kPairColAction, target).SetAsString(action);
+                    if (!pair.Action.empty())
+                        WritePairAction(set_, target, pair.Action);
                 }
-                set_.Cells(p == Pane::File1 ? kPairColFile1 : kPairColFile2, target)
-                    .SetAsString(ColumnReference(sel.CurCol));
+                WritePairColumn(set_, target, SetupSide(p), sel.CurCol);
                 break;
             }
             case PaneItem::SelectRegion:
@@ -469,19 +456,19 @@ void TPaneCommands::RunPaneItem(Pane p, PaneItem item) {
                 break;
             case PaneItem::SetFirstRow:
                 wb_.settingsModified_ = true;
-                set_.Cells(kSetColFirst, RowsRow(p)).SetAsInteger(sel.CurRow);
+                WriteSetupNumber(set_, SetupSide(p), &TSetupFile::FirstRow, sel.CurRow);
                 break;
             case PaneItem::SetLastRow:
                 wb_.settingsModified_ = true;
-                set_.Cells(kSetColLast, RowsRow(p)).SetAsInteger(sel.CurRow);
+                WriteSetupNumber(set_, SetupSide(p), &TSetupFile::LastRow, sel.CurRow);
                 break;
             case PaneItem::SetKey1:
                 wb_.settingsModified_ = true;
-                set_.Cells(kSetColFirst, ColsRow(p)).SetAsInteger(sel.CurCol);
+                WriteSetupNumber(set_, SetupSide(p), &TSetupFile::Key1, sel.CurCol);
                 break;
             case PaneItem::SetKey2:
                 wb_.settingsModified_ = true;
-                set_.Cells(kSetColLast, ColsRow(p)).SetAsInteger(sel.CurCol);
+                WriteSetupNumber(set_, SetupSide(p), &TSetupFile::Key2, sel.CurCol);
                 break;
             case PaneItem::SaveFile:
                 if (!SavePaneAs(p))
@@ -510,17 +497,17 @@ void TPaneCommands::RunPaneItem(Pane p, PaneItem item) {
 
 void TPaneCommands::SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol) {
     wb_.settingsModified_ = true;
-    set_.Cells(kSetColFirst, RowsRow(p)).SetAsInteger(firstRow);
-    set_.Cells(kSetColLast, RowsRow(p)).SetAsInteger(lastRow);
-    set_.Cells(kSetColFirst, ColsRow(p)).SetAsInteger(firstCol);
-    set_.Cells(kSetColLast, ColsRow(p)).SetAsInteger(lastCol);
+    WriteSetupNumber(set_, SetupSide(p), &TSetupFile::FirstRow, firstRow);
+    WriteSetupNumber(set_, SetupSide(p), &TSetupFile::LastRow, lastRow);
+    WriteSetupNumber(set_, SetupSide(p), &TSetupFile::Key1, firstCol);
+    WriteSetupNumber(set_, SetupSide(p), &TSetupFile::Key2, lastCol);
 }
 
 void TPaneCommands::PaneSelectionChanged(Pane p, const TZcRange& range) {
     wb_.Guard([&] {
         if (range.RowCount() <= 1 && range.ColCount() <= 1)
             return;
-        if (set_.RowCount() <= kSetRowMode || set_.Cells(kSetColFirst, kSetRowMode).AsString() != kModeRegion)
+        if (ReadSetupMode(set_) != kModeRegion)
             return;
         SetRegionCells(p, range.Top, range.Bottom, range.Left, range.Right);
         (p == Pane::File1 ? state_.Region1 : state_.Region2) = {range.Left, range.Top, range.Right,

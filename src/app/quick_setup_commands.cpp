@@ -144,9 +144,9 @@ void TQuickSetupCommands::PairColumnsByTitles() {
         for (const TTitlePair& p : pairing.Pairs) {
             wb_.Settings().AppendPairRow();
             const int row = set_.RowCount() - 1;
-            set_.Cells(kPairColFile1, row).SetAsString(ColumnReference(p.Col1));
-            set_.Cells(kPairColFile2, row).SetAsString(ColumnReference(p.Col2));
-            set_.Cells(kPairColAction, row).SetAsString(std::u16string(kPairActions[answer]));
+            WritePairColumn(set_, row, &TCompareSetup::File1, p.Col1);
+            WritePairColumn(set_, row, &TCompareSetup::File2, p.Col2);
+            WritePairAction(set_, row, kPairActions[answer]);
         }
         wb_.settingsModified_ = true;
         ui_.StateChanged();
@@ -192,12 +192,11 @@ void TQuickSetupCommands::SuggestKeyColumns() {
 
 void TQuickSetupCommands::DefaultUnsetRows() {
     for (Pane p : {Pane::File1, Pane::File2}) {
-        const int row = p == Pane::File1 ? kSetRowFile1Rows : kSetRowFile2Rows;
         const auto rows = DataRowsOf(wb_.Grid(p));
-        if (!RowsUnset(set_, row) || rows.first <= 0)
+        if (!RowsUnset(set_, SetupSide(p)) || rows.first <= 0)
             continue;
-        set_.Cells(kSetColFirst, row).SetAsInteger(rows.first);
-        set_.Cells(kSetColLast, row).SetAsInteger(rows.second);
+        WriteSetupNumber(set_, SetupSide(p), &TSetupFile::FirstRow, rows.first);
+        WriteSetupNumber(set_, SetupSide(p), &TSetupFile::LastRow, rows.second);
         wb_.settingsModified_ = true;
     }
     set_.Refresh();
@@ -207,15 +206,14 @@ void TQuickSetupCommands::DefaultRowsOfNewConfig(Pane p) {
     if (!wb_.configIsNew_)
         return;
     const size_t i = PaneIndex(p);
-    const int row = p == Pane::File1 ? kSetRowFile1Rows : kSetRowFile2Rows;
     // Rows filled in from the file the pane showed before follow the file that replaces it.
-    if (!RowsUnset(set_, row) && SettingsRows(set_, row) != wb_.defaultedRows_[i])
+    if (!RowsUnset(set_, SetupSide(p)) && SettingsRows(set_, SetupSide(p)) != wb_.defaultedRows_[i])
         return;
     const auto rows = DataRowsOf(wb_.Grid(p));
     if (rows.first <= 0)
         return;
-    set_.Cells(kSetColFirst, row).SetAsInteger(rows.first);
-    set_.Cells(kSetColLast, row).SetAsInteger(rows.second);
+    WriteSetupNumber(set_, SetupSide(p), &TSetupFile::FirstRow, rows.first);
+    WriteSetupNumber(set_, SetupSide(p), &TSetupFile::LastRow, rows.second);
     wb_.defaultedRows_[i] = rows;
     set_.Refresh();
 }

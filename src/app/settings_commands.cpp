@@ -86,7 +86,7 @@ void TSettingsCommands::ResetSettings() {
         }
         MakeDropDown(set_, kSetColFirst, kSetRowMode, {kModeRegion, kModeKeyed});
         set_.Rows(0).SetVisible(false);
-        set_.Cells(kSetColFirst, kSetRowSameColor).SetColor(kResetSameColor);
+        WriteMarkColor(set_, &TMarkColors::Same, kResetSameColor);
     });
 }
 
@@ -125,7 +125,7 @@ bool TSettingsCommands::LoadTemplate() {
 
 void TSettingsCommands::ApplyMode() {
     wb_.Guard([&] {
-        const std::u16string mode = set_.Cells(kSetColFirst, kSetRowMode).AsString();
+        const std::u16string mode = ReadSetupMode(set_);
         const bool keyed = mode == kModeKeyed;
         if (keyed || mode == kModeRegion) {
             set_.Rows(kSetRowPairTitle).SetVisible(keyed);
@@ -182,12 +182,12 @@ void TSettingsCommands::AppendPairRow() {
 void TSettingsCommands::AddPairRow() {
     wb_.Guard([&] {
         // Region comparison has no pair rows: a row added there would stay hidden and be dropped.
-        if (set_.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion) {
+        if (ReadSetupMode(set_) == kModeRegion) {
             ui_.ShowMessage(kMsgPairRowsKeyedOnly);
             return;
         }
         AppendPairRow();
-        set_.Cells(kPairColAction, set_.RowCount() - 1).SetAsString(std::u16string(kActionColor1));
+        WritePairAction(set_, set_.RowCount() - 1, kActionColor1);
         wb_.settingsModified_ = true;
     });
 }
@@ -236,10 +236,10 @@ void TSettingsCommands::SettingsCellTextChanged(int col, int row) {
         TypedRowNumber(set_, col, row);
     if (row == kSetRowMode) {
         // Region comparison chosen by hand starts with an action, not with an empty cell.
-        const bool region = set_.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion;
+        const bool region = ReadSetupMode(set_) == kModeRegion;
         ApplyMode();
-        if (region && set_.Cells(kSetColFirst, kSetRowRegionAction).AsString().empty())
-            set_.Cells(kSetColFirst, kSetRowRegionAction).SetAsString(std::u16string(kRegionMark));
+        if (region && ReadRegionAction(set_).empty())
+            WriteRegionAction(set_, kRegionMark);
     }
 }
 

@@ -9,6 +9,11 @@
 
 namespace pelsora {
 
+// The side of the set-up that a pane's file is.
+inline TSetupSide SetupSide(Pane p) {
+    return p == Pane::File1 ? &TCompareSetup::File1 : &TCompareSetup::File2;
+}
+
 class UiPort;
 class Workbench;
 

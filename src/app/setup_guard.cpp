@@ -22,16 +22,14 @@ std::string Quoted(const std::vector<std::string>& titles) {
 
 }  // namespace
 
-std::pair<int32_t, int32_t> SettingsRows(TDezeDataGrid& set, int settingsRow) {
-    auto read = [&](int col) {
-        TZcCellRef cell = set.Cells(col, settingsRow);
-        return cell.AsString().empty() ? std::optional<int32_t>(0) : WholeNumber(cell);
-    };
-    return {read(kSetColFirst).value_or(-1), read(kSetColLast).value_or(-1)};
+std::pair<int32_t, int32_t> SettingsRows(TDezeDataGrid& set, TSetupSide file) {
+    const TSetupFile side = ReadCompareSetup(set).*file;
+    auto read = [](const TSetupNumber& n) { return n.Text.empty() ? 0 : n.Value.value_or(-1); };
+    return {read(side.FirstRow), read(side.LastRow)};
 }
 
-bool RowsUnset(TDezeDataGrid& set, int settingsRow) {
-    const auto [first, last] = SettingsRows(set, settingsRow);
+bool RowsUnset(TDezeDataGrid& set, TSetupSide file) {
+    const auto [first, last] = SettingsRows(set, file);
     return first >= 0 && first <= 1 && last >= 0 && last <= 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "compare/quick_setup.h"
 #include "compare/run_record.h"
+#include "compare/settings_record.h"
 #include "grid/grid.h"
 
 namespace pelsora {
@@ -15,12 +16,12 @@ namespace pelsora {
 // fresh settings sheet leaves (1 to 1, the title row alone) filled in from the pane, and a run over
 // fewer than two data rows said as such. Texts are UTF-8.
 
-// The first and last compared row of a settings row (4 or 5) when both cells hold whole numbers or
-// nothing (0 for nothing).
-std::pair<int32_t, int32_t> SettingsRows(TDezeDataGrid& set, int settingsRow);
+// The first and last compared row of a file's side of the settings sheet: its numbers, 0 for nothing,
+// -1 for a text that is no whole number.
+std::pair<int32_t, int32_t> SettingsRows(TDezeDataGrid& set, TSetupSide file);
 
-// True when the settings row names no data row: both cells empty, 0 or 1, as a fresh sheet has them.
-bool RowsUnset(TDezeDataGrid& set, int settingsRow);
+// True when the side names no data row: both rows empty, 0 or 1, as a fresh sheet has them.
+bool RowsUnset(TDezeDataGrid& set, TSetupSide file);
 
 // The rows a pane's data fills: the row below the title row to the pane's last row, as the quick
 // set-up takes them; nullopt-like {0, 0} when the pane has no row below the title row.

@@ -241,11 +241,8 @@ TCompareSetup ReadCompareSetup(TDezeDataGrid& settings) {
     }
     for (const TColorField& f : kColorFields)
         s.Colors.*f.Field = settings.Cells(kSetColFirst, f.Row).Color();
-    for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p) {
-        s.Pairs.push_back({TColumnRef::Parse(settings.Cells(kPairColFile1, p).AsString()),
-                           TColumnRef::Parse(settings.Cells(kPairColFile2, p).AsString()),
-                           settings.Cells(kPairColAction, p).AsString(), ReadPairTolerance(settings, p)});
-    }
+    for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p)
+        s.Pairs.push_back(ReadSetupPair(settings, p));
     s.Options = ReadCompareOptions(settings);
     s.Alignment = ReadRegionAlignment(settings);
     s.UnmatchedMarkedOnly = ReadUnmatchedMarkedOnly(settings);
@@ -296,6 +293,55 @@ void WriteSettingsRecord(TDezeDataGrid& settings, const TSettingsRecord& r,
 
 TMarkColors ReadMarkColors(TDezeDataGrid& settings) {
     return ReadCompareSetup(settings).Colors;
+}
+
+void WriteSetupNumber(TDezeDataGrid& settings, TSetupSide file, TSetupNumber TSetupFile::*field,
+                      int32_t value) {
+    for (const TNumberField& f : kNumberFields) {
+        if (f.File == file && f.Field == field)
+            settings.Cells(f.Col, f.Row).SetAsInteger(value);
+    }
+}
+
+std::u16string ReadSetupMode(TDezeDataGrid& settings) {
+    return settings.RowCount() > kSetRowMode ? settings.Cells(kSetColFirst, kSetRowMode).AsString()
+                                             : std::u16string();
+}
+
+void WriteSetupMode(TDezeDataGrid& settings, std::u16string_view mode) {
+    settings.Cells(kSetColFirst, kSetRowMode).SetAsString(std::u16string(mode));
+}
+
+std::u16string ReadRegionAction(TDezeDataGrid& settings) {
+    return settings.RowCount() > kSetRowRegionAction
+               ? settings.Cells(kSetColFirst, kSetRowRegionAction).AsString()
+               : std::u16string();
+}
+
+void WriteRegionAction(TDezeDataGrid& settings, std::u16string_view action) {
+    settings.Cells(kSetColFirst, kSetRowRegionAction).SetAsString(std::u16string(action));
+}
+
+void WriteMarkColor(TDezeDataGrid& settings, TColor TMarkColors::*color, TColor value) {
+    for (const TColorField& f : kColorFields) {
+        if (f.Field == color)
+            settings.Cells(kSetColFirst, f.Row).SetColor(value);
+    }
+}
+
+TSetupPair ReadSetupPair(TDezeDataGrid& settings, int row) {
+    return {TColumnRef::Parse(settings.Cells(kPairColFile1, row).AsString()),
+            TColumnRef::Parse(settings.Cells(kPairColFile2, row).AsString()),
+            settings.Cells(kPairColAction, row).AsString(), ReadPairTolerance(settings, row)};
+}
+
+void WritePairColumn(TDezeDataGrid& settings, int row, TSetupSide file, int32_t col) {
+    settings.Cells(file == &TCompareSetup::File1 ? kPairColFile1 : kPairColFile2, row)
+        .SetAsString(ColumnReference(col));
+}
+
+void WritePairAction(TDezeDataGrid& settings, int row, std::u16string_view action) {
+    settings.Cells(kPairColAction, row).SetAsString(std::u16string(action));
 }
 
 }  // namespace pelsora

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "compare/compare_setup.h"
 #include "compare/settings_cells.h"
@@ -58,5 +59,24 @@ void WriteSettingsRecord(TDezeDataGrid& settings, const TSettingsRecord& record,
 
 // The marking colours: the backgrounds of (2,8), (2,9) and (2,10).
 TMarkColors ReadMarkColors(TDezeDataGrid& settings);
+
+// Single values of the set-up, read and put where the sheet shows them, for the commands that set one
+// value (a pane menu item, a step of the quick set-up, a new configuration): the cells they write are
+// the ones ReadCompareSetup reads. file is &TCompareSetup::File1 or &TCompareSetup::File2.
+using TSetupSide = TSetupFile TCompareSetup::*;
+// A row or column number of a file (FirstRow, LastRow, Key1, Key2), written as a whole number.
+void WriteSetupNumber(TDezeDataGrid& settings, TSetupSide file, TSetupNumber TSetupFile::*field,
+                      int32_t value);
+// The mode and the region action; empty where the sheet has no such row.
+std::u16string ReadSetupMode(TDezeDataGrid& settings);
+void WriteSetupMode(TDezeDataGrid& settings, std::u16string_view mode);
+std::u16string ReadRegionAction(TDezeDataGrid& settings);
+void WriteRegionAction(TDezeDataGrid& settings, std::u16string_view action);
+// One marking colour.
+void WriteMarkColor(TDezeDataGrid& settings, TColor TMarkColors::*color, TColor value);
+// Pair row `row` (13 on): its two column references and its action.
+TSetupPair ReadSetupPair(TDezeDataGrid& settings, int row);
+void WritePairColumn(TDezeDataGrid& settings, int row, TSetupSide file, int32_t col);
+void WritePairAction(TDezeDataGrid& settings, int row, std::u16string_view action);
 
 }  // namespace pelsora

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "compare_fixture.h"
 
 namespace pelsora {
@@ -49,6 +51,47 @@ TEST(SettingsRecord, WhatIsWrittenReadsBackCellByCell) {
 
 // The options and a pair's own tolerance live in cells that the settings file keeps; a sheet written
 // before options existed reads them all off.
+// Each single value a command writes lands where the one reader takes it from, and nowhere else.
+TEST(SettingsRecord, SingleValuesAreWrittenWhereTheReaderReadsThem) {
+    TDezeDataGrid g;
+    TSheet{}.Fill(g);
+    g.SetRowCount(kSetFirstPairRow + 1);
+    const TCompareSetup before = ReadCompareSetup(g);
+    struct Case {
+        const char* name;
+        std::function<void(TDezeDataGrid&)> write;
+        std::function<void(TCompareSetup&)> expect;
+    };
+    const Case cases[] = {
+        {"first row of file 2",
+         [](auto& s) { WriteSetupNumber(s, &TCompareSetup::File2, &TSetupFile::FirstRow, 7); },
+         [](auto& e) { e.File2.FirstRow = TSetupNumber::Of(7); }},
+        {"second key of file 1",
+         [](auto& s) { WriteSetupNumber(s, &TCompareSetup::File1, &TSetupFile::Key2, 4); },
+         [](auto& e) { e.File1.Key2 = TSetupNumber::Of(4); }},
+        {"mode", [](auto& s) { WriteSetupMode(s, kModeRegion); }, [](auto& e) { e.Mode = kModeRegion; }},
+        {"region action", [](auto& s) { WriteRegionAction(s, kRegionMark); },
+         [](auto& e) { e.RegionAction = kRegionMark; }},
+        {"same colour", [](auto& s) { WriteMarkColor(s, &TMarkColors::Same, 0x00123456); },
+         [](auto& e) { e.Colors.Same = 0x00123456; }},
+        {"file 2 column of the pair",
+         [](auto& s) { WritePairColumn(s, kSetFirstPairRow, &TCompareSetup::File2, 3); },
+         [](auto& e) { e.Pairs[0].File2 = TColumnRef::Of(3); }},
+        {"pair action", [](auto& s) { WritePairAction(s, kSetFirstPairRow, u"更新文件2"); },
+         [](auto& e) { e.Pairs[0].Action = u"更新文件2"; }},
+    };
+    for (const Case& c : cases) {
+        TDezeDataGrid sheet;
+        TSheet{}.Fill(sheet);
+        sheet.SetRowCount(kSetFirstPairRow + 1);
+        c.write(sheet);
+        TCompareSetup expected = before;
+        c.expect(expected);
+        EXPECT_EQ(ReadCompareSetup(sheet), expected) << c.name;
+    }
+    EXPECT_EQ(ReadSetupPair(g, kSetFirstPairRow), before.Pairs[0]);
+}
+
 TEST(SettingsRecord, OptionsAndPairTolerancesReadBack) {
     TDezeDataGrid g;
     TSheet{}.Fill(g);
