@@ -455,21 +455,19 @@ void TPaneCommands::RunPaneItem(Pane p, PaneItem item) {
                 SetRegionCells(p, sel.Top, sel.Bottom, sel.Left, sel.Right);
                 break;
             case PaneItem::SetFirstRow:
-                wb_.settingsModified_ = true;
-                WriteSetupNumber(set_, SetupSide(p), &TSetupFile::FirstRow, sel.CurRow);
-                break;
             case PaneItem::SetLastRow:
-                wb_.settingsModified_ = true;
-                WriteSetupNumber(set_, SetupSide(p), &TSetupFile::LastRow, sel.CurRow);
-                break;
             case PaneItem::SetKey1:
+            case PaneItem::SetKey2: {
+                // The pane's current row becomes a compared row, its current column a key column.
+                TSetupNumber TSetupFile::*field = item == PaneItem::SetFirstRow  ? &TSetupFile::FirstRow
+                                                  : item == PaneItem::SetLastRow ? &TSetupFile::LastRow
+                                                  : item == PaneItem::SetKey1    ? &TSetupFile::Key1
+                                                                                 : &TSetupFile::Key2;
+                const bool row = item == PaneItem::SetFirstRow || item == PaneItem::SetLastRow;
                 wb_.settingsModified_ = true;
-                WriteSetupNumber(set_, SetupSide(p), &TSetupFile::Key1, sel.CurCol);
+                WriteSetupNumber(set_, SetupSide(p), field, row ? sel.CurRow : sel.CurCol);
                 break;
-            case PaneItem::SetKey2:
-                wb_.settingsModified_ = true;
-                WriteSetupNumber(set_, SetupSide(p), &TSetupFile::Key2, sel.CurCol);
-                break;
+            }
             case PaneItem::SaveFile:
                 if (!SavePaneAs(p))
                     return;
