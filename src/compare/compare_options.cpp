@@ -164,7 +164,26 @@ bool TTextComparer::Same(std::u16string_view a, std::u16string_view b) {
         return false;
     const std::optional<double> u = ReadDecimal(x);
     const std::optional<double> v = u ? ReadDecimal(y) : std::nullopt;
-    return v && WithinTolerance(*u, *v, options_.Tolerance);
+    if (v)
+        return WithinTolerance(*u, *v, options_.Tolerance);
+    return SameDate(x, y, u);
+}
+
+// A date written as text against a date cell's serial number (or another date text): the same day and
+// time, to the second. A number against a number is never a date comparison.
+bool TTextComparer::SameDate(std::u16string_view x, std::u16string_view y, std::optional<double> xNumber) {
+    const std::optional<double> dateX = xNumber ? std::nullopt : ReadDateSerial(x);
+    if (!xNumber && !dateX)
+        return false;
+    const std::optional<double> dateY = ReadDateSerial(y);
+    const std::optional<double> yNumber = dateY ? std::nullopt : ReadDecimal(y);
+    const std::optional<double> first = dateX ? dateX : xNumber;
+    const std::optional<double> second = dateY ? dateY : yNumber;
+    if (!first || !second || (!dateX && !dateY))
+        return false;
+    // Tolerances are for amounts: a relative one would make dates years apart equal.
+    constexpr double kHalfSecond = 0.5 / 86400;
+    return std::fabs(*first - *second) < kHalfSecond;
 }
 
 std::string DescribeOptions(const TCompareOptions& o) {

@@ -32,7 +32,9 @@ inline std::optional<double> ReadDecimal(std::u16string_view text) {
 bool WithinTolerance(double x, double y, const TTolerance& tolerance);
 
 // Compares the texts of two cells under the options: equal normalized texts, or (by value) two
-// numbers within the tolerance. The texts a and b are the cells' texts as compared without options.
+// numbers within the tolerance, or a date written as text (ReadDateSerial: "2024-01-05",
+// "2024/1/5 13:45") and a date cell's serial number, or two such texts, of the same day and time. The texts a
+// and b are the cells' texts as compared without options.
 class TTextComparer {
   public:
     TTextComparer() = default;
@@ -43,6 +45,7 @@ class TTextComparer {
     bool Exact() const { return exact_; }
 
   private:
+    bool SameDate(std::u16string_view x, std::u16string_view y, std::optional<double> xNumber);
     TCompareOptions options_;
     bool exact_ = true;
     std::u16string scratchA_, scratchB_;

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/serial_date.h"
+
 namespace pelsora {
 
 namespace {
@@ -282,6 +284,84 @@ bool ReadXmlInteger(std::string_view text, int64_t& out) {
         return true;
     }
     return ReadWholeXmlText(text, out);
+}
+
+namespace {
+
+// Reads 1 to maxDigits digits at t[i...] into value.
+bool ReadDigits(std::u16string_view t, size_t& i, size_t maxDigits, int& value) {
+    size_t n = 0;
+    value = 0;
+    for (; i < t.size() && IsDigit(t[i]) && n < maxDigits; ++i, ++n)
+        value = value * 10 + (t[i] - u'0');
+    return n > 0 && !(i < t.size() && IsDigit(t[i]));
+}
+
+bool ReadChar(std::u16string_view t, size_t& i, char16_t c) {
+    if (i < t.size() && t[i] == c) {
+        ++i;
+        return true;
+    }
+    return false;
+}
+
+// "13:45", "13:45:30", "13:45:30.25" at t[i...] to its end, as a fraction of a day.
+bool ReadTimeOfDay(std::u16string_view t, size_t i, double& fraction) {
+    int hour = 0, minute = 0, second = 0;
+    if (!ReadDigits(t, i, 2, hour) || !ReadChar(t, i, u':') || i + 2 > t.size() || !IsDigit(t[i]) ||
+        !ReadDigits(t, i, 2, minute))
+        return false;
+    double seconds = 0;
+    if (ReadChar(t, i, u':')) {
+        if (i + 2 > t.size() || !IsDigit(t[i]) || !ReadDigits(t, i, 2, second))
+            return false;
+        seconds = second;
+        if (ReadChar(t, i, u'.')) {
+            double scale = 0.1;
+            const size_t first = i;
+            for (; i < t.size() && IsDigit(t[i]); ++i, scale /= 10)
+                seconds += (t[i] - u'0') * scale;
+            if (i == first)
+                return false;
+        }
+    }
+    if (i != t.size() || hour > 23 || minute > 59 || second > 59)
+        return false;
+    fraction = ((hour * 60.0 + minute) * 60.0 + seconds) / 86400.0;
+    return true;
+}
+
+}  // namespace
+
+std::optional<double> ReadDateSerial(std::u16string_view t) {
+    size_t i = 0;
+    int year = 0, month = 0, day = 0;
+    if (t.size() < 8 || !IsDigit(t[0]) || !ReadDigits(t, i, 4, year) || i != 4 || i >= t.size())
+        return std::nullopt;
+    const char16_t separator = t[i];
+    const bool chinese = separator == u'年';
+    if (separator != u'-' && separator != u'/' && separator != u'.' && !chinese)
+        return std::nullopt;
+    ++i;
+    if (!ReadDigits(t, i, 2, month) || !ReadChar(t, i, chinese ? u'月' : separator) ||
+        !ReadDigits(t, i, 2, day) || (chinese && !ReadChar(t, i, u'日')))
+        return std::nullopt;
+    if (year < 1900 || month < 1 || month > 12 || day < 1)
+        return std::nullopt;
+    // The day must exist: going to days and back gives the same date only for a real one.
+    const TCivilDate civil =
+        serial_date_detail::CivilFromDays(serial_date_detail::DaysFromCivil(year, month, day));
+    if (civil.Month != month || civil.Day != day)
+        return std::nullopt;
+    double fraction = 0;
+    if (i < t.size()) {
+        const bool iso = separator == u'-' && t[i] == u'T';
+        if (t[i] != u' ' && !iso)
+            return std::nullopt;
+        if (!ReadTimeOfDay(t, i + 1, fraction))
+            return std::nullopt;
+    }
+    return static_cast<double>(SerialFromDate(year, month, day, false)) + fraction;
 }
 
 }  // namespace pelsora

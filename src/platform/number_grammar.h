@@ -37,6 +37,14 @@ std::optional<double> ReadOptionNumber(std::u16string_view text);
 // -1). A plain decimal of at most 15 digits takes a shortcut with the same result.
 bool ReadXmlNumber(std::string_view text, double& value);
 
+// A date or date-time written as text, as the serial number of the 1900 date system with the time of
+// day as its fraction (the number a date cell holds): year first, so that no day/month order is
+// guessed — "2024-01-05", "2024/1/5", "2024.01.05" (one separator throughout), "2024年1月5日" — then
+// optionally a time "13:45" or "13:45:30" (seconds may have a fraction) after a space, or after "T"
+// in the ISO form. Years 1900 to 9999, real calendar days (2023-02-29 is no date), hours below 24.
+// nullopt for anything else ("05/01/2024", "2024-1", "2024-01-05 25:00", " 2024-01-05").
+std::optional<double> ReadDateSerial(std::u16string_view text);
+
 // Whole numbers.
 
 // A cell's text: blanks (up to the space) around, an optional sign, decimal digits, within int32_t.

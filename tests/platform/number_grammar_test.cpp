@@ -152,5 +152,50 @@ TEST(NumberGrammar, IntegerDialectsReadTheirWholeRange) {
     EXPECT_EQ(x, -999999999999999);
 }
 
+struct TDateCase {
+    const char16_t* Text;
+    double Serial;  // kNo where the text is no date
+};
+
+TEST(DateSerial, ReadsYearFirstDatesAndTimesOnly) {
+    const TDateCase cases[] = {
+        {u"2024-01-01", 45292},
+        {u"2024/1/5", 45296},
+        {u"2024.01.05", 45296},
+        {u"2024年1月5日", 45296},
+        {u"2024-01-05 12:00", 45296.5},
+        {u"2024-01-05T06:00:00", 45296.25},
+        {u"2024/1/5 18:00:00.0", 45296.75},
+        {u"1900-01-01", 1},
+        {u"1900-03-01", 61},  // after the 1900 system's leap day that never was
+        {u"2024-02-29", 45351},
+        {u"2023-02-29", kNo},
+        {u"2024-13-01", kNo},
+        {u"2024-01-00", kNo},
+        {u"1899-12-31", kNo},
+        {u"05/01/2024", kNo},
+        {u"01.05.2024", kNo},
+        {u"2024-1", kNo},
+        {u"2024-01/05", kNo},
+        {u"2024/01/05T12:00", kNo},
+        {u"2024-01-05 24:00", kNo},
+        {u"2024-01-05 12:60", kNo},
+        {u"2024-01-05 12", kNo},
+        {u"2024-01-05 ", kNo},
+        {u" 2024-01-05", kNo},
+        {u"2024年1月5", kNo},
+        {u"20240105", kNo},
+        {u"45292", kNo},
+    };
+    for (const TDateCase& c : cases) {
+        const std::optional<double> serial = ReadDateSerial(c.Text);
+        SCOPED_TRACE(Utf16ToUtf8(c.Text));
+        if (std::isnan(c.Serial))
+            EXPECT_FALSE(serial.has_value());
+        else
+            EXPECT_EQ(serial, std::optional<double>(c.Serial));
+    }
+}
+
 }  // namespace
 }  // namespace pelsora
