@@ -24,6 +24,9 @@ namespace pelsora {
 
 namespace {
 
+// The description of the workbook files in the open and save dialogs (translated in the window).
+constexpr const char* kWorkbookFilterName = "Excel文件";
+
 std::string NotAWorkbookMessage(const std::string& fileNameUtf8) {
     return "文件不是 .xls 或 .xlsx 工作簿: \"" + fileNameUtf8 + "\"";
 }
@@ -338,7 +341,7 @@ const TWorkbookFormat& FormatToSave(const std::string& fileNameUtf8) {
             return f;
     for (const TWorkbookFormat& f : kFormats)
         if (!f.SavePane && NamesFormat(f, fileNameUtf8, false))
-            throw EFileError("不能保存为" + std::string(f.Name) + "，请另存为 .xlsx、.xls 或 CSV 文件: \"" +
+            throw EFileError("不能保存为 " + std::string(f.Name) + "，请另存为 .xlsx、.xls 或 CSV 文件: \"" +
                                  fileNameUtf8 + "\"",
                              TFileErrorKind::SaveFailed);
     return kXlsFormat;
@@ -373,7 +376,7 @@ std::string WorkbookOpenFilter() {
         for (const char* ext : f.Extensions)
             if (ext)
                 patterns += (patterns.empty() ? "*" : ";*") + std::string(ext);
-    return "Excel文件|" + patterns;
+    return std::string(kWorkbookFilterName) + "|" + patterns;
 }
 
 std::string WorkbookSaveFilter(const TPaneSource* source) {
@@ -384,7 +387,7 @@ std::string WorkbookSaveFilter(const TPaneSource* source) {
         for (size_t i = 0; f.SavePane && i < f.Extensions.size() && f.Extensions[i]; ++i)
             if ((f.WritesAllExtensions || i == 0) && f.Extensions[i] != first)
                 patterns += ";*" + std::string(f.Extensions[i]);
-    return "Excel文件|" + patterns;
+    return std::string(kWorkbookFilterName) + "|" + patterns;
 }
 
 std::string SaveExtension(const TPaneSource* source) {

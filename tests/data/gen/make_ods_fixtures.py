@@ -198,7 +198,8 @@ def main():
         expected(os.path.join(OUT, "lo_features.xlsx"))
     faults()
     os.makedirs(SEEDS, exist_ok=True)
-    for name in ("lo_features.ods", "lo_features.fods", "faults/repeat_bomb.ods", "faults/broken.fods"):
+    for name in ("lo_features.ods", "lo_features.fods", "faults/repeat_bomb.ods", "faults/broken.fods",
+                 "faults/no_content.ods", "faults/repeat_past_limits.fods"):
         shutil.copy(os.path.join(OUT, name), os.path.join(SEEDS, os.path.basename(name)))
 
 
