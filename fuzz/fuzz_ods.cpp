@@ -14,6 +14,7 @@
 #include "grid/grid.h"
 #include "ods/reader.h"
 #include "platform/file_error.h"
+#include "xlsx/package.h"
 
 using namespace pelsora;
 
