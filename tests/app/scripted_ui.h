@@ -31,8 +31,9 @@ class ScriptedUi : public UiPort {
                                               const std::string&) override {
         return Next(FileAnswers);
     }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&,
+    std::optional<std::string> SaveFileDialog(const std::string&, const std::string& filter,
                                               const std::string& presetName) override {
+        SaveFilters.push_back(filter);
         SavePresets.push_back(presetName);
         return Next(FileAnswers);
     }
@@ -65,6 +66,7 @@ class ScriptedUi : public UiPort {
     std::deque<std::optional<TColor>> ColorAnswers;  // nullopt: the dialog is cancelled
     std::deque<std::optional<std::string>> FileAnswers;
     std::vector<std::string> SavePresets;  // the name each save dialog was preset to
+    std::vector<std::string> SaveFilters;  // the filter each save dialog offered
     std::vector<std::string> TextPrompts;
     std::deque<std::optional<std::string>> TextAnswers;  // nullopt: the box is cancelled
     int StateChanges = 0;

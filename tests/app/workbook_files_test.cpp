@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/workbench.h"
 #include "app/workbook_files.h"
 #include "app_env.h"
+#include "platform/file_error.h"
 #include "scripted_ui.h"
 #include "xlsx/grid_entry.h"
 
@@ -122,6 +124,103 @@ TEST(WorkbookFiles, ThePaneSavesAsXlsxWhenTheNameSaysSo) {
     EXPECT_EQ(back.Cells(1, 1).AsString(), u"对照");
     EXPECT_EQ(back.Cells(2, 2).AsFloat(), 2.5);
     EXPECT_EQ(back.MergedAreas(), (std::vector<TZcRange>{{1, 2, 2, 2}}));
+}
+
+TEST(WorkbookFiles, OpenDocumentIsToldByItsContentAndXmlUnderItsNameIsNeverText) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string source;
+        const char* copyName;
+        std::optional<TFileErrorKind> failure;
+    };
+    const Case cases[] = {
+        {"flat OpenDocument named .csv", DataFile("ods/lo_features.fods"), "a.csv", std::nullopt},
+        {"flat OpenDocument without extension", DataFile("ods/lo_features.fods"), "b", std::nullopt},
+        {"OpenDocument package named .xlsx", DataFile("ods/lo_features.ods"), "c.xlsx", std::nullopt},
+        {"other XML named .fods", DataFile("ods/faults/not_ods.fods"), "d.fods",
+         TFileErrorKind::NotAWorkbook},
+        {"that XML named .txt is text", DataFile("ods/faults/not_ods.fods"), "e.txt", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::copy_file(c.source, dir.File(c.copyName));
+        TDezeDataGrid grid;
+        std::vector<std::u16string> names;
+        TPaneSource source;
+        try {
+            OpenWorkbookAsPane(grid, dir.File(c.copyName), 0, &names, &source);
+            EXPECT_FALSE(c.failure) << "opened";
+        } catch (const EFileError& e) {
+            ASSERT_TRUE(c.failure) << e.what();
+            EXPECT_EQ(e.Kind(), *c.failure) << e.what();
+            continue;
+        }
+        const bool text = std::string(c.copyName).ends_with(".txt");
+        EXPECT_EQ(grid.Cells(1, 1).AsString(), text ? u"<?xml version=\"1.0\"?>" : u"kind");
+        EXPECT_EQ(names.size(), text ? 1u : 4u);
+        EXPECT_EQ(source.ReadOnlyFormat, !text);
+    }
+}
+
+TEST(WorkbookFiles, AWorkbookFromAFormatThatIsOnlyReadIsSavedAsAnotherFormatNeverUnderItsName) {
+    TempDir dir;
+    TPaneSource source;
+    const std::vector<TWorkbookSheet> sheets = OpenWorkbookSheets(DataFile("ods/lo_features.ods"), &source);
+    ASSERT_EQ(sheets.size(), 4u);
+    EXPECT_EQ(sheets[1].Name, u"Layout");
+    EXPECT_TRUE(source.ReadOnlyFormat);
+    std::vector<std::pair<const TDezeDataGrid*, std::u16string>> list;
+    for (const TWorkbookSheet& s : sheets)
+        list.emplace_back(s.Grid.get(), s.Name);
+    for (const char* name : {"same.ods", "flat.FODS"}) {
+        SCOPED_TRACE(name);
+        try {
+            SaveWorkbookSheets(list, dir.File(name), &source);
+            ADD_FAILURE() << "saved";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Kind(), TFileErrorKind::SaveFailed);
+            EXPECT_NE(std::string(e.what()).find(".xlsx、.xls 或 CSV"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.File(name)));
+    }
+    SaveWorkbookSheets(list, dir.File("all.xlsx"), &source);
+    EXPECT_EQ(OpenWorkbookSheets(dir.File("all.xlsx")).size(), 4u);
+    EXPECT_EQ(SaveExtension(&source), ".xlsx");
+    EXPECT_EQ(WorkbookSaveFilter(&source), "Excel文件|*.xlsx;*.xls;*.csv;*.tsv;*.txt");
+    EXPECT_EQ(WorkbookSaveFilter(nullptr), "Excel文件|*.xls;*.xlsx;*.csv;*.tsv;*.txt");
+}
+
+TEST(WorkbookFiles, SavingAnOpenDocumentPaneOffersXlsxUnderTheSameName) {
+    TempDir dir;
+    ScriptedUi ui;
+    Workbench wb(ui, TemplateDir());
+    wb.Settings().ResetSettings();
+    const std::string ods = dir.File("库存.ods");
+    std::filesystem::copy_file(DataFile("ods/lo_features.ods"), ods);
+    ui.FileAnswers.push_back(ods);
+    wb.Panes().OpenFile(Pane::File1);
+    ASSERT_TRUE(ui.Errors.empty()) << ui.Errors.front();
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 2).AsString(), u"42");
+
+    // A name typed without an extension gets .xlsx.
+    ui.FileAnswers.push_back(dir.File("副本"));
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    ASSERT_EQ(ui.SavePresets.size(), 1u);
+    EXPECT_EQ(ui.SavePresets[0], dir.File("库存.xlsx"));
+    EXPECT_EQ(ui.SaveFilters[0].rfind("Excel文件|*.xlsx;", 0), 0u) << ui.SaveFilters[0];
+    EXPECT_TRUE(ui.Messages.empty());
+    TDezeDataGrid back;
+    LoadFromXlsx(back, dir.File("副本.xlsx"), 0);
+    EXPECT_EQ(back.Cells(2, 2).AsString(), u"42");
+
+    // The original's own name is refused in words, and the file stays as it was.
+    const auto before = std::filesystem::file_size(ods);
+    ui.FileAnswers.push_back(ods);
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_NE(ui.Messages[0].find("请另存为 .xlsx、.xls 或 CSV 文件"), std::string::npos) << ui.Messages[0];
+    EXPECT_EQ(std::filesystem::file_size(ods), before);
 }
 
 }  // namespace
