@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "platform/file_signature.h"
+#include "xlsb/grid_entry.h"
 #include "xlsio/grid_entry.h"
 #include "xlsx/grid_entry.h"
 #include "xlsx/reader.h"
@@ -99,7 +100,10 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
             OpenSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
             return;
         case TWorkbookFileKind::Zip:
-            OpenXlsxSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
+            if (IsXlsbFile(fileNameUtf8))
+                OpenXlsbSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
+            else
+                OpenXlsxSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
             return;
         case TWorkbookFileKind::Other:
             if (KindOfUnrecognisedFile(fileNameUtf8) == TFileErrorKind::Empty)
@@ -128,6 +132,10 @@ std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8, 
         if (source)
             *source = {fileNameUtf8, std::nullopt};
         OpenAllSheetsAsPanes(fileNameUtf8, names, grid);
+    } else if (kind == TWorkbookFileKind::Zip && IsXlsbFile(fileNameUtf8)) {
+        if (source)
+            *source = {fileNameUtf8, std::nullopt};
+        OpenAllXlsbSheetsAsPanes(fileNameUtf8, names, grid);
     } else if (kind == TWorkbookFileKind::Zip) {
         if (source)
             *source = {fileNameUtf8, std::nullopt};
