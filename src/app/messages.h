@@ -14,7 +14,6 @@ inline constexpr const char* kMsgOpenFileFailed = "打开文件错误！";  // f
 inline constexpr const char* kMsgFile1NotSet = "比较文件没有设置，请先设置比较文件！";
 inline constexpr const char* kDatabaseFileName = "Pelsora.con";
 inline constexpr const char* kTemplateFileName = "baseset.con";
-inline constexpr const char* kWorkbookFilter = "Excel文件|*.xls;*.xlsx;*.csv;*.tsv;*.txt";
 inline constexpr const char* kSettingsFileFilter = "比较配置文件|*.cong";
 inline constexpr const char* kOpenDialogTitle = "打开文件";  // the open file dialog
 inline constexpr const char* kSaveDialogTitle = "保存文件";  // the save file dialog

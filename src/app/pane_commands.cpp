@@ -306,7 +306,7 @@ void TPaneCommands::OpenFile(Pane p) {
     wb_.Guard([&] {
         const std::string& box = p == Pane::File1 ? state_.FileName1 : state_.FileName2;
         std::optional<std::string> chosen =
-            ui_.OpenFileDialog(kOpenDialogTitle, kWorkbookFilter, ResolvePath(box));
+            ui_.OpenFileDialog(kOpenDialogTitle, WorkbookOpenFilter(), ResolvePath(box));
         if (chosen)
             OpenFileInPane(p, *chosen);
     });
@@ -398,11 +398,12 @@ void TPaneCommands::SavePaneFrom(Pane p, const std::string& file, const TPaneSou
 
 // "另存文件": true once the pane is saved.
 bool TPaneCommands::SavePaneAs(Pane p) {
-    std::optional<std::string> chosen = ui_.SaveFileDialog(kSaveDialogTitle, kWorkbookFilter, "");
+    const TPaneSource& source = wb_.paneSource_[PaneIndex(p)];
+    std::optional<std::string> chosen =
+        ui_.SaveFileDialog(kSaveDialogTitle, WorkbookSaveFilter(&source), SaveNameSuggestion(&source));
     if (!chosen || chosen->empty())
         return false;
-    const std::string file = WithExtension(*chosen, ".xls");
-    const TPaneSource& source = wb_.paneSource_[PaneIndex(p)];
+    const std::string file = WithExtension(*chosen, SaveExtension(&source).c_str());
     if (IsDelimitedTextFileName(file) && source.Csv) {
         // Delimited text saved back to its kind of name keeps its format unless the person wants ours.
         const TCsvFormat own = CsvFormatForSave(file, &source);

@@ -223,7 +223,7 @@ void TQuickSetupCommands::QuickCompare() {
         TQuickRequest request;
         for (std::string* file : {&request.File1, &request.File2}) {
             const char* title = file == &request.File1 ? kQuickDialogTitle1 : kQuickDialogTitle2;
-            std::optional<std::string> chosen = ui_.OpenFileDialog(title, kWorkbookFilter, "");
+            std::optional<std::string> chosen = ui_.OpenFileDialog(title, WorkbookOpenFilter(), "");
             if (!chosen)
                 return;
             *file = *chosen;

@@ -3,15 +3,23 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <fstream>
+#include <span>
+#include <string_view>
 
 #include "csv/grid_entry.h"
+#include "ods/grid_entry.h"
+#include "ods/reader.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "platform/file_signature.h"
 #include "xlsb/grid_entry.h"
+#include "xlsb/reader.h"
 #include "xlsio/grid_entry.h"
 #include "xlsx/grid_entry.h"
+#include "xlsx/package.h"
 #include "xlsx/reader.h"
 
 namespace pelsora {
@@ -20,11 +28,6 @@ namespace {
 
 std::string NotAWorkbookMessage(const std::string& fileNameUtf8) {
     return "文件不是 .xls 或 .xlsx 工作簿: \"" + fileNameUtf8 + "\"";
-}
-
-bool HasExtension(const std::string& fileNameUtf8, const char* ext) {
-    const size_t n = fileNameUtf8.size(), k = std::strlen(ext);
-    return n >= k && strcasecmp(fileNameUtf8.c_str() + n - k, ext) == 0;
 }
 
 // ".CSV" for "/a/b.CSV"; empty for a name without one.
@@ -41,27 +44,334 @@ std::u16string BaseName(const std::string& fileNameUtf8) {
     return Utf8ToUtf16(slash == std::string::npos ? fileNameUtf8 : fileNameUtf8.substr(slash + 1));
 }
 
-void OpenDelimitedText(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
-                       std::vector<std::u16string>* sheetNames, TPaneSource* source) {
-    if (sheetNames)
-        *sheetNames = {BaseName(fileNameUtf8)};
-    if (sheetIndex != 0)
-        throw EFileError("文本文件只有一个工作表 (Sheet 编号 0)，没有编号 " + std::to_string(sheetIndex) +
-                             " 的工作表: \"" + fileNameUtf8 + "\"",
+// What the format table's content tests look at: the container kind, the first bytes, and for a zip
+// archive its entries (the archive is opened once, on first asking).
+class TFileProbe {
+  public:
+    explicit TFileProbe(const std::string& pathUtf8)
+        : path_(pathUtf8), kind_(DetectWorkbookFileKind(pathUtf8)) {}
+    const std::string& Path() const { return path_; }
+    TWorkbookFileKind Kind() const { return kind_; }
+
+    // The first 4 KiB of the file (all of a smaller one).
+    std::string_view Head() {
+        if (!head_) {
+            head_.emplace(kHeadBytes, '\0');
+            std::ifstream in(path_, std::ios::binary);
+            in.read(head_->data(), static_cast<std::streamsize>(kHeadBytes));
+            head_->resize(in ? kHeadBytes : static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        }
+        return *head_;
+    }
+
+    // A zip archive's entry: true when present. A damaged archive has none.
+    bool ZipHas(std::string_view entry) { return Zip() && zip_->HasPart(entry); }
+    // The first `limit` bytes of a zip archive's entry; nothing when absent or unreadable.
+    std::optional<std::string> ZipHead(std::string_view entry, size_t limit) {
+        if (!Zip())
+            return std::nullopt;
+        try {
+            return zip_->ReadPartHead(entry, limit);
+        } catch (const EFileError&) {
+            return std::nullopt;
+        }
+    }
+
+    // The zip archive as a package; null for another kind of file or a damaged archive.
+    TXlsxPackage* Package() { return Zip() ? zip_.get() : nullptr; }
+
+  private:
+    static constexpr size_t kHeadBytes = 4096;
+    bool Zip() {
+        if (!zipTried_ && kind_ == TWorkbookFileKind::Zip) {
+            zipTried_ = true;
+            try {
+                zip_ = std::make_unique<TXlsxPackage>(path_);
+            } catch (const EFileError&) {
+                // The reader the name or the catch-all row picks says what is wrong with it.
+            }
+        }
+        return zip_ != nullptr;
+    }
+    std::string path_;
+    TWorkbookFileKind kind_;
+    std::optional<std::string> head_;
+    bool zipTried_ = false;
+    std::unique_ptr<TXlsxPackage> zip_;
+};
+
+using TGridFor = std::function<TDezeDataGrid&(int sheet)>;
+using TSheetsToSave = std::vector<std::pair<const TDezeDataGrid*, std::u16string>>;
+
+// One format that files are opened from or saved to. A file is opened by the first row of its container
+// kind whose content test takes it; failing that, by the row of that kind its name's extension names;
+// failing that, by the row of that kind without a content test (the kind's catch-all). A name is saved
+// by the row that writes its extension; a name whose extension only a read-only row knows is refused;
+// any other name is saved as .xls.
+struct TWorkbookFormat {
+    const char* Name;  // in messages: "OpenDocument 电子表格 (.ods)"
+    TWorkbookFileKind Container;
+    std::array<const char*, 4> Extensions;  // read by name, first to last; nullptr ends the list
+    bool (*Claims)(TFileProbe& probe);      // content test; null: the container's catch-all
+    // The sheet as a pane shows it (ClearPane, the sheet, ApplyPaneLook); names as OpenWorkbookAsPane's.
+    void (*OpenPane)(TDezeDataGrid& grid, const std::string& path, int sheet,
+                     std::vector<std::u16string>* names, TPaneSource* source);
+    // Every worksheet, each as OpenPane shows it, from one reading of the file.
+    void (*OpenAll)(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
+                    TPaneSource* source);
+    // Null for a format that is read only: panes opened from it are saved as another format.
+    std::string (*SavePane)(const TDezeDataGrid& grid, const std::string& path,
+                            const std::u16string& sheetName, const TPaneSource* source);
+    std::string (*SaveAll)(const TSheetsToSave& sheets, const std::string& path, const TPaneSource* source);
+    bool WritesAllExtensions = true;  // false: only the first extension is written this way
+};
+
+// ------------------------------------------------------------------ .xls (BIFF8 in a compound file)
+
+void OpenXlsPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::vector<std::u16string>* names,
+                 TPaneSource*) {
+    if (IsEncryptedPackage(path))
+        throw EFileError("文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开: \"" + path + "\"",
+                         TFileErrorKind::Encrypted);
+    OpenSheetAsPane(grid, path, sheet, names);
+}
+
+void OpenXlsAll(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
+                TPaneSource* source) {
+    if (IsEncryptedPackage(path)) {
+        OpenXlsPane(grid(0), path, 0, &names, source);
+        return;
+    }
+    OpenAllSheetsAsPanes(path, names, grid);
+}
+
+std::string SaveXlsPane(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
+                        const TPaneSource*) {
+    return SaveToXls(grid, path, sheetName);
+}
+
+std::string SaveXlsAll(const TSheetsToSave& sheets, const std::string& path, const TPaneSource*) {
+    return SaveSheetsToXls(sheets, path);
+}
+
+// ------------------------------------------------------------------ .xlsx, .xlsm
+
+void OpenXlsxPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::vector<std::u16string>* names,
+                  TPaneSource*) {
+    OpenXlsxSheetAsPane(grid, path, sheet, names);
+}
+
+void OpenXlsxAll(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
+                 TPaneSource*) {
+    TXlsxReader reader(path);
+    for (const TXlsxSheetInfo& info : reader.Worksheets())
+        names.push_back(info.Name);
+    for (size_t i = 0; i < names.size(); ++i) {
+        TDezeDataGrid& g = grid(static_cast<int>(i));
+        ClearPane(g);
+        g.ClearGrid();
+        reader.ImportSheet(g, static_cast<int>(i));
+        g.SetDate1904(reader.Date1904());
+        ApplyPaneLook(g);
+    }
+}
+
+std::string SaveXlsxPane(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
+                         const TPaneSource*) {
+    SaveToXlsx(grid, path, sheetName);
+    return {};
+}
+
+std::string SaveXlsxAll(const TSheetsToSave& sheets, const std::string& path, const TPaneSource*) {
+    std::vector<TXlsxSheetToSave> list;
+    for (const auto& [grid, name] : sheets)
+        list.push_back({grid, name});
+    SaveSheetsToXlsx(list, path);
+    return {};
+}
+
+// ------------------------------------------------------------------ delimited text
+
+void OpenTextPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::vector<std::u16string>* names,
+                  TPaneSource* source) {
+    if (KindOfUnrecognisedFile(path) == TFileErrorKind::Empty)
+        throw EFileError("文件是空的 (0 字节): \"" + path + "\"", TFileErrorKind::Empty);
+    if (names)
+        *names = {BaseName(path)};
+    if (sheet != 0)
+        throw EFileError("文本文件只有一个工作表 (Sheet 编号 0)，没有编号 " + std::to_string(sheet) +
+                             " 的工作表: \"" + path + "\"",
                          TFileErrorKind::NoSuchSheet);
     ClearPane(grid);
     TCsvFormat format;
     try {
-        format = LoadFromCsv(grid, fileNameUtf8);
+        format = LoadFromCsv(grid, path);
     } catch (const EFileError& e) {
         // Under a workbook's name (or none) a file that is no text is simply no workbook.
-        if (e.Kind() == TFileErrorKind::NotText && !IsDelimitedTextFileName(fileNameUtf8))
-            throw EFileError(NotAWorkbookMessage(fileNameUtf8), TFileErrorKind::NotAWorkbook);
+        if (e.Kind() == TFileErrorKind::NotText && !IsDelimitedTextFileName(path))
+            throw EFileError(NotAWorkbookMessage(path), TFileErrorKind::NotAWorkbook);
         throw;
     }
     ApplyPaneLook(grid);
     if (source)
         source->Csv = format;
+}
+
+void OpenTextAll(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
+                 TPaneSource* source) {
+    OpenTextPane(grid(0), path, 0, &names, source);
+}
+
+std::string SaveTextPane(const TDezeDataGrid& grid, const std::string& path, const std::u16string&,
+                         const TPaneSource* source) {
+    // A pane read from delimited text writes its numbers as the file had them ("4181.30").
+    SaveToCsv(grid, path, CsvFormatForSave(path, source),
+              source && source->Csv ? TCsvNumbers::AsShown : TCsvNumbers::General);
+    return {};
+}
+
+std::string SaveTextAll(const TSheetsToSave& sheets, const std::string& path, const TPaneSource* source) {
+    if (sheets.size() != 1)
+        throw EFileError("文本文件只能保存一个工作表，请另存为 .xlsx 或 .xls 文件",
+                         TFileErrorKind::TooLargeForFormat);
+    SaveToCsv(*sheets.front().first, path, CsvFormatForSave(path, source));
+    return {};
+}
+
+// ------------------------------------------------------------------ OpenDocument (.ods package, flat .fods)
+
+bool ClaimsOds(TFileProbe& probe) {
+    const std::optional<std::string> mimetype = probe.ZipHead("mimetype", 128);
+    return mimetype && IsOdsMediaType(*mimetype);
+}
+
+bool ClaimsFlatOds(TFileProbe& probe) {
+    return IsFlatOdsHead(probe.Head());
+}
+
+void OpenOdsPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::vector<std::u16string>* names,
+                 TPaneSource*) {
+    OpenOdsSheetAsPane(grid, path, sheet, names);
+}
+
+void OpenOdsAll(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
+                TPaneSource*) {
+    OpenOdsSheetsAsPanes(path, names, grid);
+}
+
+// ------------------------------------------------------------------ .xlsb (Excel's binary workbook)
+
+bool ClaimsXlsb(TFileProbe& probe) {
+    TXlsxPackage* package = probe.Package();
+    return package && XlsbWorkbookPart(*package);
+}
+
+void OpenXlsbPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::vector<std::u16string>* names,
+                  TPaneSource*) {
+    OpenXlsbSheetAsPane(grid, path, sheet, names);
+}
+
+void OpenXlsbAll(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
+                 TPaneSource*) {
+    OpenAllXlsbSheetsAsPanes(path, names, grid);
+}
+
+// ------------------------------------------------------------------ the table
+
+const TWorkbookFormat kFormats[] = {
+    {"Excel 97-2003 工作簿 (.xls)",
+     TWorkbookFileKind::CompoundFile,
+     {".xls"},
+     nullptr,
+     OpenXlsPane,
+     OpenXlsAll,
+     SaveXlsPane,
+     SaveXlsAll},
+    {"OpenDocument 电子表格 (.ods)",
+     TWorkbookFileKind::Zip,
+     {".ods", ".ots"},
+     ClaimsOds,
+     OpenOdsPane,
+     OpenOdsAll,
+     nullptr,
+     nullptr},
+    {"Excel 二进制工作簿 (.xlsb)",
+     TWorkbookFileKind::Zip,
+     {".xlsb"},
+     ClaimsXlsb,
+     OpenXlsbPane,
+     OpenXlsbAll,
+     nullptr,
+     nullptr},
+    {"Excel 工作簿 (.xlsx)",
+     TWorkbookFileKind::Zip,
+     {".xlsx", ".xlsm"},
+     nullptr,
+     OpenXlsxPane,
+     OpenXlsxAll,
+     SaveXlsxPane,
+     SaveXlsxAll,
+     false},
+    {"OpenDocument 平面电子表格 (.fods)",
+     TWorkbookFileKind::Other,
+     {".fods"},
+     ClaimsFlatOds,
+     OpenOdsPane,
+     OpenOdsAll,
+     nullptr,
+     nullptr},
+    {"文本文件 (.csv)",
+     TWorkbookFileKind::Other,
+     {".csv", ".tsv", ".txt"},
+     nullptr,
+     OpenTextPane,
+     OpenTextAll,
+     SaveTextPane,
+     SaveTextAll},
+};
+
+// The .xls row: what names no other writer takes are saved as.
+const TWorkbookFormat& kXlsFormat = kFormats[0];
+
+bool HasExtension(const std::string& fileNameUtf8, const char* ext) {
+    const size_t n = fileNameUtf8.size(), k = std::strlen(ext);
+    return n >= k && strcasecmp(fileNameUtf8.c_str() + n - k, ext) == 0;
+}
+
+bool NamesFormat(const TWorkbookFormat& f, const std::string& fileNameUtf8, bool written) {
+    for (size_t i = 0; i < f.Extensions.size() && f.Extensions[i]; ++i)
+        if ((!written || f.WritesAllExtensions || i == 0) && HasExtension(fileNameUtf8, f.Extensions[i]))
+            return true;
+    return false;
+}
+
+// The row that reads the file; null for a file no row takes (unreadable).
+const TWorkbookFormat* FormatOfFile(TFileProbe& probe) {
+    const TWorkbookFileKind kind = probe.Kind();
+    for (const TWorkbookFormat& f : kFormats)
+        if (f.Container == kind && f.Claims && f.Claims(probe))
+            return &f;
+    for (const TWorkbookFormat& f : kFormats)
+        if (f.Container == kind && NamesFormat(f, probe.Path(), false))
+            return &f;
+    for (const TWorkbookFormat& f : kFormats)
+        if (f.Container == kind && !f.Claims)
+            return &f;
+    return nullptr;
+}
+
+// The row that writes the name: the one whose written extension it has, else .xls; a name whose
+// extension is that of a format that is only read is refused rather than given another format's bytes.
+const TWorkbookFormat& FormatToSave(const std::string& fileNameUtf8) {
+    for (const TWorkbookFormat& f : kFormats)
+        if (f.SavePane && NamesFormat(f, fileNameUtf8, true))
+            return f;
+    for (const TWorkbookFormat& f : kFormats)
+        if (!f.SavePane && NamesFormat(f, fileNameUtf8, false))
+            throw EFileError("不能保存为" + std::string(f.Name) + "，请另存为 .xlsx、.xls 或 CSV 文件: \"" +
+                                 fileNameUtf8 + "\"",
+                             TFileErrorKind::SaveFailed);
+    return kXlsFormat;
 }
 
 }  // namespace
@@ -71,8 +381,10 @@ bool IsXlsxFileName(const std::string& fileNameUtf8) {
 }
 
 bool IsDelimitedTextFileName(const std::string& fileNameUtf8) {
-    return HasExtension(fileNameUtf8, ".csv") || HasExtension(fileNameUtf8, ".tsv") ||
-           HasExtension(fileNameUtf8, ".txt");
+    for (const TWorkbookFormat& f : kFormats)
+        if (f.SavePane == SaveTextPane)
+            return NamesFormat(f, fileNameUtf8, true);
+    return false;
 }
 
 TCsvFormat CsvFormatForSave(const std::string& fileNameUtf8, const TPaneSource* source) {
@@ -85,35 +397,50 @@ TCsvFormat CsvFormatForSave(const std::string& fileNameUtf8, const TPaneSource* 
     return format;
 }
 
+std::string WorkbookOpenFilter() {
+    std::string patterns;
+    for (const TWorkbookFormat& f : kFormats)
+        for (const char* ext : f.Extensions)
+            if (ext)
+                patterns += (patterns.empty() ? "*" : ";*") + std::string(ext);
+    return "Excel文件|" + patterns;
+}
+
+std::string WorkbookSaveFilter(const TPaneSource* source) {
+    // A pane from a format that is not written offers .xlsx first: the dialog's default.
+    const std::string first = SaveExtension(source);
+    std::string patterns = "*" + first;
+    for (const TWorkbookFormat& f : kFormats)
+        for (size_t i = 0; f.SavePane && i < f.Extensions.size() && f.Extensions[i]; ++i)
+            if ((f.WritesAllExtensions || i == 0) && f.Extensions[i] != first)
+                patterns += ";*" + std::string(f.Extensions[i]);
+    return "Excel文件|" + patterns;
+}
+
+std::string SaveExtension(const TPaneSource* source) {
+    return source && source->ReadOnlyFormat ? ".xlsx" : ".xls";
+}
+
+std::string SaveNameSuggestion(const TPaneSource* source) {
+    if (!source || !source->ReadOnlyFormat)
+        return {};
+    const std::string ext = Extension(source->FileName);
+    return source->FileName.substr(0, source->FileName.size() - ext.size()) + SaveExtension(source);
+}
+
 void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
                         std::vector<std::u16string>* sheetNames, TPaneSource* source) {
     if (source)
         *source = {fileNameUtf8, std::nullopt};
     // The pane is emptied first, also when the file then turns out not to be a workbook.
     grid.SetRowCount(1);
-    switch (DetectWorkbookFileKind(fileNameUtf8)) {
-        case TWorkbookFileKind::CompoundFile:
-            if (IsEncryptedPackage(fileNameUtf8))
-                throw EFileError(
-                    "文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开: \"" + fileNameUtf8 + "\"",
-                    TFileErrorKind::Encrypted);
-            OpenSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
-            return;
-        case TWorkbookFileKind::Zip:
-            if (IsXlsbFile(fileNameUtf8))
-                OpenXlsbSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
-            else
-                OpenXlsxSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
-            return;
-        case TWorkbookFileKind::Other:
-            if (KindOfUnrecognisedFile(fileNameUtf8) == TFileErrorKind::Empty)
-                throw EFileError("文件是空的 (0 字节): \"" + fileNameUtf8 + "\"", TFileErrorKind::Empty);
-            OpenDelimitedText(grid, fileNameUtf8, sheetIndex, sheetNames, source);
-            return;
-        case TWorkbookFileKind::Unreadable:
-            break;
-    }
-    throw EFileError("无法读取文件: \"" + fileNameUtf8 + "\"", KindOfUnrecognisedFile(fileNameUtf8));
+    TFileProbe probe(fileNameUtf8);
+    const TWorkbookFormat* format = FormatOfFile(probe);
+    if (!format)
+        throw EFileError("无法读取文件: \"" + fileNameUtf8 + "\"", KindOfUnrecognisedFile(fileNameUtf8));
+    if (source)
+        source->ReadOnlyFormat = !format->SavePane;
+    format->OpenPane(grid, fileNameUtf8, sheetIndex, sheetNames, source);
 }
 
 std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8, TPaneSource* source) {
@@ -127,32 +454,15 @@ std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8, 
         return *s.Grid;
     };
     std::vector<std::u16string> names;
-    const TWorkbookFileKind kind = DetectWorkbookFileKind(fileNameUtf8);
-    if (kind == TWorkbookFileKind::CompoundFile && !IsEncryptedPackage(fileNameUtf8)) {
-        if (source)
-            *source = {fileNameUtf8, std::nullopt};
-        OpenAllSheetsAsPanes(fileNameUtf8, names, grid);
-    } else if (kind == TWorkbookFileKind::Zip && IsXlsbFile(fileNameUtf8)) {
-        if (source)
-            *source = {fileNameUtf8, std::nullopt};
-        OpenAllXlsbSheetsAsPanes(fileNameUtf8, names, grid);
-    } else if (kind == TWorkbookFileKind::Zip) {
-        if (source)
-            *source = {fileNameUtf8, std::nullopt};
-        TXlsxReader reader(fileNameUtf8);
-        for (const TXlsxSheetInfo& info : reader.Worksheets())
-            names.push_back(info.Name);
-        for (size_t i = 0; i < names.size(); ++i) {
-            TDezeDataGrid& g = grid(static_cast<int>(i));
-            ClearPane(g);
-            g.ClearGrid();
-            reader.ImportSheet(g, static_cast<int>(i));
-            g.SetDate1904(reader.Date1904());
-            ApplyPaneLook(g);
-        }
-    } else {
-        // Delimited text, and every file that no reader takes, fail or open as a pane would.
+    TFileProbe probe(fileNameUtf8);
+    const TWorkbookFormat* format = FormatOfFile(probe);
+    if (!format) {
+        // Fails as a pane would.
         OpenWorkbookAsPane(grid(0), fileNameUtf8, 0, &names, source);
+    } else {
+        if (source)
+            *source = {fileNameUtf8, std::nullopt, !format->SavePane};
+        format->OpenAll(fileNameUtf8, names, grid, source);
     }
     sheets.resize(names.size());
     for (size_t i = 0; i < names.size(); ++i)
@@ -162,36 +472,12 @@ std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8, 
 
 std::string SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
                                const std::string& fileNameUtf8, const TPaneSource* source) {
-    if (IsDelimitedTextFileName(fileNameUtf8)) {
-        if (sheets.size() != 1)
-            throw EFileError("文本文件只能保存一个工作表，请另存为 .xlsx 或 .xls 文件",
-                             TFileErrorKind::TooLargeForFormat);
-        SaveToCsv(*sheets.front().first, fileNameUtf8, CsvFormatForSave(fileNameUtf8, source));
-        return {};
-    }
-    if (IsXlsxFileName(fileNameUtf8)) {
-        std::vector<TXlsxSheetToSave> list;
-        for (const auto& [grid, name] : sheets)
-            list.push_back({grid, name});
-        SaveSheetsToXlsx(list, fileNameUtf8);
-        return {};
-    }
-    return SaveSheetsToXls(sheets, fileNameUtf8);
+    return FormatToSave(fileNameUtf8).SaveAll(sheets, fileNameUtf8, source);
 }
 
 std::string SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
                                  const std::u16string& sheetName, const TPaneSource* source) {
-    if (IsDelimitedTextFileName(fileNameUtf8)) {
-        // A pane read from delimited text writes its numbers as the file had them ("4181.30").
-        SaveToCsv(grid, fileNameUtf8, CsvFormatForSave(fileNameUtf8, source),
-                  source && source->Csv ? TCsvNumbers::AsShown : TCsvNumbers::General);
-        return {};
-    }
-    if (IsXlsxFileName(fileNameUtf8)) {
-        SaveToXlsx(grid, fileNameUtf8, sheetName);
-        return {};
-    }
-    return SaveToXls(grid, fileNameUtf8, sheetName);
+    return FormatToSave(fileNameUtf8).SavePane(grid, fileNameUtf8, sheetName, source);
 }
 
 }  // namespace pelsora

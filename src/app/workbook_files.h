@@ -10,17 +10,20 @@
 
 namespace pelsora {
 
-// The one door through which panes and the command-line tool open and save workbooks. Opening tells
-// the format by the file's first bytes (a compound file is .xls, a zip archive .xlsx/.xlsm, any other
-// file that is not empty delimited text when it decodes), whatever its name; saving by the name's
-// extension (".xlsx" writes .xlsx, ".csv", ".tsv" and ".txt" delimited text, anything else .xls).
-// Failures raise EFileError with a message for the user.
+// The one door through which panes, the whole-workbook run and the command-line tool open and save
+// workbooks. One table in workbook_files.cpp says which reader opens a file and which writer a name gets:
+// a file is opened by its content first (a compound file is .xls, a zip archive .xlsx/.xlsm, any other
+// file that is not empty delimited text when it decodes), by its name only where the content leaves the
+// choice open; a save goes by the name's extension (".xlsx" writes .xlsx, ".csv", ".tsv" and ".txt"
+// delimited text, a format that is only read is refused, anything else .xls). Failures raise EFileError
+// with a message for the user.
 
 // What a pane was opened from, so that saving it back to the same kind of name writes delimited text
 // as it came.
 struct TPaneSource {
     std::string FileName;           // UTF-8; empty when the pane shows no file
     std::optional<TCsvFormat> Csv;  // set when the file was delimited text
+    bool ReadOnlyFormat = false;    // the file's format is read, not written: saves offer .xlsx
 };
 
 // Opens worksheet sheetIndex (0-based, chart sheets not counted) as a workbook pane shows it:
@@ -64,6 +67,21 @@ bool IsDelimitedTextFileName(const std::string& fileNameUtf8);
 // and the name has the same extension as the source's (any letter case); otherwise UTF-8 with a BOM,
 // with TAB between fields for ".tsv" and ".txt" and a comma for every other name.
 TCsvFormat CsvFormatForSave(const std::string& fileNameUtf8, const TPaneSource* source);
+
+// The open dialog's filter ("Excel文件|*.xls;*.xlsx;…"): every extension a reader knows.
+std::string WorkbookOpenFilter();
+
+// The save dialog's filter for a pane opened from source (null: none): every extension a writer takes,
+// SaveExtension(source) first, so that a name typed without one gets it.
+std::string WorkbookSaveFilter(const TPaneSource* source);
+
+// What a name chosen without an extension gets: ".xlsx" for a pane from a format that is only read,
+// else ".xls".
+std::string SaveExtension(const TPaneSource* source);
+
+// The name the save dialog proposes: the source's name with SaveExtension when its format is only read
+// (saving must not write another format under the original name); else empty.
+std::string SaveNameSuggestion(const TPaneSource* source);
 
 // True when the name ends in ".xlsx" (any letter case).
 bool IsXlsxFileName(const std::string& fileNameUtf8);

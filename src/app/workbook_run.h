@@ -60,6 +60,8 @@ class TWorkbookRun {
     std::vector<TWorkbookSheet>& Sheets(Pane p) { return sheets_[PaneIndex(p)]; }
     const std::vector<TWorkbookSheet>& Sheets(Pane p) const { return sheets_[PaneIndex(p)]; }
     const std::vector<TSheetPairRun>& Pairs() const { return pairs_; }
+    // What the pane's workbook was read from.
+    const TPaneSource& Source(Pane p) const { return sources_[PaneIndex(p)]; }
     // The names of the sheets of the pane's workbook without a partner, in their order.
     std::vector<std::string> OnlyIn(Pane p) const;
     std::string SheetName(Pane p, int sheet) const;

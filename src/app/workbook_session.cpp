@@ -259,13 +259,15 @@ void TWorkbookSession::SaveWorkbookAs(Pane p) {
             wb.ui_.ShowMessage(kMsgFile1NotSet);
             return;
         }
-        std::optional<std::string> chosen = wb.ui_.SaveFileDialog(kSaveDialogTitle, kWorkbookFilter, "");
+        const TPaneSource& source = run_ ? run_->Source(p) : wb.paneSource_[PaneIndex(p)];
+        std::optional<std::string> chosen =
+            wb.ui_.SaveFileDialog(kSaveDialogTitle, WorkbookSaveFilter(&source), SaveNameSuggestion(&source));
         if (!chosen || chosen->empty())
             return;
         std::string file = *chosen;
         const size_t slash = file.find_last_of('/');
         if (file.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
-            file += ".xls";
+            file += SaveExtension(&source);
         SaveWorkbook(p, file);
     });
 }

@@ -42,8 +42,9 @@ class TWorkbookSession {
     // Saves the pane's whole workbook: every sheet in order and under its name, the compared ones with
     // their marks. Without a run, the sheet the pane shows and every other sheet of its file as it is.
     void SaveWorkbook(Pane p, const std::string& file);
-    // "另存整个工作簿": SaveWorkbook to a file chosen in the save dialog (".xls" when no extension is
-    // given). "另存文件" saves the whole workbook after a run, only the pane's sheet otherwise.
+    // "另存整个工作簿": SaveWorkbook to a file chosen in the save dialog (SaveExtension when no extension
+    // is given; a workbook from a format that is only read is offered as .xlsx). "另存文件" saves the whole
+    // workbook after a run, only the pane's sheet otherwise.
     void SaveWorkbookAs(Pane p);
     // The run's report (every pair).
     void ExportReport(const std::string& file) const;

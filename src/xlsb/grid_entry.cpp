@@ -1,8 +1,6 @@
 #include "xlsb/grid_entry.h"
 
 #include "grid/pane_look.h"
-#include "platform/file_error.h"
-#include "platform/file_signature.h"
 #include "xlsb/reader.h"
 
 namespace pelsora {
@@ -18,17 +16,6 @@ void ShowSheet(TXlsbReader& reader, TDezeDataGrid& grid, int sheetIndex) {
 }
 
 }  // namespace
-
-bool IsXlsbFile(const std::string& fileNameUtf8) {
-    if (DetectWorkbookFileKind(fileNameUtf8) != TWorkbookFileKind::Zip)
-        return false;
-    try {
-        TXlsxPackage package(fileNameUtf8);
-        return XlsbWorkbookPart(package).has_value();
-    } catch (const EFileError&) {
-        return false;
-    }
-}
 
 void OpenXlsbSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex,
                          std::vector<std::u16string>* sheetNames) {

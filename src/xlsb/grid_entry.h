@@ -10,10 +10,6 @@ namespace pelsora {
 // The grid's .xlsb entry points, beside those of .xlsx (xlsx/grid_entry.h). File names are UTF-8 paths.
 // Failures raise EFileError with a message for the user.
 
-// True when the file is a zip package whose workbook part is binary (xl/workbook.bin): an .xlsb
-// workbook, whatever its name. False for any other file, also one that cannot be read.
-bool IsXlsbFile(const std::string& fileNameUtf8);
-
 // What opening a worksheet (0-based among the worksheets) of an .xlsb file in a workbook pane does:
 // the package, workbook, styles and shared strings are read first (a file that fails there leaves the
 // grid untouched), then ClearPane, the sheet, ApplyPaneLook. sheetNames, when given, receives the

@@ -249,10 +249,9 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
          "这个文件不是 Excel 工作簿。"},
         {"an empty file", write("empty.xls", ""), "文件是空的，不是工作簿。"},
         {"an empty file under a text name", write("empty.csv", ""), "文件是空的，不是工作簿。"},
-        {"an OpenDocument spreadsheet", DataFile("xlsx/faults/spreadsheet.ods"),
-         "这是 OpenDocument 电子表格 (.ods)，不能直接打开；请先用 LibreOffice Calc 或 Excel 打开它，另存为 "
-         ".xlsx "
-         "工作簿后再打开。"},
+        {"an OpenDocument spreadsheet without its content", DataFile("ods/faults/no_content.ods"),
+         "文件已损坏，无法读取：OpenDocument 电子表格缺少 content.xml 部件: \"" +
+             DataFile("ods/faults/no_content.ods") + "\""},
         {"a damaged zip under any name",
          write("book.xlsx", std::string("PK\x03\x04", 4) + std::string(60, '\0')),
          "文件已损坏，无法读取：文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"" + dir.File("book.xlsx") +

@@ -397,7 +397,7 @@ TEST_F(MainWindowTest, DoubleClickOnANameBoxOpensTheWorkbook) {
         QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
         EXPECT_EQ(cancel.fileDialogs, 1);
         EXPECT_EQ(cancel.nameFilters,
-                  (std::vector<QStringList>{{ToQtFilter(kWorkbookFilter), U("所有文件 (*)")}}));
+                  (std::vector<QStringList>{{ToQtFilter(WorkbookOpenFilter()), U("所有文件 (*)")}}));
     }
     EXPECT_TRUE(form->Edit_File_name1->text().isEmpty()) << "a cancelled dialog changes nothing";
     EXPECT_TRUE(form->filename1->text().isEmpty());

@@ -6,7 +6,6 @@
 
 #include "grid/grid.h"
 #include "platform/file_error.h"
-#include "xlsb/grid_entry.h"
 #include "xlsb/reader.h"
 
 namespace pelsora {
@@ -33,7 +32,8 @@ class XlsbFault : public testing::TestWithParam<FaultCase> {};
 TEST_P(XlsbFault, GivesItsKindWhereItIsMet) {
     const FaultCase& c = GetParam();
     const std::string path = FaultPath(c.file);
-    ASSERT_TRUE(IsXlsbFile(path));
+    TXlsxPackage package(path);
+    ASSERT_TRUE(XlsbWorkbookPart(package));
     std::optional<TXlsbReader> reader;
     try {
         reader.emplace(path);
