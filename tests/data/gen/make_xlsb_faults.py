@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Makes the damaged .xlsb files below tests/data/xlsb/faults from sjs_values.xlsb (made by
 make_xlsb_fixtures.js), each with one fault, and the fuzz seeds of the .xlsb reader
-(tests/data/fuzz_xlsb_seeds: the fixtures without their theme and document properties).
+(tests/data/fuzz_xlsb_seeds: the fixtures without their theme and document properties, and three of
+the damaged files).
 
 Run from anywhere: /usr/bin/python3 tests/data/gen/make_xlsb_faults.py
 """
@@ -134,6 +135,9 @@ def main():
             files = {i.filename: z.read(i.filename) for i in z.infolist()}
         write(os.path.join(SEEDS, name), files,
               lambda n: not n.startswith("docProps/") and "theme" not in n and "metadata" not in n)
+    for name in ("truncated_sheet1.xlsb", "huge_string_count.xlsb", "sheet2_dangling_rel.xlsb"):
+        with open(os.path.join(FAULTS, name), "rb") as src, open(os.path.join(SEEDS, name), "wb") as dst:
+            dst.write(src.read())
 
 
 main()
