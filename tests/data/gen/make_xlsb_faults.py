@@ -64,7 +64,8 @@ def write(path, files, keep=lambda name: True):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         for name, data in files.items():
             if data is not None and keep(name):
-                z.writestr(name, data)
+                # A fixed time: the files come out the same on every run.
+                z.writestr(zipfile.ZipInfo(name, date_time=(1980, 1, 1, 0, 0, 0)), data, zipfile.ZIP_DEFLATED)
 
 
 def edit(part, change):
