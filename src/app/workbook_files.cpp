@@ -15,6 +15,8 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "platform/file_signature.h"
+#include "xlsb/grid_entry.h"
+#include "xlsb/reader.h"
 #include "xlsio/grid_entry.h"
 #include "xlsx/grid_entry.h"
 #include "xlsx/package.h"
@@ -77,6 +79,9 @@ class TFileProbe {
             return std::nullopt;
         }
     }
+
+    // The zip archive as a package; null for another kind of file or a damaged archive.
+    TXlsxPackage* Package() { return Zip() ? zip_.get() : nullptr; }
 
   private:
     static constexpr size_t kHeadBytes = 4096;
@@ -257,6 +262,23 @@ void OpenOdsAll(const std::string& path, std::vector<std::u16string>& names, con
     OpenOdsSheetsAsPanes(path, names, grid);
 }
 
+// ------------------------------------------------------------------ .xlsb (Excel's binary workbook)
+
+bool ClaimsXlsb(TFileProbe& probe) {
+    TXlsxPackage* package = probe.Package();
+    return package && XlsbWorkbookPart(*package);
+}
+
+void OpenXlsbPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::vector<std::u16string>* names,
+                  TPaneSource*) {
+    OpenXlsbSheetAsPane(grid, path, sheet, names);
+}
+
+void OpenXlsbAll(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
+                 TPaneSource*) {
+    OpenAllXlsbSheetsAsPanes(path, names, grid);
+}
+
 // ------------------------------------------------------------------ the table
 
 const TWorkbookFormat kFormats[] = {
@@ -274,6 +296,14 @@ const TWorkbookFormat kFormats[] = {
      ClaimsOds,
      OpenOdsPane,
      OpenOdsAll,
+     nullptr,
+     nullptr},
+    {"Excel 二进制工作簿 (.xlsb)",
+     TWorkbookFileKind::Zip,
+     {".xlsb"},
+     ClaimsXlsb,
+     OpenXlsbPane,
+     OpenXlsbAll,
      nullptr,
      nullptr},
     {"Excel 工作簿 (.xlsx)",

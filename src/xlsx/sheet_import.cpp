@@ -15,8 +15,6 @@ namespace pelsora {
 
 namespace {
 
-constexpr uint32_t kKeep = 0xFFFFFFFFu;  // a format without a record: the target keeps what it has
-
 // Column widths are in characters of the first font's "0"; the .xls import counts them in 1/256.
 int ColumnPixels(double width, int charWidth) {
     auto raw = static_cast<int64_t>(std::lround(std::clamp(width, 0.0, 255.0) * 256));
@@ -59,9 +57,7 @@ TSheetHandler::TSheetHandler(TDezeDataGrid& grid, const TXlsxStyles& styles,
       rowOffset_(grid.FixedRowCount()),
       colOffset_(grid.FixedColCount()),
       charWidth_(styles.CharWidth()),
-      styleIds_(styles.XfCount(), kKeep),
-      fontIds_(styles.XfCount(), kKeep),
-      decoded_(styles.XfCount(), false),
+      formats_(styles, grid),
       rows_(date1904, false) {}
 
 void TSheetHandler::Start(std::string_view name, const TXmlAttrs& a) {
@@ -171,26 +167,6 @@ void TSheetHandler::Replay(const TSheetElement& element) {
     Start(element.Name, TXmlAttrs(attrs.data(), attrs.size(), arena.data()));
 }
 
-// Instantiated here only, for rows, cells and columns.
-template <typename Target>
-void TSheetHandler::ApplyXF(uint32_t x, Target& target) {
-    if (x >= decoded_.size())
-        return;
-    if (!decoded_[x]) {
-        decoded_[x] = true;
-        TZcStyle style;
-        TZcFont font;
-        if (styles_.Decode(x, grid_, style, font)) {
-            styleIds_[x] = grid_.InternStyle(style);
-            fontIds_[x] = grid_.InternFont(font);
-        }
-    }
-    if (styleIds_[x] == kKeep)
-        return;
-    target.SetStyleId(styleIds_[x]);
-    target.SetFontId(fontIds_[x]);
-}
-
 void TSheetHandler::ApplyRow(const TSheetItem& item) {
     int row = item.HasRef ? item.Row : row_ + 1;
     if (row >= kXlsxMaxRows)
@@ -206,7 +182,7 @@ void TSheetHandler::ApplyRow(const TSheetItem& item) {
     TZcRowRef ref = grid_.Rows(g);
     if (item.Hidden)
         ref.SetVisible(false);
-    ApplyXF(item.Xf, ref);
+    formats_.Apply(item.Xf, ref);
 }
 
 void TSheetHandler::ApplyCell(const TSheetItem& item, const TSheetItems& items) {
@@ -224,7 +200,7 @@ void TSheetHandler::ApplyCell(const TSheetItem& item, const TSheetItems& items) 
     // The cell is filled through the stored cell itself, found once: the grid is in a bulk update,
     // so there is no view to tell of each change.
     TZcCell& cell = grid_.EnsureCell(colOffset_ + col_, rowOffset_ + row_);
-    ApplyXF(item.Xf, cell);
+    formats_.Apply(item.Xf, cell);
     switch (item.Value) {
         case TSheetItem::kEmpty:
             cell.SetString(u"");
@@ -288,7 +264,7 @@ void TSheetHandler::ApplyColumns() {
             if (info.Hidden)
                 ref.SetVisible(false);
             if (info.HasStyle)
-                ApplyXF(info.Style, ref);
+                formats_.Apply(info.Style, ref);
         }
     }
 }

@@ -33,8 +33,6 @@ class TSheetHandler : public TXmlHandler {
     [[noreturn]] void Beyond(const std::string& what);
     void Flush();
     void Replay(const TSheetElement& element);
-    template <typename Target>
-    void ApplyXF(uint32_t x, Target& target);
     void ApplyRow(const TSheetItem& item);
     void ApplyCell(const TSheetItem& item, const TSheetItems& items);
     // Column information is applied once the cells are known (see Finish).
@@ -49,8 +47,7 @@ class TSheetHandler : public TXmlHandler {
     const std::u16string& sheetName_;
     int rowOffset_, colOffset_;
     int charWidth_;
-    std::vector<uint32_t> styleIds_, fontIds_;
-    std::vector<bool> decoded_;
+    TXlsxFormatIds formats_;
     TSheetRowsParser rows_;
 
     struct TColumnInfo {

@@ -396,6 +396,36 @@ bool TXlsxStyles::Decode(uint32_t x, const TDezeDataGrid& grid, TZcStyle& style,
     return true;
 }
 
+namespace {
+
+constexpr uint32_t kNoFormat = 0xFFFFFFFFu;
+
+}  // namespace
+
+TXlsxFormatIds::TXlsxFormatIds(const TXlsxStyles& styles, TDezeDataGrid& grid)
+    : styles_(styles),
+      grid_(grid),
+      styleIds_(styles.XfCount(), kNoFormat),
+      fontIds_(styles.XfCount(), kNoFormat),
+      decoded_(styles.XfCount(), false) {}
+
+bool TXlsxFormatIds::Find(uint32_t x, uint32_t& style, uint32_t& font) {
+    if (x >= decoded_.size())
+        return false;
+    if (!decoded_[x]) {
+        decoded_[x] = true;
+        TZcStyle decodedStyle;
+        TZcFont decodedFont;
+        if (styles_.Decode(x, grid_, decodedStyle, decodedFont)) {
+            styleIds_[x] = grid_.InternStyle(decodedStyle);
+            fontIds_[x] = grid_.InternFont(decodedFont);
+        }
+    }
+    style = styleIds_[x];
+    font = fontIds_[x];
+    return style != kNoFormat;
+}
+
 int TXlsxStyles::CharWidth() const {
     TXlsxFont f = Fonts.empty() ? TXlsxFont{} : Fonts.front();
     // Whole points, and the height as the window system rounds it, as for the first FONT of an .xls.

@@ -71,6 +71,31 @@ class TXlsxStyles {
     std::vector<TColor> ThemeColors;    // by theme index: lt1, dk1, lt2, dk2, accent1..6, hlink, folHlink
 };
 
+// The grid's style and font ids of the cell formats of a sheet being read: each format is decoded
+// (TXlsxStyles::Decode) and interned in the grid the first time a cell, row or column names it.
+class TXlsxFormatIds {
+  public:
+    TXlsxFormatIds(const TXlsxStyles& styles, TDezeDataGrid& grid);
+    // Gives target (a cell, row or column) the ids of cell format x; a format without a record leaves
+    // the target as it is.
+    template <typename Target>
+    void Apply(uint32_t x, Target& target) {
+        uint32_t style = 0, font = 0;
+        if (!Find(x, style, font))
+            return;
+        target.SetStyleId(style);
+        target.SetFontId(font);
+    }
+
+  private:
+    bool Find(uint32_t x, uint32_t& style, uint32_t& font);
+
+    const TXlsxStyles& styles_;
+    TDezeDataGrid& grid_;
+    std::vector<uint32_t> styleIds_, fontIds_;
+    std::vector<bool> decoded_;
+};
+
 // The theme colour with a tint applied to its luminance (negative darkens, positive lightens).
 TColor ApplyTint(TColor color, double tint);
 
