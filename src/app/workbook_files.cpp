@@ -98,6 +98,9 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
                     TFileErrorKind::Encrypted);
             OpenSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
             return;
+        case TWorkbookFileKind::RecordStream:
+            OpenSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
+            return;
         case TWorkbookFileKind::Zip:
             OpenXlsxSheetAsPane(grid, fileNameUtf8, sheetIndex, sheetNames);
             return;
@@ -124,7 +127,8 @@ std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8, 
     };
     std::vector<std::u16string> names;
     const TWorkbookFileKind kind = DetectWorkbookFileKind(fileNameUtf8);
-    if (kind == TWorkbookFileKind::CompoundFile && !IsEncryptedPackage(fileNameUtf8)) {
+    if ((kind == TWorkbookFileKind::CompoundFile && !IsEncryptedPackage(fileNameUtf8)) ||
+        kind == TWorkbookFileKind::RecordStream) {
         if (source)
             *source = {fileNameUtf8, std::nullopt};
         OpenAllSheetsAsPanes(fileNameUtf8, names, grid);
