@@ -290,6 +290,16 @@ const TWorkbookFormat kFormats[] = {
      OpenXlsAll,
      SaveXlsPane,
      SaveXlsAll},
+    // Excel 2.1 to 4.0 wrote a bare record stream, no compound file; the .xls reader takes it, and panes
+    // from it are saved as a format that is written.
+    {"Excel 2.1-4.0 工作表 (.xls)",
+     TWorkbookFileKind::RecordStream,
+     {".xls"},
+     nullptr,
+     OpenXlsPane,
+     OpenXlsAll,
+     nullptr,
+     nullptr},
     {"OpenDocument 电子表格 (.ods)",
      TWorkbookFileKind::Zip,
      {".ods", ".ots"},

@@ -1,6 +1,8 @@
 #include "platform/codepage.h"
 
 #include <cerrno>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -29,6 +31,49 @@ Converter& ToGbk() {
 Converter& FromGbk() {
     static Converter c("UTF-16LE", "CP936");
     return c;
+}
+
+// The iconv name of a Windows code page number; empty for the user's code page.
+std::string IconvName(uint16_t codePage) {
+    switch (codePage) {
+        case 0:
+        case 936:
+            return {};
+        case 367:  // US-ASCII: its bytes above 0x7F are read as Windows Latin-1, as Excel shows them
+        case 32769:
+            return "CP1252";
+        case 1200:  // Unicode declared for 8-bit texts: each byte is the code point
+            return "ISO-8859-1";
+        case 10000:
+        case 32768:
+            return "MACINTOSH";
+        default:
+            return "CP" + std::to_string(codePage);
+    }
+}
+
+// One descriptor per code page met, opened on first use; nullptr where iconv does not know it.
+Converter* FromCodePage(uint16_t codePage) {
+    static std::mutex lock;
+    static std::map<uint16_t, std::unique_ptr<Converter>> converters;
+    std::lock_guard guard(lock);
+    auto it = converters.find(codePage);
+    if (it != converters.end())
+        return it->second.get();
+    std::unique_ptr<Converter> c;
+    std::string name = IconvName(codePage);
+    if (!name.empty() && TIconv("UTF-16LE", name.c_str()).Usable())
+        c = std::make_unique<Converter>("UTF-16LE", name.c_str());
+    return converters.emplace(codePage, std::move(c)).first->second.get();
+}
+
+std::u16string FromLittleEndian(const std::string& le) {
+    std::u16string out(le.size() / 2, u'\0');
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(le[2 * i]) |
+                                       (static_cast<unsigned char>(le[2 * i + 1]) << 8));
+    }
+    return out;
 }
 
 // Converts unit by unit on failure so that a bad unit costs only itself.
@@ -120,13 +165,14 @@ std::u16string Codepage::ToUnicode(std::string_view bytes) {
     }
     if (ascii)
         return std::u16string(bytes.begin(), bytes.end());
-    std::string le = Convert(FromGbk(), bytes.data(), bytes.size(), 1, std::string("?\0", 2));
-    std::u16string out(le.size() / 2, u'\0');
-    for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<char16_t>(static_cast<unsigned char>(le[2 * i]) |
-                                       (static_cast<unsigned char>(le[2 * i + 1]) << 8));
-    }
-    return out;
+    return FromLittleEndian(Convert(FromGbk(), bytes.data(), bytes.size(), 1, std::string("?\0", 2)));
+}
+
+std::u16string Codepage::ToUnicode(std::string_view bytes, uint16_t windowsCodePage) {
+    Converter* c = FromCodePage(windowsCodePage);
+    if (!c || bytes.empty())
+        return ToUnicode(bytes);
+    return FromLittleEndian(Convert(*c, bytes.data(), bytes.size(), 1, std::string("?\0", 2)));
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {

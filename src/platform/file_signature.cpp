@@ -25,6 +25,11 @@ TWorkbookFileKind DetectWorkbookFileKind(const std::string& pathUtf8) {
         return TWorkbookFileKind::CompoundFile;
     if (n >= 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4)
         return TWorkbookFileKind::Zip;
+    // BOF ids 0x0009, 0x0209, 0x0409 and 0x0809 (BIFF2, 3, 4, 5 and later), with a body of 4 to 20 bytes.
+    if (n >= 4 && head[0] == 0x09 &&
+        (head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04 || head[1] == 0x08) && head[3] == 0 &&
+        head[2] >= 4 && head[2] <= 20)
+        return TWorkbookFileKind::RecordStream;
     return TWorkbookFileKind::Other;
 }
 

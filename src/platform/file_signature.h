@@ -8,6 +8,7 @@ enum class TWorkbookFileKind {
     Unreadable,    // missing, a directory, or no permission to read
     CompoundFile,  // an OLE compound file (.xls, also an encrypted .xlsx)
     Zip,           // a zip archive (.xlsx, .xlsm, .xlsb)
+    RecordStream,  // a bare BIFF record stream (.xls of Excel 2.1 to 4.0): a BOF record first
     Other,         // anything else, an empty file too
 };
 

@@ -19,6 +19,7 @@
 #include "platform/file_error.h"
 #include "platform/gobject_ref.h"
 #include "platform/libgsf_init.h"
+#include "xls/old_biff.h"
 
 namespace pelsora {
 
@@ -43,11 +44,12 @@ class GErrorHolder {
     GError* err = nullptr;
 };
 
-// The child stream "Workbook" of the storage (a new reference).
+// The child stream "Workbook" of the storage (a new reference); "Book" where there is none (Excel 5.0
+// and 95 name their stream so).
 GsfInput* OpenWorkbookChild(GsfInfile* storage, const std::string& name) {
     int count = gsf_infile_num_children(storage);
     int workbook = -1;
-    bool biff5 = false;
+    int book = -1;
     for (int i = 0; i < count; ++i) {
         const char* child = gsf_infile_name_by_index(storage, i);
         if (!child)
@@ -55,35 +57,39 @@ GsfInput* OpenWorkbookChild(GsfInfile* storage, const std::string& name) {
         // Compound-file names compare without regard to case.
         if (strcasecmp(child, "Workbook") == 0 && workbook < 0)
             workbook = i;
-        else if (strcasecmp(child, "Book") == 0)
-            biff5 = true;
+        else if (strcasecmp(child, "Book") == 0 && book < 0)
+            book = i;
     }
-    if (workbook < 0) {
-        if (biff5)
-            throw EFileError(
-                "不支持的文件格式(Excel 5.0/95 工作簿), 只能打开 Excel 97-2003 工作簿: \"" + name + "\"",
-                TFileErrorKind::OldFormat);
+    if (workbook < 0)
+        workbook = book;
+    if (workbook < 0)
         Fail("文件中没有 Workbook 数据流", name, kCodeFileNotFound, TFileErrorKind::NotAWorkbook);
-    }
     GsfInput* input = gsf_infile_child_by_index(storage, workbook);
     if (!input)
         Fail("无法打开 Workbook 数据流", name, kCodeFileNotFound, TFileErrorKind::Damaged);
     return input;
 }
 
+// Reads size bytes of input into bytes; false when they do not all arrive.
+bool ReadAll(GsfInput* input, std::vector<uint8_t>& bytes, gsf_off_t size) {
+    bytes.assign(static_cast<size_t>(size > 0 ? size : 0), 0);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        size_t n = std::min<size_t>(bytes.size() - done, 1 << 20);
+        if (!gsf_input_read(input, n, bytes.data() + done))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> ReadWorkbookStream(_GsfInfile* storage, const std::string& name) {
     GRef<GsfInput> input(OpenWorkbookChild(storage, name));
-    gsf_off_t size = gsf_input_size(input.get());
-    std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        size_t n = std::min<size_t>(bytes.size() - done, 1 << 20);
-        if (!gsf_input_read(input.get(), n, bytes.data() + done))
-            Fail("读取 Workbook 数据流失败", name, kCodeFileNotFound, TFileErrorKind::Damaged);
-        done += n;
-    }
+    std::vector<uint8_t> bytes;
+    if (!ReadAll(input.get(), bytes, gsf_input_size(input.get())))
+        Fail("读取 Workbook 数据流失败", name, kCodeFileNotFound, TFileErrorKind::Damaged);
     return bytes;
 }
 
@@ -91,6 +97,7 @@ struct TWorkbookStreamView::Source {
     GRef<GsfInput> file;
     GRef<GsfInfile> storage;
     GRef<GsfInput> stream;
+    std::vector<uint8_t> plain;  // a file that is a bare record stream (Excel 2.1 to 4.0)
 };
 
 TWorkbookStreamView OpenWorkbookStream(const std::string& path) {
@@ -103,6 +110,20 @@ TWorkbookStreamView OpenWorkbookStream(const std::string& path) {
     source->file.reset(gsf_input_stdio_new(path.c_str(), &e1.err));
     if (!source->file)
         Fail("无法打开文件", path, kCodeFileNotFound, KindOfUnrecognisedFile(path));
+    // Excel 2.1 to 4.0 wrote the record stream as the file itself, without a compound file around it.
+    guint8 head[6] = {};
+    gsf_off_t fileSize = gsf_input_size(source->file.get());
+    if (fileSize >= 6 && gsf_input_read(source->file.get(), sizeof head, head) &&
+        BiffVersionOf({head, sizeof head}) != 0) {
+        gsf_input_seek(source->file.get(), 0, G_SEEK_SET);
+        if (!ReadAll(source->file.get(), source->plain, fileSize))
+            Fail("读取文件失败", path, kCodeFileNotFound, TFileErrorKind::Damaged);
+        TWorkbookStreamView view;
+        view.bytes_ = source->plain;
+        view.source_ = std::move(source);
+        return view;
+    }
+    gsf_input_seek(source->file.get(), 0, G_SEEK_SET);
     GErrorHolder e2;
     source->storage.reset(gsf_infile_msole_new(source->file.get(), &e2.err));
     if (!source->storage)

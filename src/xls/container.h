@@ -28,8 +28,9 @@ class TWorkbookStreamView {
     std::span<const uint8_t> bytes_;
 };
 
-// The bytes of the root stream "Workbook", held by libgsf. A missing file, a file that is not a
-// compound file and a compound file without that stream (an Excel 5/95 file names it "Book") fail.
+// The bytes of the root stream "Workbook" (or "Book", as Excel 5.0 and 95 name it), held by libgsf; of
+// a file that is a bare record stream (Excel 2.1 to 4.0), the file's bytes. A missing file, any other
+// file that is not a compound file and a compound file without such a stream fail.
 TWorkbookStreamView OpenWorkbookStream(const std::string& path);
 // The same bytes copied.
 std::vector<uint8_t> ReadWorkbookStream(const std::string& path);

@@ -6,13 +6,6 @@
 
 namespace pelsora {
 
-namespace {
-
-// FILEPASS: the records after it are encrypted (RC4 or XOR obfuscation with a password).
-constexpr const char* kMsgEncrypted = "文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开";
-
-}  // namespace
-
 size_t TFontList::AddUnique(std::unique_ptr<TFontRecord> record) {
     size_t position = TRecordList<TFontRecord>::AddUnique(std::move(record));
     return position > 3 ? position + 1 : position;

@@ -16,6 +16,10 @@ bool TXlsReader::PeekHeader(const char* errorText) {
     size_t n = Stream->Read(h, 4);
     if (n == 4) {
         PeekedId = static_cast<uint32_t>(h[0] | (h[1] << 8));
+        // The FORMULA ids of BIFF3 and BIFF4, which old converters write into BIFF8 streams with BIFF8's
+        // layout (xlrd and SheetJS read them as FORMULA too).
+        if (PeekedId == kRecFormulaBiff3 || PeekedId == kRecFormulaBiff4)
+            PeekedId = kRecFormula;
         PeekedSize = static_cast<uint32_t>(h[2] | (h[3] << 8));
         HasPeeked = true;
         return true;

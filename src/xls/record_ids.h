@@ -8,6 +8,8 @@ namespace pelsora {
 // BIFF8 record ids that the reader understands or the writer emits.
 constexpr uint16_t kRecInteger = 0x0002;  // BIFF2 cell; still met in files of old converters
 constexpr uint16_t kRecFormula = 0x0006;
+constexpr uint16_t kRecFormulaBiff3 = 0x0206;  // read as FORMULA (see TXlsReader::PeekHeader)
+constexpr uint16_t kRecFormulaBiff4 = 0x0406;
 constexpr uint16_t kRecEof = 0x000A;
 constexpr uint16_t kRecCalcCount = 0x000C;
 constexpr uint16_t kRecCalcMode = 0x000D;
@@ -89,5 +91,7 @@ constexpr int32_t kMaxRecordBody = 8224;
 // Messages of the record layer.
 inline constexpr const char* kMsgReadError = "读取记录出错";
 inline constexpr const char* kMsgWriteError = "写入记录出错";
+// FILEPASS: the records after it are encrypted (RC4 or XOR obfuscation with a password).
+inline constexpr const char* kMsgEncrypted = "文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开";
 
 }  // namespace pelsora

@@ -5,6 +5,7 @@
 
 #include "platform/file_error.h"
 #include "platform/screen_metrics.h"
+#include "xls/old_biff.h"
 #include "xls/record_ids.h"
 
 namespace pelsora {
@@ -111,14 +112,37 @@ void TWorkbook::Read(TXlsReader& reader) {
             Sheets.RemoveSheet(i);
 }
 
+void TWorkbook::LoadFromStream(TStream& stream) {
+    uint8_t head[6] = {};
+    int64_t start = stream.Position();
+    size_t n = stream.Read(head, sizeof head);
+    stream.SetPosition(start);
+    if (!IsOlderBiff({head, n})) {
+        TBaseStream::LoadFromStream(stream);
+        return;
+    }
+    std::vector<uint8_t> older(static_cast<size_t>(std::max<int64_t>(stream.Size() - start, 0)));
+    older.resize(stream.Read(older.data(), older.size()));
+    std::vector<uint8_t> biff8 = UpgradeToBiff8(older);
+    TBytesStream upgraded(biff8);
+    TBaseStream::LoadFromStream(upgraded);
+}
+
 void TWorkbook::LoadKeepingCells(TWorkbookStreamView stream) {
     kept_ = std::move(stream);
-    keepsCells_ = static_cast<int64_t>(kept_.Bytes().size()) <= TDeferredCells::kMaxPosition;
-    TBytesStream bytes(kept_.Bytes());
-    LoadFromStream(bytes);
-    // Read the ordinary way, the records hold copies of their bodies: the stream is not needed.
-    if (!keepsCells_)
+    upgraded_.clear();
+    if (IsOlderBiff(kept_.Bytes())) {
+        upgraded_ = UpgradeToBiff8(kept_.Bytes());
         kept_ = {};
+    }
+    keepsCells_ = static_cast<int64_t>(KeptStream().size()) <= TDeferredCells::kMaxPosition;
+    TBytesStream bytes(KeptStream());
+    TBaseStream::LoadFromStream(bytes);
+    // Read the ordinary way, the records hold copies of their bodies: the stream is not needed.
+    if (!keepsCells_) {
+        kept_ = {};
+        upgraded_.clear();
+    }
 }
 
 void TWorkbook::Write(TXlsWriter& writer) {

@@ -42,12 +42,17 @@ class TWorkbook : public TBaseStream {
     void Read(TXlsReader& reader) override;
     // Writes the globals, each worksheet, and four zero bytes after the last EOF.
     void Write(TXlsWriter& writer) override;
+    // Reads a BIFF8 stream, or the stream of Excel 2.1 to 95 rewritten as BIFF8 (UpgradeToBiff8).
+    void LoadFromStream(TStream& stream) override;
     // Reads a "Workbook" stream that the workbook keeps, leaving the worksheets' cells in it
     // (TWorkSheet::DeferredCells): for a workbook opened to show a sheet once, which then never holds
     // a record object per cell. A stream too long for the kept positions is read the ordinary way.
+    // The stream of an older version is kept as its BIFF8 rewrite.
     void LoadKeepingCells(TWorkbookStreamView stream);
     bool KeepsCellsInStream() const { return keepsCells_; }
-    std::span<const uint8_t> KeptStream() const { return kept_.Bytes(); }
+    std::span<const uint8_t> KeptStream() const {
+        return upgraded_.empty() ? kept_.Bytes() : std::span<const uint8_t>(upgraded_);
+    }
 
     std::unique_ptr<TWorkbookGlobals> Globals;
     TWorkSheetList Sheets;
@@ -60,6 +65,7 @@ class TWorkbook : public TBaseStream {
 
   private:
     TWorkbookStreamView kept_;
+    std::vector<uint8_t> upgraded_;  // the BIFF8 rewrite of an older stream, while it is read from
     bool keepsCells_ = false;
 };
 

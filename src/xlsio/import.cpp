@@ -1,6 +1,8 @@
 #include "xlsio/import.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 #include <variant>
 
 #include "grid/bulk_update.h"
@@ -306,6 +308,49 @@ class TSheetImporter {
             });
     }
 
+    // A cell record shows its own XF's fill, none included, whatever fill its row or column has (as
+    // Excel and LibreOffice show it); in the grid a cell without a background shows its row's or
+    // column's through it, which a save then writes into the cell. Such cells of a filled row or
+    // column get the window colour: painted as no fill, saved as none.
+    void KeepCellsOffLineFills(const TUsedRange& used, int rowShift) {
+        // A fill of its own: the grid's default style (its background the pane's) is none.
+        auto filled = [this](uint32_t styleId) {
+            if (styleId == 0)
+                return false;
+            const TZcStyle& style = grid_.StyleById(styleId);
+            return style.HasBackground() && !(style == grid_.DefaultStyle());
+        };
+        std::vector<bool> filledColumn(static_cast<size_t>(grid_.ColCount()));
+        bool any = false;
+        for (int c = 0; c < grid_.ColCount(); ++c)
+            any |= filledColumn[static_cast<size_t>(c)] = filled(grid_.Columns(c).StyleId());
+        std::unordered_map<uint32_t, uint32_t> windowStyle;  // a cell's style -> with the window colour
+        std::vector<int> columns;
+        for (int r = std::max(used.FirstRow, 0); r <= used.LastRow; ++r) {
+            int g = rowShift + r;
+            bool rowFill = filled(grid_.Rows(g).StyleId());
+            if (!rowFill && !any)
+                continue;
+            columns.clear();
+            const TZcRowCells& cells = std::as_const(grid_).RowCells(g);
+            for (const TZcCell* cell = cells.begin(); cell != cells.end(); ++cell) {
+                int c = TZcRowCells::Column(*cell);
+                if ((rowFill || filledColumn[static_cast<size_t>(c)]) && !filled(cell->StyleId()))
+                    columns.push_back(c);
+            }
+            for (int c : columns) {
+                TZcCell* cell = grid_.CellAt(c, g);
+                auto [it, added] = windowStyle.try_emplace(cell->StyleId(), 0);
+                if (added) {
+                    TZcStyle style = grid_.StyleById(cell->StyleId());
+                    style.SetBgColor(kColorWindow);
+                    it->second = grid_.InternStyle(style);
+                }
+                cell->SetStyleId(it->second);
+            }
+        }
+    }
+
     void ImportMergedRanges(int colShift, int rowShift) {
         const TMergedRangeList& merged = sheet_.MergedRanges;
         for (size_t i = 0; i < merged.GetCount(); ++i) {
@@ -496,6 +541,7 @@ void ImportWholeSheet(TDuvoRaroExcelHelper& helper, TDezeDataGrid& grid, int she
     importer.ImportRows(rowOffset);
     importer.ImportColumns(colOffset);
     importer.ImportCells(used, colOffset, rowOffset, releaseRows, [](int, int) {});
+    importer.KeepCellsOffLineFills(used, rowOffset);
     importer.ImportMergedRanges(colOffset, rowOffset);
 
     if (sheet.Window2 && sheet.Window2->IsFrozen() && sheet.Pane) {

@@ -258,11 +258,10 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
              "\""},
         {"a missing file", dir.File("nowhere.xls"), "文件不存在。"},
         {"a folder", dir.File("folder.xls"), "这是一个文件夹，不是文件。"},
-        {"an Excel 5/95 workbook (stream Book)", DataFile("xls/gnm_biff5.xls"),
+        {"an Excel 4.0 workbook (BIFF4W)", DataFile("xls/biff4_workbook.xls"),
          std::string("这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel "
                      "另存为其中一种格式：") +
-             "不支持的文件格式(Excel 5.0/95 工作簿), 只能打开 Excel 97-2003 工作簿: \"" +
-             DataFile("xls/gnm_biff5.xls") + "\""},
+             "不支持的文件格式(Excel 4.0 工作簿), 请先用 Excel 另存为 Excel 97-2003 工作簿"},
         {"an .xlsb workbook", DataFile("xlsx/hostile/binary.xlsb"),
          std::string("这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel "
                      "另存为其中一种格式：") +

@@ -757,7 +757,7 @@ TEST_F(MainWindowTest, SheetNamesAreOfferedAndChoosingOneReopensThePane) {
 // A file that cannot be read leaves the pane as it was: the workbook it showed, under its own name.
 TEST_F(MainWindowTest, FailedOpenShowsAnErrorWithWhyAndKeepsWhatThePaneShowed) {
     const QString good = QString::fromStdString(DataFile("app/stock_begin.xls"));
-    const QString bad = QString::fromStdString(DataFile("xls/gnm_biff5.xls"));
+    const QString bad = QString::fromStdString(DataFile("xls/encrypted.xls"));
     {
         DialogScript choose({good});
         QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
@@ -769,9 +769,9 @@ TEST_F(MainWindowTest, FailedOpenShowsAnErrorWithWhyAndKeepsWhatThePaneShowed) {
     QTest::mouseDClick(form->Edit_File_name1, Qt::LeftButton);
     ASSERT_EQ(choose.messages.size(), 1u);
     EXPECT_EQ(choose.icons[0], QMessageBox::Critical);
-    EXPECT_TRUE(choose.messages[0].contains("Excel 5.0/95"));
+    EXPECT_TRUE(choose.messages[0].contains("加密"));
     EXPECT_EQ(form->filename1->text(), shownName);
-    EXPECT_FALSE(form->filename1->text().contains("gnm_biff5"));
+    EXPECT_FALSE(form->filename1->text().contains("encrypted"));
     EXPECT_FALSE(form->Excel1->WatermarkShown());
     EXPECT_FALSE(firstCell.empty());
     EXPECT_EQ(form->Bench().Grid(Pane::File1).Cells(1, 1).AsString(), firstCell);

@@ -79,10 +79,14 @@ TEST_F(AtomicFileTest, TellsWorkbookFilesByTheirFirstBytes) {
     Put(Path("z.xls"), "PK\x03\x04rest");
     Put(Path("t.xls"), "text");
     Put(Path("e.xls"), "");
+    Put(Path("b2.xls"), std::string("\x09\x00\x04\x00\x02\x00\x10\x00", 8));  // Excel 2.1: BOF first
+    Put(Path("tab.xls"), std::string("\x09\x00text", 6));                     // no BOF body size
     EXPECT_EQ(DetectWorkbookFileKind(Path("c.xlsx")), TWorkbookFileKind::CompoundFile);
     EXPECT_EQ(DetectWorkbookFileKind(Path("z.xls")), TWorkbookFileKind::Zip);
     EXPECT_EQ(DetectWorkbookFileKind(Path("t.xls")), TWorkbookFileKind::Other);
     EXPECT_EQ(DetectWorkbookFileKind(Path("e.xls")), TWorkbookFileKind::Other);
+    EXPECT_EQ(DetectWorkbookFileKind(Path("b2.xls")), TWorkbookFileKind::RecordStream);
+    EXPECT_EQ(DetectWorkbookFileKind(Path("tab.xls")), TWorkbookFileKind::Other);
     EXPECT_EQ(DetectWorkbookFileKind(Path("none.xls")), TWorkbookFileKind::Unreadable);
     EXPECT_EQ(DetectWorkbookFileKind(dir_.Path()), TWorkbookFileKind::Unreadable);
 }

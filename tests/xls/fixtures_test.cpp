@@ -41,6 +41,11 @@ const Fixture kFixtures[] = {
     {"macro_dialog", "a worksheet between an Excel 4 macro sheet and a dialog sheet"},
     {"sst_short", "an SST that holds fewer strings than its count"},
     {"sst_continued", "an SST over seven records, a string header ending one of them"},
+    {"gnm_biff5", "Gnumeric Excel 95: stream Book, LABEL in code page 1252, MULBLANK"},
+    {"sjs_biff5", "SheetJS Excel 5.0: stream Book, FORMAT and XF records of BIFF5, dates"},
+    {"sjs_biff4", "SheetJS Excel 4.0: a bare record stream of BIFF2 cells"},
+    {"sjs_biff3", "SheetJS Excel 3.0: a bare record stream of BIFF2 cells"},
+    {"sjs_biff2", "SheetJS Excel 2.1: cell attribute bytes instead of XF records"},
 };
 
 void PrintTo(const Fixture& f, std::ostream* os) {
@@ -116,7 +121,6 @@ TEST(FixtureFailures, FilesThatCannotBeOpenedFailWithAMessage) {
     const Case cases[] = {
         {"bad.xls", "不是有效的 Excel 文件"},    // an image named .xls
         {"empty.xls", "不是有效的 Excel 文件"},  // 0 bytes
-        {"gnm_biff5.xls", "Excel 5.0/95"},       // stream "Book", not "Workbook"
         {"no_such_file.xls", "文件不存在"},
     };
     for (const Case& c : cases) {

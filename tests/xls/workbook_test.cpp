@@ -17,6 +17,7 @@
 #include "support/required.h"
 #include "test_support.h"
 #include "xls/container.h"
+#include "xls/old_biff.h"
 #include "xls/record_ids.h"
 #include "xlsio/excel_helper.h"
 
@@ -199,7 +200,8 @@ TEST(Container, AFailedSaveLeavesTheOldFileAndNoPartialFile) {
     EXPECT_THROW(good.SaveWorkbook(dir.Path() + "/missing/dir/x.xls"), EFileError);
 }
 
-// The Workbook stream read the plain way: the file through stdio, the stream copied in pieces.
+// The Workbook stream read the plain way: the file through stdio, the stream copied in pieces; a
+// bare record stream read whole.
 std::vector<uint8_t> StreamReadThroughStdio(const std::string& path) {
     InitLibgsf();
     GsfInput* file = gsf_input_stdio_new(path.c_str(), nullptr);
@@ -207,8 +209,14 @@ std::vector<uint8_t> StreamReadThroughStdio(const std::string& path) {
         throw std::runtime_error("cannot open " + path);
     GsfInfile* storage = gsf_infile_msole_new(file, nullptr);
     g_object_unref(file);
-    if (!storage)
-        throw EFileError("not a compound file", TFileErrorKind::NotAWorkbook);
+    if (!storage) {
+        // A bare record stream (Excel 2.1 to 4.0) is the file itself.
+        std::string whole = test::ReadFile(path);
+        std::vector<uint8_t> bytes(whole.begin(), whole.end());
+        if (BiffVersionOf(bytes) == 0)
+            throw EFileError("not a compound file", TFileErrorKind::NotAWorkbook);
+        return bytes;
+    }
     std::vector<uint8_t> bytes;
     try {
         bytes = ReadWorkbookStream(storage, path);

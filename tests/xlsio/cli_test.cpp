@@ -179,7 +179,7 @@ TEST(Cli, FailuresSayWhyOnStandardErrorAndWriteNothing) {
     } const cases[] = {
         {"missing file", {"dump", DataPath("no_such_file.xls")}, "打开文件错误！"},
         {"image named .xls", {"dump", DataPath("bad.xls")}, "打开文件错误！"},
-        {"BIFF5 workbook", {"info", DataPath("gnm_biff5.xls")}, "Excel 5.0/95"},
+        {"encrypted workbook", {"info", DataPath("encrypted.xls")}, "文件已加密"},
         {"sheet beyond the workbook: the window's words",
          {"dump", good, "--sheet", "2"},
          "打开文件错误！" + good + "\n工作簿中没有这个 Sheet 编号的工作表。\n"},

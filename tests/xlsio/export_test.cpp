@@ -7,6 +7,8 @@
 #include "xls/record_ids.h"
 #include "xlsio/excel_helper.h"
 #include "xlsio/export.h"
+#include "xlsio/grid_entry.h"
+#include "xlsio_support.h"
 
 namespace pelsora {
 namespace {
@@ -144,6 +146,29 @@ TEST(Export, ThePanesWhiteBackgroundIsNoFillACellsOwnFillIsKept) {
     ASSERT_TRUE(e.Sheet().ColInfos.Find(0, at));
     EXPECT_EQ(e.Globals().XFs.Get(e.Sheet().ColInfos.Get(static_cast<int64_t>(at))->XF)->GetFillPattern(), 0)
         << "a column of the grid's default style";
+}
+
+// row_fill.xls: row 2 and column C have a yellow fill, their cells with records none (a cell record
+// shows its own XF's fill). Saved, those cells keep no fill; the row and the column keep theirs.
+TEST(Export, CellsWithoutAFillInAFilledRowOrColumnAreSavedWithout) {
+    TDezeDataGrid grid;
+    OpenSheetAsPane(grid, test::DataPath("row_fill.xls"), 0);
+    grid.SetColor(kColorWhite);  // as a workbook pane sets it
+    EXPECT_EQ(ColorToRGB(grid.Cells(4, 2).Color()), 0x0000FFFFu)
+        << "an empty cell of the row shows the row's fill";
+    Exported e = Export(grid);
+    struct Case {
+        const char* what;
+        int col, row;  // sheet position
+    } const cases[] = {
+        {"in the row", 0, 1}, {"in the row", 1, 1}, {"in the column", 2, 3}, {"elsewhere", 3, 4}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ColorToRGB(grid.Cells(c.col + 1, c.row + 1).Color()), 0x00FFFFFFu) << c.what;
+        EXPECT_EQ(e.XFOf(c.col, c.row).GetFillPattern(), 0) << c.what << " " << c.col << "," << c.row;
+    }
+    const TRowRecord* row = e.Sheet().CellStore.GetRowRecord(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(e.Globals().XFs.Get(row->GetXF())->GetFillPattern(), 1) << "the row keeps its fill";
 }
 
 TEST(Export, FontRecordOfABoldUnderlinedTwelvePointFont) {

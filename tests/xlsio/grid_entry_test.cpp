@@ -84,7 +84,7 @@ TEST(GridEntry, LoadFromXlsGivesWhatImportSheetGives) {
 }
 
 TEST(GridEntry, FilesThatCannotBeReadLeaveTheGridUntouched) {
-    for (const char* file : {"bad.xls", "empty.xls", "gnm_biff5.xls", "no_such_file.xls"}) {
+    for (const char* file : {"bad.xls", "empty.xls", "biff4_workbook.xls", "no_such_file.xls"}) {
         TDezeDataGrid grid;
         Fill(grid);
         EXPECT_THROW(LoadFromXls(grid, DataPath(file), 0), EFileError) << file;
