@@ -15,11 +15,13 @@ class TDezeDataGrid;
 
 struct TXlsxSheetInfo {
     std::u16string Name;
-    std::string Part;  // the worksheet's part name
+    std::string Part;   // the worksheet's part name; empty when its relationship names none
+    std::string RelId;  // the workbook's relationship to it (r:id)
 };
 
 // An .xlsx or .xlsm workbook opened for import: the package, the workbook part with its worksheets
-// in order (chart sheets and other kinds are passed over, as for .xls), the styles, the theme colours
+// in order (chart sheets and other kinds are passed over, as for .xls; a sheet whose relationship
+// is missing is listed, and fails to import), the styles, the theme colours
 // and the shared strings are read when it is made; a worksheet is streamed into a grid on request.
 // Failures raise EFileError with a message for the user.
 class TXlsxReader {
