@@ -19,6 +19,8 @@ relationships or parts as files from other programs have them, and copies the .x
 - fault_before_sheet_data.xlsx: the sheet's XML breaks on line 2, before <sheetData>, which holds
   2 000 rows on lines of their own: a bare "&", which the parser reports only once it has looked for
   a ";" far ahead.
+- fault_in_sheet_views.xlsx: the same fault (a bare "&") in <sheetViews>, before some 100 rows: the
+  import fails on every path and leaves no row.
 - spreadsheet.ods: an OpenDocument spreadsheet (mimetype first and stored, as the format wants).
 - empty.xlsx: 0 bytes.
 
@@ -141,7 +143,11 @@ def main():
     broken = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
               '<worksheet xmlns="%s"><sheetPr>R & D</sheetPr><sheetData>\n%s'
               '</sheetData></worksheet>\n' % (MAIN, rows))
-    package("fault_before_sheet_data.xlsx", parts(sheet=broken), seed=False)
+    package("fault_before_sheet_data.xlsx", parts(sheet=broken))
+    views = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+             '<worksheet xmlns="%s"><sheetViews><sheetView workbookViewId="0">R & D</sheetView></sheetViews>'
+             '<sheetData>\n%s</sheetData></worksheet>\n' % (MAIN, rows[:6000]))
+    package("fault_in_sheet_views.xlsx", parts(sheet=views[:views.rindex("</row>") + 6] + "\n</sheetData></worksheet>\n"))
 
     ods = os.path.join(OUT, "spreadsheet.ods")
     with zipfile.ZipFile(ods, "w", zipfile.ZIP_DEFLATED) as z:
