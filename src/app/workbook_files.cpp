@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "csv/grid_entry.h"
 #include "platform/codepage.h"
@@ -112,6 +114,21 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
     throw EFileError("无法读取文件: \"" + fileNameUtf8 + "\"", KindOfUnrecognisedFile(fileNameUtf8));
 }
 
+namespace {
+
+// What a sheet that is no worksheet is, by the last word of its .xlsx relationship type.
+std::string NotAWorksheet(std::string_view kind) {
+    if (kind == "chartsheet")
+        return "图表工作表，不可比较";
+    if (kind == "dialogsheet")
+        return "对话框工作表，不可比较";
+    if (kind.ends_with("acrosheet") || kind.ends_with("acroSheet"))
+        return "宏表，不可比较";
+    return "不是工作表 (图表、宏表或对话框工作表)，不可比较";
+}
+
+}  // namespace
+
 std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8, TPaneSource* source) {
     std::vector<TWorkbookSheet> sheets;
     auto grid = [&sheets](int sheet) -> TDezeDataGrid& {
@@ -123,32 +140,53 @@ std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8, 
         return *s.Grid;
     };
     std::vector<std::u16string> names;
+    std::vector<std::string> why;  // by worksheet: why it was not read
+    std::vector<std::pair<std::u16string, std::string>> others;
     const TWorkbookFileKind kind = DetectWorkbookFileKind(fileNameUtf8);
     if (kind == TWorkbookFileKind::CompoundFile && !IsEncryptedPackage(fileNameUtf8)) {
         if (source)
             *source = {fileNameUtf8, std::nullopt};
-        OpenAllSheetsAsPanes(fileNameUtf8, names, grid);
+        std::vector<std::u16string> otherNames;
+        OpenAllSheetsAsPanes(fileNameUtf8, names, grid, &otherNames);
+        for (const std::u16string& name : otherNames)
+            others.emplace_back(name, NotAWorksheet({}));
     } else if (kind == TWorkbookFileKind::Zip) {
         if (source)
             *source = {fileNameUtf8, std::nullopt};
         TXlsxReader reader(fileNameUtf8);
         for (const TXlsxSheetInfo& info : reader.Worksheets())
             names.push_back(info.Name);
+        why.resize(names.size());
         for (size_t i = 0; i < names.size(); ++i) {
             TDezeDataGrid& g = grid(static_cast<int>(i));
             ClearPane(g);
             g.ClearGrid();
-            reader.ImportSheet(g, static_cast<int>(i));
+            try {
+                reader.ImportSheet(g, static_cast<int>(i));
+            } catch (const EFileError& e) {
+                // A sheet without a part of its own is named with the reason; any other fault is the
+                // workbook's.
+                if (!reader.Worksheets()[i].Part.empty())
+                    throw;
+                why[i] = e.what();
+            }
             g.SetDate1904(reader.Date1904());
             ApplyPaneLook(g);
         }
+        for (const TXlsxOtherSheet& other : reader.OtherSheets())
+            others.emplace_back(other.Name, NotAWorksheet(other.Kind));
     } else {
         // Delimited text, and every file that no reader takes, fail or open as a pane would.
         OpenWorkbookAsPane(grid(0), fileNameUtf8, 0, &names, source);
     }
     sheets.resize(names.size());
-    for (size_t i = 0; i < names.size(); ++i)
+    for (size_t i = 0; i < names.size(); ++i) {
         sheets[i].Name = names[i];
+        if (i < why.size())
+            sheets[i].NotComparable = why[i];
+    }
+    for (auto& [name, words] : others)
+        sheets.push_back({std::move(name), std::make_unique<TDezeDataGrid>(), std::move(words)});
     return sheets;
 }
 

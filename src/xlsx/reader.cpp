@@ -116,8 +116,14 @@ void TXlsxReader::ReadParts() {
             continue;
         }
         // Chart sheets, dialog and macro sheets are not worksheets.
-        if (rel->External || !IsRelationshipType(rel->Type, "worksheet"))
+        if (rel->External)
             continue;
+        if (!IsRelationshipType(rel->Type, "worksheet")) {
+            const size_t slash = rel->Type.rfind('/');
+            others_.push_back(
+                {Utf8ToUtf16(s.Name), slash == std::string::npos ? rel->Type : rel->Type.substr(slash + 1)});
+            continue;
+        }
         sheets_.push_back({Utf8ToUtf16(s.Name), rel->Target, s.RelId});
     }
     // A part the workbook names and the package lacks is an error: read without it, text cells would
