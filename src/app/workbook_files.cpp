@@ -8,6 +8,7 @@
 #include <fstream>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "csv/grid_entry.h"
 #include "ods/grid_entry.h"
@@ -103,6 +104,24 @@ class TFileProbe {
     std::unique_ptr<TXlsxPackage> zip_;
 };
 
+// What a whole-workbook read says of the sheets it cannot compare: a worksheet's reason, by its index
+// among the worksheets, and the sheets that are no worksheets, with their words.
+struct TSheetNotes {
+    std::vector<std::string> Why;
+    std::vector<std::pair<std::u16string, std::string>> Others;
+};
+
+// What a sheet that is no worksheet is, by the last word of its .xlsx relationship type.
+std::string NotAWorksheet(std::string_view kind) {
+    if (kind == "chartsheet")
+        return "图表工作表，不可比较";
+    if (kind == "dialogsheet")
+        return "对话框工作表，不可比较";
+    if (kind.ends_with("acrosheet") || kind.ends_with("acroSheet"))
+        return "宏表，不可比较";
+    return "不是工作表 (图表、宏表或对话框工作表)，不可比较";
+}
+
 using TGridFor = std::function<TDezeDataGrid&(int sheet)>;
 using TSheetsToSave = std::vector<std::pair<const TDezeDataGrid*, std::u16string>>;
 
@@ -121,7 +140,7 @@ struct TWorkbookFormat {
                      std::vector<std::u16string>* names, TPaneSource* source);
     // Every worksheet, each as OpenPane shows it, from one reading of the file.
     void (*OpenAll)(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
-                    TPaneSource* source);
+                    TPaneSource* source, TSheetNotes& notes);
     // Null for a format that is read only: panes opened from it are saved as another format.
     std::string (*SavePane)(const TDezeDataGrid& grid, const std::string& path,
                             const std::u16string& sheetName, const TPaneSource* source);
@@ -140,12 +159,15 @@ void OpenXlsPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::v
 }
 
 void OpenXlsAll(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
-                TPaneSource* source) {
+                TPaneSource* source, TSheetNotes& notes) {
     if (IsEncryptedPackage(path)) {
         OpenXlsPane(grid(0), path, 0, &names, source);
         return;
     }
-    OpenAllSheetsAsPanes(path, names, grid);
+    std::vector<std::u16string> otherNames;
+    OpenAllSheetsAsPanes(path, names, grid, &otherNames);
+    for (const std::u16string& name : otherNames)
+        notes.Others.emplace_back(name, NotAWorksheet({}));
 }
 
 std::string SaveXlsPane(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
@@ -165,18 +187,29 @@ void OpenXlsxPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::
 }
 
 void OpenXlsxAll(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
-                 TPaneSource*) {
+                 TPaneSource*, TSheetNotes& notes) {
     TXlsxReader reader(path);
     for (const TXlsxSheetInfo& info : reader.Worksheets())
         names.push_back(info.Name);
+    notes.Why.resize(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         TDezeDataGrid& g = grid(static_cast<int>(i));
         ClearPane(g);
         g.ClearGrid();
-        reader.ImportSheet(g, static_cast<int>(i));
+        try {
+            reader.ImportSheet(g, static_cast<int>(i));
+        } catch (const EFileError& e) {
+            // A sheet without a part of its own is named with the reason; any other fault is the
+            // workbook's.
+            if (!reader.Worksheets()[i].Part.empty())
+                throw;
+            notes.Why[i] = e.what();
+        }
         g.SetDate1904(reader.Date1904());
         ApplyPaneLook(g);
     }
+    for (const TXlsxOtherSheet& other : reader.OtherSheets())
+        notes.Others.emplace_back(other.Name, NotAWorksheet(other.Kind));
 }
 
 std::string SaveXlsxPane(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
@@ -221,7 +254,7 @@ void OpenTextPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::
 }
 
 void OpenTextAll(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
-                 TPaneSource* source) {
+                 TPaneSource* source, TSheetNotes&) {
     OpenTextPane(grid(0), path, 0, &names, source);
 }
 
@@ -258,7 +291,7 @@ void OpenOdsPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::v
 }
 
 void OpenOdsAll(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
-                TPaneSource*) {
+                TPaneSource*, TSheetNotes&) {
     OpenOdsSheetsAsPanes(path, names, grid);
 }
 
@@ -275,7 +308,7 @@ void OpenXlsbPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::
 }
 
 void OpenXlsbAll(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
-                 TPaneSource*) {
+                 TPaneSource*, TSheetNotes&) {
     OpenAllXlsbSheetsAsPanes(path, names, grid);
 }
 
@@ -467,6 +500,7 @@ std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8, 
         return *s.Grid;
     };
     std::vector<std::u16string> names;
+    TSheetNotes notes;
     TFileProbe probe(fileNameUtf8);
     const TWorkbookFormat* format = FormatOfFile(probe);
     if (!format) {
@@ -475,11 +509,16 @@ std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8, 
     } else {
         if (source)
             *source = {fileNameUtf8, std::nullopt, !format->SavePane};
-        format->OpenAll(fileNameUtf8, names, grid, source);
+        format->OpenAll(fileNameUtf8, names, grid, source, notes);
     }
     sheets.resize(names.size());
-    for (size_t i = 0; i < names.size(); ++i)
+    for (size_t i = 0; i < names.size(); ++i) {
         sheets[i].Name = names[i];
+        if (i < notes.Why.size())
+            sheets[i].NotComparable = notes.Why[i];
+    }
+    for (auto& [name, words] : notes.Others)
+        sheets.push_back({std::move(name), std::make_unique<TDezeDataGrid>(), std::move(words)});
     return sheets;
 }
 

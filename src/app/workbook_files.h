@@ -42,14 +42,19 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
 std::string SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
                                  const std::u16string& sheetName, const TPaneSource* source = nullptr);
 
-// A worksheet of a workbook read whole: its name and the grid a pane would show of it.
+// A sheet of a workbook read whole: its name and the grid a pane would show of it. NotComparable says
+// (UTF-8) why a sheet holds nothing to compare, empty for a worksheet that was read: a chart, macro or
+// dialog sheet, or a worksheet whose part the workbook lacks; such a sheet has an empty grid and is
+// left out of a save.
 struct TWorkbookSheet {
     std::u16string Name;
     std::unique_ptr<TDezeDataGrid> Grid;
+    std::string NotComparable;
 };
 
-// Every worksheet of the workbook, in order, each as OpenWorkbookAsPane shows it, from one reading of
-// the file (delimited text: its one sheet, named after the file). source as OpenWorkbookAsPane's.
+// Every worksheet of the workbook, in order, each as OpenWorkbookAsPane shows it (so a worksheet's
+// number is its pane sheet number), then the sheets that are no worksheets, from one reading of the
+// file (delimited text: its one sheet, named after the file). source as OpenWorkbookAsPane's.
 std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8,
                                                TPaneSource* source = nullptr);
 

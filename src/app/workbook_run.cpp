@@ -38,10 +38,15 @@ void Open(TOpened& opened, const std::string& file) {
     }
 }
 
-std::vector<std::string> Names(const std::vector<TWorkbookSheet>& sheets) {
+// The names of the sheets that can be compared, and in `numbers` the number of each among all sheets.
+std::vector<std::string> Names(const std::vector<TWorkbookSheet>& sheets, std::vector<int>& numbers) {
     std::vector<std::string> names;
-    for (const TWorkbookSheet& s : sheets)
-        names.push_back(Utf16ToUtf8(s.Name));
+    numbers.clear();
+    for (size_t i = 0; i < sheets.size(); ++i)
+        if (sheets[i].NotComparable.empty()) {
+            names.push_back(Utf16ToUtf8(sheets[i].Name));
+            numbers.push_back(static_cast<int>(i));
+        }
     return names;
 }
 
@@ -72,7 +77,17 @@ void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& d
             std::rethrow_exception(o->Error);
     sheets_ = {std::move(opened1.Sheets), std::move(opened2.Sheets)};
     sources_ = {std::move(opened1.Source), std::move(opened2.Source)};
-    pairing_ = PairSheets(Names(sheets_[0]), Names(sheets_[1]), request.SheetPairs);
+    // Sheets that hold nothing to compare are paired with none; the pairing's numbers are those among
+    // all sheets.
+    std::vector<int> numbers1, numbers2;
+    const std::vector<std::string> names1 = Names(sheets_[0], numbers1), names2 = Names(sheets_[1], numbers2);
+    pairing_ = PairSheets(names1, names2, request.SheetPairs);
+    for (TSheetPair& pair : pairing_.Pairs)
+        pair = {numbers1[static_cast<size_t>(pair.Sheet1)], numbers2[static_cast<size_t>(pair.Sheet2)]};
+    for (int& sheet : pairing_.OnlyIn1)
+        sheet = numbers1[static_cast<size_t>(sheet)];
+    for (int& sheet : pairing_.OnlyIn2)
+        sheet = numbers2[static_cast<size_t>(sheet)];
 
     for (const TSheetPair& pair : pairing_.Pairs) {
         TSheetPairRun& run = pairs_.emplace_back();
@@ -128,6 +143,14 @@ std::vector<std::string> TWorkbookRun::OnlyIn(Pane p) const {
     for (int sheet : p == Pane::File1 ? pairing_.OnlyIn1 : pairing_.OnlyIn2)
         names.push_back(SheetName(p, sheet));
     return names;
+}
+
+std::vector<std::string> TWorkbookRun::NotComparable(Pane p) const {
+    std::vector<std::string> lines;
+    for (const TWorkbookSheet& s : sheets_[PaneIndex(p)])
+        if (!s.NotComparable.empty())
+            lines.push_back(Utf16ToUtf8(s.Name) + ": " + s.NotComparable);
+    return lines;
 }
 
 TRunSummary TWorkbookRun::Total() const {
@@ -188,7 +211,8 @@ void TWorkbookRun::WriteReport(const std::string& file) const {
 std::string TWorkbookRun::Save(Pane p, const std::string& file) const {
     std::vector<std::pair<const TDezeDataGrid*, std::u16string>> sheets;
     for (const TWorkbookSheet& s : sheets_[PaneIndex(p)])
-        sheets.emplace_back(s.Grid.get(), s.Name);
+        if (s.NotComparable.empty())
+            sheets.emplace_back(s.Grid.get(), s.Name);
     return SaveWorkbookSheets(sheets, file, &sources_[PaneIndex(p)]);
 }
 

@@ -109,6 +109,10 @@ std::vector<std::string> TWorkbookSession::ListLines() const {
         lines.push_back("只在文件1中：" + name);
     for (const std::string& name : run_->OnlyIn(Pane::File2))
         lines.push_back("只在文件2中：" + name);
+    for (const std::string& line : run_->NotComparable(Pane::File1))
+        lines.push_back("文件1中不可比较：" + line);
+    for (const std::string& line : run_->NotComparable(Pane::File2))
+        lines.push_back("文件2中不可比较：" + line);
     return lines;
 }
 
@@ -239,6 +243,8 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
         }
         for (size_t i = 0; i < all->size(); ++i) {
             const TWorkbookSheet& s = (*all)[i];
+            if (!s.NotComparable.empty())
+                continue;
             sheets.emplace_back(static_cast<int>(i) == shownSheet ? pane : s.Grid.get(), s.Name);
         }
         const std::string leftOut = SaveWorkbookSheets(sheets, file, &wb.paneSource_[PaneIndex(p)]);

@@ -440,6 +440,10 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
     const std::vector<std::string> only1 = run.OnlyIn(Pane::File1), only2 = run.OnlyIn(Pane::File2);
     out << "sheets only in file 1: " << NamesOrNone(only1) << '\n';
     out << "sheets only in file 2: " << NamesOrNone(only2) << '\n';
+    // Listed only where there are such sheets: the lines of other runs stay as they were.
+    for (Pane p : {Pane::File1, Pane::File2})
+        for (const std::string& line : run.NotComparable(p))
+            out << "sheet not comparable in file " << (p == Pane::File1 ? 1 : 2) << ": " << line << '\n';
     out << "total: " << run.Pairs().size() << " sheet pairs, " << only1.size() + only2.size()
         << " sheets without a partner; " << CountsLine(run.Total()) << "; open and compare "
         << Ms(Milliseconds(start, compared)) << ", save " << Ms(Milliseconds(compared, saved)) << '\n';

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "csv/csv_parse.h"
@@ -71,6 +72,43 @@ size_t DecimalsGeneralDrops(std::u16string_view field, double value) {
     return field.back() == u'0' || tiny ? decimals : 0;
 }
 
+// A number field that neither General nor a "0.00…" format shows as written: an exponent ("1e5",
+// "1E+05"; General shows "100000") or a negative zero ("-0", "-0.0"; General shows "0").
+bool ShownOtherwise(std::u16string_view field, double value, size_t decimals, const TZcCell& cell) {
+    if (value == 0 && std::signbit(value))
+        return true;
+    return decimals == 0 && cell.AsString() != field;
+}
+
+// Such a field gets the format "[=1e5]"1e5";General": the field itself wherever the cell holds the
+// number it reads as, General once the cell holds another. The pane shows what the file holds, and a
+// save writes it back (TCsvNumbers::AsShown). One style per distinct field, at most kMaxWrittenForms:
+// a file of countless such numbers shows the ones beyond in General form rather than hold a style
+// for each.
+class TWrittenForms {
+  public:
+    static constexpr size_t kMaxWrittenForms = 4096;
+
+    // The style that shows the field as written, or 0 when the limit is reached.
+    uint32_t StyleOf(TDezeDataGrid& grid, std::u16string_view field) {
+        const auto it = styles_.find(std::u16string(field));
+        if (it != styles_.end())
+            return it->second;
+        if (styles_.size() >= kMaxWrittenForms)
+            return 0;
+        TZcStyle style;
+        // The field is digits, ".", "-", "+" and "e" or "E" only: nothing to quote inside the quotes.
+        style.FormatString = u"[=" + std::u16string(field) + u"]\"" + std::u16string(field) + u"\";General";
+        style.Mask |= kAttrFormat;
+        const uint32_t id = grid.InternStyle(style);
+        styles_.emplace(field, id);
+        return id;
+    }
+
+  private:
+    std::unordered_map<std::u16string, uint32_t> styles_;
+};
+
 }  // namespace
 
 std::optional<char16_t> CsvDelimiterFor(const std::string& fileNameUtf8) {
@@ -105,6 +143,7 @@ TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, std::opt
     TCsvField f;
     int records = 0, fields = 0;
     std::vector<uint32_t> decimalStyles;  // by decimals: the style of "0.00…", 0 until made
+    TWrittenForms writtenForms;
     while (parser.Next(f)) {
         records = f.Row + 1;
         fields = std::max(fields, f.Col + 1);
@@ -129,7 +168,11 @@ TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, std::opt
         double number;
         if (CsvFieldNumber(f.Text, number)) {
             cell.SetNumber(number);
-            if (const size_t decimals = DecimalsGeneralDrops(f.Text, number)) {
+            const size_t decimals = DecimalsGeneralDrops(f.Text, number);
+            if (ShownOtherwise(f.Text, number, decimals, cell)) {
+                if (const uint32_t style = writtenForms.StyleOf(grid, f.Text))
+                    cell.SetStyleId(style);
+            } else if (decimals) {
                 if (decimalStyles.size() <= decimals)
                     decimalStyles.resize(decimals + 1, 0);
                 if (decimalStyles[decimals] == 0) {

@@ -131,13 +131,16 @@ std::string SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, st
 }
 
 void OpenAllSheetsAsPanes(const std::string& fileNameUtf8, std::vector<std::u16string>& names,
-                          const std::function<TDezeDataGrid&(int sheet)>& grid) {
+                          const std::function<TDezeDataGrid&(int sheet)>& grid,
+                          std::vector<std::u16string>* otherSheets) {
     // The cells stay in the kept workbook stream: every import reads its sheet's from there.
     TDuvoRaroExcelHelper helper;
     helper.LoadWorkbookToImportOnce(fileNameUtf8);
     names.clear();
     for (int i = 0; i < helper.SheetCount(); ++i)
         names.push_back(helper.SheetName(i));
+    if (otherSheets)
+        *otherSheets = helper.Book().Workbook->OtherSheets;
     for (int i = 0; i < helper.SheetCount(); ++i) {
         TDezeDataGrid& g = grid(i);
         ClearPane(g);

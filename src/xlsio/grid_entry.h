@@ -40,9 +40,11 @@ std::string SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, st
 
 // Reads an .xls file once and hands each of its worksheets, in order, to `sheet` as opening it in a
 // pane shows it (OpenSheetAsPane), in a grid made by `grid` for its number; names receives the
-// worksheets' names first.
+// worksheets' names first; otherSheets, when given, the names of the sheets that are no worksheets
+// (chart, macro and dialog sheets, VBA modules).
 void OpenAllSheetsAsPanes(const std::string& fileNameUtf8, std::vector<std::u16string>& names,
-                          const std::function<TDezeDataGrid&(int sheet)>& grid);
+                          const std::function<TDezeDataGrid&(int sheet)>& grid,
+                          std::vector<std::u16string>* otherSheets = nullptr);
 
 // What opening a sheet in a workbook pane does: ClearPane, LoadFromXls, then ApplyPaneLook. When
 // sheetNames is given it receives the names of the workbook's worksheets (read in the same pass).

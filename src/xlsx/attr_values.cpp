@@ -67,12 +67,13 @@ bool LowSurrogate(char16_t c) {
 }
 
 // The units of the character at text[i] that XML can hold: 2 for a surrogate pair, 1 for another
-// character, 0 for a unit it has no character for (or a control character, unless controls).
+// character, 0 for a unit it has no character for (or a control character, unless controls; U+0000
+// always, which no C string holds).
 size_t XmlCharacterUnits(std::u16string_view text, size_t i, bool controls) {
     char16_t c = text[i];
     if (HighSurrogate(c))
         return i + 1 < text.size() && LowSurrogate(text[i + 1]) ? 2 : 0;
-    if (LowSurrogate(c) || c == 0xFFFE || c == 0xFFFF || (c < 0x20 && !controls))
+    if (LowSurrogate(c) || c == 0xFFFE || c == 0xFFFF || c == 0 || (c < 0x20 && !controls))
         return 0;
     return 1;
 }

@@ -32,9 +32,10 @@ void UnescapeXlsxText(std::u16string& text);
 
 // The other way: the units XML has no character for (U+FFFE, U+FFFF, a surrogate without its pair, as
 // .xls texts may hold) become their escape, and the "_" of a text that reads as an escape (_x0041_)
-// becomes _x005F_, so that UnescapeXlsxText gives every unit back. inAttribute escapes the control
-// characters as well: an attribute cannot hold them, and readers turn its TAB, LF and CR into spaces
-// (in an element's text libxlsxwriter escapes them itself).
+// becomes _x005F_, so that UnescapeXlsxText gives every unit back. U+0000 becomes _x0000_ always (the
+// writer library takes C strings); inAttribute escapes the other control characters as well: an
+// attribute cannot hold them, and readers turn its TAB, LF and CR into spaces (in an element's text
+// libxlsxwriter escapes them itself).
 std::u16string EscapeXlsxText(std::u16string_view text, bool inAttribute = false);
 
 // For a text the format has no escape for (a sheet's name): every unit XML cannot hold in an

@@ -56,10 +56,21 @@ constexpr std::string_view kOpenDocumentSpreadsheet = "application/vnd.oasis.ope
 void TXlsxReader::ReadParts() {
     const std::string& pathUtf8 = package_.Path();
     constexpr size_t kBlankLimit = 4096;
-    if (!BlankPart(package_.ReadPartHead(RelsPartName(""), kBlankLimit), kBlankLimit))
-        for (const TRelationship& r : ReadRelationships(package_, ""))
+    if (!BlankPart(package_.ReadPartHead(RelsPartName(""), kBlankLimit), kBlankLimit)) {
+        std::vector<TRelationship> packageRels;
+        try {
+            packageRels = ReadRelationships(package_, "");
+        } catch (const EFileError& e) {
+            // Relationships that are no XML (test files of other readers hold "CORRUPTED" there) say
+            // nothing: the workbook is looked for where it always is, as other readers do. A package
+            // that is hostile stays refused.
+            if (e.Kind() != TFileErrorKind::Damaged)
+                throw;
+        }
+        for (const TRelationship& r : packageRels)
             if (IsRelationshipType(r.Type, "officeDocument") && !r.External)
                 workbookPart_ = r.Target;
+    }
     // Without the package's relationships the workbook is where every writer puts it.
     if (workbookPart_.empty() && package_.HasPart("xl/workbook.xml"))
         workbookPart_ = "xl/workbook.xml";
@@ -98,10 +109,22 @@ void TXlsxReader::ReadParts() {
     for (const auto& s : workbook.Sheets) {
         auto rel =
             std::find_if(rels.begin(), rels.end(), [&](const TRelationship& r) { return r.Id == s.RelId; });
-        // Chart sheets, dialog and macro sheets are not worksheets.
-        if (rel == rels.end() || rel->External || !IsRelationshipType(rel->Type, "worksheet"))
+        // A sheet whose relationship is missing (or names no part) is listed all the same, so that
+        // the sheets after it keep their numbers; opening it says what is missing.
+        if (rel == rels.end() || (!rel->External && rel->Target.empty())) {
+            sheets_.push_back({Utf8ToUtf16(s.Name), std::string(), s.RelId});
             continue;
-        sheets_.push_back({Utf8ToUtf16(s.Name), rel->Target});
+        }
+        // Chart sheets, dialog and macro sheets are not worksheets.
+        if (rel->External)
+            continue;
+        if (!IsRelationshipType(rel->Type, "worksheet")) {
+            const size_t slash = rel->Type.rfind('/');
+            others_.push_back(
+                {Utf8ToUtf16(s.Name), slash == std::string::npos ? rel->Type : rel->Type.substr(slash + 1)});
+            continue;
+        }
+        sheets_.push_back({Utf8ToUtf16(s.Name), rel->Target, s.RelId});
     }
     // A part the workbook names and the package lacks is an error: read without it, text cells would
     // be blank and numbers lose their formats.
@@ -132,6 +155,11 @@ void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
     if (sheetIndex < 0 || static_cast<size_t>(sheetIndex) >= sheets_.size())
         throw EFileError("工作表索引越界 (" + std::to_string(sheetIndex) + ")", TFileErrorKind::NoSuchSheet);
     const TXlsxSheetInfo& sheet = sheets_[static_cast<size_t>(sheetIndex)];
+    if (sheet.Part.empty())
+        throw EFileError("工作表 \"" + Utf16ToUtf8(sheet.Name) + "\" 无法打开: 工作簿的关系中没有它的关系 " +
+                             (sheet.RelId.empty() ? std::string("(没有 r:id)") : sheet.RelId) +
+                             " 所指的部件: \"" + package_.Path() + "\"",
+                         TFileErrorKind::Damaged);
     TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
     TSheetHandler handler(grid, styles_, strings_, date1904_, sheet.Name);
     TXmlSplit split{"sheetData", "row",

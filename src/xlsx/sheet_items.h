@@ -226,7 +226,9 @@ class TSheetRowsParser : public TXmlHandler {
             // stay empty.
             item.Value = TSheetItem::kFormula;
             item.Index = AddText(u"=" + Utf8ToUtf16(formula_));
-        } else if (!hasValue_) {
+        } else if (!hasValue_ || (type_ == kTypeShared && value_.empty())) {
+            // A shared-string cell with an empty <v/> refers to no string: an empty cell, as other
+            // readers take it.
             item.Value = TSheetItem::kEmpty;
         } else if (type_ == kTypeShared) {
             item.Value = TSheetItem::kShared;

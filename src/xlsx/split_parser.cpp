@@ -331,13 +331,14 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
                 if (end == std::string_view::npos)
                     break;  // the tag is not complete yet
                 // An empty container has no content to cut; a container the stream skips stays
-                // skipped.
+                // skipped. A head the parser has not taken in whole may hold a fault it meets only
+                // further on (an "&" waits for its ";"): parsed in one go, no row is applied before it.
                 bool empty = text[end - 2] == '/';
                 bool plain = PlainHead(text, at);
                 stream.Feed(text.substr(0, end), false, name_);
                 start += end;
                 text.remove_prefix(end);
-                mode = plain && !empty && !stream.Skipping() ? kContent : kWhole;
+                mode = plain && !empty && !stream.Skipping() && stream.CaughtUp() ? kContent : kWhole;
                 if (mode == kContent)
                     pool.emplace(threads_, split_, name_);
                 break;

@@ -67,6 +67,15 @@ std::string FormatField(std::u16string_view text) {
     return EscapedTextWithin(EscapeXlsxText(text, true), LXW_FORMAT_FIELD_LEN - 1);
 }
 
+// A text as libxlsxwriter takes every text: a C string, which ends at the first U+0000. The texts are
+// escaped before (EscapeXlsxText writes U+0000 as _x0000_, sheet names have it replaced), so a text
+// that still holds one would be cut silently: that fails the save instead.
+const char* LibraryText(const std::string& text) {
+    if (text.find('\0') != std::string::npos)
+        throw TXlsxWriteFailure("a text holds U+0000, which the writer library would cut there");
+    return text.c_str();
+}
+
 class TFormatCache {
   public:
     TFormatCache(lxw_workbook* wb, int ppi) : wb_(wb), ppi_(ppi) {}
@@ -88,7 +97,7 @@ class TFormatCache {
             throw std::bad_alloc();
         std::string name = FormatField(font.Name);
         if (!name.empty())
-            format_set_font_name(f, name.c_str());
+            format_set_font_name(f, LibraryText(name));
         // The grid keeps font heights in pixels: the whole point size that gives them back (14 pt is
         // 18.67, shown as 19 pixels at 96 ppi), else the nearest half point.
         int pixels = std::abs(font.Height);
@@ -118,7 +127,7 @@ class TFormatCache {
             if (builtIn)
                 format_set_num_format_index(f, static_cast<uint8_t>(builtIn));
             else
-                format_set_num_format(f, FormatField(s.FormatString).c_str());
+                format_set_num_format(f, LibraryText(FormatField(s.FormatString)));
         }
         if (s.BgColor != kColorNone && s.BgColor != kColorWindow) {
             format_set_pattern(f, LXW_PATTERN_SOLID);
@@ -287,11 +296,19 @@ namespace {
 // What the rows libxlsxwriter writes need mended (TNumberRewriter). Shortest: some number of the
 // sheet needs a longer text than libxlsxwriter gives it, so every number cell gets the shortest text
 // that reads back as its double. Formulas: the sheet has formulas, whose empty cached result goes.
-// Known before the first row is written, as the rows are deflated while they are written.
+// Errors: the sheet has error values, which become error cells. Known before the first row is
+// written, as the rows are deflated while they are written.
 struct TRowsToMend {
     bool Shortest = false;
     bool Formulas = false;
+    bool Errors = false;
+    bool Any() const { return Shortest || Formulas || Errors; }
 };
+
+// An error value of the pane (an error, or a NaN saved as #NUM!).
+bool IsErrorValue(const TZcCell& cell) {
+    return cell.ValueType() == zvtError || IsNaN(cell);
+}
 
 TRowsToMend RowsToMend(const TDezeDataGrid& grid) {
     const char* point = std::localeconv()->decimal_point;
@@ -304,18 +321,23 @@ TRowsToMend RowsToMend(const TDezeDataGrid& grid) {
             double number = 0;
             if (IsKeptFormula(cell))
                 mend.Formulas = true;
+            else if (IsErrorValue(cell))
+                mend.Errors = true;
             else if (!mend.Shortest && NumberOf(cell, number) && !LibraryTextKeeps(number, decimalPoint))
                 mend.Shortest = true;
-            if (mend.Shortest && mend.Formulas)
+            if (mend.Shortest && mend.Formulas && mend.Errors)
                 return mend;
         }
     return mend;
 }
 
 // Gives the number cells of libxlsxwriter's rows the shortest text that reads back as the grid's double
-// (std::to_chars), and its formula cells no cached result, piece by piece as the rows come. Its cells
-// are written alike: <c r="B2" s="3"><v>0.3</v></c> for a number, with a t attribute for every other
-// kind; a formula with an empty text result is <c r="A4" s="3" t="str"><f>SUM(A1:A3)</f><v></v></c>.
+// (std::to_chars), its formula cells no cached result, and its error values their error cells, piece
+// by piece as the rows come. Its cells are written alike: <c r="B2" s="3"><v>0.3</v></c> for a number,
+// with a t attribute for every other kind; a formula with an empty text result is
+// <c r="A4" s="3" t="str"><f>SUM(A1:A3)</f><v></v></c>, an error value (libxlsxwriter has no error
+// cell) the formula that is the error constant with it as its result,
+// <c r="A5" t="str"><f>#N/A</f><v>#N/A</v></c>, which becomes <c r="A5" t="e"><v>#N/A</v></c>.
 class TNumberRewriter {
   public:
     explicit TNumberRewriter(const TDezeDataGrid& grid) : grid_(grid) {}
@@ -357,7 +379,8 @@ class TNumberRewriter {
         size_t refEnd = xml.find('"', 6);
         size_t tagEnd = xml.find('>');
         if (refEnd != std::string_view::npos && tagEnd != std::string_view::npos && tagEnd > refEnd &&
-            Formula(xml, xml.substr(6, refEnd - 6), tagEnd, out))
+            (Formula(xml, xml.substr(6, refEnd - 6), tagEnd, out) ||
+             ErrorValue(xml, xml.substr(6, refEnd - 6), tagEnd, out)))
             return;
         if (!shortest_ || refEnd == std::string_view::npos || tagEnd == std::string_view::npos ||
             tagEnd < refEnd || xml.substr(0, tagEnd).find(" t=\"") != std::string_view::npos ||
@@ -396,6 +419,29 @@ class TNumberRewriter {
             return false;
         out.append(tag.substr(0, tag.size() - kText.size()));
         out.append(xml.substr(tagEnd, xml.size() - kNoResult.size() - tagEnd));
+        return true;
+    }
+
+    // An error value of the pane, written as the formula that is its constant: an error cell. False for
+    // any other cell.
+    bool ErrorValue(std::string_view xml, std::string_view ref, size_t tagEnd, std::string& out) const {
+        constexpr std::string_view kText = " t=\"str\"";
+        std::string_view tag = xml.substr(0, tagEnd);
+        std::string_view body = xml.substr(tagEnd + 1);
+        const size_t formulaEnd = body.find("</f>");
+        if (!tag.ends_with(kText) || !body.starts_with("<f>#") || formulaEnd == std::string_view::npos)
+            return false;
+        const std::string_view error = body.substr(3, formulaEnd - 3);
+        if (body.substr(formulaEnd) != std::string("</f><v>").append(error).append("</v>"))
+            return false;
+        int col = 0, row = 0;
+        const TZcCell* cell = ParseCellRef(ref, col, row)
+                                  ? grid_.CellAt(col + grid_.FixedColCount(), row + grid_.FixedRowCount())
+                                  : nullptr;
+        if (!cell || !IsErrorValue(*cell))
+            return false;
+        out.append(tag.substr(0, tag.size() - kText.size()));
+        out.append(" t=\"e\"><v>").append(error).append("</v>");
         return true;
     }
 
@@ -467,18 +513,18 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
             if (IsKeptFormula(cell)) {
                 // Written with an empty text result, which the rows' rewriter takes away.
                 std::string formula = Utf16ToUtf8(cell.TextView().substr(1));
-                Check(worksheet_write_formula_str(ws, sr, sc, formula.c_str(), format, ""));
+                Check(worksheet_write_formula_str(ws, sr, sc, LibraryText(formula), format, ""));
             } else if (NumberOf(cell, number)) {
                 Check(worksheet_write_number(ws, sr, sc, number, format));
             } else if (cell.ValueType() == zvtBoolean) {
                 Check(worksheet_write_boolean(ws, sr, sc, cell.Value().Integer != 0, format));
             } else if (cell.ValueType() == zvtError || IsNaN(cell)) {
                 // libxlsxwriter writes no error cell: the formula that is the error constant, with it
-                // as its result, reads as the error in every spreadsheet.
+                // as its result, which the rows' rewriter makes an error cell.
                 std::string text =
                     Utf16ToUtf8(cell.ValueType() == zvtError ? cell.AsString()
                                                              : std::u16string(ErrorValueText(kErrorNum)));
-                Check(worksheet_write_formula_str(ws, sr, sc, text.c_str(), format, text.c_str()));
+                Check(worksheet_write_formula_str(ws, sr, sc, LibraryText(text), format, LibraryText(text)));
             } else if (cell.ValueType() == zvtNull) {
                 Check(worksheet_write_blank(ws, sr, sc, format));
             } else {
@@ -491,7 +537,7 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
                 if (view.size() > kMaxStringLength)
                     view = view.substr(0, kMaxStringLength);
                 std::string text = Utf16ToUtf8(EscapeXlsxText(view));
-                Check(worksheet_write_string(ws, sr, sc, text.c_str(), format));
+                Check(worksheet_write_string(ws, sr, sc, LibraryText(text), format));
             }
         }
     }
@@ -562,9 +608,9 @@ class TLxwWorkbook {
         // A name the library refuses is told before workbook_add_worksheet, which would print it, and
         // a failed workbook_add_worksheet leaves a workbook that workbook_close cannot take.
         if (!name.empty())
-            Check(workbook_validate_sheet_name(wb_, name.c_str()));
+            Check(workbook_validate_sheet_name(wb_, LibraryText(name)));
         errno = 0;
-        lxw_worksheet* ws = workbook_add_worksheet(wb_, name.empty() ? nullptr : name.c_str());
+        lxw_worksheet* ws = workbook_add_worksheet(wb_, name.empty() ? nullptr : LibraryText(name));
         if (!ws)
             throw TXlsxWriteFailure(std::strerror(errno ? errno : ENOMEM));
         sheets_.push_back(ws);
@@ -818,8 +864,7 @@ void WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& t
     TSideFile plain(tempPath);
     for (auto& part : parts)
         if (path == TSheetRowsPath::Pieces && part->HasCells)
-            part->Rows.emplace(tempPath,
-                               part->Mend.Shortest || part->Mend.Formulas ? &part->Numbers : nullptr);
+            part->Rows.emplace(tempPath, part->Mend.Any() ? &part->Numbers : nullptr);
     WriteWorkbook(sheets, parts, plain.Path(), folder, constantMemory);
 
     std::map<std::string, TEntryRewriter*, std::less<>> rewriters;
@@ -829,7 +874,7 @@ void WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& t
         const std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
         if (part.Rows)
             owned.push_back(std::make_unique<TSheetDataRewriter>(&*part.Rows, name));
-        else if (part.Mend.Shortest || part.Mend.Formulas)
+        else if (part.Mend.Any())
             owned.push_back(std::make_unique<TSheetNumbersRewriter>(part.Numbers));
         else
             continue;

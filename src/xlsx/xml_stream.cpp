@@ -281,6 +281,10 @@ bool TXmlStream::Skipping() const {
     return impl_->skipDepth > 0;
 }
 
+bool TXmlStream::CaughtUp() const {
+    return impl_->parser && xmlByteConsumed(impl_->parser) == static_cast<long>(impl_->fed);
+}
+
 void TXmlStream::SkipLines(size_t lineFeeds) {
     if (!impl_->skips.empty() && impl_->skips.back().FedBefore == impl_->fed)
         impl_->skips.back().LineFeeds += lineFeeds;

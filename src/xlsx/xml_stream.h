@@ -99,6 +99,9 @@ class TXmlStream {
     void Parse(size_t filled, bool last, std::string_view partName);
     // True inside a subtree that is not delivered.
     bool Skipping() const;
+    // True when the parser has taken in every byte it was given: nothing waits for more text (as an
+    // "&" waits for its ";"), so no fault lies in what came before.
+    bool CaughtUp() const;
     // The bytes fed from now on follow lineFeeds more line feeds of the part than this stream was
     // given (those of fragments parsed elsewhere): messages give lines of the part.
     void SkipLines(size_t lineFeeds);

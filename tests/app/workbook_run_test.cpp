@@ -202,6 +202,35 @@ TEST(WholeWorkbooksCli, AWorkbookComparedWithItselfHasNoDifference) {
     EXPECT_EQ(r.exit, 0) << r.err << r.out;
 }
 
+// Chart, dialog and macro sheets and a sheet whose part is missing hold nothing to compare
+// (tests/data/gen/make_sheet_kinds.py): each is listed as not comparable with what it is and pairs with
+// none; they make no difference, and the worksheets keep their pane numbers.
+TEST(WholeWorkbooksCli, SheetsThatAreNoWorksheetsAreListedAsNotComparable) {
+    const std::string one = DataFile("app/sheet_kinds_1.xlsx"), two = DataFile("app/sheet_kinds_2.xlsx");
+    const CompareRun r = RunCompare({one, two, "--all-sheets", "--key", "编号"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    for (const char* line : {
+             "sheet 数据 = 数据: differences: 1 cells in 1 rows",
+             "sheet 尾 = 尾: not compared",
+             "sheets only in file 1: (none)\nsheets only in file 2: (none)\n",
+             "sheet not comparable in file 1: 图表1: 图表工作表，不可比较\n",
+             "sheet not comparable in file 1: 对话框1: 对话框工作表，不可比较\n",
+             "sheet not comparable in file 1: 宏1: 宏表，不可比较\n",
+             "sheet not comparable in file 1: 缺失: 工作表 \"缺失\" 无法打开: 工作簿的关系中没有它的关系 "
+             "rId9",
+             "sheet not comparable in file 2: 图表1: 图表工作表，不可比较\n",
+             "total: 2 sheet pairs, 0 sheets without a partner",
+         })
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(RunCompare({one, one, "--all-sheets", "--fail-on-diff"}).exit, 0);
+
+    TDezeDataGrid grid;
+    std::vector<std::u16string> names;
+    OpenWorkbookAsPane(grid, one, 2, &names);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"数据", u"缺失", u"尾"}));
+    EXPECT_EQ(grid.Cells(1, 1).AsString(), u"尾");
+}
+
 // The CSV has a first column naming the pair of each line; the page a contents table linking a section
 // per pair, and the sheets without a partner.
 TEST(WholeWorkbooksCli, CsvAndHtmlReportsHoldEveryPair) {

@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextItem>
+#include <algorithm>
 #include <vector>
 
 #include "app/qt/grid_layout.h"
@@ -170,6 +171,58 @@ TEST_F(GridPainterTest, AGeneralNumberTooWideShrinksWhileFormattedOnesShowHashes
     EXPECT_EQ(hashFills, 4) << "the formatted number and the date join the two '#' cells of the sheet";
     EXPECT_EQ(Find(items, "2024-03-01"), nullptr);
     EXPECT_EQ(grid.Cells(4, 9).AsString(), u"1234.5678901") << "the cell's own text stays whole";
+}
+
+// Under General alignment numbers sit on the right, texts on the left and booleans and errors in the
+// middle, as spreadsheets place them; an alignment of the cell's own comes first.
+TEST(GridPainterAlign, BooleansAndErrorsAreCentredUnlessTheCellHasItsOwnAlignment) {
+    enum Where { Left, Centre, Right };
+    struct Case {
+        const char* what;
+        void (*set)(TZcCell&);
+        uint8_t align;
+        const char* shown;
+        Where where;
+    };
+    const Case cases[] = {
+        {"a boolean", [](TZcCell& c) { c.SetBoolean(true); }, haGeneral, "TRUE", Centre},
+        {"an error", [](TZcCell& c) { c.SetError(kErrorNA); }, haGeneral, "#N/A", Centre},
+        {"a number", [](TZcCell& c) { c.SetNumber(5); }, haGeneral, "5", Right},
+        {"a text", [](TZcCell& c) { c.SetString(u"ab"); }, haGeneral, "ab", Left},
+        {"a boolean aligned left", [](TZcCell& c) { c.SetBoolean(false); }, haLeft, "FALSE", Left},
+        {"an error aligned right", [](TZcCell& c) { c.SetError(kErrorDiv0); }, haRight, "#DIV/0!", Right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDezeDataGrid grid;
+        grid.SetColCount(3);
+        grid.SetRowCount(3);
+        grid.SetColWidth(1, 300);
+        if (c.align != haGeneral) {
+            TZcStyle style;
+            style.HorzAlign = c.align;
+            grid.Cells(1, 1).SetStyle(style);
+        }
+        c.set(grid.EnsureCell(1, 1));
+        TZcGridLayout layout;
+        layout.Rebuild(grid);
+        layout.SetViewport(640, 400);
+        TZcFontCache fonts;
+        RecordingDevice device;
+        {
+            QPainter p(&device);
+            TZcGridPainter painter(grid, layout, fonts, QFont());
+            painter.Paint(p, QRect(0, 0, 640, 400));
+        }
+        const auto& items = device.engine.Items;
+        const auto item = std::find_if(items.begin(), items.end(),
+                                       [&](const TextRecorder::Item& i) { return i.Text == c.shown; });
+        ASSERT_NE(item, items.end());
+        // Where the text starts within the 300 pixels of its cell.
+        const double at = item->Pos.x() - layout.ColX(1);
+        const Where where = at < 60 ? Left : at < 200 ? Centre : Right;
+        EXPECT_EQ(where, c.where) << at;
+    }
 }
 
 TEST_F(GridPainterTest, TextsSpillIntoEmptyNeighbours) {

@@ -179,12 +179,36 @@ TEST(CsvSave, NumbersReadFromTextKeepTheTextTheyWereWrittenAs) {
     const std::string saved = CsvBytesFromGrid(grid, format, TCsvNumbers::AsShown);
     EXPECT_NE(saved.find("4181.305,12000.00\r\n"), std::string::npos);
     EXPECT_NE(saved.find("-3.80,11990.50\r\n"), std::string::npos);
+}
 
-    // Forms no decimal format shows stay as General shows them; tiny ones keep their decimals.
-    TDezeDataGrid forms;
-    ReadText(forms, "1.50e3,0.00001,-0,0.10\n");
-    EXPECT_EQ(CsvBytesFromGrid(forms, {TCsvEncoding::Utf8, u','}, TCsvNumbers::AsShown),
-              "1500,0.00001,0,0.10\r\n");
+TEST(CsvSave, EveryFormOfANumberIsWrittenBackAsTheFileHadIt) {
+    struct Case {
+        const char* field;
+        const char* general;  // what the comparisons see
+    };
+    const Case cases[] = {
+        {"1e5", "100000"},  {"1E5", "100000"},   {"1E+05", "100000"},  {"1e+5", "100000"},
+        {"1e-05", "1E-05"}, {"-1.5e3", "-1500"}, {"1.50e3", "1500"},   {"12e3", "12000"},
+        {"0e0", "0"},       {"1E+20", "1E+20"},  {"-0", "0"},          {"-0.0", "0"},
+        {"-0.00e0", "0"},   {"0.10", "0.1"},     {"0.00001", "1E-05"}, {"4181.30", "4181.3"},
+        {"+5", "+5"},       {".5", ".5"},        {"5.", "5."},         {"007", "007"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        TDezeDataGrid grid;
+        ReadText(grid, std::string(c.field) + ",x\n");
+        EXPECT_EQ(Utf16ToUtf8(grid.Cells(1, 1).AsString()), c.general);
+        EXPECT_EQ(Utf16ToUtf8(grid.Cells(1, 1).Text()), c.field) << "the pane shows the field";
+        EXPECT_EQ(CsvBytesFromGrid(grid, {TCsvEncoding::Utf8, u','}, TCsvNumbers::AsShown),
+                  std::string(c.field) + ",x\r\n");
+    }
+
+    // Once the cell holds another number, it is written as General shows it.
+    TDezeDataGrid changed;
+    ReadText(changed, "1e5,-0\n");
+    changed.Cells(1, 1).SetAsFloat(5);
+    changed.Cells(2, 1).SetAsFloat(0);
+    EXPECT_EQ(CsvBytesFromGrid(changed, {TCsvEncoding::Utf8, u','}, TCsvNumbers::AsShown), "5,0\r\n");
 }
 
 TEST(CsvSave, ACharacterGb18030LacksFailsTheSaveNamingIt) {

@@ -51,6 +51,8 @@ TEST(XlsxPackageFaults, EachOpensWholeOrNamesWhatIsMissing) {
     };
     const Case cases[] = {
         {"empty_package_rels.xlsx", "a|b|5", {}},
+        {"corrupted_package_rels.xlsx", "a|b|5", {}},
+        {"empty_shared_string_value.xlsx", "|b|5", {}},
         {"invalid_dos_date.xlsx", "a|b|5", {}},
         {"missing_shared_strings.xlsx", "", {"共享字符串", "xl/sharedStrings.xml"}},
         {"missing_styles.xlsx", "", {"样式", "xl/styles.xml"}},
@@ -71,6 +73,29 @@ TEST(XlsxPackageFaults, EachOpensWholeOrNamesWhatIsMissing) {
         EXPECT_EQ(outcome.Kind, TFileErrorKind::Damaged);
         for (const std::string& m : c.mentions)
             EXPECT_NE(outcome.Error.find(m), std::string::npos) << m << " in " << outcome.Error;
+    }
+}
+
+// A sheet whose relationship the workbook lacks stays in the list, so the sheets after it keep their
+// numbers; opening it says which sheet and which relationship.
+TEST(XlsxPackageFaults, ASheetWithoutATargetKeepsItsPlaceAndSaysWhyItDoesNotOpen) {
+    TXlsxReader reader(Fault("missing_sheet_target.xlsx"));
+    std::vector<std::string> names;
+    for (const TXlsxSheetInfo& info : reader.Worksheets())
+        names.push_back(Utf16ToUtf8(info.Name));
+    EXPECT_EQ(names, (std::vector<std::string>{"Sheet1", "Gone", "Sheet3"}));
+    TDezeDataGrid grid;
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColCount(1);
+    reader.ImportSheet(grid, 2);
+    EXPECT_EQ(grid.Cells(1, 1).AsString(), u"3");
+    try {
+        reader.ImportSheet(grid, 1);
+        ADD_FAILURE() << "the sheet without a part opened";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Kind(), TFileErrorKind::Damaged);
+        for (const char* m : {"\"Gone\"", "rId9"})
+            EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << m << " in " << e.what();
     }
 }
 

@@ -228,6 +228,7 @@ TEST(Save, TextsKeepEveryUtf16UnitInBothFormats) {
         u"pair \U0001F600",
         u"_x0041_ stays",
         u"tab\tline\nend",
+        std::u16string(u"ab\0cd", 5),
     };
     TDezeDataGrid grid;
     for (size_t i = 0; i < std::size(texts); ++i)
@@ -238,6 +239,44 @@ TEST(Save, TextsKeepEveryUtf16UnitInBothFormats) {
             EXPECT_EQ(back.Cells(1, static_cast<int>(i) + 1).AsString(), texts[i])
                 << extension << " text " << i;
     });
+}
+
+// Error values become error cells (t="e"), and a text keeps what follows a U+0000 (as _x0000_) and
+// what reads as an escape (_x0041_ as _x005F_x0041_): openpyxl, which reads the file's texts as they
+// stand, sees error cells, the escapes and the text after them.
+TEST(Save, ErrorValuesAreErrorCellsAndTextsKeepEveryCharacter) {
+    TDezeDataGrid grid;
+    grid.EnsureCell(1, 1).SetError(kErrorNA);
+    grid.EnsureCell(2, 1).SetError(kErrorDiv0);
+    grid.EnsureCell(3, 1).SetNumber(std::nan(""));
+    grid.Cells(4, 1).SetAsString(std::u16string(u"ab\0cd", 5));
+    grid.Cells(5, 1).SetAsString(u"_x0041_");
+    grid.Cells(6, 1).SetAsString(u"#N/A");
+    TempDir dir;
+    const std::string path = dir.File("errors.xlsx");
+    SaveToXlsx(grid, path, u"Sheet1");
+    const std::string script =
+        "import sys\n"
+        "try:\n"
+        "    import openpyxl\n"
+        "except ImportError:\n"
+        "    sys.exit(77)\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "print(' '.join('%s:%s:%s' % (c.coordinate, c.data_type, c.value) for row in ws.iter_rows() for c in "
+        "row))\n";
+    auto r = test::RunProgram({"/usr/bin/python3", "-c", script, path});
+    PELSORA_REQUIRE(r.exitCode != 77, "python3-openpyxl");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "A1:e:#N/A B1:e:#DIV/0! C1:e:#NUM! D1:s:ab_x0000_cd E1:s:_x005F_x0041_ F1:s:#N/A\n");
+
+    TDezeDataGrid back;
+    back.SetRowCount(1);
+    LoadFromXlsx(back, path, 0);
+    EXPECT_EQ(back.Cells(1, 1).ValueType(), zvtError);
+    EXPECT_EQ(back.Cells(3, 1).AsString(), u"#NUM!");
+    EXPECT_EQ(back.Cells(4, 1).AsString(), std::u16string(u"ab\0cd", 5));
+    EXPECT_EQ(back.Cells(5, 1).AsString(), u"_x0041_");
+    EXPECT_EQ(back.Cells(6, 1).ValueType(), zvtString);
 }
 
 // The texts of a pane beside its cells: the sheet's name, a font's name and a number format. .xls

@@ -446,7 +446,7 @@ std::string ImportError(const std::vector<uint8_t>& bytes) {
     std::vector<std::string> messages;
     std::vector<std::unique_ptr<TDezeDataGrid>> grids;
     for (TXlsxParallelism p : {TXlsxParallelism{1, 0}, TXlsxParallelism{3, 1}, TXlsxParallelism{3, 700},
-                               TXlsxParallelism{3, 64 * 1024}}) {
+                               TXlsxParallelism{3, 64 * 1024}, TXlsxParallelism{3, 0}}) {
         grids.push_back(std::make_unique<TDezeDataGrid>());
         messages.emplace_back();
         try {
@@ -480,22 +480,45 @@ TEST(XmlFaults, AreReportedAtTheirLineInThePartWhereverTheFragmentsAreCut) {
         const char* name;
         int rows;
         const char* encoding;
-        std::string fault;  // in row 100, line 102
+        std::string fault;
         const char* reason;
+        int faulty = 100;  // the row, on line faulty + 2
     };
     const Case cases[] = {
         {"a byte pair GBK cannot convert, large", 10000, "GBK", "\xC4\xEA\xFF\xFF", "GBK cannot convert"},
         {"a byte pair GBK cannot convert, small", 150, "GBK", "\xC4\xEA\xFF\xFF", "GBK cannot convert"},
         {"malformed XML in UTF-8, large", 10000, "UTF-8", "<b>", "mismatch"},
         {"malformed XML in GBK, small", 150, "GBK", "\xC4\xEA<b>", "mismatch"},
+        {"malformed XML in the last row", 20000, "UTF-8", "<b>", "mismatch", 20000},
+        {"a bare ampersand in the last row", 20000, "UTF-8", "R & D", "EntityRef", 20000},
     };
     for (const Case& c : cases) {
         std::string message =
-            ImportError(WorkbookOfSheetPart(SheetLines(c.rows, c.encoding, 100, c.fault), ""));
-        EXPECT_NE(message.find("xl/worksheets/sheet1.xml 的 XML 无效 (第 102 行"), std::string::npos)
+            ImportError(WorkbookOfSheetPart(SheetLines(c.rows, c.encoding, c.faulty, c.fault), ""));
+        const std::string line = "第 " + std::to_string(c.faulty + 2) + " 行";
+        EXPECT_NE(message.find("xl/worksheets/sheet1.xml 的 XML 无效 (" + line), std::string::npos)
             << c.name << ": " << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << c.name << ": " << message;
     }
+}
+
+// A fault before the rows that the parser meets only once it has looked far ahead (a bare "&" waits
+// for a ";"): every path stops before the rows, and the grid stays empty.
+TEST(XmlFaults, AFaultBeforeTheRowsLeavesNoRowOnAnyPath) {
+    std::string xml = kDecl + "<worksheet xmlns=\"" + kMainNs +
+                      "\"><sheetViews><sheetView workbookViewId=\"0\">R & D</sheetView></sheetViews>"
+                      "<sheetData>\n";
+    for (int r = 1; r <= 3000; ++r)
+        xml += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" +
+               std::to_string(r) + "</v></c></row>\n";
+    xml += "</sheetData></worksheet>\n";
+    const std::vector<uint8_t> bytes = WorkbookOfSheetPart(xml, "");
+    const std::string message = ImportError(bytes);
+    EXPECT_NE(message.find("xl/worksheets/sheet1.xml 的 XML 无效 (第 2 行"), std::string::npos) << message;
+    TDezeDataGrid grid;
+    EXPECT_THROW(TXlsxReader(bytes, {3, 700}).ImportSheet(grid, 0), EFileError);
+    EXPECT_EQ(grid.CellAt(1, 1), nullptr);
+    EXPECT_EQ(grid.CellAt(1, 3000), nullptr);
 }
 
 TEST(XmlFaults, APartInAnotherEncodingIsReadWhole) {

@@ -94,7 +94,9 @@ int HorzFlags(uint8_t align, TZcCellValueType type) {
             return Qt::AlignHCenter;  // distributed
         case haRight:
             return Qt::AlignRight;
-        default:  // haGeneral: numbers to the right, texts to the left
+        default:  // haGeneral: numbers to the right, booleans and errors centred, texts to the left
+            if (type == zvtBoolean || type == zvtError)
+                return Qt::AlignHCenter;
             return type == zvtNumber || type == zvtInteger ? Qt::AlignRight : Qt::AlignLeft;
     }
 }

@@ -5,6 +5,11 @@ relationships or parts as files from other programs have them, and copies the .x
 "b", 5), so that every part is as small as it can be:
 
 - empty_package_rels.xlsx: _rels/.rels is empty (0 bytes); the workbook is at xl/workbook.xml.
+- corrupted_package_rels.xlsx: _rels/.rels holds "CORRUPTED", no XML (as in test files of other
+  readers); the workbook is at xl/workbook.xml.
+- empty_shared_string_value.xlsx: A1 is a shared-string cell with an empty <v/>.
+- missing_sheet_target.xlsx: three sheets, the second ("Gone") with a relationship id (rId9) the
+  workbook's relationships lack; the third holds the number 3 in A1.
 - missing_shared_strings.xlsx: the workbook's relationships name xl/sharedStrings.xml, which the
   package lacks.
 - no_shared_strings.xlsx: no shared-string part and no relationship to one, yet cells of type "s".
@@ -14,6 +19,8 @@ relationships or parts as files from other programs have them, and copies the .x
 - fault_before_sheet_data.xlsx: the sheet's XML breaks on line 2, before <sheetData>, which holds
   2 000 rows on lines of their own: a bare "&", which the parser reports only once it has looked for
   a ";" far ahead.
+- fault_in_sheet_views.xlsx: the same fault (a bare "&") in <sheetViews>, before some 100 rows: the
+  import fails on every path and leaves no row.
 - spreadsheet.ods: an OpenDocument spreadsheet (mimetype first and stored, as the format wants).
 - empty.xlsx: 0 bytes.
 
@@ -111,7 +118,21 @@ def dos_date_zero(path, part):
 def main():
     os.makedirs(OUT, exist_ok=True)
     package("empty_package_rels.xlsx", parts(package_rels=""))
+    package("corrupted_package_rels.xlsx", parts(package_rels="CORRUPTED"))
+    package("empty_shared_string_value.xlsx",
+            parts(sheet=(SHEET % (MAIN, 1)).replace('<c r="A1" t="s"><v>0</v></c>', '<c r="A1" t="s"><v/></c>')))
     package("missing_shared_strings.xlsx", parts(strings=None))
+    three = WORKBOOK.replace('<sheet name="Sheet1" sheetId="1" r:id="rId1"/>',
+                             '<sheet name="Sheet1" sheetId="1" r:id="rId1"/><sheet name="Gone" sheetId="2" r:id="rId9"/>'
+                             '<sheet name="Sheet3" sheetId="3" r:id="rId4"/>')
+    rels = workbook_rels().replace(
+        '</Relationships>',
+        '<Relationship Id="rId4" Type="%s/worksheet" Target="worksheets/sheet3.xml"/></Relationships>' % REL)
+    sheet3 = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<worksheet xmlns="%s"><sheetData>'
+              '<row r="1"><c r="A1"><v>3</v></c></row></sheetData></worksheet>' % MAIN)
+    package("missing_sheet_target.xlsx",
+            [(name, three if name == "xl/workbook.xml" else text) for name, text in parts(rels=rels)] +
+            [("xl/worksheets/sheet3.xml", sheet3)])
     package("no_shared_strings.xlsx", parts(rels=workbook_rels(strings=False), strings=None))
     package("string_index_past_table.xlsx", parts(sheet=SHEET % (MAIN, 5)))
     package("missing_styles.xlsx", parts(rels=workbook_rels(styles=True)))
@@ -122,7 +143,11 @@ def main():
     broken = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
               '<worksheet xmlns="%s"><sheetPr>R & D</sheetPr><sheetData>\n%s'
               '</sheetData></worksheet>\n' % (MAIN, rows))
-    package("fault_before_sheet_data.xlsx", parts(sheet=broken), seed=False)
+    package("fault_before_sheet_data.xlsx", parts(sheet=broken))
+    views = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+             '<worksheet xmlns="%s"><sheetViews><sheetView workbookViewId="0">R & D</sheetView></sheetViews>'
+             '<sheetData>\n%s</sheetData></worksheet>\n' % (MAIN, rows[:6000]))
+    package("fault_in_sheet_views.xlsx", parts(sheet=views[:views.rindex("</row>") + 6] + "\n</sheetData></worksheet>\n"))
 
     ods = os.path.join(OUT, "spreadsheet.ods")
     with zipfile.ZipFile(ods, "w", zipfile.ZIP_DEFLATED) as z:
