@@ -395,7 +395,8 @@ class TSheetImporter {
         const bool shared = f.IsSharedFormulaRef(masterRow, masterCol);
         std::string text;
         try {
-            text = shared ? SharedFormulaText(sheet_, SharedAt(c, r), c, r) : FormulaText(*sheet_.Workbook, f);
+            text =
+                shared ? SharedFormulaText(sheet_, SharedAt(c, r), c, r) : FormulaText(*sheet_.Workbook, f);
         } catch (const EFileError&) {
             // A token list that cannot be rendered loses the formula, not the cell's result or the
             // rest of the sheet.
