@@ -214,16 +214,14 @@ void OpenXlsxAll(const std::string& path, std::vector<std::u16string>& names, co
 
 std::string SaveXlsxPane(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
                          const TPaneSource*) {
-    SaveToXlsx(grid, path, sheetName);
-    return {};
+    return SaveToXlsx(grid, path, sheetName);
 }
 
 std::string SaveXlsxAll(const TSheetsToSave& sheets, const std::string& path, const TPaneSource*) {
     std::vector<TXlsxSheetToSave> list;
     for (const auto& [grid, name] : sheets)
         list.push_back({grid, name});
-    SaveSheetsToXlsx(list, path);
-    return {};
+    return SaveSheetsToXlsx(list, path);
 }
 
 // ------------------------------------------------------------------ delimited text

@@ -1,5 +1,6 @@
 #include "xlsio/grid_entry.h"
 
+#include "grid/cell_list_note.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "xlsio/excel_helper.h"
@@ -42,23 +43,10 @@ bool HasValueBeyond(const TDezeDataGrid& grid, int firstRow, int firstCol) {
 // The one line naming the cells of range whose formulas an .xls file cannot hold (there is no
 // formula compiler here: they are saved as their texts); empty when there are none.
 std::string LostFormulasNote(const TDezeDataGrid& grid, const TZcRange& range) {
-    constexpr int kNamed = 10;  // cells named before "等"
-    std::string names;
-    int count = 0;
-    for (int r = range.Top; r <= range.Bottom; ++r)
-        for (const TZcCell& cell : grid.RowCells(r)) {
-            const int c = TZcRowCells::Column(cell);
-            if (c < range.Left || c > range.Right || cell.ValueType() != zvtFormula ||
-                !IsFormulaText(cell.TextView()))
-                continue;
-            if (++count <= kNamed)
-                names += (count > 1 ? "、" : "") + Utf16ToUtf8(ColumnRefName(c - range.Left + 1)) +
-                         std::to_string(r - range.Top + 1);
-        }
-    if (count == 0)
-        return {};
-    return "单元格 " + names + (count > kNamed ? " 等 " + std::to_string(count) + " 个单元格" : "") +
-           " 的公式无法存入 .xls 文件，已存为公式文本";
+    std::string cells = CellListNote(grid, range, [](const TZcCell& cell, int, int) {
+        return cell.ValueType() == zvtFormula && IsFormulaText(cell.TextView());
+    });
+    return cells.empty() ? cells : cells + " 的公式无法存入 .xls 文件，已存为公式文本";
 }
 
 void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex) {

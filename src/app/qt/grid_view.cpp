@@ -69,6 +69,7 @@ void TZcGridView::Invalidated() {
     KeepUserColumnWidths();
     dirty_ = true;
     viewport()->update();
+    emit gridChanged();
 }
 
 const TZcGridLayout& TZcGridView::Layout() {

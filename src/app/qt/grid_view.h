@@ -102,6 +102,8 @@ class TZcGridView : public QAbstractScrollArea {
     void fileDropped(const QString& path);
     // Ctrl+wheel over the view: steps > 0 to zoom in, < 0 to zoom out, one per notch of the wheel.
     void zoomStepped(int steps);
+    // Something the grid shows changed: a value, the selection, the content as a whole.
+    void gridChanged();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -25,6 +25,7 @@
 #include <tuple>
 
 #include "app/qt/compare_options_ui.h"
+#include "app/qt/formula_line_ui.h"
 #include "app/qt/grid_view.h"
 #include "app/qt/pane_view_ui.h"
 #include "app/qt/pane_zoom.h"
@@ -118,7 +119,15 @@ void TForm1::createWidgets() {
     createSettingsPanel();
     AdvSplitter1->addWidget(Panel_con);
     createPanes();
-    AdvSplitter1->addWidget(RzSplitter1);
+    // The formula line stands above the panes, beside the settings sheet.
+    auto* panes = new QWidget(AdvSplitter1);
+    auto* paneColumn = new QVBoxLayout(panes);
+    paneColumn->setContentsMargins(0, 0, 0, 0);
+    paneColumn->setSpacing(0);
+    FormulaLine = new TFormulaLineUi(panes, Excel1, Excel2);
+    paneColumn->addWidget(FormulaLine->Widget());
+    paneColumn->addWidget(RzSplitter1, 1);
+    AdvSplitter1->addWidget(panes);
     AdvSplitter1->setStretchFactor(1, 1);
 
     createStatusBar();

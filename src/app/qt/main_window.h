@@ -27,6 +27,7 @@ class QToolButton;
 namespace pelsora {
 
 class TCompareOptionsUi;
+class TFormulaLineUi;
 class TPaneViewUi;
 class TPaneZoom;
 class TQuickSetupUi;
@@ -133,7 +134,8 @@ class TForm1 : public QMainWindow, public UiPort {
     TQuickSetupUi* QuickSetup = nullptr;  // "按标题配对", "建议关键列", "快速比较"
     // Under the settings sheet: the rows without a partner (keyed), 行对齐 and 列对齐 (region).
     TSettingsLinesUi* SettingsLines = nullptr;
-    TWorkbookUi* Workbooks = nullptr;  // "比较整个工作簿" and its list of sheet pairs
+    TWorkbookUi* Workbooks = nullptr;       // "比较整个工作簿" and its list of sheet pairs
+    TFormulaLineUi* FormulaLine = nullptr;  // the selected cell's formula, above the panes
     TPaneViewUi* PaneView = nullptr;  // "采用对方的值", "只显示差异行", "最近打开的文件" in the pane menus
     TPaneZoom* PaneZoom = nullptr;  // Ctrl+wheel and Ctrl+0 over the panes, the zoom in the status bar
 
