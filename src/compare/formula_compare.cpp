@@ -135,15 +135,15 @@ std::optional<TDiffKind> CompareFormulas(std::u16string_view formula1, std::u16s
 namespace pelsora {
 
 std::u16string FormulaTextOf(const TZcCell* cell) {
-    if (!cell || cell->ValueType() != zvtFormula || !IsFormulaText(cell->TextView()))
-        return {};
-    return std::u16string(cell->TextView());
+    return cell && cell->HasFormula() ? std::u16string(cell->FormulaText()) : std::u16string();
 }
 
 void PasteFormula(TDezeDataGrid& grid, int col, int row, std::u16string_view formula, int fromCol,
                   int fromRow) {
-    grid.Cells(col, row).SetValue(TZcValue::FromFormula(
-        ShiftFormula(formula, int64_t{row} - fromRow, int64_t{col} - fromCol, {kMaxGridRows, kMaxGridCols})));
+    TZcFormula f;
+    f.Text =
+        ShiftFormula(formula, int64_t{row} - fromRow, int64_t{col} - fromCol, {kMaxGridRows, kMaxGridCols});
+    grid.SetCellFormula(col, row, std::move(f));
 }
 
 }  // namespace pelsora

@@ -340,9 +340,9 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
     lines.emplace_back("差异单元格数", Number(s.DifferentCells));
     // The formula kinds, among the differing cells, where the run compared formulas.
     if (setup.Options.Formulas) {
-        lines.emplace_back("  公式不同", Number(s.FormulasChanged));
-        lines.emplace_back("  公式改为常量", Number(s.FormulasToConstants));
-        lines.emplace_back("  常量改为公式", Number(s.ConstantsToFormulas));
+        lines.emplace_back("公式不同的单元格", Number(s.FormulasChanged));
+        lines.emplace_back("公式改为常量的单元格", Number(s.FormulasToConstants));
+        lines.emplace_back("常量改为公式的单元格", Number(s.ConstantsToFormulas));
     }
     for (size_t i = 0; i < s.CellsPerColumn.size() && i < setup.Columns.size(); ++i) {
         // A region may span thousands of columns: only those with differences are listed.
