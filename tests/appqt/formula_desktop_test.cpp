@@ -26,6 +26,13 @@ constexpr int kSettleMs = 3000;
 
 class DesktopFormulas : public DesktopPriceListTest {};
 
+// The amount of a row as the workbook computes it: quantity times price.
+TZcFormula AmountFormula(int row) {
+    TZcFormula f;
+    f.Text = u"=B" + Utf8ToUtf16(std::to_string(row)) + u"*C" + Utf8ToUtf16(std::to_string(row));
+    return f;
+}
+
 // Two versions of an order list: file 2 has a row inserted above the items, which moved every formula
 // a row down, and the amount of item "B-2" typed over its formula with the same value.
 void MakeOrderLists(const std::string& file1, const std::string& file2) {
@@ -62,14 +69,12 @@ TEST_F(DesktopFormulas, ComparedWhenAskedAndReachedWithF3) {
     Wb().Panes().OpenFileInPane(Pane::File1, a);
     Wb().Panes().OpenFileInPane(Pane::File2, b);
     // The amounts as the workbooks compute them; file 2's B-2 (row 4) holds a typed number.
-    TDezeDataGrid& file1 = Wb().Grid(Pane::File1);
-    TDezeDataGrid& file2 = Wb().Grid(Pane::File2);
+    TDezeDataGrid& pane1 = Wb().Grid(Pane::File1);
+    TDezeDataGrid& pane2 = Wb().Grid(Pane::File2);
     for (int row = 2; row <= 4; ++row)
-        file1.SetCellFormula(
-            4, row, {u"=B" + Utf8ToUtf16(std::to_string(row)) + u"*C" + Utf8ToUtf16(std::to_string(row))});
+        pane1.SetCellFormula(4, row, AmountFormula(row));
     for (int row : {2, 3, 5})
-        file2.SetCellFormula(
-            4, row, {u"=B" + Utf8ToUtf16(std::to_string(row)) + u"*C" + Utf8ToUtf16(std::to_string(row))});
+        pane2.SetCellFormula(4, row, AmountFormula(row));
     form->StateChanged();
     {
         DialogScript script;
@@ -102,8 +107,8 @@ TEST_F(DesktopFormulas, ComparedWhenAskedAndReachedWithF3) {
                       form->Excel1->CellRect(1, 1).center());
     ASSERT_TRUE(form->Excel1->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
-    EXPECT_EQ(std::pair(file1.Selection().CurCol, file1.Selection().CurRow), std::pair(4, 3));
-    EXPECT_EQ(ColorToRGB(file1.CellColor(4, 3)), ColorToRGB(kDefaultFormulaColor));
+    EXPECT_EQ(std::pair(pane1.Selection().CurCol, pane1.Selection().CurRow), std::pair(4, 3));
+    EXPECT_EQ(ColorToRGB(pane1.CellColor(4, 3)), ColorToRGB(kDefaultFormulaColor));
 
     const QRect cell = form->Excel1->CellRect(4, 3);
     QHelpEvent help(QEvent::ToolTip, cell.center(), form->Excel1->viewport()->mapToGlobal(cell.center()));
