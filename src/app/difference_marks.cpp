@@ -7,9 +7,9 @@
 namespace pelsora {
 
 TMarkList DifferenceMarks(const TDezeDataGrid& pane, const TMarkColors& colors) {
-    TColor marks[2];
+    TColor marks[3];
     int markCount = 0;
-    for (TColor c : {colors.Differ, colors.NoPartner}) {
+    for (TColor c : {colors.Differ, colors.NoPartner, colors.Formula}) {
         const TColor rgb = ColorToRGB(c);
         if (rgb != kColorWhite)
             marks[markCount++] = rgb;

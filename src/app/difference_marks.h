@@ -18,7 +18,7 @@ struct TMarkFound {
 // Positions (row, col) of a pane's marked cells in row-major order.
 using TMarkList = std::vector<std::pair<int, int>>;
 
-// The data cells of the pane whose background, in RGB, is the differ or the no-partner colour (a
+// The data cells of the pane whose background, in RGB, is the differ, the no-partner or the formula colour (a
 // white mark colour marks nothing), in row-major order. One pass over the pane's cells.
 TMarkList DifferenceMarks(const TDezeDataGrid& pane, const TMarkColors& colors);
 

@@ -6,6 +6,7 @@
 
 #include "app/results_commands.h"
 #include "app/workbench.h"
+#include "compare/formula_compare.h"
 #include "grid/bulk_update.h"
 #include "platform/codepage.h"
 
@@ -208,11 +209,18 @@ void TResultsCommands::AdoptOtherValue(Pane p) {
             TBulkUpdate bulk(pane);
             TZcCellRef cell = pane.Cells(col, row);
             // As a copy in a spreadsheet: the value with its type (a number stays a number, a formula
-            // a formula) and the number format it is shown in; the cell keeps its colour and font.
-            if (const TZcCell* from = other.CellAt(partner.Col, partner.Row))
+            // a formula) and the number format it is shown in; the cell keeps its colour and font. A
+            // run that compared formulas copies the formula too, its references moved as a paste
+            // moves them.
+            const TRunRecord* run = wb_.results_.Last();
+            if (const TZcCell* from = other.CellAt(partner.Col, partner.Row)) {
                 cell.SetValue(from->Value());
-            else
+                if (const std::u16string formula = FormulaTextOf(from);
+                    run && run->Setup().Options.Formulas && !formula.empty())
+                    PasteFormula(pane, col, row, formula, partner.Col, partner.Row);
+            } else {
                 cell.Clear();
+            }
             const std::u16string& format = other.CellStyle(partner.Col, partner.Row).FormatString;
             if (pane.CellStyle(col, row).FormatString != format) {
                 TZcStyle style = cell.Style();
@@ -220,8 +228,8 @@ void TResultsCommands::AdoptOtherValue(Pane p) {
                 cell.SetStyle(style);
             }
             // The two cells agree now: the differ mark the run gave this cell goes with the difference.
-            if (const TRunRecord* run = wb_.results_.Last();
-                run && cell.Color() == run->Setup().Colors.Differ)
+            if (run && (cell.Color() == run->Setup().Colors.Differ ||
+                        (run->Setup().Options.Formulas && cell.Color() == run->Setup().Colors.Formula)))
                 cell.SetColor(kColorNone);
             return std::string();
         });

@@ -23,6 +23,11 @@ class TRunPartnerListener : public TCompareListener {
                      TDiffAction action, int markedPane) override {
         record_.CellsDiffer(pair, row1, row2, text1, text2, action, markedPane);
     }
+    void FormulasDiffer(int pair, int row1, int row2, TDiffKind kind, std::u16string_view text1,
+                        std::u16string_view text2, std::u16string_view formula1, std::u16string_view formula2,
+                        TDiffAction action, int markedPane) override {
+        record_.FormulasDiffer(pair, row1, row2, kind, text1, text2, formula1, formula2, action, markedPane);
+    }
     void SameMarked(int pane, int col, int row) override { record_.SameMarked(pane, col, row); }
     void RowWithoutPartner(int pane, int row, std::u16string_view key1, std::u16string_view key2) override {
         record_.RowWithoutPartner(pane, row, key1, key2);

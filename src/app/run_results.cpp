@@ -44,6 +44,9 @@ std::vector<TRunStop> RunStops(const TRunRecord& record) {
         stop.Line = static_cast<int32_t>(&d - record.Differences().data());
         switch (d.Kind) {
             case TDiffKind::Changed:
+            case TDiffKind::FormulaChanged:
+            case TDiffKind::FormulaToConstant:
+            case TDiffKind::ConstantToFormula:
                 if (d.Pair < 0 || static_cast<size_t>(d.Pair) >= setup.Columns.size())
                     continue;
                 stop.At[0] = {setup.Columns[static_cast<size_t>(d.Pair)].first, d.Row1};
@@ -200,10 +203,11 @@ std::optional<TDifferenceTexts> TRunResults::DifferenceAt(Pane p, int col, int r
             static_cast<size_t>(stop.Line) >= last->Differences().size())
             continue;
         const TDifference& d = last->Differences()[static_cast<size_t>(stop.Line)];
-        if (d.Kind != TDiffKind::Changed)
+        if (!IsCellKind(d.Kind))
             continue;
         return TDifferenceTexts{ShowInvisibles(Utf16ToUtf8(last->Text(d.Text1))),
-                                ShowInvisibles(Utf16ToUtf8(last->Text(d.Text2)))};
+                                ShowInvisibles(Utf16ToUtf8(last->Text(d.Text2))),
+                                Utf16ToUtf8(last->Text(d.Formula1)), Utf16ToUtf8(last->Text(d.Formula2))};
     }
     return std::nullopt;
 }

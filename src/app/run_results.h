@@ -27,9 +27,11 @@ struct TRunStop {
 };
 
 // The two texts a differing cell was compared with, as seen: invisible characters made visible
-// (ShowInvisibles). UTF-8.
+// (ShowInvisibles); and where the formulas differ (a formula kind), the two formulas, "" for a
+// constant. UTF-8.
 struct TDifferenceTexts {
     std::string Text1, Text2;
+    std::string Formula1, Formula2;
 };
 
 // Where a move went: the stop's places, its place (1-based) among the Count stops; Count 0 when the run

@@ -261,6 +261,22 @@ void TSettingsCommands::PickColor(int row) {
     });
 }
 
+void TSettingsCommands::PickFormulaColor() {
+    wb_.Guard([&] {
+        if (auto chosen = ui_.PickColor(ColorToRGB(ReadFormulaColor(set_)))) {
+            if (*chosen == ReadFormulaColor(set_))
+                return;
+            WriteFormulaColor(set_, *chosen);
+            wb_.settingsModified_ = true;
+            ui_.StateChanged();
+        }
+    });
+}
+
+TColor TSettingsCommands::FormulaColor() const {
+    return ReadFormulaColor(set_);
+}
+
 void TSettingsCommands::LockedCellTyped(int col, int row) {
     (void)col;
     (void)row;

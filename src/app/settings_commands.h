@@ -36,6 +36,9 @@ class TSettingsCommands {
     void SettingsCellTextChanged(int col, int row);  // a cell of the settings sheet edited in place
     void SettingsDblClick();                         // a double click on the settings sheet
     void PickColor(int row);  // "设置不同标示颜色" (8), "设置无对应记录颜色" (9)
+    // "公式差异颜色" of 比较选项: the mark of cells whose values agree and whose formulas differ.
+    void PickFormulaColor();
+    TColor FormulaColor() const;
     // A locked settings cell was typed into: the status bar says why nothing happens.
     void LockedCellTyped(int col, int row);
 

@@ -44,7 +44,7 @@ constexpr const char* kCompareUsage =
     "                           [--dump1 F.json] [--dump2 F.json] [--report F.html|F.csv|F.json]\n"
     "                           [--fail-on-diff] [--ignore-width] [--ignore-case] [--trim]\n"
     "                           [--ignore-space] [--by-value] [--abs-tol X] [--rel-tol Y]\n"
-    "                           [--align-rows] [--align-columns] [--strict]\n"
+    "                           [--formulas] [--align-rows] [--align-columns] [--strict]\n"
     "       pelsora-cli compare FILE1 FILE2 [--sheet1 N|NAME] [--sheet2 N|NAME] [--header-row R]\n"
     "                           [--key TITLE_OR_LETTER[,TITLE_OR_LETTER] | --key auto]\n"
     "                           [--pairs auto | --pairs \"A=B,...\"] [--action ACTION]\n"
@@ -201,6 +201,8 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     app.add_flag("--trim", o.Trim, "white space at both ends ignored");
     app.add_flag("--ignore-space", o.IgnoreSpace, "all white space ignored");
     app.add_flag("--by-value", o.ByValue, "texts that read as numbers compared by value");
+    app.add_flag("--formulas", o.Formulas,
+                 "formulas compared too (through the paired rows and columns), and copied where values are");
     app.add_flag("--align-rows", alignment.Rows, "region comparison: rows aligned as a diff aligns lines");
     app.add_flag("--align-columns", alignment.Columns,
                  "region comparison: columns paired by the titles in the regions' first row");
@@ -235,8 +237,8 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     if (!relText.empty())
         o.Tolerance.Rel = *ReadDecimal(Utf8ToUtf16(relText));
     o.ByValue = o.ByValue || !absText.empty() || !relText.empty();
-    const char* flags[] = {"--ignore-width", "--ignore-case", "--trim",   "--ignore-space",
-                           "--by-value",     "--abs-tol",     "--rel-tol"};
+    const char* flags[] = {"--ignore-width", "--ignore-case", "--trim",    "--ignore-space",
+                           "--by-value",     "--abs-tol",     "--rel-tol", "--formulas"};
     for (const char* flag : flags)
         if (app.count(flag) > 0)
             a.options = o;

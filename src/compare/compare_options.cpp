@@ -204,6 +204,8 @@ std::string DescribeOptions(const TCompareOptions& o) {
     if (o.ByValue)
         add("按数值比较（绝对容差 " + NumberToText(o.Tolerance.Abs) + "，相对容差 " +
             NumberToText(o.Tolerance.Rel) + "）");
+    if (o.Formulas)
+        add("比较公式");
     return out.empty() ? "无" : out;
 }
 

@@ -145,6 +145,7 @@ TRegionSettings RegionSettingsOf(const TCompareSetup& setup) {
     s.AlignRows = setup.Alignment.Rows;
     s.Bottom2 = region2.Bottom;
     s.NoPartnerColor = setup.Colors.NoPartner;
+    s.FormulaColor = setup.Colors.Formula;
     s.Options = setup.Options;
     s.AlignColumns = setup.Alignment.Columns;
     s.Right2 = region2.Right;
@@ -163,7 +164,7 @@ TCompareSetup SetupOfRecord(const TSettingsRecord& r) {
     s.File1.Key2 = TSetupNumber::Of(r.bj_gjzd_2);
     s.File2.Key1 = TSetupNumber::Of(r.dz_gjzd_1);
     s.File2.Key2 = TSetupNumber::Of(r.dz_gjzd_2);
-    s.Colors = {r.color_noeq, r.color_noin, r.color_eq};
+    s.Colors = {r.color_noeq, r.color_noin, r.color_eq, r.color_formula};
     for (const TSettingsPair& p : r.pairs) {
         s.Pairs.push_back({TColumnRef::Parse(Utf8ToUtf16(p.bj_fieldcol)),
                            TColumnRef::Parse(Utf8ToUtf16(p.dz_fieldcol)), Utf8ToUtf16(p.cltype),
@@ -190,6 +191,7 @@ TSettingsRecord RecordOfSetup(const TCompareSetup& s) {
     r.color_noeq = s.Colors.Differ;
     r.color_noin = s.Colors.NoPartner;
     r.color_eq = s.Colors.Same;
+    r.color_formula = s.Colors.Formula;
     for (const TSetupPair& p : s.Pairs)
         r.pairs.push_back(
             {Utf16ToUtf8(p.File1.Text), Utf16ToUtf8(p.File2.Text), Utf16ToUtf8(p.Action), p.Tolerance});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "compare/formula_compare.h"
 #include "platform/codepage.h"
 
 namespace pelsora {
@@ -69,6 +70,9 @@ struct TRun {
     std::u16string scratchA, scratchB;
     TCompareListener* listen = nullptr;
     bool rowMarked = false;  // a pair of the file 1 row being matched took the differ colour
+    // 比较公式: the rows and columns the run pairs, through which formulas are compared.
+    bool formulas = false;
+    TFormulaPairing pairing;
 
     TRun(TDezeDataGrid& e1, TDezeDataGrid& e2, const TKeyedSettings& settings)
         : g1(e1),
@@ -80,9 +84,27 @@ struct TRun {
           paint2(e2) {}
 };
 
-// The listener's view of a pair: the action it took and the pane whose cell took the differ colour.
+// The formulas of a pair's two cells and how they differ, when formulas are compared and differ.
+struct TPairFormulas {
+    std::u16string Formula1, Formula2;
+    std::optional<TDiffKind> Kind;
+};
+
+TPairFormulas PairFormulas(const TRun& run, const TPreparedPair& p, const TZcCell* cell1,
+                           const TZcCell* cell2, int r1, int r2) {
+    TPairFormulas f;
+    if (!run.formulas)
+        return f;
+    f.Formula1 = FormulaTextOf(cell1);
+    f.Formula2 = FormulaTextOf(cell2);
+    f.Kind = CompareFormulas(f.Formula1, f.Formula2, run.pairing, p.Col1, r1, p.Col2, r2);
+    return f;
+}
+
+// The listener's view of a pair: the action it took and the pane whose cell took the differ colour
+// (the formula colour where only the formulas differ); the formulas where they differ.
 void HearDiffer(TRun& run, int index, int r1, int r2, std::u16string_view a, std::u16string_view b,
-                bool write1, bool write2) {
+                bool write1, bool write2, const TPairFormulas& formulas, bool valuesSame) {
     static_assert(static_cast<int>(TPreparedPair::Annotate2) == static_cast<int>(TDiffAction::Annotate2));
     const TPreparedPair& p = run.pairs[static_cast<size_t>(index)];
     int marked = 0;
@@ -91,7 +113,20 @@ void HearDiffer(TRun& run, int index, int r1, int r2, std::u16string_view a, std
     if ((p.OnDiffer == TPreparedPair::Color2 || p.OnDiffer == TPreparedPair::Annotate2) && write2)
         marked = 2;
     run.rowMarked = run.rowMarked || marked != 0;
-    run.listen->CellsDiffer(index, r1, r2, a, b, static_cast<TDiffAction>(p.OnDiffer), marked);
+    if (formulas.Kind)
+        run.listen->FormulasDiffer(index, r1, r2, valuesSame ? *formulas.Kind : TDiffKind::Changed, a, b,
+                                   formulas.Formula1, formulas.Formula2, static_cast<TDiffAction>(p.OnDiffer),
+                                   marked);
+    else
+        run.listen->CellsDiffer(index, r1, r2, a, b, static_cast<TDiffAction>(p.OnDiffer), marked);
+}
+
+// The value of one file's cell copied into the other's, with its formula where formulas are compared.
+void CopyPairCell(TDezeDataGrid& to, int toCol, int toRow, TDezeDataGrid& from, int fromCol, int fromRow,
+                  std::u16string_view formula) {
+    to.Cells(toCol, toRow).SetValue(from.Cells(fromCol, fromRow).Value());
+    if (!formula.empty())
+        PasteFormula(to, toCol, toRow, formula, fromCol, fromRow);
 }
 
 void HearSame(TRun& run, const TPreparedPair& p, int r1, int r2, bool write1, bool write2) {
@@ -111,11 +146,46 @@ void ApplyPairs(TRun& run, int r1, int r2) {
         const TZcCell* cell1 = g1.CellAt(p.Col1, r1);
         const TZcCell* cell2 = g2.CellAt(p.Col2, r2);
         std::u16string_view a, b;
-        const bool same = SameNumber(cell1, cell2) ||
+        const bool sameNumber = SameNumber(cell1, cell2);
+        const bool same = sameNumber ||
                           (a = CellText(cell1, run.scratchA)) == (b = CellText(cell2, run.scratchB)) ||
                           (!p.Comparer.Exact() && p.Comparer.Same(a, b));
         const bool write1 = IsDataCell(p.Col1, r1);
         const bool write2 = IsDataCell(p.Col2, r2);
+        const TPairFormulas formulas = PairFormulas(run, p, cell1, cell2, r1, r2);
+        if (same && formulas.Kind) {
+            // Equal values, different formulas: marked in the formula colour, or copied with the formula.
+            if (sameNumber) {
+                a = CellText(cell1, run.scratchA);
+                b = CellText(cell2, run.scratchB);
+            }
+            if (run.listen)
+                HearDiffer(run, static_cast<int>(&p - run.pairs.data()), r1, r2, a, b, write1, write2,
+                           formulas, true);
+            switch (p.OnDiffer) {
+                case TPreparedPair::Update1:
+                    if (write1)
+                        CopyPairCell(g1, p.Col1, r1, g2, p.Col2, r2, formulas.Formula2);
+                    break;
+                case TPreparedPair::Update2:
+                    if (write2)
+                        CopyPairCell(g2, p.Col2, r2, g1, p.Col1, r1, formulas.Formula1);
+                    break;
+                case TPreparedPair::Color1:
+                case TPreparedPair::Annotate1:
+                    if (write1)
+                        run.paint1.Paint(p.Col1, r1, run.s.Colors.Formula);
+                    break;
+                case TPreparedPair::Color2:
+                case TPreparedPair::Annotate2:
+                    if (write2)
+                        run.paint2.Paint(p.Col2, r2, run.s.Colors.Formula);
+                    break;
+                case TPreparedPair::None:
+                    break;
+            }
+            continue;
+        }
         if (same) {
             if (run.markSame && p.Group1 && write1)
                 run.paint1.Paint(p.Col1, r1, run.s.Colors.Same);
@@ -127,15 +197,16 @@ void ApplyPairs(TRun& run, int r1, int r2) {
             continue;
         }
         if (run.listen)
-            HearDiffer(run, static_cast<int>(&p - run.pairs.data()), r1, r2, a, b, write1, write2);
+            HearDiffer(run, static_cast<int>(&p - run.pairs.data()), r1, r2, a, b, write1, write2, formulas,
+                       false);
         switch (p.OnDiffer) {
             case TPreparedPair::Update1:
                 if (write1)
-                    g1.Cells(p.Col1, r1).SetValue(g2.Cells(p.Col2, r2).Value());
+                    CopyPairCell(g1, p.Col1, r1, g2, p.Col2, r2, formulas.Formula2);
                 break;
             case TPreparedPair::Update2:
                 if (write2)
-                    g2.Cells(p.Col2, r2).SetValue(g1.Cells(p.Col1, r1).Value());
+                    CopyPairCell(g2, p.Col2, r2, g1, p.Col1, r1, formulas.Formula1);
                 break;
             case TPreparedPair::Color1:
                 if (write1)
@@ -294,6 +365,30 @@ class TKeyIndex {
     std::vector<int> order_;
     std::vector<int> next_;
 };
+
+// The rows and columns the run pairs, told before it changes anything: each file 1 row with the file 2
+// row of its first match (the file 2 rows of each key taken in order, as the run takes them), each
+// column pair's columns and the key columns.
+TFormulaPairing KeyedPairing(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettings& s, int first1,
+                             int last1, int first2, int last2) {
+    TFormulaPairing pairing;
+    TKeyIndex index(g2, first2, last2, KeyColumns(s.File2Key1, s.File2Key2, s.Options));
+    TKeyColumns keys1 = KeyColumns(s.File1Key1, s.File1Key2, s.Options);
+    std::string key;
+    for (int r1 = first1; r1 <= last1; ++r1) {
+        RowKey(g1, r1, keys1, key);
+        if (const int r2 = index.Take(key, first2 - 1); r2 >= 0)
+            pairing.Rows.Add(r1, r2);
+    }
+    for (const TColumnPair& p : s.Pairs)
+        pairing.Cols.Add(p.Col1, p.Col2);
+    for (auto [k1, k2] : {std::pair{s.File1Key1, s.File2Key1}, std::pair{s.File1Key2, s.File2Key2}})
+        if (k1 > 0 && k2 > 0)
+            pairing.Cols.Add(k1, k2);
+    pairing.Rows.Finish();
+    pairing.Cols.Finish();
+    return pairing;
+}
 
 // Tells the listener about a row with the texts of its key columns.
 template <typename F>
@@ -472,6 +567,9 @@ void RunKeyedComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TKeyedSettin
     }
 
     TTagsEmptiedOnExit emptied(g1, g2);
+    run.formulas = s.Options.Formulas;
+    if (run.formulas)
+        run.pairing = KeyedPairing(g1, g2, s, first1, last1, first2, last2);
     TKeyIndex index(g2, first2, last2, KeyColumns(s.File2Key1, s.File2Key2, s.Options));
     TKeyColumns keys1 = KeyColumns(s.File1Key1, s.File1Key2, s.Options);
     std::u16string tag;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "compare/formula_compare.h"
 #include "compare/quick_setup.h"
 #include "compare/row_alignment.h"
 #include "compare/settings_cells.h"
@@ -145,6 +146,7 @@ TRunSetup RegionSetup(const TDezeDataGrid& g1, const TDezeDataGrid& g2, const TR
     setup.Colors.Differ = s.DifferColor;
     setup.Colors.NoPartner = s.AlignRows ? s.NoPartnerColor : kColorWhite;
     setup.Colors.Same = kColorWhite;
+    setup.Colors.Formula = s.FormulaColor;
     setup.Options = s.Options;
     FillColumnTitles(setup, g1, g2);
     return setup;
@@ -177,39 +179,71 @@ class TRowPairCompare {
           listener_(listener),
           comparer_(s.Options, std::nullopt) {}
 
+    // 比较公式: the rows and columns paired, given before the first Compare.
+    void CompareFormulas(const TFormulaPairing* pairing) { pairing_ = pairing; }
+
     void Compare(int row, int row2) {
         for (size_t pair = 0; pair < b_.Cols1.size(); ++pair) {
             const int col = b_.Cols1[pair];
+            const int col2 = b_.Cols2[pair];
             const TZcCell* cell1 = g1_.CellAt(col, row);
-            const TZcCell* cell2 = g2_.CellAt(b_.Cols2[pair], row2);
-            if (SameNumber(cell1, cell2))
+            const TZcCell* cell2 = g2_.CellAt(col2, row2);
+            const bool sameNumber = SameNumber(cell1, cell2);
+            if (sameNumber && !pairing_)
                 continue;
             std::u16string_view a = CellText(cell1, scratchA_);
             std::u16string_view b = CellText(cell2, scratchB_);
-            if (a == b || (!comparer_.Exact() && comparer_.Same(a, b)))
+            const bool same = sameNumber || a == b || (!comparer_.Exact() && comparer_.Same(a, b));
+            std::u16string formula1, formula2;
+            std::optional<TDiffKind> formulas;
+            if (pairing_) {
+                formula1 = FormulaTextOf(cell1);
+                formula2 = FormulaTextOf(cell2);
+                formulas = pelsora::CompareFormulas(formula1, formula2, *pairing_, col, row, col2, row2);
+            }
+            if (same && !formulas)
                 continue;
             if (listener_) {
                 static constexpr TDiffAction kHeard[] = {TDiffAction::Color1, TDiffAction::Update1,
                                                          TDiffAction::UpdateAndColor1,
                                                          TDiffAction::Annotate1};
-                listener_->CellsDiffer(int(pair), row, row2, a, b, kHeard[int(action_)],
-                                       action_ == TRegionAction::Replace ? 0 : 1);
+                const int marked = action_ == TRegionAction::Replace ? 0 : 1;
+                if (formulas)
+                    listener_->FormulasDiffer(int(pair), row, row2, same ? *formulas : TDiffKind::Changed, a,
+                                              b, formula1, formula2, kHeard[int(action_)], marked);
+                else
+                    listener_->CellsDiffer(int(pair), row, row2, a, b, kHeard[int(action_)], marked);
             }
             TZcCellRef cell = g1_.Cells(col, row);
+            // Equal values whose formulas differ: the formula is copied, or the cell takes the formula
+            // colour; an annotation would only repeat the value.
+            const TColor mark = same ? s_.FormulaColor : s_.DifferColor;
+            auto replace = [&] {
+                if (same && formula2.empty())
+                    cell.SetValue(cell2 ? cell2->Value() : TZcValue{});
+                else if (!same)
+                    cell.SetAsString(b);
+                if (!formula2.empty())
+                    PasteFormula(g1_, col, row, formula2, col2, row2);
+            };
+            if (same && action_ == TRegionAction::Annotate) {
+                paint_.Paint(col, row, mark);
+                continue;
+            }
             switch (action_) {
                 case TRegionAction::Replace:
-                    cell.SetAsString(b);
+                    replace();
                     break;
                 case TRegionAction::ReplaceAndMark:
-                    cell.SetAsString(b);
-                    paint_.Paint(col, row, s_.DifferColor);
+                    replace();
+                    paint_.Paint(col, row, mark);
                     break;
                 case TRegionAction::Annotate:
                     cell.SetAsString(std::u16string(a) + u"[" + std::u16string(b) + u"]");
                     paint_.Paint(col, row, s_.DifferColor);
                     break;
                 case TRegionAction::Mark:
-                    paint_.Paint(col, row, s_.DifferColor);
+                    paint_.Paint(col, row, mark);
                     break;
             }
         }
@@ -225,6 +259,7 @@ class TRowPairCompare {
     TCompareListener* listener_;
     TTextComparer comparer_;
     std::u16string scratchA_, scratchB_;
+    const TFormulaPairing* pairing_ = nullptr;
 };
 
 // The comparison options as the alignment asks for them: the text options give the keys, and cells
@@ -263,6 +298,19 @@ class TPaneRows : public TRowSource {
     const std::vector<int>& cols_;
 };
 
+// The columns the run pairs, and for positional rows the one distance between the rows.
+TFormulaPairing RegionPairing(const TRegionSettings& s, const TRegionBounds& b) {
+    TFormulaPairing pairing;
+    for (size_t k = 0; k < b.Cols1.size(); ++k)
+        pairing.Cols.Add(b.Cols1[k], b.Cols2[k]);
+    pairing.Cols.Finish();
+    if (!s.AlignRows) {
+        pairing.Rows.Add(b.Top, File2Position(int64_t{s.Top2} + b.Top - s.Region1.Top));
+        pairing.Rows.Finish();
+    }
+    return pairing;
+}
+
 void RunPositional(TRowPairCompare& rows, const TRegionSettings& s, const TRegionBounds& b,
                    TCompareProgress& progress) {
     progress.SetMax(ClampToInt(int64_t{s.Region1.Bottom} - s.Region1.Top));
@@ -275,10 +323,17 @@ void RunPositional(TRowPairCompare& rows, const TRegionSettings& s, const TRegio
 }
 
 void RunAligned(TDezeDataGrid& g1, TDezeDataGrid& g2, TRowPairCompare& rows, const TRegionSettings& s,
-                const TRegionBounds& b, TCompareProgress& progress, TCompareListener* listener) {
+                const TRegionBounds& b, TCompareProgress& progress, TCompareListener* listener,
+                TFormulaPairing* pairing) {
     const std::vector<TAlignedRow> aligned =
         AlignRows(TPaneRows(g1, b.Top, b.Bottom, b.Cols1), TPaneRows(g2, b.Top2, b.Bottom2, b.Cols2),
                   TOptionsEquality(s.Options));
+    if (pairing) {
+        for (const TAlignedRow& a : aligned)
+            if (a.Kind == TAlignKind::Equal || a.Kind == TAlignKind::Paired)
+                pairing->Rows.Add(b.Top + a.Row1, b.Top2 + a.Row2);
+        pairing->Rows.Finish();
+    }
     std::vector<int> own1;
     for (int col = b.Left; col <= b.Right; ++col)
         own1.push_back(col);
@@ -316,7 +371,8 @@ void RunAligned(TDezeDataGrid& g1, TDezeDataGrid& g2, TRowPairCompare& rows, con
             case TAlignKind::Paired:
                 if (listener)
                     listener->RowsMatched(row1, row2, {}, {});
-                if (a.Kind == TAlignKind::Paired)
+                // Equal rows may still hold different formulas.
+                if (a.Kind == TAlignKind::Paired || pairing)
                     rows.Compare(row1, row2);
                 break;
             case TAlignKind::OnlyIn1:
@@ -338,8 +394,13 @@ void RunRegionComparison(TDezeDataGrid& g1, TDezeDataGrid& g2, const TRegionSett
     if (listener)
         listener->RunStarted(RegionSetup(g1, g2, s, b));
     TRowPairCompare rows(g1, g2, s, b, listener);
+    TFormulaPairing pairing;
+    if (s.Options.Formulas) {
+        pairing = RegionPairing(s, b);
+        rows.CompareFormulas(&pairing);
+    }
     if (s.AlignRows)
-        RunAligned(g1, g2, rows, s, b, progress, listener);
+        RunAligned(g1, g2, rows, s, b, progress, listener, s.Options.Formulas ? &pairing : nullptr);
     else
         RunPositional(rows, s, b, progress);
     progress.SetPosition(0);

@@ -21,6 +21,7 @@ struct TRegionSettings {
     bool AlignRows = false;
     int Bottom2 = 0;
     TColor NoPartnerColor = 0;
+    TColor FormulaColor = kDefaultFormulaColor;  // 比较公式: cells of equal values whose formulas differ
     TCompareOptions Options{};  // cells the same under them are left alone; aligned rows follow them too
     // Columns paired by the titles in the first row of both regions instead of by position; file 2's
     // columns then run from Left2 to Right2.

@@ -111,8 +111,24 @@ void TRunRecord::RowsMatched(int row1, int, std::u16string_view key1, std::u16st
 
 void TRunRecord::CellsDiffer(int pair, int row1, int row2, std::u16string_view text1,
                              std::u16string_view text2, TDiffAction action, int markedPane) {
+    AddCellLine(TDiffKind::Changed, pair, row1, row2, text1, text2, action, markedPane);
+}
+
+void TRunRecord::FormulasDiffer(int pair, int row1, int row2, TDiffKind kind, std::u16string_view text1,
+                                std::u16string_view text2, std::u16string_view formula1,
+                                std::u16string_view formula2, TDiffAction action, int markedPane) {
+    TDifference& d = AddCellLine(kind, pair, row1, row2, text1, text2, action, markedPane);
+    d.Formula1 = Keep(formula1);
+    d.Formula2 = Keep(formula2);
+    ++(kind == TDiffKind::FormulaToConstant   ? summary_.FormulasToConstants
+       : kind == TDiffKind::ConstantToFormula ? summary_.ConstantsToFormulas
+                                              : summary_.FormulasChanged);
+}
+
+TDifference& TRunRecord::AddCellLine(TDiffKind kind, int pair, int row1, int row2, std::u16string_view text1,
+                                     std::u16string_view text2, TDiffAction action, int markedPane) {
     TDifference d;
-    d.Kind = TDiffKind::Changed;
+    d.Kind = kind;
     d.Action = action;
     d.MarkedPane = static_cast<uint8_t>(markedPane);
     d.Pair = pair;
@@ -154,6 +170,7 @@ void TRunRecord::CellsDiffer(int pair, int row1, int row2, std::u16string_view t
             it->second = differences_.size();
     }
     differences_.push_back(d);
+    return differences_.back();
 }
 
 void TRunRecord::SameMarked(int pane, int col, int row) {

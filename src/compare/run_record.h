@@ -28,6 +28,23 @@ enum class TDiffAction : uint8_t {
     UpdateAndColor1
 };
 
+// The formula kinds are cells of equal values whose formulas differ (比较公式): changed, a formula in file 1
+// where file 2 holds a constant, a constant in file 1 where file 2 holds a formula.
+enum class TDiffKind : uint8_t {
+    Changed,
+    OnlyIn1,
+    OnlyIn2,
+    AppendedTo1,
+    AppendedTo2,
+    FormulaChanged,
+    FormulaToConstant,
+    ConstantToFormula
+};
+
+inline bool IsCellKind(TDiffKind kind) {
+    return kind == TDiffKind::Changed || kind >= TDiffKind::FormulaChanged;
+}
+
 // What a run compares, told before it changes anything. Rows are the ranges it visits, clipped to the
 // panes (empty when Last < First). Columns are the compared column pairs (file 1 column, file 2
 // column): a keyed run's pairs in settings order, a region run's region columns from the left; the
@@ -66,6 +83,16 @@ class TCompareListener {
     // cell took the differ colour (1 or 2), 0 when none did.
     virtual void CellsDiffer(int pair, int row1, int row2, std::u16string_view text1,
                              std::u16string_view text2, TDiffAction action, int markedPane) = 0;
+    // Formulas compared (比较公式): the cells of column pair `pair` hold the same texts (text1, text2) but
+    // formulas that differ as kind says (a formula kind of TDiffKind); formula1 and formula2 are their
+    // formula texts, empty for a constant. action and markedPane as for CellsDiffer (the mark is the
+    // formula colour).
+    virtual void FormulasDiffer(int pair, int row1, int row2, TDiffKind kind, std::u16string_view text1,
+                                std::u16string_view text2, std::u16string_view formula1,
+                                std::u16string_view formula2, TDiffAction action, int markedPane) {
+        (void)pair, (void)row1, (void)row2, (void)kind, (void)text1, (void)text2, (void)formula1,
+            (void)formula2, (void)action, (void)markedPane;
+    }
     // Keyed: a cell of equal texts took the same colour (it may cover a differ mark of this run).
     virtual void SameMarked(int pane, int col, int row) = 0;
     // Keyed: a row of the pane's range has no partner; its key column texts.
@@ -77,7 +104,6 @@ class TCompareListener {
     virtual void RunEnded() = 0;
 };
 
-enum class TDiffKind : uint8_t { Changed, OnlyIn1, OnlyIn2, AppendedTo1, AppendedTo2 };
 
 // A text kept in the record's pool, in one word: where it starts (40 bits) and how long it is (24
 // bits). A run records a line per differing cell, so the lines stay small.
@@ -98,6 +124,7 @@ struct TDifference {
     int32_t Pair = -1;
     int32_t Row1 = 0, Row2 = 0;
     TTextRef Key1, Key2, Text1, Text2;
+    TTextRef Formula1, Formula2;  // the formula kinds: the two formula texts ("" for a constant)
 };
 
 // The counts shown after a run.
@@ -111,6 +138,8 @@ struct TRunSummary {
     std::vector<int> CellsPerColumn;  // Changed lines per column pair of the setup
     int OnlyIn1 = 0, OnlyIn2 = 0, AppendedTo1 = 0, AppendedTo2 = 0;
     int ColumnsOnlyIn1 = 0, ColumnsOnlyIn2 = 0;  // columns whose title has no partner
+    // Lines of the formula kinds, among DifferentCells: equal values, different formulas (比较公式).
+    int FormulasChanged = 0, FormulasToConstants = 0, ConstantsToFormulas = 0;
     double Seconds = 0;
 
     // The places a person visits one by one ("差异 k / n"), one per differing cell of matched rows
@@ -132,6 +161,9 @@ class TRunRecord : public TCompareListener {
     void RowsMatched(int row1, int row2, std::u16string_view key1, std::u16string_view key2) override;
     void CellsDiffer(int pair, int row1, int row2, std::u16string_view text1, std::u16string_view text2,
                      TDiffAction action, int markedPane) override;
+    void FormulasDiffer(int pair, int row1, int row2, TDiffKind kind, std::u16string_view text1,
+                        std::u16string_view text2, std::u16string_view formula1, std::u16string_view formula2,
+                        TDiffAction action, int markedPane) override;
     void SameMarked(int pane, int col, int row) override;
     void RowWithoutPartner(int pane, int row, std::u16string_view key1, std::u16string_view key2) override;
     void RowAppended(int pane, int row, int fromRow, std::u16string_view key1,
@@ -158,6 +190,8 @@ class TRunRecord : public TCompareListener {
 
   private:
     TTextRef Keep(std::u16string_view text);
+    TDifference& AddCellLine(TDiffKind kind, int pair, int row1, int row2, std::u16string_view text1,
+                             std::u16string_view text2, TDiffAction action, int markedPane);
     std::unordered_map<size_t, std::vector<TTextRef>> rowTexts_;
 
     TRunSetup setup_;

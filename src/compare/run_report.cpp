@@ -37,9 +37,11 @@ std::string HexColor(TColor c) {
     return text;
 }
 
-// The nine fields of a report line as texts, empty where they do not apply.
+// The fields of a report line as texts, empty where they do not apply; the formulas where the run
+// compared them (比较公式) and they differ.
 struct TLine {
     std::string Kind, Row1, Row2, Key1, Key2, Col1, Col2, Text1, Text2;
+    std::string Formula1, Formula2;
 };
 
 TLine LineOf(const TRunRecord& record, const TDifference& d) {
@@ -49,13 +51,14 @@ TLine LineOf(const TRunRecord& record, const TDifference& d) {
     line.Row2 = d.Row2 > 0 ? Number(d.Row2) : std::string();
     line.Key1 = Utf8(record, d.Key1);
     line.Key2 = Utf8(record, d.Key2);
-    if (d.Kind == TDiffKind::Changed && d.Pair >= 0 &&
-        static_cast<size_t>(d.Pair) < record.Setup().Columns.size()) {
+    if (IsCellKind(d.Kind) && d.Pair >= 0 && static_cast<size_t>(d.Pair) < record.Setup().Columns.size()) {
         const auto& [col1, col2] = record.Setup().Columns[static_cast<size_t>(d.Pair)];
         line.Col1 = ReportColumnName(col1);
         line.Col2 = ReportColumnName(col2);
         line.Text1 = Utf8(record, d.Text1);
         line.Text2 = Utf8(record, d.Text2);
+        line.Formula1 = Utf8(record, d.Formula1);
+        line.Formula2 = Utf8(record, d.Formula2);
     }
     return line;
 }
@@ -101,16 +104,30 @@ struct TTable {
 };
 
 // A row's cell texts with one class letter per cell ('.' none, 'd' the differ colour, 'n' the
-// no-partner colour).
+// no-partner colour, 'f' the formula colour).
 struct TRowCells {
     std::vector<std::string> Cells;
     std::string Classes;
 };
 
+// What a cell line of the page says of its kind.
+std::string_view DiffKindCaption(TDiffKind kind) {
+    switch (kind) {
+        case TDiffKind::FormulaChanged:
+            return "公式不同";
+        case TDiffKind::FormulaToConstant:
+            return "公式改为常量";
+        case TDiffKind::ConstantToFormula:
+            return "常量改为公式";
+        default:
+            return "值不同";
+    }
+}
+
 TRowCells RowOf(const TRunRecord& record, const TDifference& d) {
     const TLine l = LineOf(record, d);
     TRowCells row;
-    if (d.Kind != TDiffKind::Changed) {
+    if (!IsCellKind(d.Kind)) {
         row.Cells = {l.Row1, l.Row2, l.Key1, l.Key2};
         row.Classes = "..nn";
         if (d.Kind == TDiffKind::OnlyIn1 || d.Kind == TDiffKind::OnlyIn2) {
@@ -129,7 +146,14 @@ TRowCells RowOf(const TRunRecord& record, const TDifference& d) {
         row.Classes += "..";
     }
     row.Cells.insert(row.Cells.end(), {ShowInvisibles(l.Text1), ShowInvisibles(l.Text2)});
-    row.Classes += d.MarkedPane == 1 ? "d." : d.MarkedPane == 2 ? ".d" : "..";
+    const char mark = d.Kind == TDiffKind::Changed ? 'd' : 'f';
+    row.Classes += d.MarkedPane == 1   ? std::string{mark, '.'}
+                   : d.MarkedPane == 2 ? std::string{'.', mark}
+                                       : "..";
+    if (record.Setup().Options.Formulas) {
+        row.Cells.insert(row.Cells.end(), {std::string(DiffKindCaption(d.Kind)), l.Formula1, l.Formula2});
+        row.Classes += "...";
+    }
     return row;
 }
 
@@ -247,6 +271,12 @@ std::string_view DiffKindName(TDiffKind kind) {
             return "appended_to_1";
         case TDiffKind::AppendedTo2:
             return "appended_to_2";
+        case TDiffKind::FormulaChanged:
+            return "formula_changed";
+        case TDiffKind::FormulaToConstant:
+            return "formula_to_constant";
+        case TDiffKind::ConstantToFormula:
+            return "constant_to_formula";
     }
     return "changed";
 }
@@ -308,6 +338,12 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
     lines.emplace_back("差异处数", Number(s.Stops()));
     lines.emplace_back("有差异的行数", Number(s.RowsWithDifferences));
     lines.emplace_back("差异单元格数", Number(s.DifferentCells));
+    // The formula kinds, among the differing cells, where the run compared formulas.
+    if (setup.Options.Formulas) {
+        lines.emplace_back("公式不同的单元格", Number(s.FormulasChanged));
+        lines.emplace_back("公式改为常量的单元格", Number(s.FormulasToConstants));
+        lines.emplace_back("常量改为公式的单元格", Number(s.ConstantsToFormulas));
+    }
     for (size_t i = 0; i < s.CellsPerColumn.size() && i < setup.Columns.size(); ++i) {
         // A region may span thousands of columns: only those with differences are listed.
         if (!keyed && s.CellsPerColumn[i] == 0)
@@ -375,15 +411,22 @@ void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOu
         }
         out += "差异处数," + Number(record.Summary().Stops()) + "\r\n\r\n";
     }
-    out += "kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n";
+    // Runs that compared formulas add the two formulas, which keep the apostrophe that stops them from
+    // running.
+    const bool formulas = record.Setup().Options.Formulas;
+    out += formulas ? "kind,row1,row2,key1,key2,col1,col2,text1,text2,formula1,formula2\r\n"
+                    : "kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n";
     for (const TDifference& d : record.Differences()) {
         const TLine l = LineOf(record, d);
-        for (const std::string* field :
-             {&l.Kind, &l.Row1, &l.Row2, &l.Key1, &l.Key2, &l.Col1, &l.Col2, &l.Text1, &l.Text2}) {
+        for (const std::string* field : {&l.Kind, &l.Row1, &l.Row2, &l.Key1, &l.Key2, &l.Col1, &l.Col2,
+                                         &l.Text1, &l.Text2, &l.Formula1, &l.Formula2}) {
+            const bool formula = field == &l.Formula1 || field == &l.Formula2;
+            if (formula && !formulas)
+                continue;
             if (field != &l.Kind)
                 out.Text += ',';
             const bool cellText =
-                field == &l.Key1 || field == &l.Key2 || field == &l.Text1 || field == &l.Text2;
+                field == &l.Key1 || field == &l.Key2 || field == &l.Text1 || field == &l.Text2 || formula;
             AppendCsvField(out.Text, cellText ? InertCsvText(*field) : *field);
         }
         out += "\r\n";
@@ -432,6 +475,11 @@ void WriteJsonObject(const TRunRecord& record, const TReportHeading* heading, TR
     summary["matchedRows2"] = s.MatchedRows2;
     summary["rowsWithDifferences"] = s.RowsWithDifferences;
     summary["differentCells"] = s.DifferentCells;
+    if (setup.Options.Formulas) {
+        summary["formulasChanged"] = s.FormulasChanged;
+        summary["formulasToConstants"] = s.FormulasToConstants;
+        summary["constantsToFormulas"] = s.ConstantsToFormulas;
+    }
     summary["stops"] = s.Stops();
     Json pairs = Json::array();
     for (size_t i = 0; i < setup.Columns.size() && i < s.CellsPerColumn.size(); ++i) {
@@ -455,18 +503,23 @@ void WriteJsonObject(const TRunRecord& record, const TReportHeading* heading, TR
     bool first = true;
     for (const TDifference& d : record.Differences()) {
         const TLine l = LineOf(record, d);
-        const bool changed = d.Kind == TDiffKind::Changed;
+        const bool changed = IsCellKind(d.Kind);
         // An aligned region run keys a row without a partner by the texts of its first two columns.
         const bool keyed = setup.Mode == TRunMode::Keyed || (setup.AlignedRows && !changed);
-        const Json item = {{"kind", l.Kind},
-                           {"row1", d.Row1 > 0 ? Json(d.Row1) : Json(nullptr)},
-                           {"row2", d.Row2 > 0 ? Json(d.Row2) : Json(nullptr)},
-                           {"key1", textOrNull(l.Key1, keyed)},
-                           {"key2", textOrNull(l.Key2, keyed)},
-                           {"col1", textOrNull(l.Col1, changed)},
-                           {"col2", textOrNull(l.Col2, changed)},
-                           {"text1", textOrNull(l.Text1, changed)},
-                           {"text2", textOrNull(l.Text2, changed)}};
+        Json item = {{"kind", l.Kind},
+                     {"row1", d.Row1 > 0 ? Json(d.Row1) : Json(nullptr)},
+                     {"row2", d.Row2 > 0 ? Json(d.Row2) : Json(nullptr)},
+                     {"key1", textOrNull(l.Key1, keyed)},
+                     {"key2", textOrNull(l.Key2, keyed)},
+                     {"col1", textOrNull(l.Col1, changed)},
+                     {"col2", textOrNull(l.Col2, changed)},
+                     {"text1", textOrNull(l.Text1, changed)},
+                     {"text2", textOrNull(l.Text2, changed)}};
+        // Runs that compared formulas give both formulas of a cell line, null for a constant.
+        if (setup.Options.Formulas) {
+            item["formula1"] = textOrNull(l.Formula1, !l.Formula1.empty());
+            item["formula2"] = textOrNull(l.Formula2, !l.Formula2.empty());
+        }
         if (!first)
             out += ",";
         first = false;
@@ -480,7 +533,7 @@ void WriteJson(const TRunRecord& record, const TReportHeading* heading, TReportO
     out += "\n";
 }
 
-void WriteHtmlStart(const TMarkColors& colors, TReportOut& out) {
+void WriteHtmlStart(const TMarkColors& colors, bool formulas, TReportOut& out) {
     out +=
         "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta "
         "charset=\"utf-8\"><title>差异报告</title>\n<style>\n"
@@ -490,6 +543,8 @@ void WriteHtmlStart(const TMarkColors& colors, TReportOut& out) {
         "th{background:#eee}\nsummary{cursor:pointer;font-weight:bold;margin:6px 0}\n";
     out += "td.d{background:" + HexColor(colors.Differ) + "}\n";
     out += "td.n{background:" + HexColor(colors.NoPartner) + "}\n";
+    if (formulas)
+        out += "td.f{background:" + HexColor(colors.Formula) + "}\n";
     out += "</style></head><body>\n<h1>差异报告</h1>\n";
 }
 
@@ -505,7 +560,7 @@ void AppendLinesHtml(TReportOut& out, const std::string& cls, const std::string&
 void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id);
 
 void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
-    WriteHtmlStart(record.Setup().Colors, out);
+    WriteHtmlStart(record.Setup().Colors, record.Setup().Options.Formulas, out);
     std::vector<std::pair<std::string, std::string>> summaryLines = SummaryLines(record);
     if (heading) {
         AppendLinesHtml(out, "heading", "heading", HeadingLines(*heading, record));
@@ -535,6 +590,8 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id) {
             t.Captions.insert(t.Captions.end(), {"关键字1", "关键字2"});
         t.Captions.push_back("文件1: " + Utf16ToUtf8(setup.Titles1[i]));
         t.Captions.push_back("文件2: " + Utf16ToUtf8(setup.Titles2[i]));
+        if (setup.Options.Formulas)
+            t.Captions.insert(t.Captions.end(), {"差异", "文件1公式", "文件2公式"});
     }
     const char* rowHeadings[] = {"文件1中无对应的行", "文件2中无对应的行", "追加到文件1的行",
                                  "追加到文件2的行"};
@@ -556,7 +613,7 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id) {
     const auto& differences = record.Differences();
     for (size_t i = 0; i < differences.size(); ++i) {
         const TDifference& d = differences[i];
-        if (d.Kind == TDiffKind::Changed) {
+        if (IsCellKind(d.Kind)) {
             if (d.Pair < 0 || static_cast<size_t>(d.Pair) >= changed.size())
                 continue;
             changed[static_cast<size_t>(d.Pair)].Rows.push_back(static_cast<uint32_t>(i));
@@ -755,7 +812,7 @@ void WriteWorkbookHtml(const TWorkbookReport& report, TReportOut& out) {
     const TRunRecord* any = nullptr;
     for (const TSheetReport& sheet : report.Sheets)
         any = any ? any : sheet.Record;
-    WriteHtmlStart(any ? any->Setup().Colors : TMarkColors{}, out);
+    WriteHtmlStart(any ? any->Setup().Colors : TMarkColors{}, any && any->Setup().Options.Formulas, out);
     AppendLinesHtml(out, "heading", "heading", WorkbookHeadingLines(report));
 
     out +=

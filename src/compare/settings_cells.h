@@ -70,9 +70,10 @@ class TNumberReader {
 };
 
 struct TMarkColors {
-    TColor Differ = 0;     // (2,8)
-    TColor NoPartner = 0;  // (2,9)
-    TColor Same = 0;       // (2,10)
+    TColor Differ = 0;                      // (2,8)
+    TColor NoPartner = 0;                   // (2,9)
+    TColor Same = 0;                        // (2,10)
+    TColor Formula = kDefaultFormulaColor;  // formula differences (比较公式): a word in (1,0)
     bool operator==(const TMarkColors&) const = default;
 };
 

@@ -56,6 +56,7 @@ constexpr TSwitchName<TCompareOptions> kOptionNames[] = {
     {u"trim", &TCompareOptions::Trim},
     {u"ignore-space", &TCompareOptions::IgnoreSpace},
     {u"by-value", &TCompareOptions::ByValue},
+    {u"formulas", &TCompareOptions::Formulas},
 };
 constexpr TSwitchName<TRegionAlignment> kAlignmentNames[] = {
     {u"align-rows", &TRegionAlignment::Rows},
@@ -101,22 +102,40 @@ std::u16string ToleranceText(double v) {
 }
 
 constexpr std::u16string_view kMarkedOnlyWord = u"unmatched-marked-only";
+constexpr std::u16string_view kFormulaColorWord = u"formula-color=";
 
-bool HasWord(std::u16string_view names, std::u16string_view word) {
+// The first word of names that starts with start (the word itself when start is all of it), or
+// nullopt.
+std::optional<std::u16string_view> WordStarting(std::u16string_view names, std::u16string_view start) {
     for (size_t at = 0; at < names.size();) {
         const size_t end = std::min(names.find(u' ', at), names.size());
-        if (names.substr(at, end - at) == word)
-            return true;
+        if (names.substr(at, end - at).starts_with(start))
+            return names.substr(at, end - at);
         at = end + 1;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool HasWord(std::u16string_view names, std::u16string_view word) {
+    const std::optional<std::u16string_view> found = WordStarting(names, word);
+    return found && *found == word;
+}
+
+std::u16string OptionNames(const TDezeDataGrid& settings) {
+    const TZcCell* cell = settings.CellAt(kSetColLabel, kSetRowOptions);
+    std::u16string scratch;
+    return cell ? std::u16string(CellText(cell, scratch)) : std::u16string();
 }
 
 // The option names of (1,0) and the tolerances of (2,0) and (3,0).
-void WriteOptionCells(TDezeDataGrid& settings, const TCompareOptions& o, bool markedOnly) {
+void WriteOptionCells(TDezeDataGrid& settings, const TCompareOptions& o, bool markedOnly,
+                      TColor formulaColor) {
     std::u16string names = SwitchNames(kOptionNames, o);
     if (markedOnly)
         names += (names.empty() ? u"" : u" ") + std::u16string(kMarkedOnlyWord);
+    if (formulaColor != kDefaultFormulaColor)
+        names += (names.empty() ? u"" : u" ") + std::u16string(kFormulaColorWord) +
+                 Utf8ToUtf16(std::to_string(formulaColor));
     const bool tolerance = o.Tolerance != TTolerance{};
     // A sheet with every option off keeps no option cells, as before options existed.
     for (int col : {kSetColLabel, kSetColFirst, kSetColLast}) {
@@ -171,7 +190,24 @@ TCompareOptions ReadCompareOptions(TDezeDataGrid& settings) {
 }
 
 void WriteCompareOptions(TDezeDataGrid& settings, const TCompareOptions& o) {
-    WriteOptionCells(settings, o, ReadUnmatchedMarkedOnly(settings));
+    WriteOptionCells(settings, o, ReadUnmatchedMarkedOnly(settings), ReadFormulaColor(settings));
+}
+
+TColor ReadFormulaColor(const TDezeDataGrid& settings) {
+    const std::optional<std::u16string_view> word = WordStarting(OptionNames(settings), kFormulaColorWord);
+    if (!word)
+        return kDefaultFormulaColor;
+    double value = 0;
+    const std::u16string_view digits = word->substr(kFormulaColorWord.size());
+    // A damaged word reads as no word.
+    if (!ReadCellNumber(digits, value) || value < 0 || value > 0xFFFFFFFF || value != std::floor(value))
+        return kDefaultFormulaColor;
+    return static_cast<TColor>(value);
+}
+
+void WriteFormulaColor(TDezeDataGrid& settings, TColor color) {
+    if (ReadFormulaColor(settings) != color)
+        WriteOptionCells(settings, ReadCompareOptions(settings), ReadUnmatchedMarkedOnly(settings), color);
 }
 
 bool ReadUnmatchedMarkedOnly(const TDezeDataGrid& settings) {
@@ -184,7 +220,7 @@ bool ReadUnmatchedMarkedOnly(const TDezeDataGrid& settings) {
 
 void WriteUnmatchedMarkedOnly(TDezeDataGrid& settings, bool markedOnly) {
     if (ReadUnmatchedMarkedOnly(settings) != markedOnly)
-        WriteOptionCells(settings, ReadCompareOptions(settings), markedOnly);
+        WriteOptionCells(settings, ReadCompareOptions(settings), markedOnly, ReadFormulaColor(settings));
 }
 
 TRegionAlignment ReadRegionAlignment(const TDezeDataGrid& settings) {
@@ -241,6 +277,7 @@ TCompareSetup ReadCompareSetup(TDezeDataGrid& settings) {
     }
     for (const TColorField& f : kColorFields)
         s.Colors.*f.Field = settings.Cells(kSetColFirst, f.Row).Color();
+    s.Colors.Formula = ReadFormulaColor(settings);
     for (int p = kSetFirstPairRow; p < settings.RowCount(); ++p)
         s.Pairs.push_back(ReadSetupPair(settings, p));
     s.Options = ReadCompareOptions(settings);
@@ -273,6 +310,7 @@ void WriteCompareSetup(TDezeDataGrid& settings, const TCompareSetup& s,
     WriteCompareOptions(settings, s.Options);
     WriteRegionAlignment(settings, s.Alignment);
     WriteUnmatchedMarkedOnly(settings, s.UnmatchedMarkedOnly);
+    WriteFormulaColor(settings, s.Colors.Formula);
 }
 
 TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbers) {
@@ -323,6 +361,8 @@ void WriteRegionAction(TDezeDataGrid& settings, std::u16string_view action) {
 }
 
 void WriteMarkColor(TDezeDataGrid& settings, TColor TMarkColors::*color, TColor value) {
+    if (color == &TMarkColors::Formula)
+        WriteFormulaColor(settings, value);
     for (const TColorField& f : kColorFields) {
         if (f.Field == color)
             settings.Cells(kSetColFirst, f.Row).SetColor(value);

@@ -30,6 +30,10 @@ void WriteCompareOptions(TDezeDataGrid& settings, const TCompareOptions& options
 // WriteCompareOptions keeps the word as it is.
 bool ReadUnmatchedMarkedOnly(const TDezeDataGrid& settings);
 void WriteUnmatchedMarkedOnly(TDezeDataGrid& settings, bool markedOnly);
+// The mark colour of formula differences: the word "formula-color=N" among the option names of (1,0);
+// kDefaultFormulaColor where the sheet keeps none (or a damaged one).
+TColor ReadFormulaColor(const TDezeDataGrid& settings);
+void WriteFormulaColor(TDezeDataGrid& settings, TColor color);
 // The region alignments the settings sheet keeps; both off where it keeps none.
 TRegionAlignment ReadRegionAlignment(const TDezeDataGrid& settings);
 void WriteRegionAlignment(TDezeDataGrid& settings, const TRegionAlignment& alignment);

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "platform/codepage.h"
@@ -45,7 +46,8 @@ create table if not exists sysset (
 // 0 before the option tables, 1 with them, 2 once `dzwjopt` has the region alignment columns (added to
 // a table of version 1, whose readers take its columns by name and so read past them; a NULL there
 // reads as off). The column noin_mark_only (rows without a partner marked, never appended) is added the
-// same way; a configuration without it appends them as before.
+// same way; a configuration without it appends them as before. So are formulas (比较公式) and
+// color_formula (the mark of a formula difference, NULL for the default colour).
 constexpr int kSchemaVersion = 2;
 constexpr const char* kCreateOptionTables = R"sql(
 create table if not exists dzwjopt (
@@ -55,7 +57,8 @@ create table if not exists bjcoltol (fid text, pair integer, abs_tol real, rel_t
 create index if not exists bjcoltol_fid on bjcoltol (fid);
 )sql";
 constexpr const char* kAlignmentColumns[] = {"align_rows", "align_columns"};
-constexpr const char* kAddedOptionColumns[] = {"align_rows", "align_columns", "noin_mark_only"};
+constexpr const char* kAddedOptionColumns[] = {"align_rows", "align_columns", "noin_mark_only", "formulas",
+                                               "color_formula"};
 
 // A configuration of whole workbooks has a `dzwjbook` row (its title row and key) and its sheet pairs in
 // `dzwjbookpair`, in rowid order; names there are UTF-8, as a sheet name may hold any character. The
@@ -294,19 +297,24 @@ void ConfigDatabase::SaveOptions(const std::string& storedId, const ConfigRecord
     delTolerances.exec();
 
     const TCompareOptions& o = r.options;
-    if (o != TCompareOptions{} || r.alignment != TRegionAlignment{} || r.noin_mark_only) {
+    const bool ownFormulaColor = r.color_formula != kDefaultFormulaColor;
+    if (o != TCompareOptions{} || r.alignment != TRegionAlignment{} || r.noin_mark_only || ownFormulaColor) {
         SQLite::Statement insert(*db_,
                                  "insert into dzwjopt (fid, ignore_width, ignore_case, trim, ignore_space, "
-                                 "by_value, abs_tol, rel_tol, align_rows, align_columns, noin_mark_only) "
-                                 "values (?,?,?,?,?,?,?,?,?,?,?)");
+                                 "by_value, abs_tol, rel_tol, align_rows, align_columns, noin_mark_only, "
+                                 "formulas, color_formula) values (?,?,?,?,?,?,?,?,?,?,?,?,?)");
         int n = 0;
         insert.bind(++n, storedId);
         for (bool on : {o.IgnoreWidth, o.IgnoreCase, o.Trim, o.IgnoreSpace, o.ByValue})
             insert.bind(++n, on ? 1 : 0);
         insert.bind(++n, o.Tolerance.Abs);
         insert.bind(++n, o.Tolerance.Rel);
-        for (bool on : {r.alignment.Rows, r.alignment.Columns, r.noin_mark_only})
+        for (bool on : {r.alignment.Rows, r.alignment.Columns, r.noin_mark_only, o.Formulas})
             insert.bind(++n, on ? 1 : 0);
+        if (ownFormulaColor)
+            insert.bind(++n, static_cast<int64_t>(r.color_formula));
+        else
+            insert.bind(++n);
         insert.exec();
     }
     SQLite::Statement insert(*db_, "insert into bjcoltol (fid, pair, abs_tol, rel_tol) values (?,?,?,?)");
@@ -342,14 +350,21 @@ void ConfigDatabase::LoadOptions(const std::string& storedId, ConfigRecord& r) {
         o.ByValue = Int(q, "by_value") != 0;
         o.Tolerance = {tolerance(q, "abs_tol"), tolerance(q, "rel_tol")};
         // A table of version 1 has no alignment columns.
-        auto on = [&](const char* column) {
+        auto column = [&](const char* name) -> std::optional<SQLite::Column> {
             for (int i = 0; i < q.getColumnCount(); ++i)
-                if (std::string_view(q.getColumnName(i)) == column)
-                    return q.getColumn(i).getInt() != 0;
-            return false;
+                if (std::string_view(q.getColumnName(i)) == name)
+                    return q.getColumn(i);
+            return std::nullopt;
+        };
+        auto on = [&](const char* name) {
+            const std::optional<SQLite::Column> c = column(name);
+            return c && c->getInt() != 0;
         };
         r.alignment = {on(kAlignmentColumns[0]), on(kAlignmentColumns[1])};
         r.noin_mark_only = on("noin_mark_only");
+        o.Formulas = on("formulas");
+        if (const std::optional<SQLite::Column> c = column("color_formula"); c && !c->isNull())
+            r.color_formula = static_cast<TColor>(c->getInt64());
     }
     SQLite::Statement pairs(*db_, "select * from bjcoltol where fid=?");
     pairs.bind(1, storedId);

@@ -34,7 +34,9 @@ constexpr int kSetColLast = 3;   // last rows, second key columns
 // files of earlier versions) compare exactly. The fixed cell (0,0) names the region alignments that
 // are on ("align-rows align-columns"); sheets without it align nothing. The word "unmatched-marked-only"
 // among the option names keeps rows without a partner where they are (marked, never appended to the
-// other file); sheets without it do what the colours and the first pair's action decide.
+// other file); sheets without it do what the colours and the first pair's action decide. The word
+// "formula-color=N" there keeps the mark colour of formula differences (N the colour as a decimal
+// 0x00BBGGRR) where it is not kDefaultFormulaColor.
 constexpr int kSetRowOptions = 0;
 constexpr int kPairColTolerance = 0;
 constexpr int kSetColAlignment = 0;
@@ -42,6 +44,10 @@ constexpr int kSetColAlignment = 0;
 constexpr int kPairColFile1 = 1;  // a column reference such as "3-C"
 constexpr int kPairColFile2 = 2;
 constexpr int kPairColAction = 3;
+
+// The mark of a formula difference where the settings name no colour of their own: a pale violet,
+// apart from the differ, no-partner and same colours of the template.
+constexpr TColor kDefaultFormulaColor = 0x00FFC8E6;
 
 // How far apart two numbers may lie and still be the same: |x - y| <= max(Abs, Rel * max(|x|, |y|)).
 // Both are >= 0.
@@ -63,6 +69,9 @@ struct TCompareOptions {
     bool IgnoreSpace = false;
     bool ByValue = false;
     TTolerance Tolerance;
+    // 比较公式: cells of equal values whose formulas differ (compared through the rows and columns the run
+    // paired) are differences too, and copies between the files copy formulas.
+    bool Formulas = false;
     bool operator==(const TCompareOptions&) const = default;
 };
 
@@ -87,20 +96,21 @@ struct TSettingsPair {
 
 // The values of the settings sheet, named as a stored configuration names them. Texts are UTF-8.
 struct TSettingsRecord {
-    std::string bj_type;               // (2,1) text: the mode
-    std::string qy_chg_type;           // (2,2) text: the region action
-    int32_t bj_row_star = 0;           // (2,4)
-    int32_t bj_row_end = 0;            // (3,4)
-    int32_t dz_row_star = 0;           // (2,5)
-    int32_t dz_row_end = 0;            // (3,5)
-    int32_t bj_gjzd_1 = 0;             // (2,6)
-    int32_t bj_gjzd_2 = 0;             // (3,6)
-    int32_t dz_gjzd_1 = 0;             // (2,7)
-    int32_t dz_gjzd_2 = 0;             // (3,7)
-    TColor color_noeq = 0;             // background of (2,8)
-    TColor color_noin = 0;             // background of (2,9)
-    TColor color_eq = 0;               // background of (2,10)
-    std::vector<TSettingsPair> pairs;  // rows 13 .. RowCount-1, in sheet order
+    std::string bj_type;                          // (2,1) text: the mode
+    std::string qy_chg_type;                      // (2,2) text: the region action
+    int32_t bj_row_star = 0;                      // (2,4)
+    int32_t bj_row_end = 0;                       // (3,4)
+    int32_t dz_row_star = 0;                      // (2,5)
+    int32_t dz_row_end = 0;                       // (3,5)
+    int32_t bj_gjzd_1 = 0;                        // (2,6)
+    int32_t bj_gjzd_2 = 0;                        // (3,6)
+    int32_t dz_gjzd_1 = 0;                        // (2,7)
+    int32_t dz_gjzd_2 = 0;                        // (3,7)
+    TColor color_noeq = 0;                        // background of (2,8)
+    TColor color_noin = 0;                        // background of (2,9)
+    TColor color_eq = 0;                          // background of (2,10)
+    TColor color_formula = kDefaultFormulaColor;  // the word "formula-color=N" in (1,0)
+    std::vector<TSettingsPair> pairs;             // rows 13 .. RowCount-1, in sheet order
     TCompareOptions options;
     TRegionAlignment alignment;
     bool noin_mark_only = false;  // the word "unmatched-marked-only" in (1,0)

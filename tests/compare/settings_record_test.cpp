@@ -171,6 +171,40 @@ TEST(SettingsRecord, UnmatchedMarkedOnlyIsAWordAmongTheOptionNames) {
     EXPECT_EQ(g.Cells(kSetColLabel, kSetRowOptions).AsString(), u"");
 }
 
+// 比较公式 and the formula colour are words among the option names too: a sheet without them compares
+// values only and marks formula differences in the default colour; each word survives the others'
+// writes, and a damaged colour reads as the default.
+TEST(SettingsRecord, FormulasAndTheirColourAreWordsAmongTheOptionNames) {
+    TDezeDataGrid g;
+    TSheet{}.Fill(g);
+    g.SetRowCount(kSetFirstPairRow);
+    TNumberReader numbers;
+    const TSettingsRecord before = ReadSettingsRecord(g, numbers);
+    EXPECT_FALSE(before.options.Formulas);
+    EXPECT_EQ(before.color_formula, kDefaultFormulaColor);
+
+    TSettingsRecord r = KeyedRecord();
+    r.options.Formulas = true;
+    r.color_formula = 0x00123456;
+    r.noin_mark_only = true;
+    WriteSettingsRecord(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
+    EXPECT_EQ(ReadSettingsRecord(g, numbers), r);
+    EXPECT_EQ(g.Cells(kSetColLabel, kSetRowOptions).AsString(),
+              u"formulas unmatched-marked-only formula-color=1193046");
+
+    WriteCompareOptions(g, {});
+    WriteUnmatchedMarkedOnly(g, false);
+    EXPECT_EQ(ReadFormulaColor(g), 0x00123456u);
+    WriteFormulaColor(g, kDefaultFormulaColor);
+    EXPECT_EQ(g.Cells(kSetColLabel, kSetRowOptions).AsString(), u"");
+
+    for (const char16_t* damaged :
+         {u"formula-color=", u"formula-color=x", u"formula-color=-1", u"formula-color=1.5"}) {
+        g.Cells(kSetColLabel, kSetRowOptions).SetAsString(damaged);
+        EXPECT_EQ(ReadFormulaColor(g), kDefaultFormulaColor);
+    }
+}
+
 TEST(SettingsRecord, DamagedOptionCellsReadAsNoTolerance) {
     struct Case {
         const char* name;

@@ -70,6 +70,24 @@ TEST_F(ConfigOptions, OptionsAndPairTolerancesSaveAndLoadBack) {
     EXPECT_EQ(Db().LoadConfig("000007"), off);
 }
 
+// 比较公式 and the formula colour are columns added to the options table; a configuration that leaves
+// both as they were by default keeps no options row for them.
+TEST_F(ConfigOptions, FormulasAndTheirColourSaveAndLoadBack) {
+    ConfigRecord r;
+    r.name = "公式";
+    r.bj_type = "列式比较";
+    r.options.Formulas = true;
+    Db().SaveConfig("000008", r);
+    EXPECT_EQ(Db().LoadConfig("000008"), r);
+    r.options.Formulas = false;
+    r.color_formula = 0x00ABCDEF;
+    Db().SaveConfig("000008", r);
+    EXPECT_EQ(Db().LoadConfig("000008"), r);
+    r.color_formula = kDefaultFormulaColor;
+    Db().SaveConfig("000008", r);
+    EXPECT_EQ(Db().LoadConfig("000008"), r);
+}
+
 TEST_F(ConfigOptions, AnOldDatabaseLoadsWithOptionsOffAndStaysAsItWas) {
     const std::string old = CopyOfOld();
     const std::string before = Bytes(old);

@@ -41,7 +41,7 @@ enum PairColumn { kRow, kFile1, kFile2, kAbs, kRel, kPairColumns };
 TCompareOptionsUi::TCompareOptionsUi(QWidget* window, Workbench& workbench)
     : QObject(window), window_(window), wb_(workbench) {
     Button = new QPushButton(tr("比较选项"), window_);
-    Button->setToolTip(tr("设置什么算作相同：全角半角、大小写、空白、数值容差"));
+    Button->setToolTip(tr("设置什么算作相同：全角半角、大小写、空白、数值容差、公式"));
     connect(Button, &QPushButton::clicked, this, [this] { Open(); });
 
     Dialog = new QDialog(window_);
@@ -67,6 +67,17 @@ TCompareOptionsUi::TCompareOptionsUi(QWidget* window, Workbench& workbench)
     form->addRow(tr("绝对容差"), AbsTol);
     form->addRow(tr("相对容差"), RelTol);
     column->addWidget(numbers);
+
+    auto* formulas = new QGroupBox(tr("公式"), Dialog);
+    auto* formulaRow = new QHBoxLayout(formulas);
+    Formulas = new QCheckBox(tr("比较公式"), formulas);
+    Formulas->setToolTip(tr("值相同而公式不同的单元格也算差异；复制时连同公式"));
+    FormulaColor = new QPushButton(tr("公式差异颜色…"), formulas);
+    connect(FormulaColor, &QPushButton::clicked, this, [this] { wb_.Settings().PickFormulaColor(); });
+    formulaRow->addWidget(Formulas);
+    formulaRow->addStretch();
+    formulaRow->addWidget(FormulaColor);
+    column->addWidget(formulas);
 
     column->addWidget(new QLabel(tr("各比较行的容差（留空则用上面的设置）"), Dialog));
     Pairs = new QTableWidget(0, kPairColumns, Dialog);
@@ -96,6 +107,7 @@ void TCompareOptionsUi::Open() {
     Trim->setChecked(o.Trim);
     IgnoreSpace->setChecked(o.IgnoreSpace);
     ByValue->setChecked(o.ByValue);
+    Formulas->setChecked(o.Formulas);
     AbsTol->setText(NumberString(o.Tolerance.Abs));
     RelTol->setText(NumberString(o.Tolerance.Rel));
 
@@ -130,6 +142,7 @@ void TCompareOptionsUi::Apply() {
     o.Trim = Trim->isChecked();
     o.IgnoreSpace = IgnoreSpace->isChecked();
     o.ByValue = ByValue->isChecked();
+    o.Formulas = Formulas->isChecked();
     o.Tolerance = {ToleranceOf(AbsTol->text()).value_or(0), ToleranceOf(RelTol->text()).value_or(0)};
     wb_.Settings().SetCompareOptions(o);
     for (int i = 0; i < Pairs->rowCount(); ++i) {

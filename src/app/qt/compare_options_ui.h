@@ -24,13 +24,15 @@ class TCompareOptionsUi : public QObject {
 
     QPushButton* Button = nullptr;  // "比较选项"
     QDialog* Dialog = nullptr;
-    QCheckBox* IgnoreWidth = nullptr;  // "忽略全角半角"
-    QCheckBox* IgnoreCase = nullptr;   // "忽略大小写"
-    QCheckBox* Trim = nullptr;         // "忽略首尾空白"
-    QCheckBox* IgnoreSpace = nullptr;  // "忽略所有空白"
-    QCheckBox* ByValue = nullptr;      // "按数值比较"
-    QLineEdit* AbsTol = nullptr;       // "绝对容差"
-    QLineEdit* RelTol = nullptr;       // "相对容差"
+    QCheckBox* IgnoreWidth = nullptr;     // "忽略全角半角"
+    QCheckBox* IgnoreCase = nullptr;      // "忽略大小写"
+    QCheckBox* Trim = nullptr;            // "忽略首尾空白"
+    QCheckBox* IgnoreSpace = nullptr;     // "忽略所有空白"
+    QCheckBox* ByValue = nullptr;         // "按数值比较"
+    QLineEdit* AbsTol = nullptr;          // "绝对容差"
+    QLineEdit* RelTol = nullptr;          // "相对容差"
+    QCheckBox* Formulas = nullptr;        // "比较公式"
+    QPushButton* FormulaColor = nullptr;  // "公式差异颜色…": picks the mark of formula differences
     // One row per pair row of the settings sheet: its row, file 1 and file 2 columns, then its own
     // absolute and relative tolerance (both empty: none).
     QTableWidget* Pairs = nullptr;

@@ -145,6 +145,9 @@ constexpr const char* kNumberForms[] = {
     QT_TRANSLATE_NOOP("Engine", "差异处数"),
     QT_TRANSLATE_NOOP("Engine", "有差异的行数"),
     QT_TRANSLATE_NOOP("Engine", "差异单元格数"),
+    QT_TRANSLATE_NOOP("Engine", "公式不同的单元格"),
+    QT_TRANSLATE_NOOP("Engine", "公式改为常量的单元格"),
+    QT_TRANSLATE_NOOP("Engine", "常量改为公式的单元格"),
     QT_TRANSLATE_NOOP("Engine", "文件1中无对应的行"),
     QT_TRANSLATE_NOOP("Engine", "文件2中无对应的行"),
     QT_TRANSLATE_NOOP("Engine", "文件1中无对应的列"),
@@ -159,6 +162,7 @@ constexpr const char* kNumberForms[] = {
     QT_TRANSLATE_NOOP("Engine", "忽略所有空白"),
     QT_TRANSLATE_NOOP("Engine", "忽略大小写"),
     QT_TRANSLATE_NOOP("Engine", "忽略全角半角"),
+    QT_TRANSLATE_NOOP("Engine", "比较公式"),
     // The names of the numbers of the settings sheet.
     QT_TRANSLATE_NOOP("Engine", "文件1起始行"),
     QT_TRANSLATE_NOOP("Engine", "文件1终止行"),

@@ -442,8 +442,17 @@ void TForm1::createConnections() {
             const std::optional<TDifferenceTexts> texts = workbench_->Results().DifferenceAt(p, col, row);
             if (!texts)
                 return QString();
-            return tr("文件1：“%1”\n文件2：“%2”")
-                .arg(Utf8ToQString(texts->Text1), Utf8ToQString(texts->Text2));
+            QString tip =
+                tr("文件1：“%1”\n文件2：“%2”").arg(Utf8ToQString(texts->Text1), Utf8ToQString(texts->Text2));
+            // Formulas that differ are told beside the values (a constant as such).
+            if (!texts->Formula1.empty() || !texts->Formula2.empty()) {
+                auto formula = [this](const std::string& f) {
+                    return f.empty() ? tr("（常量）") : Utf8ToQString(f);
+                };
+                tip += "\n" + tr("文件1公式：%1\n文件2公式：%2")
+                                  .arg(formula(texts->Formula1), formula(texts->Formula2));
+            }
+            return tip;
         });
         view->SetColumnsResizable(true, true);
         connect(view, &TZcGridView::pasteRequested, this,

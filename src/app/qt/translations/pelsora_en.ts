@@ -913,6 +913,22 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>行对齐只配上了 %1 行（共 %2 行）：两个区域的行大多不同，请检查比较区域和比较选项。</source>
         <translation>Align Rows matched only %1 rows (of %2): most rows of the two regions differ; check the regions and the comparison options.</translation>
     </message>
+    <message>
+        <source>公式不同的单元格</source>
+        <translation>Cells whose formulas differ</translation>
+    </message>
+    <message>
+        <source>公式改为常量的单元格</source>
+        <translation>Cells where a formula became a constant</translation>
+    </message>
+    <message>
+        <source>常量改为公式的单元格</source>
+        <translation>Cells where a constant became a formula</translation>
+    </message>
+    <message>
+        <source>比较公式</source>
+        <translation>Compare formulas</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TCompareOptionsUi</name>
@@ -921,8 +937,8 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>Compare Options</translation>
     </message>
     <message>
-        <source>设置什么算作相同：全角半角、大小写、空白、数值容差</source>
-        <translation>Set what counts as the same: full and half width, case, spaces, number tolerances</translation>
+        <source>设置什么算作相同：全角半角、大小写、空白、数值容差、公式</source>
+        <translation>Set what counts as the same: full and half width, case, spaces, number tolerances, formulas</translation>
     </message>
     <message>
         <source>文本</source>
@@ -983,6 +999,22 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>公式</source>
+        <translation>Formulas</translation>
+    </message>
+    <message>
+        <source>比较公式</source>
+        <translation>Compare formulas</translation>
+    </message>
+    <message>
+        <source>值相同而公式不同的单元格也算差异；复制时连同公式</source>
+        <translation>Cells of equal values whose formulas differ are differences too; copies take the formula</translation>
+    </message>
+    <message>
+        <source>公式差异颜色…</source>
+        <translation>Formula difference colour…</translation>
     </message>
 </context>
 <context>
@@ -1192,6 +1224,16 @@ File 2: “%2”</translation>
     <message>
         <source>完成</source>
         <translation>Done</translation>
+    </message>
+    <message>
+        <source>（常量）</source>
+        <translation>(constant)</translation>
+    </message>
+    <message>
+        <source>文件1公式：%1
+文件2公式：%2</source>
+        <translation>File 1 formula: %1
+File 2 formula: %2</translation>
     </message>
 </context>
 <context>
