@@ -13,6 +13,8 @@ bool SameCell(const TDezeDataGrid& a, const TZcCell& x, const TDezeDataGrid& b, 
     } else if (!(x.Value() == y.Value())) {
         return false;
     }
+    if (x.FormulaText() != y.FormulaText())
+        return false;
     if (a.StyleById(x.StyleId()) != b.StyleById(y.StyleId()) ||
         a.FontById(x.FontId()) != b.FontById(y.FontId()))
         return false;

@@ -41,10 +41,18 @@ void TZcCell::CopyFrom(const TZcCell& other) {
     bits_ = static_cast<uint8_t>(other.bits_ & ~kTypeMask);
     styleId_ = other.styleId_;
     if (other.font_ == kBoxedFont) {
-        Box& box = MakeBox();
-        box.FontId = other.box_->FontId;
-        if (other.box_->Extra)
-            box.Extra = std::make_unique<TZcCellExtra>(*other.box_->Extra);
+        const Box& from = *other.box_;
+        size_t bytes = sizeof(Box) + FormulaBytes(from);
+        auto* box = static_cast<Box*>(std::malloc(bytes));
+        if (!box)
+            throw std::bad_alloc();
+        std::memcpy(box, &from, bytes);
+        box->Value.Number = 0;
+        box->Extra = nullptr;
+        box_ = box;
+        font_ = kBoxedFont;
+        if (from.Extra)
+            box->Extra = new TZcCellExtra(*from.Extra);
     } else {
         font_ = other.font_;
     }
@@ -65,25 +73,49 @@ void TZcCell::TakeFrom(TZcCell& other) {
     other.font_ = 0;
 }
 
+size_t TZcCell::FormulaBytes(const Box& box) {
+    if (box.FormulaLength == 0)
+        return 0;
+    auto* head = reinterpret_cast<const FormulaHead*>(&box + 1);
+    return sizeof(FormulaHead) + (head->IsArray ? sizeof(ArrayRange) : 0) +
+           sizeof(char16_t) * box.FormulaLength + box.Biff8Length;
+}
+
+const TZcCell::ArrayRange* TZcCell::Range() const {
+    return reinterpret_cast<const ArrayRange*>(Head() + 1);
+}
+
+const char16_t* TZcCell::FormulaChars() const {
+    auto* at = reinterpret_cast<const char*>(Head() + 1);
+    if (Head()->IsArray)
+        at += sizeof(ArrayRange);
+    return reinterpret_cast<const char16_t*>(at);
+}
+
 TZcCell::Box& TZcCell::MakeBox() {
     if (font_ == kBoxedFont)
         return *box_;
-    auto* box = new Box;
+    auto* box = static_cast<Box*>(std::malloc(sizeof(Box)));
+    if (!box)
+        throw std::bad_alloc();
     box->Value = payload_;
+    box->Extra = nullptr;
     box->FontId = font_;
+    box->FormulaLength = 0;
+    box->Biff8Length = 0;
     box_ = box;
     font_ = kBoxedFont;
     return *box;
 }
 
-// A box holding neither a large font id nor extra data goes back into the cell.
+// A box holding neither a large font id, extra data nor a formula goes back into the cell.
 void TZcCell::UnboxIfPlain() {
-    if (font_ != kBoxedFont || box_->FontId >= kBoxedFont || box_->Extra)
+    if (font_ != kBoxedFont || box_->FontId >= kBoxedFont || box_->Extra || box_->FormulaLength)
         return;
     Box* box = box_;
     payload_ = box->Value;
     font_ = static_cast<uint8_t>(box->FontId);
-    delete box;
+    std::free(box);
 }
 
 void TZcCell::SetFontId(uint32_t id) {
@@ -100,8 +132,89 @@ void TZcCell::SetFontId(uint32_t id) {
 TZcCellExtra& TZcCell::MutableExtra() {
     Box& box = MakeBox();
     if (!box.Extra)
-        box.Extra = std::make_unique<TZcCellExtra>();
+        box.Extra = new TZcCellExtra();
     return *box.Extra;
+}
+
+std::u16string_view TZcCell::FormulaText() const {
+    if (font_ == kBoxedFont && box_->FormulaLength)
+        return {FormulaChars(), box_->FormulaLength};
+    if (ValueType() == zvtFormula && IsFormulaText(TextView()))
+        return TextView();
+    return {};
+}
+
+TZcFormula TZcCell::Formula() const {
+    TZcFormula f;
+    f.Text = FormulaText();
+    if (font_ == kBoxedFont && box_->FormulaLength) {
+        const FormulaHead* head = Head();
+        auto* tokens = reinterpret_cast<const uint8_t*>(FormulaChars() + box_->FormulaLength);
+        f.Biff8.assign(tokens, tokens + box_->Biff8Length);
+        f.Biff8Size = head->Biff8Size;
+        if (head->IsArray) {
+            const ArrayRange* r = Range();
+            f.IsArray = true;
+            f.ArrayLeft = r->Left;
+            f.ArrayTop = r->Top;
+            f.ArrayRight = r->Right;
+            f.ArrayBottom = r->Bottom;
+        }
+    }
+    return f;
+}
+
+bool TZcCell::SetCellFormula(TZcFormula f) {
+    if (f.Text.empty()) {
+        ClearFormula();
+        return true;
+    }
+    if (f.Text.size() > kMaxFormulaLength)
+        return false;
+    if (f.Biff8.size() > kMaxFormulaLength || f.Biff8Size > f.Biff8.size()) {
+        f.Biff8.clear();  // tokens that do not fit are not kept; the text is
+        f.Biff8Size = 0;
+    }
+    Box header{payload_, nullptr, font_, 0, 0};
+    if (font_ == kBoxedFont)
+        header = *box_;
+    size_t tail = sizeof(FormulaHead) + (f.IsArray ? sizeof(ArrayRange) : 0) +
+                  sizeof(char16_t) * f.Text.size() + f.Biff8.size();
+    auto* box = static_cast<Box*>(std::malloc(sizeof(Box) + tail));
+    if (!box)
+        throw std::bad_alloc();
+    if (font_ == kBoxedFont)
+        std::free(box_);
+    box_ = box;
+    font_ = kBoxedFont;
+    *box = header;
+    box->FormulaLength = static_cast<uint16_t>(f.Text.size());
+    box->Biff8Length = static_cast<uint16_t>(f.Biff8.size());
+    auto* head = reinterpret_cast<FormulaHead*>(box + 1);
+    *head = FormulaHead{f.Biff8Size, static_cast<uint8_t>(f.IsArray ? 1 : 0), 0};
+    auto* at = reinterpret_cast<char*>(head + 1);
+    if (f.IsArray) {
+        ArrayRange r{f.ArrayLeft, f.ArrayTop, f.ArrayRight, f.ArrayBottom};
+        std::memcpy(at, &r, sizeof r);
+        at += sizeof r;
+    }
+    std::memcpy(at, f.Text.data(), sizeof(char16_t) * f.Text.size());
+    at += sizeof(char16_t) * f.Text.size();
+    if (!f.Biff8.empty())
+        std::memcpy(at, f.Biff8.data(), f.Biff8.size());
+    return true;
+}
+
+void TZcCell::ClearFormula() {
+    if (font_ != kBoxedFont || box_->FormulaLength == 0)
+        return;
+    box_->FormulaLength = 0;
+    box_->Biff8Length = 0;
+    UnboxIfPlain();
+    if (font_ == kBoxedFont) {
+        if (void* smaller = std::realloc(box_, sizeof(Box)))
+            box_ = static_cast<Box*>(smaller);
+    }
 }
 
 void TZcCell::FreeText() {
@@ -118,7 +231,8 @@ void TZcCell::Release() {
         Box* box = box_;
         payload_.Number = 0;
         font_ = 0;
-        delete box;
+        delete box->Extra;
+        std::free(box);
     }
 }
 
@@ -240,18 +354,21 @@ TZcValue TZcCell::Value() const {
 }
 
 void TZcCell::SetNull() {
+    DropFormula();
     FreeText();
     SetType(zvtNull);
     Val().Number = 0;
 }
 
 void TZcCell::SetNumber(double v) {
+    DropFormula();
     FreeText();
     SetType(zvtNumber);
     Val().Number = v;
 }
 
 void TZcCell::SetInteger(int32_t v) {
+    DropFormula();
     FreeText();
     Val().Number = 0;
     SetType(zvtInteger);
@@ -263,14 +380,16 @@ void TZcCell::SetString(std::u16string_view v) {
         SetNull();
         return;
     }
-    // v may point into this cell's own text: the new block is filled before the old one goes.
+    // v may point into this cell's own text or formula: the new block is filled before they go.
     TextBlock* old = HasText() ? Val().Text : nullptr;
     StoreText(v);
     std::free(old);
     SetType(zvtString);
+    DropFormula();
 }
 
 char16_t* TZcCell::SetStringOfLength(size_t length) {
+    DropFormula();
     TextBlock* block = NewTextBlock(length);
     FreeText();
     Val().Text = block;
@@ -283,15 +402,18 @@ void TZcCell::SetFormula(std::u16string_view v) {
     StoreText(v);
     std::free(old);
     SetType(zvtFormula);
+    DropFormula();
 }
 
 void TZcCell::SetBoolean(bool v) {
+    DropFormula();
     FreeText();
     SetType(zvtBoolean);
     Val().Integer = v ? 1 : 0;
 }
 
 void TZcCell::SetError(uint8_t code) {
+    DropFormula();
     FreeText();
     SetType(zvtError);
     Val().Integer = code;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "grid/formula.h"
+
 namespace pelsora {
 
 // zvtBoolean and zvtError are the booleans and error values of spreadsheets (TRUE, #N/A): shown, and
@@ -97,8 +99,14 @@ struct TZcCellExtra {
 
 // The stored form of one cell, 16 bytes: the value (a number, or a pointer to the text, which has
 // one heap block of its own), the style id, the column the cell sits in within its row's storage, the
-// value and cell kinds, and the font id when it is below kBoxedFont. A cell with a larger font id or
-// with extra data (both rare) keeps its value, font id and extra data in a box on the heap.
+// value and cell kinds, and the font id when it is below kBoxedFont. A cell with a larger font id,
+// with extra data or with a formula (all rare next to plain values) keeps its value, font id, extra
+// data and formula in a box on the heap: one block whose tail holds the formula's text and tokens.
+//
+// A formula is kept beside the cached value; any value setter drops it (a cell given a new value no
+// longer holds what its formula computed), style and font changes keep it, copies carry it. A
+// zvtFormula value (a formula read without a cached value) is a formula too: HasFormula and
+// FormulaText report its text, and a formula set on such a cell takes its place there.
 class TZcCell {
   public:
     TZcCell() = default;
@@ -115,7 +123,7 @@ class TZcCell {
     TZcCellType CellType() const { return static_cast<TZcCellType>((bits_ >> kKindShift) & kKindMask); }
     uint32_t StyleId() const { return styleId_; }
     uint32_t FontId() const { return font_ == kBoxedFont ? box_->FontId : font_; }
-    const TZcCellExtra* Extra() const { return font_ == kBoxedFont ? box_->Extra.get() : nullptr; }
+    const TZcCellExtra* Extra() const { return font_ == kBoxedFont ? box_->Extra : nullptr; }
 
     // Text of the value: empty for zvtNull, the number as General shows it, the formula text, TRUE or
     // FALSE, the error's text. A boolean or an error converts to a number as its text does (not at all).
@@ -136,6 +144,20 @@ class TZcCell {
     void SetBoolean(bool v);
     void SetError(uint8_t code);
     void SetValue(const TZcValue& v);
+
+    // The kept formula, or a zvtFormula value's formula text.
+    bool HasFormula() const {
+        return (font_ == kBoxedFont && box_->FormulaLength != 0) ||
+               (ValueType() == zvtFormula && IsFormulaText(TextView()));
+    }
+    std::u16string_view FormulaText() const;  // empty when none
+    TZcFormula Formula() const;               // empty when none
+    // Keeps f beside the value, which a reader sets first. An empty text clears the formula; a text or
+    // token list longer than kMaxFormulaLength is not kept (false), the value stays.
+    bool SetCellFormula(TZcFormula f);
+    void ClearFormula();
+    static constexpr size_t kMaxFormulaLength = 0xFFFF;
+
     // For a reader filling cells it holds from EnsureCell: the grid's TZcCellRef setters do the same
     // and also tell the view.
     void SetStyleId(uint32_t id) { styleId_ = id; }
@@ -154,10 +176,22 @@ class TZcCell {
         int32_t Integer;
         TextBlock* Text;
     };
+    // Plain bytes (moved by realloc), made and freed by MakeBox and Release; a formula's bytes follow
+    // it: FormulaHead, the array range when IsArray, the text, the tokens.
     struct Box {
-        Payload Value{0.0};
-        uint32_t FontId = 0;
-        std::unique_ptr<TZcCellExtra> Extra;
+        Payload Value;
+        TZcCellExtra* Extra;  // owned
+        uint32_t FontId;
+        uint16_t FormulaLength;  // characters of the formula text; 0: no formula
+        uint16_t Biff8Length;    // bytes of the BIFF8 tokens and extra data
+    };
+    struct FormulaHead {
+        uint16_t Biff8Size;
+        uint8_t IsArray;
+        uint8_t Unused;
+    };
+    struct ArrayRange {
+        int32_t Left, Top, Right, Bottom;
     };
     static constexpr uint8_t kTypeMask = 0x07;
     static constexpr int kKindShift = 3;
@@ -182,6 +216,14 @@ class TZcCell {
     void TakeFrom(TZcCell& other);
     Box& MakeBox();
     void UnboxIfPlain();
+    static size_t FormulaBytes(const Box& box);
+    const FormulaHead* Head() const { return reinterpret_cast<const FormulaHead*>(box_ + 1); }
+    const ArrayRange* Range() const;
+    const char16_t* FormulaChars() const;
+    void DropFormula() {
+        if (font_ == kBoxedFont && box_->FormulaLength != 0)
+            ClearFormula();
+    }
 
     union {
         Payload payload_{0.0};

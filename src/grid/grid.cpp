@@ -211,7 +211,40 @@ std::vector<std::u16string> TDezeDataGrid::Items(int col, int row) const {
     return c && c->Extra() ? c->Extra()->Items : std::vector<std::u16string>{};
 }
 
-void TDezeDataGrid::SetCellFormula(TZcCellRef, const std::u16string&, int, int) {}
+void TDezeDataGrid::SetCellFormula(TZcCellRef, const std::u16string& text, int col, int row) {
+    TZcFormula f;
+    if (!text.empty())
+        f.Text = text[0] == u'=' ? text : u"=" + text;
+    SetCellFormula(col, row, std::move(f));
+}
+
+bool TDezeDataGrid::HasFormula(int col, int row) const {
+    const TZcCell* c = CellAt(col, row);
+    return c && c->HasFormula();
+}
+
+std::u16string_view TDezeDataGrid::FormulaText(int col, int row) const {
+    const TZcCell* c = CellAt(col, row);
+    return c ? c->FormulaText() : std::u16string_view();
+}
+
+TZcFormula TDezeDataGrid::Formula(int col, int row) const {
+    const TZcCell* c = CellAt(col, row);
+    return c ? c->Formula() : TZcFormula();
+}
+
+bool TDezeDataGrid::SetCellFormula(int col, int row, TZcFormula f) {
+    bool kept =
+        f.Text.empty() ? (ClearFormula(col, row), true) : EnsureCell(col, row).SetCellFormula(std::move(f));
+    Changed();
+    return kept;
+}
+
+void TDezeDataGrid::ClearFormula(int col, int row) {
+    if (TZcCell* c = CellAt(col, row))
+        c->ClearFormula();
+    Changed();
+}
 
 void TDezeDataGrid::DeleteRows(int row, int count) {
     if (row < 0 || count <= 0 || row >= RowCount())
@@ -549,6 +582,26 @@ void TZcCellRef::Clear() {
     if (TZcCell* c = Find())
         c->SetNull();
     grid_->Changed();
+}
+
+bool TZcCellRef::HasFormula() const {
+    return grid_->HasFormula(col_, row_);
+}
+
+std::u16string_view TZcCellRef::FormulaText() const {
+    return std::as_const(*grid_).FormulaText(col_, row_);
+}
+
+TZcFormula TZcCellRef::Formula() const {
+    return grid_->Formula(col_, row_);
+}
+
+bool TZcCellRef::SetCellFormula(TZcFormula f) {
+    return grid_->SetCellFormula(col_, row_, std::move(f));
+}
+
+void TZcCellRef::ClearFormula() {
+    grid_->ClearFormula(col_, row_);
 }
 
 TColor TZcCellRef::Color() const {

@@ -105,7 +105,14 @@ class TZcCellRef {
     void SetAsInteger(int32_t v);
     // A text of two or more characters starting with "=" becomes a formula.
     void SetValue(const TZcValue& v);
-    void Clear();  // the value only
+    void Clear();  // the value only (and so its formula)
+
+    // The cell's formula beside its value (TZcCell): the value setters above drop it.
+    bool HasFormula() const;
+    std::u16string_view FormulaText() const;  // empty when none
+    TZcFormula Formula() const;
+    bool SetCellFormula(TZcFormula f);
+    void ClearFormula();
 
     // The displayed background: the first style of cell, row, column, grid with a background.
     TColor Color() const;
@@ -293,8 +300,15 @@ class TDezeDataGrid {
     void ClearItems(int col, int row);
     std::vector<std::u16string> Items(int col, int row) const;
 
-    // Keeps nothing: the cell's value stays as it was.
+    // Keeps the formula text (given without or with its leading "=") beside the cell's value, which
+    // stays as it was.
     void SetCellFormula(TZcCellRef cell, const std::u16string& text, int col, int row);
+    // The formula of the cell at a position (TZcCell::SetCellFormula); none where there is no cell.
+    bool HasFormula(int col, int row) const;
+    std::u16string_view FormulaText(int col, int row) const;
+    TZcFormula Formula(int col, int row) const;
+    bool SetCellFormula(int col, int row, TZcFormula f);
+    void ClearFormula(int col, int row);
 
     // ---- rows ----
     void DeleteRows(int row, int count);
