@@ -87,8 +87,9 @@ void TFormulaCellRecord::WriteTo(TXlsWriter& writer) {
         writer.WriteRecord(*array_);
     if (!textResult_)
         return;
-    // STRING: u16 character count, option byte, characters (one byte each when all fit).
-    const bool wide = std::any_of(text_.begin(), text_.end(), [](char16_t c) { return c > 0xFF; });
+    // STRING: u16 character count, option byte, characters: one byte each only when all are ASCII,
+    // since a reader without a CODEPAGE record (ours among them) reads single bytes in its code page.
+    const bool wide = std::any_of(text_.begin(), text_.end(), [](char16_t c) { return c > 0x7F; });
     const size_t unit = wide ? 2 : 1;
     const size_t count = std::min<size_t>(text_.size(), 0xFFFF);
     size_t done = 0;

@@ -343,13 +343,13 @@ class TFormulaCompiler {
         return true;
     }
 
-    // tStr: character count (a byte), option byte, then one byte per character when all fit one.
+    // tStr: character count (a byte), option byte, then the characters.
     bool String(const std::u16string& s) {
         if (s.size() > kMaxText)
             return false;
-        bool wide = false;
+        bool wide = false;  // single bytes only for ASCII, as in the STRING record
         for (char16_t ch : s)
-            wide |= ch > 0xFF;
+            wide |= ch > 0x7F;
         Emit(tStr);
         Emit(static_cast<uint8_t>(s.size()));
         Emit(wide ? 0x01 : 0x00);
