@@ -165,8 +165,7 @@ std::string SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*,
         std::vector<TXlsxSheetToSave> list;
         for (const auto& [grid, name] : sheets)
             list.push_back({grid, name});
-        SaveSheetsToXlsx(list, fileNameUtf8);
-        return {};
+        return SaveSheetsToXlsx(list, fileNameUtf8);
     }
     return SaveSheetsToXls(sheets, fileNameUtf8);
 }
@@ -180,8 +179,7 @@ std::string SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& f
         return {};
     }
     if (IsXlsxFileName(fileNameUtf8)) {
-        SaveToXlsx(grid, fileNameUtf8, sheetName);
-        return {};
+        return SaveToXlsx(grid, fileNameUtf8, sheetName);
     }
     return SaveToXls(grid, fileNameUtf8, sheetName);
 }

@@ -30,9 +30,12 @@ std::string CellText(const TZcCell* cell) {
     }
 }
 
-// The text of the cell at (col, row): its AsString, or with shown the text the pane shows.
-std::string CellText(const TDezeDataGrid& grid, int col, int row, bool shown) {
+// The text of the cell at (col, row): its AsString, or with shown the text the pane shows; with
+// formulas a formula cell's formula text.
+std::string CellText(const TDezeDataGrid& grid, int col, int row, bool shown, bool formulas) {
     const TZcCell* cell = grid.CellAt(col, row);
+    if (formulas && cell && cell->HasFormula())
+        return Utf16ToUtf8(cell->FormulaText());
     if (!shown || !cell)
         return CellText(cell);
     std::u16string text;
@@ -63,7 +66,7 @@ const char* TypeName(TZcCellValueType t) {
 
 }  // namespace
 
-bool WriteGridCsv(const TDezeDataGrid& grid, bool shown, std::ostream& sink) {
+bool WriteGridCsv(const TDezeDataGrid& grid, bool shown, std::ostream& sink, bool formulas) {
     // xlrd's extent: the last row and column with a non-empty text; the rows in between are complete.
     int lastRow = 0;
     int lastCol = 0;
@@ -71,7 +74,8 @@ bool WriteGridCsv(const TDezeDataGrid& grid, bool shown, std::ostream& sink) {
         int span = std::min(grid.RowCellSpan(r), grid.ColCount());
         for (int c = 1; c < span; ++c) {
             const TZcCell* cell = grid.CellAt(c, r);
-            if (cell && cell->ValueType() != zvtNull) {  // a text value is never empty
+            if (cell && (cell->ValueType() != zvtNull || (formulas && cell->HasFormula()))) {
+                // a text value is never empty
                 lastRow = r;
                 lastCol = std::max(lastCol, c);
             }
@@ -83,7 +87,7 @@ bool WriteGridCsv(const TDezeDataGrid& grid, bool shown, std::ostream& sink) {
     for (int r = 1; r <= lastRow && sink; ++r) {
         line.clear();
         if (lastCol == 1) {
-            std::string text = CellText(grid, 1, r, shown);
+            std::string text = CellText(grid, 1, r, shown, formulas);
             // A row of one empty field is written as "" so that it is not an empty line.
             if (text.empty())
                 line += "\"\"";
@@ -93,7 +97,7 @@ bool WriteGridCsv(const TDezeDataGrid& grid, bool shown, std::ostream& sink) {
             for (int c = 1; c <= lastCol; ++c) {
                 if (c > 1)
                     line += ',';
-                AppendCsvField(line, CellText(grid, c, r, shown));
+                AppendCsvField(line, CellText(grid, c, r, shown, formulas));
             }
         }
         line += '\n';
@@ -102,7 +106,7 @@ bool WriteGridCsv(const TDezeDataGrid& grid, bool shown, std::ostream& sink) {
     return static_cast<bool>(sink.flush());
 }
 
-bool WriteGridJson(const TDezeDataGrid& grid, bool shown, std::ostream& sink) {
+bool WriteGridJson(const TDezeDataGrid& grid, bool shown, std::ostream& sink, bool formulas) {
     using Json = nlohmann::ordered_json;
     sink << "{\"rowCount\":" << grid.RowCount() << ",\"colCount\":" << grid.ColCount() << ",\"cells\":[";
     // One cell object at a time: a full sheet has millions, too many to hold as one document.
@@ -116,15 +120,18 @@ bool WriteGridJson(const TDezeDataGrid& grid, bool shown, std::ostream& sink) {
             if (!cell)
                 continue;
             bool ownBackground = cell->StyleId() != 0 && grid.StyleById(cell->StyleId()).HasBackground();
-            if (cell->ValueType() == zvtNull && !ownBackground)
+            const bool formula = formulas && cell->HasFormula();
+            if (cell->ValueType() == zvtNull && !ownBackground && !formula)
                 continue;
             line += first ? "" : ",";
             first = false;
-            const Json json = {{"col", c},
-                               {"row", r},
-                               {"text", CellText(grid, c, r, shown)},
-                               {"type", TypeName(cell->ValueType())},
-                               {"color", ColorToRGB(grid.CellColor(c, r))}};
+            Json json = {{"col", c},
+                         {"row", r},
+                         {"text", CellText(grid, c, r, shown, false)},
+                         {"type", TypeName(cell->ValueType())},
+                         {"color", ColorToRGB(grid.CellColor(c, r))}};
+            if (formula)
+                json["formula"] = Utf16ToUtf8(cell->FormulaText());
             line += json.dump(-1, ' ', false, Json::error_handler_t::replace);
         }
         sink.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -133,15 +140,15 @@ bool WriteGridJson(const TDezeDataGrid& grid, bool shown, std::ostream& sink) {
     return static_cast<bool>(sink.flush());
 }
 
-std::string GridToCsv(const TDezeDataGrid& grid, bool shown) {
+std::string GridToCsv(const TDezeDataGrid& grid, bool shown, bool formulas) {
     std::ostringstream out;
-    WriteGridCsv(grid, shown, out);
+    WriteGridCsv(grid, shown, out, formulas);
     return std::move(out).str();
 }
 
-std::string GridToJson(const TDezeDataGrid& grid, bool shown) {
+std::string GridToJson(const TDezeDataGrid& grid, bool shown, bool formulas) {
     std::ostringstream out;
-    WriteGridJson(grid, shown, out);
+    WriteGridJson(grid, shown, out, formulas);
     return std::move(out).str();
 }
 

@@ -28,6 +28,7 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  pelsora-cli dump FILE.xls|FILE.xlsx|FILE.csv [--sheet N] [--json] [--shown [--locale NAME]]\n"
+    "                   [--formulas]\n"
     "  pelsora-cli info FILE.xls|FILE.xlsx|FILE.csv [--sheet N]\n"
     "  pelsora-cli roundtrip IN OUT.xls|OUT.xlsx|OUT.csv [--sheet N]\n"
     "  pelsora-cli compare [--db Pelsora.con] --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
@@ -42,7 +43,8 @@ constexpr const char* kUsage =
     "input was written when it has the same extension, else UTF-8 with a BOM); else .xls.\n"
     "--shown prints the texts the panes show (numbers and dates under their cells' number formats)\n"
     "instead of the stored values; --locale shows the built-in date formats as a desktop in that\n"
-    "locale does (zh_CN.UTF-8: 2024/2/29; default C).\n"
+    "locale does (zh_CN.UTF-8: 2024/2/29; default C). --formulas prints a formula cell's formula\n"
+    "(=B2*C2) instead of its value.\n"
     "Paths are taken from the current folder.\n"
     "Exit codes: 0 done; 1 usage error, or a file, database or configuration that could not be used\n"
     "(the message says why); compare only: 3 with --fail-on-diff when differences were found, 4 with\n"
@@ -62,6 +64,7 @@ struct Arguments {
     int sheet = 0;
     bool json = false;
     bool shown = false;
+    bool formulas = false;
     std::optional<std::string> locale;
 };
 
@@ -100,6 +103,7 @@ Parsed Parse(int argc, char** argv) {
         app.add_flag("--shown", a.shown, "the texts the panes show instead of the stored values");
         app.add_option("--locale", locale, "with --shown: built-in date formats as in that locale")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        app.add_flag("--formulas", a.formulas, "a formula cell's formula text (=B2*C2) instead of its value");
     }
     app.footer(kExitCodes);
     try {
@@ -148,8 +152,8 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
     if (a.command == "dump") {
         if (a.locale)
             SetNumberFormatLocale(*a.locale);
-        bool written =
-            a.json ? WriteGridJson(grid, a.shown, std::cout) : WriteGridCsv(grid, a.shown, std::cout);
+        bool written = a.json ? WriteGridJson(grid, a.shown, std::cout, a.formulas)
+                              : WriteGridCsv(grid, a.shown, std::cout, a.formulas);
         return written ? 0 : Fail(kDumpNotWritten);
     }
     if (a.command == "info") {

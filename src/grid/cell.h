@@ -150,6 +150,8 @@ class TZcCell {
         return (font_ == kBoxedFont && box_->FormulaLength != 0) ||
                (ValueType() == zvtFormula && IsFormulaText(TextView()));
     }
+    // A formula kept beside the value by SetCellFormula (not a zvtFormula value's text alone).
+    bool HasKeptFormula() const { return font_ == kBoxedFont && box_->FormulaLength != 0; }
     std::u16string_view FormulaText() const;  // empty when none
     TZcFormula Formula() const;               // empty when none
     // Keeps f beside the value, which a reader sets first. An empty text clears the formula; a text or

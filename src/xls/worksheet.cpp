@@ -158,6 +158,9 @@ void TWorkSheet::Read(TXlsReader& reader) {
             case kRecShrFmla:
                 SharedFormulas.push_back(As<TShrFmlaRecord>(record));
                 break;
+            case kRecArray:
+                ArrayFormulas.push_back(std::move(record));
+                break;
             case kRecBof:
                 SkipSubstream(reader);
                 break;
@@ -319,6 +322,13 @@ void TWorkSheet::SetSelection(int32_t activeRow, int32_t activeCol, uint16_t fir
 const TShrFmlaRecord* TWorkSheet::SharedFormulaAt(int col, int row) const {
     for (const auto& f : SharedFormulas)
         if (f->HasBytes(0, 6) && f->Contains(col, row))
+            return f.get();
+    return nullptr;
+}
+
+const TXlsRecord* TWorkSheet::ArrayFormulaAt(int col, int row) const {
+    for (const auto& f : ArrayFormulas)
+        if (f->HasBytes(0, 6) && f->GetWord(0) == row && f->GetByte(4) == col)
             return f.get();
     return nullptr;
 }

@@ -39,6 +39,8 @@ class TWorkSheet : public TBaseStream {
                       uint16_t firstCol, uint16_t lastCol);
     // The first shared formula whose range holds the cell, or none.
     const TShrFmlaRecord* SharedFormulaAt(int col, int row) const;
+    // The ARRAY record of the array formula whose first cell is (col, row), or nullptr.
+    const TXlsRecord* ArrayFormulaAt(int col, int row) const;
 
     // The cells left in the workbook's stream (a workbook read with LoadKeepingCells), each given to
     // visit in stream order; the record is valid during the call only.
@@ -70,6 +72,9 @@ class TWorkSheet : public TBaseStream {
     std::unique_ptr<TWindow2Record> Window2;
     std::unique_ptr<TPaneRecord> Pane;
     std::vector<std::unique_ptr<TShrFmlaRecord>> SharedFormulas;
+    // ARRAY: u16 first and last row at 0 and 2, u8 first and last column at 4 and 5, u16 token length
+    // at 12, tokens from 14, then their constant data.
+    std::vector<std::unique_ptr<TXlsRecord>> ArrayFormulas;
     std::unique_ptr<TProtectRecord> Protect;
     TMergedRangeList MergedRanges;
     std::unique_ptr<TCellRange> SelectedRange;

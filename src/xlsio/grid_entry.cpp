@@ -1,5 +1,8 @@
 #include "xlsio/grid_entry.h"
 
+#include <set>
+
+#include "grid/cell_list_note.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "xlsio/excel_helper.h"
@@ -41,19 +44,17 @@ bool HasValueBeyond(const TDezeDataGrid& grid, int firstRow, int firstCol) {
     return false;
 }
 
-// The one line naming the cells (sheet positions) whose formulas an .xls file could not hold: their
-// values were saved instead; empty when there are none.
-std::string LostFormulasNote(const std::vector<std::pair<int, int>>& lost) {
-    constexpr size_t kNamed = 10;  // cells named before "等"
+// The one line naming the cells of range whose formulas an .xls file could not hold (lost, sheet
+// positions from the range's first cell): their values were saved instead; empty when there are none.
+std::string LostFormulasNote(const TDezeDataGrid& grid, const TZcRange& range,
+                             const std::vector<std::pair<int, int>>& lost) {
     if (lost.empty())
         return {};
-    std::string names;
-    for (size_t i = 0; i < lost.size() && i < kNamed; ++i)
-        names += (i > 0 ? "、" : "") + Utf16ToUtf8(ColumnRefName(lost[i].first + 1)) +
-                 std::to_string(lost[i].second + 1);
-    return "单元格 " + names +
-           (lost.size() > kNamed ? " 等 " + std::to_string(lost.size()) + " 个单元格" : "") +
-           " 的公式无法存入 .xls 文件，已存为其值";
+    const std::set<std::pair<int, int>> cells(lost.begin(), lost.end());
+    std::string named = CellListNote(grid, range, [&](const TZcCell&, int col, int row) {
+        return cells.count({col - range.Left, row - range.Top}) != 0;
+    });
+    return named.empty() ? named : named + " 的公式无法存入 .xls 文件，已存为其值";
 }
 
 void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex) {
@@ -83,8 +84,9 @@ TZcRange XlsSheetRange(const TDezeDataGrid& grid, std::string& note) {
 }
 
 // The note of one sheet: what was cut, then the cells that lost their formulas.
-std::string SheetNote(const std::vector<std::pair<int, int>>& lost, std::string cut) {
-    std::string formulas = LostFormulasNote(lost);
+std::string SheetNote(const TDezeDataGrid& grid, const TZcRange& range,
+                      const std::vector<std::pair<int, int>>& lost, std::string cut) {
+    std::string formulas = LostFormulasNote(grid, range, lost);
     if (formulas.empty())
         return cut;
     return cut.empty() ? formulas : cut + "；" + formulas;
@@ -112,7 +114,7 @@ std::string SaveXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16st
         TGridExporter exporter(helper.Book(), *grid, false);
         exporter.SetFormulaExport(&formulas);
         exporter.ExportRange(name, ranges[i].first, 0, 0, kColorNone, kColorNone);
-        const std::string sheetNote = SheetNote(formulas.Lost, ranges[i].second);
+        const std::string sheetNote = SheetNote(*grid, ranges[i].first, formulas.Lost, ranges[i].second);
         if (!sheetNames)
             note = sheetNote;
         else if (!sheetNote.empty())

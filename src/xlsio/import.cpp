@@ -6,6 +6,7 @@
 #include "grid/bulk_update.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
+#include "xls/formula_expand.h"
 #include "xls/formula_text.h"
 #include "xls/name_defs.h"
 #include "xls/record_ids.h"
@@ -99,7 +100,10 @@ std::string FormulaText(const TWorkbook& workbook, const TFormulaRecord& formula
 }
 
 std::string SharedFormulaText(const TWorkSheet& sheet, int col, int row) {
-    const TShrFmlaRecord* shared = sheet.SharedFormulaAt(col, row);
+    return SharedFormulaText(sheet, sheet.SharedFormulaAt(col, row), col, row);
+}
+
+std::string SharedFormulaText(const TWorkSheet& sheet, const TShrFmlaRecord* shared, int col, int row) {
     if (!shared)
         return {};
     std::span<const uint8_t> tokens = shared->Tokens();
@@ -111,6 +115,12 @@ std::string SharedFormulaText(const TWorkSheet& sheet, int col, int row) {
 }
 
 namespace {
+
+// Whether the renderer made a formula of the tokens rather than the marks it leaves where it could not.
+bool IsRenderedFormula(const std::string& text) {
+    return !text.empty() && text != "[ERROR]" && text.find("Unknown ptg[") == std::string::npos &&
+           text.find("<Val missing>") == std::string::npos;
+}
 
 // An error result: the result word at 12 is 0xFFFF, the kind byte at 6 is 2, the code at 8.
 bool IsErrorResult(const TFormulaRecord& f) {
@@ -382,13 +392,13 @@ class TSheetImporter {
         int r = f.GetRowIndex();
         uint16_t masterRow = 0;
         uint16_t masterCol = 0;
+        const bool shared = f.IsSharedFormulaRef(masterRow, masterCol);
         std::string text;
         try {
-            text = f.IsSharedFormulaRef(masterRow, masterCol) ? SharedFormulaText(sheet_, c, r)
-                                                              : FormulaText(*sheet_.Workbook, f);
+            text = shared ? SharedFormulaText(sheet_, SharedAt(c, r), c, r) : FormulaText(*sheet_.Workbook, f);
         } catch (const EFileError&) {
-            // The text only goes to SetCellFormula: a token list that cannot be rendered loses that
-            // text, not the cell's result or the rest of the sheet.
+            // A token list that cannot be rendered loses the formula, not the cell's result or the
+            // rest of the sheet.
             return;
         }
         int gridCol = grid_.FixedColCount() + c;
@@ -397,7 +407,71 @@ class TSheetImporter {
             helper_.PendingFormulas->push_back({&grid_, gridCol, gridRow, std::move(text)});
             return;
         }
-        grid_.SetCellFormula(grid_.Cells(gridCol, gridRow), Codepage::ToUnicode(text), gridCol, gridRow);
+        if (!IsRenderedFormula(text))
+            return;
+        TZcFormula formula;
+        formula.Text = u"=" + Codepage::ToUnicode(text);
+        try {
+            KeepTokens(f, shared, c, r, formula);
+        } catch (const EFileError&) {
+            return;
+        }
+        cell.SetCellFormula(std::move(formula));
+    }
+
+    // The formula's parsed expression as the cell holds it: its own (tokens and their constant data),
+    // a shared formula's moved to the cell, or an array formula's from the ARRAY record after its first
+    // cell. A cell inside an array formula other than its first keeps no formula of its own (its
+    // tExp names the first cell, which holds the formula and its range).
+    // The shared formula of a cell: the one of the cell before it again, as a filled-down formula's
+    // cells come one after another, else looked up.
+    const TShrFmlaRecord* SharedAt(int c, int r) {
+        if (!lastShared_ || !lastShared_->HasBytes(0, 6) || !lastShared_->Contains(c, r))
+            lastShared_ = sheet_.SharedFormulaAt(c, r);
+        return lastShared_;
+    }
+
+    void KeepTokens(const TFormulaRecord& f, bool shared, int c, int r, TZcFormula& formula) {
+        std::span<const uint8_t> tokens = f.Tokens();
+        const auto all = std::span<const uint8_t>(f.Data() + kFormulaTokens,
+                                                  static_cast<size_t>(f.DataSize() - kFormulaTokens));
+        if (shared) {
+            const TShrFmlaRecord* master = SharedAt(c, r);
+            if (!master)
+                return;
+            std::span<const uint8_t> masterTokens = master->Tokens();
+            const auto masterAll =
+                std::span<const uint8_t>(master->Data() + kSharedFormulaTokens,
+                                         static_cast<size_t>(master->DataSize() - kSharedFormulaTokens));
+            if (ExpandSharedFormula(masterAll, masterTokens.size(), r, c, formula.Biff8))
+                formula.Biff8Size = static_cast<uint16_t>(masterTokens.size());
+            return;
+        }
+        if (!tokens.empty() && tokens[0] == 0x01) {  // tExp: part of an array formula
+            const TXlsRecord* array = sheet_.ArrayFormulaAt(c, r);
+            if (!array || !array->HasBytes(0, 14) || !array->HasBytes(14, array->GetWord(12))) {
+                formula.Text.clear();  // not its first cell: the first holds the formula
+                return;
+            }
+            formula.IsArray = true;
+            formula.ArrayLeft = grid_.FixedColCount() + array->GetByte(4);
+            formula.ArrayRight = grid_.FixedColCount() + std::max<int>(array->GetByte(5), array->GetByte(4));
+            formula.ArrayTop = grid_.FixedRowCount() + array->GetWord(0);
+            formula.ArrayBottom = grid_.FixedRowCount() + std::max<int>(array->GetWord(2), array->GetWord(0));
+            std::string text = RenderFormula(array->Data() + 14, array->GetWord(12),
+                                             static_cast<size_t>(array->DataSize() - 14), r, c,
+                                             ResolverFor(*sheet_.Workbook));
+            if (!IsRenderedFormula(text)) {
+                formula.Text.clear();
+                return;
+            }
+            formula.Text = u"=" + Codepage::ToUnicode(text);
+            formula.Biff8.assign(array->Data() + 14, array->Data() + array->DataSize());
+            formula.Biff8Size = array->GetWord(12);
+            return;
+        }
+        formula.Biff8.assign(all.begin(), all.end());
+        formula.Biff8Size = static_cast<uint16_t>(tokens.size());
     }
 
     void Decode(uint16_t x, uint32_t currentStyleId, uint32_t currentFontId) {
@@ -465,6 +539,7 @@ class TSheetImporter {
     TDuvoRaroExcelHelper& helper_;
     TDezeDataGrid& grid_;
     TWorkSheet& sheet_;
+    const TShrFmlaRecord* lastShared_ = nullptr;
     TWorkbookGlobals& globals_;
     std::vector<uint32_t> styleIds_;
     std::vector<uint32_t> fontIds_;

@@ -28,6 +28,8 @@ std::string FormulaText(const TWorkbook& workbook, const TFormulaRecord& formula
 // The first shared formula of the sheet whose range holds the cell, rendered with that cell as base
 // cell; empty when no shared formula holds it.
 std::string SharedFormulaText(const TWorkSheet& sheet, int col, int row);
+// The same with the shared formula that covers the cell already found (nullptr: none).
+std::string SharedFormulaText(const TWorkSheet& sheet, const TShrFmlaRecord* shared, int col, int row);
 
 // ImportSheet with both offsets -1 for a helper that is dropped right after it, as LoadFromXls drops
 // it: each row's cell records are freed once imported, so the grid's cells reuse their memory and

@@ -7,6 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file_error.h"
+#include "platform/formula_tokens.h"
 #include "platform/screen_metrics.h"
 #include "xlsx/attr_values.h"
 #include "xlsx/package.h"
@@ -257,8 +258,38 @@ void TSheetHandler::ApplyCell(const TSheetItem& item, const TSheetItems& items) 
             break;
         }
     }
+    if (item.Formula >= 0)
+        ApplyFormula(cell, items.Formulas[static_cast<size_t>(item.Formula)]);
     maxCol_ = std::max(maxCol_, col_);
     maxRow_ = std::max(maxRow_, row_);
+}
+
+// The formula of the cell just applied, after its cached value. A shared formula's other cells take
+// the master's text with its relative references moved by their distance from the master, as the
+// spreadsheet that wrote them shows them; one whose master is missing keeps its value alone.
+void TSheetHandler::ApplyFormula(TZcCell& cell, const TSheetFormula& f) {
+    TZcFormula formula;
+    if (f.Type == TSheetFormula::kShared) {
+        if (!f.Text.empty()) {
+            shared_[f.SharedIndex] = {f.Text, col_, row_};
+            formula.Text = f.Text;
+        } else if (auto master = shared_.find(f.SharedIndex); master != shared_.end()) {
+            const TSharedMaster& m = master->second;
+            formula.Text = ShiftFormula(m.Text, int64_t{row_} - m.Row, int64_t{col_} - m.Col);
+        }
+    } else {
+        formula.Text = f.Text;
+        if (f.Type == TSheetFormula::kArray) {
+            formula.IsArray = true;
+            bool ranged = f.Left >= 0 && f.Left <= f.Right && f.Top <= f.Bottom;
+            formula.ArrayLeft = colOffset_ + (ranged ? f.Left : col_);
+            formula.ArrayTop = rowOffset_ + (ranged ? f.Top : row_);
+            formula.ArrayRight = colOffset_ + (ranged ? f.Right : col_);
+            formula.ArrayBottom = rowOffset_ + (ranged ? f.Bottom : row_);
+        }
+    }
+    if (!formula.Text.empty())
+        cell.SetCellFormula(std::move(formula));
 }
 
 void TSheetHandler::Column(const TXmlAttrs& a) {

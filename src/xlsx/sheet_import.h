@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "grid/grid.h"
@@ -37,6 +38,7 @@ class TSheetHandler : public TXmlHandler {
     void ApplyXF(uint32_t x, Target& target);
     void ApplyRow(const TSheetItem& item);
     void ApplyCell(const TSheetItem& item, const TSheetItems& items);
+    void ApplyFormula(TZcCell& cell, const TSheetFormula& f);
     // Column information is applied once the cells are known (see Finish).
     void Column(const TXmlAttrs& a);
     void ApplyColumns();
@@ -61,6 +63,12 @@ class TSheetHandler : public TXmlHandler {
         uint32_t Style;
     };
     std::vector<TColumnInfo> columns_;
+    // A shared formula's master cell by its index: the text its other cells move to themselves.
+    struct TSharedMaster {
+        std::u16string Text;
+        int Col = 0, Row = 0;
+    };
+    std::unordered_map<int64_t, TSharedMaster> shared_;
     double defaultRowHeight_ = -1;
     int row_ = -1, nextCol_ = 0, col_ = 0;
     int maxRow_ = -1, maxCol_ = -1;

@@ -3,6 +3,7 @@
 // when the sheet is parsed in fragments) and applied to a grid by the sheet import. Nothing here
 // knows the grid: a sheet's XML can be turned into items and looked at on its own.
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -43,9 +44,22 @@ struct TSheetItem {
     bool CustomHeight = false;  // row
     uint32_t Xf = 0;
     int Col = 0, Row = 0;  // the cell's reference; the row's number (0-based)
+    int32_t Formula = -1;  // a cell's <f>: what Formulas holds; -1 none (or its text is the value)
     double Number = 0;     // kNumber; a row's height in points, NaN when it gives none
     int64_t Index = 0;     // kShared: the shared string; kText, kElement, kError: what Texts/Elements hold
 };
+
+// A cell's <f>: its text with the "=" (empty in a shared formula's other cells), a shared formula's
+// index, an array formula's range or a shared formula's (0-based, inclusive; Left -1 when none).
+struct TSheetFormula {
+    enum TType : uint8_t { kNormal, kShared, kArray };
+    TType Type = kNormal;
+    int64_t SharedIndex = -1;
+    int Left = -1, Top = -1, Right = -1, Bottom = -1;
+    std::u16string Text;
+};
+
+static_assert(sizeof(TSheetItem) == 40, "the formula index sits in what was padding");
 
 struct TSheetElement {
     std::string Name;
@@ -57,10 +71,12 @@ struct TSheetItems {
     std::vector<std::u16string> Texts;
     std::vector<TSheetElement> Elements;
     std::vector<std::string> Errors;  // "单元格 XFE1 ", "第 0 行"
+    std::vector<TSheetFormula> Formulas;
 
     void Clear() {
         Items.clear();
         Texts.clear();
+        Formulas.clear();
         Elements.clear();
         Errors.clear();
     }
@@ -78,7 +94,7 @@ class TSheetRowsParser : public TXmlHandler {
 
     void Start(std::string_view name, const TXmlAttrs& a) override {
         if (inCell_)
-            CellChild(name);
+            CellChild(name, a);
         else if (name == "c")
             StartCell(a);
         else if (name == "row")
@@ -174,10 +190,11 @@ class TSheetRowsParser : public TXmlHandler {
         hasValue_ = false;
         hasInline_ = false;
         inFormula_ = false;
+        hasFormula_ = false;
         inCell_ = true;
     }
 
-    void CellChild(std::string_view name) {
+    void CellChild(std::string_view name, const TXmlAttrs& a) {
         if (inInline_) {
             inline_.Start(name);
         } else if (name == "v") {
@@ -189,6 +206,8 @@ class TSheetRowsParser : public TXmlHandler {
             // written as a formula, and is the value where no result is cached (see EndCell).
             value_.clear();
             inFormula_ = true;
+            hasFormula_ = true;
+            FormulaAttrs(a);
         } else if (name == "is") {
             inInline_ = true;
             hasInline_ = true;
@@ -239,6 +258,8 @@ class TSheetRowsParser : public TXmlHandler {
             // libxlsxwriter, which writes no error cell, and so this program save an error).
             item.Value = TSheetItem::kErrorValue;
             item.Index = AddText(Utf8ToUtf16(value_));
+            if (formula_ == value_)
+                hasFormula_ = false;  // the error constant itself, no formula of the workbook
         } else if (type_ == kTypeText) {
             std::u16string text = Utf8ToUtf16(value_);
             UnescapeXlsxText(text);
@@ -252,7 +273,52 @@ class TSheetRowsParser : public TXmlHandler {
             item.Value = TSheetItem::kText;
             item.Index = AddText(Utf8ToUtf16(value_));
         }
+        if (hasFormula_)
+            AddFormula(item);
         items_.Items.push_back(item);
+    }
+
+    void FormulaAttrs(const TXmlAttrs& a) {
+        formulaType_ = TSheetFormula::kNormal;
+        sharedIndex_ = -1;
+        formulaRef_ = {};
+        a.ForEach([&](const char* name, std::string_view value) {
+            if (std::strcmp(name, "t") == 0) {
+                formulaType_ = value == "shared"  ? TSheetFormula::kShared
+                               : value == "array" ? TSheetFormula::kArray
+                                                  : TSheetFormula::kNormal;
+                if (value == "dataTable")
+                    hasFormula_ = false;  // a what-if table's cells: no formula a cell holds
+            } else if (std::strcmp(name, "si") == 0)
+                sharedIndex_ = AttrInt(value, -1);
+            else if (std::strcmp(name, "ref") == 0)
+                formulaRef_ = value;
+        });
+    }
+
+    // The formula of a cell with <f>: a plain formula whose text became the value (none cached) needs
+    // none.
+    void AddFormula(TSheetItem& item) {
+        if (formulaType_ == TSheetFormula::kNormal &&
+            (item.Value == TSheetItem::kFormula || formula_.empty()))
+            return;
+        TSheetFormula f;
+        f.Type = formulaType_;
+        f.SharedIndex = sharedIndex_;
+        if (!formula_.empty())
+            f.Text = u"=" + Utf8ToUtf16(formula_);
+        if (!formulaRef_.empty()) {
+            std::string_view ref = formulaRef_;
+            size_t colon = ref.find(':');
+            std::string_view first = ref.substr(0, colon);
+            std::string_view last = colon == std::string_view::npos ? first : ref.substr(colon + 1);
+            if (!ParseCellRef(first, f.Left, f.Top) || !ParseCellRef(last, f.Right, f.Bottom))
+                f.Left = f.Top = f.Right = f.Bottom = -1;
+        }
+        if (formulaType_ == TSheetFormula::kShared && sharedIndex_ < 0)
+            return;
+        item.Formula = static_cast<int32_t>(items_.Formulas.size());
+        items_.Formulas.push_back(std::move(f));
     }
 
     void Other(std::string_view name, const TXmlAttrs& a) {
@@ -276,9 +342,12 @@ class TSheetRowsParser : public TXmlHandler {
     TType type_ = kTypeNumber;
     std::string value_;
     std::string formula_;  // the text of the cell's <f>
+    std::string formulaRef_;
+    int64_t sharedIndex_ = -1;
+    TSheetFormula::TType formulaType_ = TSheetFormula::kNormal;
     TRichTextCollector inline_;
     bool inCell_ = false, inValue_ = false, inInline_ = false, inFormula_ = false;
-    bool hasValue_ = false, hasInline_ = false;
+    bool hasValue_ = false, hasInline_ = false, hasFormula_ = false;
 };
 
 class TSheetFragment : public TXmlFragment {

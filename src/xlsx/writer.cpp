@@ -43,6 +43,7 @@
 #include "platform/screen_metrics.h"
 #include "xlsx/attr_values.h"
 #include "xlsx/deflate_pieces.h"
+#include "xlsx/formula_cells.h"
 #include "xlsx/grid_entry.h"
 #include "xlsx/package.h"
 #include "xlsx/package_rewrite.h"
@@ -302,7 +303,9 @@ TRowsToMend RowsToMend(const TDezeDataGrid& grid) {
             if (!IsWritten(grid, cell, g - grid.FixedRowCount(), TZcRowCells::Column(cell)))
                 continue;
             double number = 0;
-            if (IsKeptFormula(cell))
+            const int col = TZcRowCells::Column(cell) - grid.FixedColCount();
+            if (IsKeptFormula(cell) ||
+                (XlsxKeepsFormula(cell, col, g - grid.FixedRowCount()) && XlsxFormulaNeedsMend(cell)))
                 mend.Formulas = true;
             else if (!mend.Shortest && NumberOf(cell, number) && !LibraryTextKeeps(number, decimalPoint))
                 mend.Shortest = true;
@@ -380,19 +383,24 @@ class TNumberRewriter {
         out.append("</v>");
     }
 
-    // A formula of the pane, written with an empty text result: written without one (no t attribute,
-    // no <v>), which spreadsheets read as a formula not calculated yet. False for any other cell.
+    // A formula of the pane: one kept beside its result, mended (MendFormulaCell); one read without a
+    // result, written with an empty text result: written without one (no t attribute, no <v>), which
+    // spreadsheets read as a formula not calculated yet. False for any other cell.
     bool Formula(std::string_view xml, std::string_view ref, size_t tagEnd, std::string& out) const {
         constexpr std::string_view kText = " t=\"str\"";
         constexpr std::string_view kNoResult = "<v></v>";
         std::string_view tag = xml.substr(0, tagEnd);
-        if (!tag.ends_with(kText) || xml.substr(tagEnd + 1, 3) != "<f>" || !xml.ends_with(kNoResult))
+        if (xml.substr(tagEnd + 1, 3) != "<f>")
             return false;
         int col = 0, row = 0;
         const TZcCell* cell = ParseCellRef(ref, col, row)
                                   ? grid_.CellAt(col + grid_.FixedColCount(), row + grid_.FixedRowCount())
                                   : nullptr;
-        if (!cell || !IsKeptFormula(*cell))
+        if (cell && cell->HasKeptFormula() && XlsxKeepsFormula(*cell, col, row)) {
+            MendFormulaCell(xml, tagEnd, *cell, col, row, shortest_, out);
+            return true;
+        }
+        if (!cell || !IsKeptFormula(*cell) || !tag.ends_with(kText) || !xml.ends_with(kNoResult))
             return false;
         out.append(tag.substr(0, tag.size() - kText.size()));
         out.append(xml.substr(tagEnd, xml.size() - kNoResult.size() - tagEnd));
@@ -403,6 +411,25 @@ class TNumberRewriter {
     std::string pending_;
     bool shortest_ = false;
 };
+
+// A formula kept beside its result. A result libxlsxwriter cannot say (none, a boolean, an error) and
+// an array formula's range are written as a text result and mended by the rows' rewriter.
+void WriteFormula(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const TZcCell& cell, lxw_format* format) {
+    std::string formula = Utf16ToUtf8(cell.FormulaText().substr(1));
+    double number = 0;
+    if (cell.ValueType() != zvtFormula && NumberOf(cell, number)) {
+        Check(worksheet_write_formula_num(ws, r, c, formula.c_str(), format, number));
+        return;
+    }
+    std::string result;
+    if (cell.ValueType() == zvtString) {
+        std::u16string_view view = cell.TextView();
+        if (view.size() > kMaxStringLength)
+            view = view.substr(0, kMaxStringLength);
+        result = Utf16ToUtf8(EscapeXlsxText(view));
+    }
+    Check(worksheet_write_formula_str(ws, r, c, formula.c_str(), format, result.c_str()));
+}
 
 void CheckSheetSize(const TDezeDataGrid& grid) {
     const int rows = grid.RowCount() - grid.FixedRowCount();
@@ -464,7 +491,9 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
             auto sc = static_cast<lxw_col_t>(g2 - fixedCols);
             lxw_format* format = formats.Get(grid.CellStyle(g2, g), grid.CellFont(g2, g));
             double number = 0;
-            if (IsKeptFormula(cell)) {
+            if (XlsxKeepsFormula(cell, static_cast<int>(sc), r)) {
+                WriteFormula(ws, sr, sc, cell, format);
+            } else if (IsKeptFormula(cell)) {
                 // Written with an empty text result, which the rows' rewriter takes away.
                 std::string formula = Utf16ToUtf8(cell.TextView().substr(1));
                 Check(worksheet_write_formula_str(ws, sr, sc, formula.c_str(), format, ""));
@@ -841,8 +870,23 @@ void WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& t
     CopyPackage(plain.Path(), tempPath, rewriters);
 }
 
-void SaveSheets(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8,
-                TSheetRowsPath path) {
+// What the save says of the formulas of the sheets it could not keep; named by sheet when there are
+// more than one.
+std::string LostFormulasNote(std::span<const TXlsxSheetToSave> sheets) {
+    std::string note;
+    for (const TXlsxSheetToSave& sheet : sheets) {
+        std::string lost = LostXlsxFormulasNote(*sheet.Grid);
+        if (lost.empty())
+            continue;
+        if (sheets.size() > 1)
+            lost = Utf16ToUtf8(sheet.Name) + "：" + lost;
+        note += (note.empty() ? "" : "；") + lost;
+    }
+    return note;
+}
+
+std::string SaveSheets(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8,
+                       TSheetRowsPath path) {
     for (const TXlsxSheetToSave& sheet : sheets)
         CheckSheetSize(*sheet.Grid);
     WriteFileAtomically(fileNameUtf8, [&](int fd, const std::string& tempPath) {
@@ -854,22 +898,24 @@ void SaveSheets(std::span<const TXlsxSheetToSave> sheets, const std::string& fil
         }
         return true;
     });
+    return LostFormulasNote(sheets);
 }
 
 }  // namespace
 
-void SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName,
-                TSheetRowsPath path) {
+std::string SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
+                       const std::u16string& sheetName, TSheetRowsPath path) {
     const TXlsxSheetToSave sheet{&grid, sheetName};
-    SaveSheets(std::span(&sheet, 1), fileNameUtf8, path);
+    return SaveSheets(std::span(&sheet, 1), fileNameUtf8, path);
 }
 
-void SaveSheetsToXlsx(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8) {
-    SaveSheets(sheets, fileNameUtf8, TSheetRowsPath::Pieces);
+std::string SaveSheetsToXlsx(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8) {
+    return SaveSheets(sheets, fileNameUtf8, TSheetRowsPath::Pieces);
 }
 
-void SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName) {
-    SaveToXlsx(grid, fileNameUtf8, sheetName, TSheetRowsPath::Pieces);
+std::string SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
+                       const std::u16string& sheetName) {
+    return SaveToXlsx(grid, fileNameUtf8, sheetName, TSheetRowsPath::Pieces);
 }
 
 }  // namespace pelsora

@@ -90,8 +90,8 @@ TEST(Formulas, OnlyAFormulaWithoutAResultKeepsItsText) {
     }
 }
 
-// Both ways the rows reach the package write the formulas without a result: they read back as the
-// same formulas here and in openpyxl.
+// Both ways the rows reach the package write the formulas without a result, and C1's with its result:
+// they read back as the same formulas here and in openpyxl.
 TEST(Formulas, SaveBackToXlsxAsFormulas) {
     TDezeDataGrid grid;
     OpenXlsxSheetAsPane(grid, test::XlsxPath("openpyxl_formulas.xlsx"), 0);
@@ -118,7 +118,7 @@ TEST(Formulas, SaveBackToXlsxAsFormulas) {
         auto r = test::RunProgram({"/usr/bin/python3", "-c", script, out});
         PELSORA_REQUIRE(r.exitCode != 77, "python3-openpyxl");
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out, "B2 =IF(A1>1,\"big\",\"small\")\nB3 =A1&\" & \"&B1\nA4 =SUM(A1:A3)\n");
+        EXPECT_EQ(r.out, "C1 =1+1\nB2 =IF(A1>1,\"big\",\"small\")\nB3 =A1&\" & \"&B1\nA4 =SUM(A1:A3)\n");
     }
 }
 
