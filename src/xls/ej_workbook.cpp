@@ -100,6 +100,14 @@ void TEjWorksheet::AddBoolErr(int col, int row, uint16_t xf, uint8_t value, bool
     KeepRow(col, row);
 }
 
+void TEjWorksheet::AddFormula(std::unique_ptr<TFormulaCellRecord> cell) {
+    const int col = cell->GetColIndex();
+    const int row = cell->GetRowIndex();
+    CheckCellPosition(col, row);
+    Sheet->CellStore.AddCell(std::move(cell));
+    KeepRow(col, row);
+}
+
 void TEjWorksheet::AddMergedRange(int firstCol, int firstRow, int lastCol, int lastRow) {
     CheckCellPosition(firstCol, firstRow);
     CheckCellPosition(lastCol, lastRow);

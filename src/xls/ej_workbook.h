@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "xls/formula_cell.h"
 #include "xls/workbook.h"
 
 namespace pelsora {
@@ -27,6 +28,8 @@ class TEjWorksheet {
     void AddText(int col, int row, uint16_t xf, std::u16string_view text);
     // A BOOLERR cell: a boolean (value 1 or 0) or, with isError, an error code.
     void AddBoolErr(int col, int row, uint16_t xf, uint8_t value, bool isError);
+    // A formula cell made by TFormulaCellRecord::Make at its own row and column.
+    void AddFormula(std::unique_ptr<TFormulaCellRecord> cell);
     void AddMergedRange(int firstCol, int firstRow, int lastCol, int lastRow);
     // The column's settings, made when missing.
     TColInfo& ColumnInfo(int col);

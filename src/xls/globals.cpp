@@ -152,6 +152,7 @@ void TWorkbookGlobals::Write(TXlsWriter& writer) {
     if (Palette)
         Palette->WriteTo(writer);
     BoundSheets.WriteTo(writer);
+    NameDefs.WriteTo(writer, static_cast<uint16_t>(BoundSheets.Count()));
     SharedStrings.WriteTo(writer);
     if (!EofRecord)
         EofRecord = TEOFRecord::Make();

@@ -4,6 +4,7 @@
 #include "xls/globals.h"
 #include "xls/workbook.h"
 #include "xls/worksheet.h"
+#include "xls/writer.h"
 #include "xls/xls_string.h"
 
 namespace pelsora {
@@ -25,6 +26,33 @@ size_t TNameDefs::AddExternSheet(uint16_t supBook, uint16_t firstSheet, uint16_t
     }
     ExternSheets.push_back({supBook, firstSheet, lastSheet});
     return ExternSheets.size() - 1;
+}
+
+int TNameDefs::AddSelfExternSheet(uint16_t firstSheet, uint16_t lastSheet) {
+    constexpr size_t kMaxEntries = (8224 - 2) / 6;  // one EXTERNSHEET record, no CONTINUE
+    const size_t self = AddSupBook(kSelfReference, {});
+    const size_t before = ExternSheets.size();
+    const size_t index = AddExternSheet(static_cast<uint16_t>(self), firstSheet, lastSheet, false);
+    if (index >= kMaxEntries) {
+        ExternSheets.resize(before);
+        return -1;
+    }
+    return static_cast<int>(index);
+}
+
+void TNameDefs::WriteTo(TXlsWriter& writer, uint16_t sheetCount) const {
+    if (ExternSheets.empty() || SupBooks.size() != 1 || SupBooks[0].FileName != kSelfReference)
+        return;
+    writer.WriteHeader(kRecSupBook, 4);
+    writer.WriteWord(sheetCount);
+    writer.WriteWord(0x0401);  // the workbook's own sheets
+    writer.WriteHeader(kRecExternSheet, static_cast<uint16_t>(2 + 6 * ExternSheets.size()));
+    writer.WriteWord(static_cast<uint16_t>(ExternSheets.size()));
+    for (const TExternSheet& e : ExternSheets) {
+        writer.WriteWord(e.SupBook);
+        writer.WriteWord(e.FirstSheet);
+        writer.WriteWord(e.LastSheet);
+    }
 }
 
 size_t TNameDefs::AddSupBook(const std::string& fileName, std::vector<std::string> sheetNames) {

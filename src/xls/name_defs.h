@@ -8,6 +8,7 @@ namespace pelsora {
 class TWorkbook;
 class TWorkbookGlobals;
 class TXlsRecord;
+class TXlsWriter;
 
 // One EXTERNSHEET entry: a SUPBOOK and a range of its sheets.
 struct TExternSheet {
@@ -32,6 +33,9 @@ class TNameDefs {
     size_t AddExternSheet(uint16_t supBook, uint16_t firstSheet, uint16_t lastSheet, bool alwaysAdd);
     // A SUPBOOK without sheet names and with the same file name is reused.
     size_t AddSupBook(const std::string& fileName, std::vector<std::string> sheetNames);
+    // The EXTERNSHEET index of a range of the workbook's own sheets (tab positions), made with the
+    // workbook's own SUPBOOK when missing; -1 when a single EXTERNSHEET record holds no more entries.
+    int AddSelfExternSheet(uint16_t firstSheet, uint16_t lastSheet);
     const TExternSheet* GetExternSheet(int64_t index) const;
     const TSupBook* GetSupBook(int64_t index) const;
     size_t ExternSheetCount() const { return ExternSheets.size(); }
@@ -41,6 +45,10 @@ class TNameDefs {
     void ReadExternSheet(const TXlsRecord& record);
     // SUPBOOK: u16 sheet count; a file name and sheet names when it names another file.
     void ReadSupBook(const TXlsRecord& record);
+    // The SUPBOOK of the workbook's own sheets (sheetCount of them) and the EXTERNSHEET, when 3-D
+    // references were added with AddSelfExternSheet; nothing when there are none, or when the
+    // tables name other workbooks (read from a file, and not written back).
+    void WriteTo(TXlsWriter& writer, uint16_t sheetCount) const;
 
     TWorkbookGlobals* Globals;
     std::vector<TExternSheet> ExternSheets;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/file_error.h"
@@ -138,6 +139,16 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
     int colShift = destCol - range.Left;
     int rowShift = destRow - range.Top;
 
+    std::optional<TFormulaExport> ownFormulas;
+    if (!formulas_) {
+        std::vector<std::u16string> names;
+        for (size_t s = 0; s < book_.Sheets.Count(); ++s)
+            names.push_back(book_.Sheets.Item(static_cast<int64_t>(s)).Name());
+        ownFormulas.emplace(book_, std::move(names));
+    }
+    TFormulaExport& formulas = formulas_ ? *formulas_ : *ownFormulas;
+    formulas.BeginSheet();
+
     for (int i = range.Top; i <= range.Bottom; ++i) {
         int lastCol = std::min(range.Right, grid_.RowCellSpan(i) - 1);
         for (int j = range.Left; j <= lastCol; ++j) {
@@ -146,7 +157,7 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
                 continue;
             bool own = OwnStyle(cell->StyleId());
             bool topLeft = i == range.Top && j == range.Left;
-            if (!own && cell->ValueType() == zvtNull && !topLeft)
+            if (!own && cell->ValueType() == zvtNull && !topLeft && !cell->HasFormula())
                 continue;
 
             uint32_t styleId = 0;
@@ -181,6 +192,8 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
 
             int col = j + colShift;
             int row = i + rowShift;
+            if (formulas.Write(sheet, *cell, col, row, xf, colShift, rowShift))
+                continue;
             switch (cell->ValueType()) {
                 case zvtNull:
                     sheet.AddText(col, row, xf, u"");
@@ -203,8 +216,8 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
                     sheet.AddBoolErr(col, row, xf, static_cast<uint8_t>(cell->Value().Integer), true);
                     break;
                 case zvtFormula: {
-                    // The grid keeps a formula's text, not its result: a text that reads as a number
-                    // is written as one.
+                    // A formula read without its result that could not be kept as one: a text that
+                    // reads as a number is written as one.
                     double number = 0;
                     if (ParseFloat(cell->TextView(), number))
                         sheet.AddNumber(col, row, xf, number);

@@ -6,6 +6,7 @@
 
 #include "grid/grid.h"
 #include "xls/ej_workbook.h"
+#include "xlsio/formula_export.h"
 
 namespace pelsora {
 
@@ -38,6 +39,11 @@ class TGridExporter {
     void ExportRange(std::u16string_view sheetName, const TZcRange& range, int destCol, int destRow,
                      TColor fixedRowColor, TColor fixedColColor);
 
+    // Formula cells are written through formulas (not owned), which knows the sheets of the whole
+    // workbook and collects the cells that lost their formulas. Without one, an export resolves sheet
+    // references against the sheets the workbook holds when it runs.
+    void SetFormulaExport(TFormulaExport* formulas) { formulas_ = formulas; }
+
   protected:
     // The FORMAT, FONT and XF records of one format, each added to its list only when no record
     // with the same bytes is there; the XF's index. Equal formats give equal indexes, so the
@@ -48,6 +54,7 @@ class TGridExporter {
     const TDezeDataGrid& grid_;
     bool gridLines_;
     bool memoize_ = true;  // off only to check that the answers kept are the answers made
+    TFormulaExport* formulas_ = nullptr;
 
   private:
     // The XFs made for one style id of the grid, by font id and background; a style rarely has more

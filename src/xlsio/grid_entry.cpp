@@ -1,9 +1,13 @@
 #include "xlsio/grid_entry.h"
 
+#include <set>
+
 #include "grid/cell_list_note.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "xlsio/excel_helper.h"
+#include "xlsio/export.h"
+#include "xlsio/formula_export.h"
 #include "xlsio/import.h"
 
 namespace pelsora {
@@ -40,13 +44,17 @@ bool HasValueBeyond(const TDezeDataGrid& grid, int firstRow, int firstCol) {
     return false;
 }
 
-// The one line naming the cells of range whose formulas an .xls file cannot hold (there is no
-// formula compiler here: they are saved as their texts); empty when there are none.
-std::string LostFormulasNote(const TDezeDataGrid& grid, const TZcRange& range) {
-    std::string cells = CellListNote(grid, range, [](const TZcCell& cell, int, int) {
-        return cell.ValueType() == zvtFormula && IsFormulaText(cell.TextView());
+// The one line naming the cells of range whose formulas an .xls file could not hold (lost, sheet
+// positions from the range's first cell): their values were saved instead; empty when there are none.
+std::string LostFormulasNote(const TDezeDataGrid& grid, const TZcRange& range,
+                             const std::vector<std::pair<int, int>>& lost) {
+    if (lost.empty())
+        return {};
+    const std::set<std::pair<int, int>> cells(lost.begin(), lost.end());
+    std::string named = CellListNote(grid, range, [&](const TZcCell&, int col, int row) {
+        return cells.count({col - range.Left, row - range.Top}) != 0;
     });
-    return cells.empty() ? cells : cells + " 的公式无法存入 .xls 文件，已存为公式文本";
+    return named.empty() ? named : named + " 的公式无法存入 .xls 文件，已存为其值";
 }
 
 void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex) {
@@ -75,47 +83,57 @@ TZcRange XlsSheetRange(const TDezeDataGrid& grid, std::string& note) {
     return range;
 }
 
-// The note of one sheet: what was cut, then the formulas saved as texts.
-std::string SheetNote(const TDezeDataGrid& grid, const TZcRange& range, std::string cut) {
-    std::string formulas = LostFormulasNote(grid, range);
+// The note of one sheet: what was cut, then the cells that lost their formulas.
+std::string SheetNote(const TDezeDataGrid& grid, const TZcRange& range,
+                      const std::vector<std::pair<int, int>>& lost, std::string cut) {
+    std::string formulas = LostFormulasNote(grid, range, lost);
     if (formulas.empty())
         return cut;
     return cut.empty() ? formulas : cut + "；" + formulas;
+}
+
+// Writes the sheets into one workbook; the note names the sheet of each part when sheetNames is set.
+std::string SaveXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                    const std::string& fileNameUtf8, bool sheetNames) {
+    // Every sheet is measured before anything is written: one that an .xls file cannot hold leaves
+    // no file behind.
+    std::vector<std::pair<TZcRange, std::string>> ranges;
+    std::vector<std::u16string> names;
+    for (const auto& [grid, name] : sheets) {
+        std::string cut;
+        const TZcRange range = XlsSheetRange(*grid, cut);
+        ranges.emplace_back(range, cut);
+        names.push_back(name);
+    }
+    // Formulas refer to the other sheets by name, also to the ones written after them.
+    TDuvoRaroExcelHelper helper;
+    TFormulaExport formulas(helper.Book(), names);
+    std::string note;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const auto& [grid, name] = sheets[i];
+        TGridExporter exporter(helper.Book(), *grid, false);
+        exporter.SetFormulaExport(&formulas);
+        exporter.ExportRange(name, ranges[i].first, 0, 0, kColorNone, kColorNone);
+        const std::string sheetNote = SheetNote(*grid, ranges[i].first, formulas.Lost, ranges[i].second);
+        if (!sheetNames)
+            note = sheetNote;
+        else if (!sheetNote.empty())
+            note += (note.empty() ? "" : "；") + Utf16ToUtf8(name) + "：" + sheetNote;
+    }
+    helper.SaveWorkbook(fileNameUtf8);
+    return note;
 }
 
 }  // namespace
 
 std::string SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
                       const std::u16string& sheetName) {
-    std::string cut;
-    const TZcRange range = XlsSheetRange(grid, cut);
-    std::shared_ptr<IGridExcelHelper> helper = CreateGridExcelHelper();
-    helper->ExportRange(sheetName, grid, range, 0, 0, false, kColorNone, kColorNone);
-    helper->SaveWorkbook(fileNameUtf8);
-    return SheetNote(grid, range, cut);
+    return SaveXls({{&grid, sheetName}}, fileNameUtf8, false);
 }
 
 std::string SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
                             const std::string& fileNameUtf8) {
-    // Every sheet is measured before anything is written: one that an .xls file cannot hold leaves
-    // no file behind.
-    std::vector<std::pair<TZcRange, std::string>> ranges;
-    for (const auto& [grid, name] : sheets) {
-        std::string cut;
-        const TZcRange range = XlsSheetRange(*grid, cut);
-        ranges.emplace_back(range, cut);
-    }
-    std::shared_ptr<IGridExcelHelper> helper = CreateGridExcelHelper();
-    std::string note;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        const auto& [grid, name] = sheets[i];
-        helper->ExportRange(name, *grid, ranges[i].first, 0, 0, false, kColorNone, kColorNone);
-        const std::string sheetNote = SheetNote(*grid, ranges[i].first, ranges[i].second);
-        if (!sheetNote.empty())
-            note += (note.empty() ? "" : "；") + Utf16ToUtf8(name) + "：" + sheetNote;
-    }
-    helper->SaveWorkbook(fileNameUtf8);
-    return note;
+    return SaveXls(sheets, fileNameUtf8, true);
 }
 
 void OpenAllSheetsAsPanes(const std::string& fileNameUtf8, std::vector<std::u16string>& names,

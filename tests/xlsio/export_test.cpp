@@ -203,17 +203,20 @@ TEST(Export, ValuesByType) {
         {"number", TZcValue::FromNumber(2.5), kRecNumber, "2.5"},
         {"whole number", TZcValue::FromInteger(7), kRecNumber, "7"},
         {"formula whose text is a number", TZcValue::FromFormula(u"42"), kRecNumber, "42"},
-        {"formula with a text result", TZcValue::FromFormula(u"=A1&\"x\""), kRecLabelSst, "=A1&\"x\""},
+        {"formula read without its result", TZcValue::FromFormula(u"=A1&\"x\""), kRecFormula, ""},
+        {"formula that cannot be kept: its text", TZcValue::FromFormula(u"=Total&\"x\""), kRecLabelSst,
+         "=Total&\"x\""},
         {"empty styled cell", TZcValue::Null(), kRecBlank, ""},
     };
+    constexpr int kCases = static_cast<int>(std::size(cases));
     TDezeDataGrid grid;
-    grid.SetRowCount(8);
-    for (int i = 0; i < 6; ++i) {
+    grid.SetRowCount(kCases + 2);
+    for (int i = 0; i < kCases; ++i) {
         grid.Cells(1, i + 1).SetStyle(Styled(kColorNone));
         grid.Cells(1, i + 1).SetValue(cases[i].value);
     }
     Exported e = Export(grid);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kCases; ++i) {
         TCellRecord* cell = e.Sheet().GetCell(0, i);
         ASSERT_NE(cell, nullptr) << cases[i].what;
         EXPECT_EQ(cell->Id(), cases[i].record) << cases[i].what;

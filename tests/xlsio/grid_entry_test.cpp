@@ -173,7 +173,8 @@ TEST(GridEntry, SaveToXlsLeavesOutEmptyRowsAndColumnsBeyondTheSheetAndRefusesVal
 }
 
 // A workbook's sheets follow the one sheet's rule, each: empty formatted rows beyond are cut, formulas
-// saved as texts, both named by sheet; a value beyond in any sheet writes no file at all.
+// that cannot be kept saved as their values, both named by sheet; a value beyond in any sheet writes no
+// file at all.
 TEST(GridEntry, EverySheetOfAWorkbookSavedAsXlsFollowsTheOneSheetRule) {
     TempDir dir;
     TDezeDataGrid plain, tall, formulas;
@@ -182,11 +183,11 @@ TEST(GridEntry, EverySheetOfAWorkbookSavedAsXlsFollowsTheOneSheetRule) {
     tall.Cells(1, 1).SetAsString(u"b");
     tall.SetRowHeight(kXlsMaxRows + 9, 40);
     formulas.Cells(1, 1).SetAsFloat(1);
-    formulas.EnsureCell(2, 1).SetValue(TZcValue::FromFormula(u"=A1+1"));
+    formulas.EnsureCell(2, 1).SetValue(TZcValue::FromFormula(u"=Total+1"));
     const std::string path = dir.File("book.xls");
     EXPECT_EQ(SaveSheetsToXls({{&plain, u"甲"}, {&tall, u"乙"}, {&formulas, u"丙"}}, path),
               "乙：已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列；"
-              "丙：单元格 B1 的公式无法存入 .xls 文件，已存为公式文本");
+              "丙：单元格 B1 的公式无法存入 .xls 文件，已存为其值");
     TDezeDataGrid back;
     LoadFromXls(back, path, 1);
     EXPECT_EQ(back.Cells(1, 1).AsString(), u"b");

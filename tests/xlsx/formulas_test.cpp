@@ -123,15 +123,12 @@ TEST(Formulas, SaveBackToXlsxAsFormulas) {
 }
 
 TEST(Formulas, AnXlsSaveNamesTheCellsThatLostTheirFormulas) {
+    // Formulas read without results are written as formulas too, to be calculated when opened.
     TDezeDataGrid grid;
     OpenXlsxSheetAsPane(grid, test::XlsxPath("openpyxl_formulas.xlsx"), 0);
     TempDir dir;
     const std::string out = dir.File("out.xls");
-    EXPECT_EQ(SaveToXls(grid, out, u"Formulas"),
-              "单元格 B2、B3、A4 的公式无法存入 .xls 文件，已存为公式文本");
-    TDezeDataGrid back;
-    OpenSheetAsPane(back, out, 0, nullptr);
-    EXPECT_EQ(back.CellAt(1, 4)->AsString(), u"=SUM(A1:A3)");
+    EXPECT_EQ(SaveToXls(grid, out, u"Formulas"), "");
 
     // Without formulas the save says nothing; past ten cells the rest are counted.
     TDezeDataGrid plain;
@@ -143,10 +140,10 @@ TEST(Formulas, AnXlsSaveNamesTheCellsThatLostTheirFormulas) {
     many.SetRowCount(13);
     many.SetColCount(2);
     for (int r = 1; r <= 12; ++r)
-        many.Cells(1, r).SetValue(TZcValue::FromFormula(u"=ROW()"));
+        many.Cells(1, r).SetValue(TZcValue::FromFormula(u"=ROW()+Total"));
     EXPECT_EQ(SaveToXls(many, out, u"S"),
               "单元格 A1、A2、A3、A4、A5、A6、A7、A8、A9、A10 等 12 个单元格 的公式无法存入 .xls "
-              "文件，已存为公式文本");
+              "文件，已存为其值");
 }
 
 #ifdef PELSORA_CLI
@@ -160,7 +157,7 @@ TEST(Formulas, TheCommandLineShowsThemAndSaysWhatAnXlsLoses) {
     TempDir dir;
     auto save = test::RunProgram({PELSORA_CLI, "roundtrip", in, dir.File("out.xls")});
     EXPECT_EQ(save.exitCode, 0) << save.err;
-    EXPECT_EQ(save.err, "单元格 B2、B3、A4 的公式无法存入 .xls 文件，已存为公式文本\n");
+    EXPECT_EQ(save.err, "");
 }
 
 // Formulas are compared by their texts: the saved copy equals the original, another formula differs.
