@@ -46,13 +46,14 @@ inline void StoreKeyedConfig(const std::string& db, const std::string& file1, co
     ConfigDatabase::Create(db).SaveConfig("000001", r);
 }
 
-// Runs program with args, its output to /dev/null; true when it succeeds. The child's peak memory and
-// CPU seconds become the counters peak_MB and cpu_s.
+// Runs program with args, its output to /dev/null; true when it ends with exitCode (0: success). The
+// child's peak memory and CPU seconds become the counters peak_MB and cpu_s.
 //
 // The peak comes from GNU time run between the benchmark and the program: the kernel gives a child
 // started straight from this process the peak of this process (often larger, as the benchmark built
 // its workbooks in memory) as its own, since the child starts in this process's memory before exec.
-inline bool RunProgram(const std::string& program, std::vector<std::string> args, benchmark::State& state) {
+inline bool RunProgram(const std::string& program, std::vector<std::string> args, benchmark::State& state,
+                       int exitCode = 0) {
     char peakFile[] = "/tmp/pelsora-bench-peak-XXXXXX";
     int fd = mkstemp(peakFile);
     if (fd < 0)
@@ -85,12 +86,12 @@ inline bool RunProgram(const std::string& program, std::vector<std::string> args
     // GNU time's own CPU seconds are a few milliseconds beside the program's, which it waited for.
     state.counters["cpu_s"] = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == exitCode;
 }
 
 // The pelsora-cli next to the benchmark, run as RunProgram runs a program.
-inline bool RunCli(std::vector<std::string> args, benchmark::State& state) {
-    return RunProgram(ProgramDirectory() + "/pelsora-cli", std::move(args), state);
+inline bool RunCli(std::vector<std::string> args, benchmark::State& state, int exitCode = 0) {
+    return RunProgram(ProgramDirectory() + "/pelsora-cli", std::move(args), state, exitCode);
 }
 
 // Paired runs of pelsora-cli and a peer program doing the same work: each iteration starts pelsora-cli
@@ -100,14 +101,15 @@ inline bool RunCli(std::vector<std::string> args, benchmark::State& state) {
 // seconds (which a busy machine disturbs less).
 inline void RunCliBesidePeer(benchmark::State& state, const std::vector<std::string>& args,
                              const std::string& peer, const std::string& program,
-                             const std::vector<std::string>& programArgs, const char* peerFailure) {
+                             const std::vector<std::string>& programArgs, const char* peerFailure,
+                             int exitCode = 0) {
     auto seconds = [](std::chrono::steady_clock::duration d) {
         return std::chrono::duration<double>(d).count();
     };
     double peerSeconds = 0, peerCpu = 0, ratio = 0, cpuRatio = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        if (!RunCli(args, state)) {
+        if (!RunCli(args, state, exitCode)) {
             state.SkipWithError("pelsora-cli failed");
             break;
         }

@@ -124,6 +124,7 @@ void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& d
         run.Message = RunCompareCommand({configId.empty() ? std::string("-") : configId}, setup, excel1,
                                         excel2, progress, &listener);
         if (record->Heard()) {
+            record->KeepUnmatchedRowTexts(excel1, excel2);
             run.Record = std::move(record);
             run.Matches = std::move(listener.Matches);
         }

@@ -6,18 +6,25 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <span>
 #include <system_error>
+
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
 #include "app/quick_compare.h"
 #include "app/workbench.h"
 #include "app/workbook_run.h"
+#include "cli/diff_cli.h"
+#include "cli/diff_text.h"
 #include "cli/grid_text.h"
 #include "compare/compare_options.h"
+#include "compare/noise_count.h"
+#include "compare/report_fields.h"
 #include "compare/run_record.h"
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
@@ -33,6 +40,11 @@ namespace {
 
 // A whole-workbook run shows its pairs one after another: there is no one pane to write out.
 constexpr const char* kMsgNoPaneToDump = "整个工作簿的比较没有单个窗格可以输出 (--dump1, --dump2)";
+// The noise counts of a run on one line of standard error: the differing cells that the options would
+// remove, then each option with its count.
+constexpr const char* kMsgNoiseLine = "比较选项可去除 %1 / %2 个差异单元格：%3";
+constexpr const char* kMsgNoiseItem = "%1 %2";
+constexpr const char* kMsgNoiseList = "%1，%2";
 
 std::function<std::string(const std::string&)>& MessageLanguage() {
     static std::function<std::string(const std::string&)> translate;
@@ -63,8 +75,31 @@ constexpr const char* kExitCodes =
     "  3  with --fail-on-diff: a cell differed, or a row, column or (--all-sheets) sheet had no partner\n"
     "  4  with --strict: the regions differ in size, which the window would ask about; nothing was changed\n";
 
+constexpr const char* kDiffUsage =
+    "usage: pelsora-cli diff FILE1 FILE2 [--color auto|always|never] [--all-sheets] [--key K|auto]\n"
+    "                        [the options of pelsora-cli compare FILE1 FILE2 but --save1, --save2,\n"
+    "                        --dump1, --dump2 and --whole-workbook]\n"
+    "       pelsora-cli diff [--db Pelsora.con] --config ID [--color ...] [option flags]\n"
+    "       pelsora-cli diff [options] PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE  (git)\n";
+
+constexpr const char* kDiffExitCodes =
+    "Paths given here are taken from the current folder. The compared files are never written.\n"
+    "Exit codes (as diff's):\n"
+    "  0  no differences (and always, when git runs it as its external diff with seven arguments)\n"
+    "  1  differences\n"
+    "  2  trouble: a usage error, or a file, database or configuration that could not be used\n";
+
 struct CompareArguments {
     std::string db, config, save1, save2, dump1, dump2, report;
+    std::string reportFormat;  // with --report -: the report's format, written to standard output
+    bool diff = false;         // pelsora-cli diff: the differences printed, nothing written
+    std::string color = "auto";
+    // git's external diff: the path in the repository; which side git gave as /dev/null (0 neither,
+    // 1 the old one: an added file, 2 the new one: a deleted file).
+    std::string gitPath;
+    int gitMissing = 0;
+    // The two files as the command line names them (diff's "---" and "+++" lines).
+    std::pair<std::string, std::string> labels;
     bool failOnDiff = false;
     // --save1/--save2 write every sheet of the pane's file, the compared one as the pane shows it.
     bool wholeWorkbook = false;
@@ -164,12 +199,16 @@ std::string FromCurrentFolder(const std::string& path) {
 
 // Options that take a value take a non-empty one, each at most once; a flag is given at most once.
 // nullopt on any fault (the caller prints the usage); help holds the help text when --help asks.
-std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& args, std::string& help) {
+std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& args, std::string& help,
+                                             bool diff) {
     CompareArguments a;
+    a.diff = diff;
     TCompareOptions o;
     TRegionAlignment alignment;
-    CLI::App app("Loads a stored configuration, compares its two workbooks and prints a one-line summary.",
-                 "pelsora-cli compare");
+    CLI::App app(
+        diff ? "Compares two workbooks as compare does and prints every difference readably."
+             : "Loads a stored configuration, compares its two workbooks and prints a one-line summary.",
+        diff ? "pelsora-cli diff" : "pelsora-cli compare");
     auto text = [&](const char* name, std::string& target, const char* what) {
         app.add_option(name, target, what)->check([](const std::string& v) {
             return v.empty() ? std::string("empty value") : std::string();
@@ -177,14 +216,24 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     };
     text("--db", a.db, "the configuration database (default: Pelsora.con of the program's data folder)");
     text("--config", a.config, "the configuration ID");
-    text("--save1", a.save1, "save pane 1 (.xls, or .xlsx by its name)");
-    text("--save2", a.save2, "save pane 2");
-    app.add_flag("--whole-workbook", a.wholeWorkbook,
-                 "with --save1/--save2: save every sheet of the file in its order and under its name, the "
-                 "compared sheet with its marks (always so with --all-sheets)");
-    text("--dump1", a.dump1, "write pane 1 as JSON");
-    text("--dump2", a.dump2, "write pane 2 as JSON");
-    text("--report", a.report, "write the difference report (.html, .csv or .json)");
+    // diff never writes the compared files, nor the panes made of them.
+    if (!diff) {
+        text("--save1", a.save1, "save pane 1 (.xls, or .xlsx by its name)");
+        text("--save2", a.save2, "save pane 2");
+        app.add_flag(
+            "--whole-workbook", a.wholeWorkbook,
+            "with --save1/--save2: save every sheet of the file in its order and under its name, the "
+            "compared sheet with its marks (always so with --all-sheets)");
+        text("--dump1", a.dump1, "write pane 1 as JSON");
+        text("--dump2", a.dump2, "write pane 2 as JSON");
+    } else {
+        app.add_option("--color", a.color,
+                       "colour: auto (on a terminal, unless NO_COLOR is set), always, never")
+            ->check(CLI::IsMember({"auto", "always", "never"}));
+    }
+    text("--report", a.report, "write the difference report (.html, .csv or .json; - for standard output)");
+    app.add_option("--report-format", a.reportFormat, "with --report -: html, csv or json")
+        ->check(CLI::IsMember({"html", "csv", "json"}));
     auto tolerance = [](const std::string& v) {
         const std::optional<double> x = ReadDecimal(Utf8ToUtf16(v));
         return x && *x >= 0 ? std::string() : "not a number >= 0: " + v;
@@ -208,7 +257,7 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
                  "region comparison: columns paired by the titles in the regions' first row");
     QuickFlags quick;
     AddQuickFlags(app, quick);
-    app.footer(kExitCodes);
+    app.footer(diff ? kDiffExitCodes : kExitCodes);
     std::string sheetPairs;
     app.add_flag("--all-sheets", a.allSheets,
                  "with FILE1 FILE2: compare every sheet with the sheet of the same name in the other file");
@@ -245,14 +294,19 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     if (app.count("--align-rows") + app.count("--align-columns") > 0)
         a.alignment = alignment;
     if (!quick.files.empty()) {
+        a.labels = {quick.files[0], quick.files[1]};
         a.quick = QuickRequest(quick, o);
         if (!a.quick)
             return std::nullopt;
         a.quick->File1 = FromCurrentFolder(a.quick->File1);
         a.quick->File2 = FromCurrentFolder(a.quick->File2);
     }
+    // --report - writes to standard output, and only there does a format have to be named.
+    if ((a.report == "-") != !a.reportFormat.empty())
+        return std::nullopt;
     for (std::string* path : {&a.db, &a.save1, &a.save2, &a.dump1, &a.dump2, &a.report})
-        *path = FromCurrentFolder(*path);
+        if (*path != "-")
+            *path = FromCurrentFolder(*path);
     // A workbook run takes its sheets by name and has no single pane to dump.
     if (a.allSheets && (quick.files.empty() || app.count("--sheet1") + app.count("--sheet2") > 0 ||
                         !a.dump1.empty() || !a.dump2.empty()))
@@ -393,13 +447,94 @@ std::string NamesOrNone(const std::vector<std::string>& names) {
     return names.empty() ? std::string("(none)") : text;
 }
 
+// The format --report - names; nullopt when the report goes to a file.
+std::optional<TReportFormat> StdoutReportFormat(const CompareArguments& a) {
+    if (a.report != "-")
+        return std::nullopt;
+    return a.reportFormat == "html"  ? TReportFormat::Html
+           : a.reportFormat == "csv" ? TReportFormat::Csv
+                                     : TReportFormat::Json;
+}
+
+// Where the lines for people go: standard output, unless the report does (--report -).
+std::ostream& LinesOut(const CompareArguments& a, std::ostream& out, std::ostream& err) {
+    return a.report == "-" ? err : out;
+}
+
+// The report of --report - on standard output, after what out holds so far; false when a write failed.
+bool ReportToStdout(std::ostream& out, const std::function<bool(int)>& write) {
+    out.flush();
+    std::fflush(stdout);
+    return write(STDOUT_FILENO);
+}
+
+// The last run's report, which the workbench writes with the heading it keeps, in the format (html, csv
+// or json) to fd: written to a temporary file, then copied. False when it could not be.
+bool ExportedReportTo(Workbench& wb, TCliUi& ui, const std::string& format, int fd) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "pelsora-report-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data()))
+        return false;
+    const std::string path = pattern + "/report." + format;
+    const int messages = ui.Messages;
+    wb.Results().ExportReport(path);
+    bool written = ui.Messages == messages;
+    if (written) {
+        std::ifstream in(path, std::ios::binary);
+        char buffer[64 * 1024];
+        while (written && in.read(buffer, sizeof buffer).gcount() > 0)
+            written = WriteAllToFd(fd, buffer, static_cast<size_t>(in.gcount())) == 0;
+        written = written && (in.eof() || in.good());
+    }
+    std::filesystem::remove_all(pattern, ec);
+    return written;
+}
+
+// The noise counts of the records added up, as one line on err when an option would remove any cell.
+void PrintNoise(const std::vector<const TRunRecord*>& records, std::ostream& err) {
+    TNoise total;
+    for (const TRunRecord* record : records) {
+        if (!record)
+            continue;
+        const TNoise noise = CountNoise(*record);
+        total.AllOptions += noise.AllOptions;
+        total.DifferentCells += noise.DifferentCells;
+        for (const TNoiseCount& c : noise.ByOption) {
+            auto it = std::find_if(total.ByOption.begin(), total.ByOption.end(),
+                                   [&c](const TNoiseCount& t) { return t.Flag == c.Flag; });
+            if (it == total.ByOption.end())
+                total.ByOption.push_back(c);
+            else
+                it->Cells += c.Cells;
+        }
+    }
+    if (total.AllOptions == 0)
+        return;
+    std::string items;
+    for (const TNoiseCount& c : total.ByOption) {
+        const std::string item = FillForm(Said(kMsgNoiseItem), {Said(c.Option), std::to_string(c.Cells)});
+        items = items.empty() ? item : FillForm(Said(kMsgNoiseList), {items, item});
+    }
+    err << FillForm(Said(kMsgNoiseLine),
+                    {std::to_string(total.AllOptions), std::to_string(total.DifferentCells), items})
+        << '\n';
+}
+
+bool UseColor(const CompareArguments& a) {
+    if (a.color != "auto")
+        return a.color == "always";
+    const char* noColor = std::getenv("NO_COLOR");
+    return isatty(STDOUT_FILENO) == 1 && !(noColor && *noColor);
+}
+
 // --all-sheets: one workbook run over every sheet pair; a line per pair, the sheets without a partner
-// and the total. A pair that cannot be set up (no key found, say) is listed with why and counts as a
-// difference; a workbook that cannot be opened ends the run.
+// and the total (diff: every difference of every pair). A pair that cannot be set up (no key found,
+// say) is listed with why and counts as a difference; a workbook that cannot be opened ends the run.
 // request over defaults (the settings the colours come from), named configName and configId in the
 // report.
 int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, const TSettingsRecord& defaults,
-                 const std::string& configName, const std::string& configId, TCliUi& ui, std::ostream& out) {
+                 const std::string& configName, const std::string& configId, TCliUi& ui, std::ostream& out,
+                 std::ostream& err, const std::pair<std::string, std::string>& labels) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     TWorkbookRun run;
@@ -423,37 +558,89 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
             run.Save(Pane::File1, a.save1);
         if (!a.save2.empty())
             run.Save(Pane::File2, a.save2);
-        if (!a.report.empty())
+        if (const auto format = StdoutReportFormat(a)) {
+            if (!ReportToStdout(out,
+                                [&](int fd) { return WriteWorkbookReportToFd(run.Report(), *format, fd); }))
+                return 1;
+        } else if (!a.report.empty()) {
             run.WriteReport(a.report);
+        }
     } catch (const std::exception& e) {
         ui.ShowMessage(e.what());
         return 1;
     }
     const auto saved = Clock::now();
 
-    for (size_t i = 0; i < run.Pairs().size(); ++i) {
-        const TSheetPairRun& pair = run.Pairs()[i];
-        out << "sheet " << run.PairLine(i) << '\n';
-        if (!pair.KeyDescription.empty())
-            out << "  " << pair.KeyDescription << '\n';
-        if (!pair.UnpairedTitles.empty())
-            out << "  " << ReportLines(pair.UnpairedTitles) << '\n';
-    }
+    std::ostream& lines = LinesOut(a, out, err);
     const std::vector<std::string> only1 = run.OnlyIn(Pane::File1), only2 = run.OnlyIn(Pane::File2);
-    out << "sheets only in file 1: " << NamesOrNone(only1) << '\n';
-    out << "sheets only in file 2: " << NamesOrNone(only2) << '\n';
-    // Listed only where there are such sheets: the lines of other runs stay as they were.
-    for (Pane p : {Pane::File1, Pane::File2})
-        for (const std::string& line : run.NotComparable(p))
-            out << "sheet not comparable in file " << (p == Pane::File1 ? 1 : 2) << ": " << line << '\n';
-    out << "total: " << run.Pairs().size() << " sheet pairs, " << only1.size() + only2.size()
-        << " sheets without a partner; " << CountsLine(run.Total()) << "; open and compare "
-        << Ms(Milliseconds(start, compared)) << ", save " << Ms(Milliseconds(compared, saved)) << '\n';
+    std::vector<const TRunRecord*> records;
+    for (const TSheetPairRun& pair : run.Pairs())
+        records.push_back(pair.Record.get());
+    if (a.diff) {
+        TDiffPrinter printer(lines, UseColor(a), Said);
+        printer.Files(labels.first, labels.second);
+        for (const TSheetPairRun& pair : run.Pairs()) {
+            printer.SheetPair(run.SheetName(Pane::File1, pair.Sheet1),
+                              run.SheetName(Pane::File2, pair.Sheet2));
+            if (!pair.KeyDescription.empty())
+                printer.Note(Said(pair.KeyDescription));
+            if (pair.Record)
+                printer.Record(*pair.Record);
+            else
+                printer.NotCompared(pair.Message);
+        }
+        printer.SheetsOnlyIn(1, only1);
+        printer.SheetsOnlyIn(2, only2);
+        printer.Total(run.Pairs().size(), only1.size() + only2.size(), run.Total());
+    } else {
+        for (size_t i = 0; i < run.Pairs().size(); ++i) {
+            const TSheetPairRun& pair = run.Pairs()[i];
+            lines << "sheet " << run.PairLine(i) << '\n';
+            if (!pair.KeyDescription.empty())
+                lines << "  " << pair.KeyDescription << '\n';
+            if (!pair.UnpairedTitles.empty())
+                lines << "  " << ReportLines(pair.UnpairedTitles) << '\n';
+        }
+        lines << "sheets only in file 1: " << NamesOrNone(only1) << '\n';
+        lines << "sheets only in file 2: " << NamesOrNone(only2) << '\n';
+        // Listed only where there are such sheets: the lines of other runs stay as they were.
+        for (Pane p : {Pane::File1, Pane::File2})
+            for (const std::string& line : run.NotComparable(p))
+                lines << "sheet not comparable in file " << (p == Pane::File1 ? 1 : 2) << ": " << line
+                      << '\n';
+        lines << "total: " << run.Pairs().size() << " sheet pairs, " << only1.size() + only2.size()
+              << " sheets without a partner; " << CountsLine(run.Total()) << "; open and compare "
+              << Ms(Milliseconds(start, compared)) << ", save " << Ms(Milliseconds(compared, saved)) << '\n';
+    }
+    PrintNoise(records, err);
     return a.failOnDiff && run.HasDifferences() ? kExitDifferences : 0;
 }
 
-int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out) {
+// diff of a workbook git adds or deletes (the other side /dev/null): every row of every sheet as added
+// or removed.
+int RunOneSided(const CompareArguments& a, TCliUi& ui, std::ostream& out,
+                const std::pair<std::string, std::string>& labels) {
+    const bool added = a.gitMissing == 1;
+    const std::string& file = added ? a.quick->File2 : a.quick->File1;
+    std::vector<TWorkbookSheet> sheets;
+    try {
+        sheets = OpenWorkbookSheets(file);
+    } catch (const std::exception& e) {
+        ui.ShowMessage(OpenFileFailedMessage(file) + "\n" + OpenFailureReason(e));
+        return 1;
+    }
+    TDiffPrinter printer(out, UseColor(a), Said);
+    printer.Files(labels.first, labels.second);
+    for (const TWorkbookSheet& sheet : sheets)
+        printer.WholeSheet(sheet.Name, *sheet.Grid, added);
+    return a.failOnDiff ? kExitDifferences : 0;
+}
+
+int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out, std::ostream& err,
+        std::pair<std::string, std::string> labels) {
     using Clock = std::chrono::steady_clock;
+    if (a.gitMissing != 0)
+        return RunOneSided(a, ui, out, labels);
     if (a.allSheets) {
         wb.Settings().ResetSettings();
         TNumberReader numbers;
@@ -462,21 +649,25 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         request.Compare = *a.quick;
         request.Alignment = a.alignment.value_or(TRegionAlignment{});
         request.SheetPairs = a.sheetPairs;
-        return RunAllSheets(a, request, defaults, "快速比较", "-", ui, out);
+        return RunAllSheets(a, request, defaults, "快速比较", "-", ui, out, err, labels);
     }
 
+    std::ostream& lines = LinesOut(a, out, err);
+    std::vector<std::string> notes;  // said before the summary, or after the file names of a diff
     const auto start = Clock::now();
     if (a.quick) {
         const std::optional<TQuickOutcome> chosen = wb.Quick().QuickSetup(*a.quick);
         if (!chosen || ui.Messages > 0)
             return 1;
         if (!chosen->KeyDescription.empty())
-            out << chosen->KeyDescription << '\n';
+            notes.push_back(Said(chosen->KeyDescription));
         if (!chosen->UnpairedTitles.empty())
-            out << ReportLines(chosen->UnpairedTitles) << '\n';
+            notes.push_back(Said(ReportLines(chosen->UnpairedTitles)));
     } else if (!LoadStoredConfig(a, wb, ui)) {
         return 1;
     }
+    if (labels.first.empty())
+        labels = {wb.State().FileName1, wb.State().FileName2};
     if (a.options)
         wb.Settings().SetCompareOptions(*a.options);
     if (a.alignment)
@@ -490,8 +681,11 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         TNumberReader numbers;
         const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
         return RunAllSheets(a, wb.Workbooks().Request(), defaults, wb.State().ConfigName, wb.State().ConId,
-                            ui, out);
+                            ui, out, err, labels);
     }
+    if (!a.diff)
+        for (const std::string& note : notes)
+            lines << note << '\n';
     const auto opened = Clock::now();
 
     wb.Compare();
@@ -514,25 +708,41 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out)
         if (!path.empty())
             WriteFile(ui, path, GridToJson(*grid));
     }
-    if (!a.report.empty())
+    const TRunRecord* record = wb.Results().LastRun();
+    if (StdoutReportFormat(a)) {
+        if (!ReportToStdout(out, [&](int fd) { return ExportedReportTo(wb, ui, a.reportFormat, fd); }))
+            return 1;
+    } else if (!a.report.empty()) {
         wb.Results().ExportReport(a.report);
+    }
     if (ui.Messages > 0)
         return 1;
     const auto saved = Clock::now();
 
-    const TMarkColors colors = ReadMarkColors(wb.SettingsGrid());
-    const TRunSummary summary = wb.Results().LastRun() ? wb.Results().LastRun()->Summary() : TRunSummary{};
-    const std::string counts = CountsLine(summary);
-    auto ms = [](double v) { return FixedText(v, 1) + " ms"; };
-    const std::string times = "open " + ms(Milliseconds(start, opened)) + ", compare " +
-                              ms(Milliseconds(opened, compared)) + ", save " +
-                              ms(Milliseconds(compared, saved));
-    out << wb.State().ConId << ' ' << wb.State().ConfigName << ' '
-        << Utf16ToUtf8(ReadCompareSetup(wb.SettingsGrid()).Mode) << ": file 1 "
-        << wb.Grid(Pane::File1).RowCount() - 1 << " rows " << CountMarkedCells(wb.Grid(Pane::File1), colors)
-        << " marked cells, file 2 " << wb.Grid(Pane::File2).RowCount() - 1 << " rows "
-        << CountMarkedCells(wb.Grid(Pane::File2), colors) << " marked cells; " << counts << "; " << times
-        << '\n';
+    const TRunSummary summary = record ? record->Summary() : TRunSummary{};
+    if (a.diff) {
+        TDiffPrinter printer(lines, UseColor(a), Said);
+        printer.Files(labels.first, labels.second);
+        for (const std::string& note : notes)
+            printer.Note(note);
+        if (record)
+            printer.Record(*record);
+    } else {
+        const TMarkColors colors = ReadMarkColors(wb.SettingsGrid());
+        const std::string counts = CountsLine(summary);
+        auto ms = [](double v) { return FixedText(v, 1) + " ms"; };
+        const std::string times = "open " + ms(Milliseconds(start, opened)) + ", compare " +
+                                  ms(Milliseconds(opened, compared)) + ", save " +
+                                  ms(Milliseconds(compared, saved));
+        lines << wb.State().ConId << ' ' << wb.State().ConfigName << ' '
+              << Utf16ToUtf8(ReadCompareSetup(wb.SettingsGrid()).Mode) << ": file 1 "
+              << wb.Grid(Pane::File1).RowCount() - 1 << " rows "
+              << CountMarkedCells(wb.Grid(Pane::File1), colors) << " marked cells, file 2 "
+              << wb.Grid(Pane::File2).RowCount() - 1 << " rows "
+              << CountMarkedCells(wb.Grid(Pane::File2), colors) << " marked cells; " << counts << "; "
+              << times << '\n';
+    }
+    PrintNoise({record}, err);
     return a.failOnDiff && summary.HasDifferences() ? kExitDifferences : 0;
 }
 
@@ -546,10 +756,44 @@ std::string Said(const std::string& text) {
     return MessageLanguage() ? MessageLanguage()(text) : text;
 }
 
+namespace {
+
+int RunParsed(CompareArguments& parsed, const std::string& programDir, std::ostream& out, std::ostream& err) {
+    // A stored configuration without --db comes from the database the window uses.
+    if (!parsed.config.empty() && parsed.db.empty())
+        parsed.db = programDir + "/" + kDatabaseFileName;
+    TCliUi ui(err);
+    ui.Strict = parsed.strict;
+    auto wb = std::make_unique<Workbench>(ui, programDir);
+    wb->Results().SetUndoKept(false);  // a script has no undo
+    return Run(parsed, *wb, ui, out, err, parsed.labels);
+}
+
+// git's object names: 40 (SHA-1) or 64 (SHA-256) hexadecimal digits, "." for a side that is /dev/null.
+bool IsGitHex(const std::string& text) {
+    return text == "." ||
+           ((text.size() == 40 || text.size() == 64) && std::all_of(text.begin(), text.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c));
+            }));
+}
+
+// A file mode as git gives it ("100644"), "." for a side that is /dev/null.
+bool IsGitMode(const std::string& text) {
+    return text == "." || (text.size() == 6 && std::all_of(text.begin(), text.end(),
+                                                           [](char c) { return c >= '0' && c <= '7'; }));
+}
+
+bool IsGitDiffAt(const std::vector<std::string>& args, size_t at) {
+    return at + 7 <= args.size() && IsGitHex(args[at + 2]) && IsGitMode(args[at + 3]) &&
+           IsGitHex(args[at + 5]) && IsGitMode(args[at + 6]);
+}
+
+}  // namespace
+
 int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
                   std::ostream& err) {
     std::string help;
-    std::optional<CompareArguments> parsed = ParseCompare(args, help);
+    std::optional<CompareArguments> parsed = ParseCompare(args, help, false);
     if (!help.empty()) {
         out << help;
         return 0;
@@ -558,14 +802,59 @@ int RunCompareCli(const std::vector<std::string>& args, const std::string& progr
         err << kCompareUsage;
         return 1;
     }
-    // A stored configuration without --db comes from the database the window uses.
-    if (!parsed->config.empty() && parsed->db.empty())
-        parsed->db = programDir + "/" + kDatabaseFileName;
-    TCliUi ui(err);
-    ui.Strict = parsed->strict;
-    auto wb = std::make_unique<Workbench>(ui, programDir);
-    wb->Results().SetUndoKept(false);  // a script has no undo
-    return Run(*parsed, *wb, ui, out);
+    return RunParsed(*parsed, programDir, out, err);
+}
+
+int RunDiffCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
+               std::ostream& err) {
+    // git runs an external diff with seven arguments after those of its command line (nine for a
+    // rename: the new path and a note follow): path old-file old-hex old-mode new-file new-hex new-mode.
+    std::vector<std::string> given = args;
+    std::string gitPath, gitNewPath;
+    int gitMissing = 0;
+    const size_t at = IsGitDiffAt(args, args.size() >= 7 ? args.size() - 7 : args.size()) ? args.size() - 7
+                      : args.size() >= 9 && IsGitDiffAt(args, args.size() - 9)            ? args.size() - 9
+                                                                                          : args.size();
+    if (at < args.size()) {
+        gitPath = args[at];
+        gitNewPath = at + 9 == args.size() ? args[at + 7] : gitPath;
+        gitMissing = args[at + 1] == "/dev/null" ? 1 : args[at + 4] == "/dev/null" ? 2 : 0;
+        given.assign(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(at));
+        given.push_back(args[at + 1]);
+        given.push_back(args[at + 4]);
+        // A workbook in a repository is compared whole; delimited text holds one sheet, named after its
+        // file, which git's copy of the old side does not share.
+        auto has = [&given](const char* flag) {
+            return std::find(given.begin(), given.end(), flag) != given.end();
+        };
+        if (!IsDelimitedTextFileName(gitNewPath) && !has("--all-sheets"))
+            given.push_back("--all-sheets");
+        // Without a key, rows are paired as git pairs lines: a row inserted moves no other.
+        if (!has("--key") && !has("--align-rows"))
+            given.push_back("--align-rows");
+    }
+    std::string help;
+    std::optional<CompareArguments> parsed = ParseCompare(given, help, true);
+    if (!help.empty()) {
+        out << help;
+        return kDiffSame;
+    }
+    if (!parsed) {
+        err << kDiffUsage;
+        return kDiffTrouble;
+    }
+    parsed->failOnDiff = true;
+    if (at < args.size()) {
+        parsed->gitPath = gitPath;
+        parsed->gitMissing = gitMissing;
+        parsed->labels = {gitMissing == 1 ? "/dev/null" : "a/" + gitPath,
+                          gitMissing == 2 ? "/dev/null" : "b/" + gitNewPath};
+    }
+    const int code = RunParsed(*parsed, programDir, out, err);
+    if (code == kExitDifferences)
+        // git takes any exit code but 0 from its external diff for a failure.
+        return at < args.size() ? kDiffSame : kDiffDiffers;
+    return code == 0 ? kDiffSame : kDiffTrouble;
 }
 
 }  // namespace pelsora

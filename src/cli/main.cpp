@@ -12,6 +12,8 @@
 #include "app/messages.h"
 #include "app/workbook_files.h"
 #include "cli/compare_cli.h"
+#include "cli/diff_cli.h"
+#include "cli/diff_text.h"
 #include "cli/grid_text.h"
 #include "grid/number_format.h"
 #include "platform/codepage.h"
@@ -29,6 +31,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  pelsora-cli dump FILE.xls|FILE.xlsx|FILE.csv [--sheet N] [--json] [--shown [--locale NAME]]\n"
     "                   [--formulas]\n"
+    "  pelsora-cli dump --text FILE       (every sheet, one line per row: git's textconv)\n"
     "  pelsora-cli info FILE.xls|FILE.xlsx|FILE.csv [--sheet N]\n"
     "  pelsora-cli roundtrip IN OUT.xls|OUT.xlsx|OUT.csv [--sheet N]\n"
     "  pelsora-cli compare [--db Pelsora.con] --config ID [--save1 F] [--save2 F] [--dump1 F.json] "
@@ -38,6 +41,8 @@ constexpr const char* kUsage =
     "                      [--header-row R] [--report F] [--save1 F] [--save2 F] [--whole-workbook]\n"
     "                      [--fail-on-diff]\n"
     "                      (pelsora-cli compare --help lists every option)\n"
+    "  pelsora-cli diff FILE1 FILE2 [--color auto|always|never] [the options of compare FILE1 FILE2]\n"
+    "                      (pelsora-cli diff --help lists every option)\n"
     "N is the 0-based worksheet number (default 0). A workbook is opened by its content (.xls,\n"
     ".xlsx, or delimited text); the output format follows the name: .xlsx; .csv, .tsv or .txt (as the\n"
     "input was written when it has the same extension, else UTF-8 with a BOM); else .xls.\n"
@@ -48,7 +53,7 @@ constexpr const char* kUsage =
     "Paths are taken from the current folder.\n"
     "Exit codes: 0 done; 1 usage error, or a file, database or configuration that could not be used\n"
     "(the message says why); compare only: 3 with --fail-on-diff when differences were found, 4 with\n"
-    "--strict when the regions differ in size.\n";
+    "--strict when the regions differ in size. diff: 0 no differences, 1 differences, 2 trouble.\n";
 
 constexpr const char* kExitCodes =
     "Paths are taken from the current folder.\n"
@@ -65,6 +70,7 @@ struct Arguments {
     bool json = false;
     bool shown = false;
     bool formulas = false;
+    bool text = false;  // dump --text: every sheet, one line per row
     std::optional<std::string> locale;
 };
 
@@ -100,6 +106,9 @@ Parsed Parse(int argc, char** argv) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     if (dump) {
         app.add_flag("--json", a.json, "JSON with the cells' types and background colours instead of CSV");
+        app.add_flag("--text", a.text,
+                     "every sheet in order, a line \"[name]\" and then one line per row, its cells joined by "
+                     "\" | \" (git's textconv)");
         app.add_flag("--shown", a.shown, "the texts the panes show instead of the stored values");
         app.add_option("--locale", locale, "with --shown: built-in date formats as in that locale")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -113,6 +122,9 @@ Parsed Parse(int argc, char** argv) {
     } catch (const CLI::ParseError&) {
         return {};
     }
+    // --text is the whole workbook as text: no sheet, no other form.
+    if (a.text && (a.json || a.shown || app.count("--sheet") > 0 || app.count("--locale") > 0))
+        return {};
     if (dump && app.count("--locale") > 0) {
         if (!a.shown)
             return {};
@@ -142,7 +154,27 @@ bool Open(TDezeDataGrid& grid, const Arguments& a, std::vector<std::u16string>* 
     }
 }
 
+// dump --text: every sheet of the workbook, in order, as "[name]" and a line per row (empty rows too, so
+// that a row keeps its line); a changed row is one changed line for git's line diff.
+int DumpText(const Arguments& a) {
+    std::vector<TWorkbookSheet> sheets;
+    try {
+        sheets = OpenWorkbookSheets(a.files[0]);
+    } catch (const std::exception& e) {
+        return Fail(OpenFileFailedMessage(a.files[0]) + "\n" + OpenFailureReason(e));
+    }
+    for (const TWorkbookSheet& sheet : sheets) {
+        std::cout << '[' << Utf16ToUtf8(sheet.Name) << "]\n";
+        for (int row = 1; row < sheet.Grid->RowCount(); ++row)
+            std::cout << RowLine(*sheet.Grid, row) << '\n';
+    }
+    std::cout.flush();
+    return std::cout ? 0 : Fail(kDumpNotWritten);
+}
+
 int Run(const Arguments& a, TDezeDataGrid& grid) {
+    if (a.text)
+        return DumpText(a);
     std::vector<std::u16string> names;
     TPaneSource source;
     std::string error;
@@ -188,6 +220,10 @@ int main(int argc, char** argv) {
     if (pelsora::InstallProgramLanguage(argc, argv))
         pelsora::SetMessageLanguage(pelsora::SaidInProgramLanguage);
 #endif
+    if (argc >= 2 && std::string(argv[1]) == "diff")
+        return pelsora::RunDiffCli(std::vector<std::string>(argv + 2, argv + argc),
+                                   pelsora::DataFolders(pelsora::ProgramDirectory()).Data, std::cout,
+                                   std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "compare")
         return pelsora::RunCompareCli(std::vector<std::string>(argv + 2, argv + argc),
                                       pelsora::DataFolders(pelsora::ProgramDirectory()).Data, std::cout,

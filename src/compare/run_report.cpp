@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "compare/compare_options.h"
+#include "compare/noise_count.h"
+#include "compare/report_fields.h"
 #include "compare/visible_text.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
@@ -285,6 +287,40 @@ std::string ReportColumnName(int32_t col) {
     return col >= 1 ? Utf16ToUtf8(ColumnRefName(col)) : Number(col);
 }
 
+std::vector<TRowValue> UnmatchedRowValues(const TRunRecord& record, size_t i) {
+    std::vector<TRowValue> values;
+    if (i >= record.Differences().size())
+        return values;
+    const TDiffKind kind = record.Differences()[i].Kind;
+    if (kind != TDiffKind::OnlyIn1 && kind != TDiffKind::OnlyIn2)
+        return values;
+    const TRunSetup& setup = record.Setup();
+    const bool file1 = kind == TDiffKind::OnlyIn1;
+    const auto& titles = file1 ? setup.Titles1 : setup.Titles2;
+    const std::vector<std::u16string_view> texts = record.RowTexts(i);
+    for (size_t p = 0; p < texts.size() && p < setup.Columns.size(); ++p) {
+        const int32_t col = file1 ? setup.Columns[p].first : setup.Columns[p].second;
+        values.push_back({ReportColumnName(col), p < titles.size() ? Utf16ToUtf8(titles[p]) : std::string(),
+                          Utf16ToUtf8(texts[p])});
+    }
+    return values;
+}
+
+std::pair<std::string, std::string> ChangedTitles(const TRunRecord& record, const TDifference& d) {
+    const TRunSetup& setup = record.Setup();
+    if (!IsCellKind(d.Kind) || d.Pair < 0)
+        return {};
+    const size_t p = static_cast<size_t>(d.Pair);
+    return {p < setup.Titles1.size() ? Utf16ToUtf8(setup.Titles1[p]) : std::string(),
+            p < setup.Titles2.size() ? Utf16ToUtf8(setup.Titles2[p]) : std::string()};
+}
+
+std::string PairHeading(const TRunSetup& setup, size_t pair) {
+    const std::string title1 = pair < setup.Titles1.size() ? Utf16ToUtf8(setup.Titles1[pair]) : std::string();
+    const std::string title2 = pair < setup.Titles2.size() ? Utf16ToUtf8(setup.Titles2[pair]) : std::string();
+    return title1 == title2 ? title1 : title1 + " / " + title2;
+}
+
 std::string HtmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -400,6 +436,65 @@ std::string InertCsvText(const std::string& text) {
     return "'" + text;
 }
 
+// The columns after text2: the titles of a changed cell's columns, then one column per compared column
+// pair under which a row without a partner shows its kept texts. pairColumn gives the report column of
+// each pair of this record (several records share the columns of a workbook report).
+void AppendCsvExtras(TReportOut& out, const TRunRecord& record, size_t i,
+                     const std::vector<size_t>& pairColumn, size_t columns) {
+    const TDifference& d = record.Differences()[i];
+    const auto [title1, title2] = ChangedTitles(record, d);
+    out.Text += ',';
+    AppendCsvField(out.Text, InertCsvText(title1));
+    out.Text += ',';
+    AppendCsvField(out.Text, InertCsvText(title2));
+    std::vector<std::string> cells(columns);
+    const std::vector<TRowValue> values = UnmatchedRowValues(record, i);
+    for (size_t p = 0; p < values.size() && p < pairColumn.size(); ++p)
+        cells[pairColumn[p]] = values[p].Text;
+    for (const std::string& cell : cells) {
+        out.Text += ',';
+        AppendCsvField(out.Text, InertCsvText(cell));
+    }
+}
+
+// The pair columns of the records: each record's pair headings in order, a heading that an earlier record
+// has (as often as it has it) taking that record's column. Gives the headings and, per record, the column
+// of each of its pairs.
+std::vector<std::string> PairColumns(const std::vector<const TRunRecord*>& records,
+                                     std::vector<std::vector<size_t>>& pairColumns) {
+    std::vector<std::string> headings;
+    pairColumns.assign(records.size(), {});
+    for (size_t r = 0; r < records.size(); ++r) {
+        if (!records[r])
+            continue;
+        const TRunSetup& setup = records[r]->Setup();
+        std::vector<bool> taken(headings.size(), false);
+        for (size_t p = 0; p < setup.Columns.size(); ++p) {
+            const std::string heading = PairHeading(setup, p);
+            size_t at = 0;
+            while (at < headings.size() && (taken[at] || headings[at] != heading))
+                ++at;
+            if (at == headings.size()) {
+                headings.push_back(heading);
+                taken.push_back(false);
+            }
+            taken[at] = true;
+            pairColumns[r].push_back(at);
+        }
+    }
+    return headings;
+}
+
+void AppendCsvHeader(TReportOut& out, const std::vector<std::string>& pairHeadings, bool formulas) {
+    out.Text += formulas ? "kind,row1,row2,key1,key2,col1,col2,text1,text2,formula1,formula2,title1,title2"
+                         : "kind,row1,row2,key1,key2,col1,col2,text1,text2,title1,title2";
+    for (const std::string& heading : pairHeadings) {
+        out.Text += ',';
+        AppendCsvField(out.Text, InertCsvText(heading));
+    }
+    out += "\r\n";
+}
+
 void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
     out += "\xEF\xBB\xBF";
     if (heading) {
@@ -411,13 +506,15 @@ void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOu
         }
         out += "差异处数," + Number(record.Summary().Stops()) + "\r\n\r\n";
     }
-    // Runs that compared formulas add the two formulas, which keep the apostrophe that stops them from
-    // running.
+    // Runs that compared formulas add the two formulas after the texts, which keep the apostrophe that
+    // stops them from running.
     const bool formulas = record.Setup().Options.Formulas;
-    out += formulas ? "kind,row1,row2,key1,key2,col1,col2,text1,text2,formula1,formula2\r\n"
-                    : "kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n";
-    for (const TDifference& d : record.Differences()) {
-        const TLine l = LineOf(record, d);
+    std::vector<std::vector<size_t>> pairColumns;
+    const std::vector<std::string> pairHeadings = PairColumns({&record}, pairColumns);
+    AppendCsvHeader(out, pairHeadings, formulas);
+    const auto& differences = record.Differences();
+    for (size_t i = 0; i < differences.size(); ++i) {
+        const TLine l = LineOf(record, differences[i]);
         for (const std::string* field : {&l.Kind, &l.Row1, &l.Row2, &l.Key1, &l.Key2, &l.Col1, &l.Col2,
                                          &l.Text1, &l.Text2, &l.Formula1, &l.Formula2}) {
             const bool formula = field == &l.Formula1 || field == &l.Formula2;
@@ -429,6 +526,7 @@ void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOu
                 field == &l.Key1 || field == &l.Key2 || field == &l.Text1 || field == &l.Text2 || formula;
             AppendCsvField(out.Text, cellText ? InertCsvText(*field) : *field);
         }
+        AppendCsvExtras(out, record, i, pairColumns[0], pairHeadings.size());
         out += "\r\n";
     }
 }
@@ -446,10 +544,23 @@ Json HeadingJson(const TReportHeading& heading, const TCompareOptions& options) 
 
 // The report object written in pieces: the summary, then each difference as the array's next item, so
 // that the text is that of the whole object dumped at once.
-void WriteJsonObject(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
+Json NoiseJson(const TRunRecord& record) {
+    const TNoise noise = CountNoise(record);
+    Json byOption = Json::array();
+    for (const TNoiseCount& c : noise.ByOption)
+        byOption.push_back({{"option", c.Option}, {"flag", c.Flag}, {"cells", c.Cells}});
+    return {{"differentCells", noise.DifferentCells},
+            {"allOptions", noise.AllOptions},
+            {"byOption", std::move(byOption)}};
+}
+
+void WriteJsonObject(const TRunRecord& record, const TReportHeading* heading, TReportOut& out,
+                     bool versioned) {
     const TRunSummary& s = record.Summary();
     const TRunSetup& setup = record.Setup();
     out += "{";
+    if (versioned)
+        out += "\"version\":" + Number(kReportVersion) + ",";
     if (heading)
         out += "\"heading\":" + DumpJson(HeadingJson(*heading, setup.Options)) + ",";
     Json summary;
@@ -495,15 +606,22 @@ void WriteJsonObject(const TRunRecord& record, const TReportHeading* heading, TR
     summary["appendedTo1"] = s.AppendedTo1;
     summary["appendedTo2"] = s.AppendedTo2;
     summary["seconds"] = s.Seconds;
+    summary["noise"] = NoiseJson(record);
     out += "\"summary\":" + DumpJson(summary) + ",\"differences\":[";
 
     auto textOrNull = [](const std::string& text, bool applies) {
         return applies ? Json(text) : Json(nullptr);
     };
-    bool first = true;
-    for (const TDifference& d : record.Differences()) {
+    const auto& differences = record.Differences();
+    for (size_t i = 0; i < differences.size(); ++i) {
+        const TDifference& d = differences[i];
         const TLine l = LineOf(record, d);
         const bool changed = IsCellKind(d.Kind);
+        const bool unmatched = d.Kind == TDiffKind::OnlyIn1 || d.Kind == TDiffKind::OnlyIn2;
+        const auto [title1, title2] = ChangedTitles(record, d);
+        Json values = Json::array();
+        for (const TRowValue& v : UnmatchedRowValues(record, i))
+            values.push_back({{"col", v.Col}, {"title", v.Title}, {"text", v.Text}});
         // An aligned region run keys a row without a partner by the texts of its first two columns.
         const bool keyed = setup.Mode == TRunMode::Keyed || (setup.AlignedRows && !changed);
         Json item = {{"kind", l.Kind},
@@ -514,22 +632,24 @@ void WriteJsonObject(const TRunRecord& record, const TReportHeading* heading, TR
                      {"col1", textOrNull(l.Col1, changed)},
                      {"col2", textOrNull(l.Col2, changed)},
                      {"text1", textOrNull(l.Text1, changed)},
-                     {"text2", textOrNull(l.Text2, changed)}};
+                     {"text2", textOrNull(l.Text2, changed)},
+                     {"title1", textOrNull(title1, changed)},
+                     {"title2", textOrNull(title2, changed)},
+                     {"values", unmatched ? std::move(values) : Json(nullptr)}};
         // Runs that compared formulas give both formulas of a cell line, null for a constant.
         if (setup.Options.Formulas) {
             item["formula1"] = textOrNull(l.Formula1, !l.Formula1.empty());
             item["formula2"] = textOrNull(l.Formula2, !l.Formula2.empty());
         }
-        if (!first)
+        if (i > 0)
             out += ",";
-        first = false;
         out += DumpJson(item);
     }
     out += "]}";
 }
 
 void WriteJson(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
-    WriteJsonObject(record, heading, out);
+    WriteJsonObject(record, heading, out, true);
     out += "\n";
 }
 
@@ -700,6 +820,16 @@ std::optional<TReportFormat> ReportFormatOf(const std::string& path) {
     return std::nullopt;
 }
 
+bool WriteReportToFd(const TRunRecord& record, TReportFormat format, int fd, const TReportHeading* heading) {
+    int error = 0;
+    TReportOut out([&](std::string_view piece) {
+        if (error == 0)
+            error = WriteAllToFd(fd, piece.data(), piece.size());
+    });
+    WriteFormat(record, heading, format, out);
+    return error == 0;
+}
+
 // The report goes to the temporary file piece by piece as it is made.
 void WriteReport(const TRunRecord& record, const std::string& path, const TReportHeading* heading) {
     const std::optional<TReportFormat> format = ReportFormatOf(path);
@@ -768,33 +898,42 @@ void WriteWorkbookCsv(const TWorkbookReport& report, TReportOut& out) {
         if (!sheet.Record)
             line("未比较 " + SheetColumn(sheet.Heading), sheet.Message);
     out += "\r\n";
-    out += "sheet,kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n";
-    for (const TSheetReport& sheet : report.Sheets) {
+    std::vector<const TRunRecord*> records;
+    for (const TSheetReport& sheet : report.Sheets)
+        records.push_back(sheet.Record);
+    std::vector<std::vector<size_t>> pairColumns;
+    const std::vector<std::string> pairHeadings = PairColumns(records, pairColumns);
+    out.Text += "sheet,";
+    AppendCsvHeader(out, pairHeadings, false);
+    for (size_t r = 0; r < report.Sheets.size(); ++r) {
+        const TSheetReport& sheet = report.Sheets[r];
         if (!sheet.Record)
             continue;
         const std::string name = SheetColumn(sheet.Heading);
-        for (const TDifference& d : sheet.Record->Differences()) {
-            const TLine l = LineOf(*sheet.Record, d);
+        const auto& differences = sheet.Record->Differences();
+        for (size_t i = 0; i < differences.size(); ++i) {
+            const TLine l = LineOf(*sheet.Record, differences[i]);
             AppendCsvField(out.Text, name);
             for (const std::string* field :
                  {&l.Kind, &l.Row1, &l.Row2, &l.Key1, &l.Key2, &l.Col1, &l.Col2, &l.Text1, &l.Text2}) {
                 out.Text += ',';
                 AppendCsvField(out.Text, *field);
             }
+            AppendCsvExtras(out, *sheet.Record, i, pairColumns[r], pairHeadings.size());
             out += "\r\n";
         }
     }
 }
 
 void WriteWorkbookJson(const TWorkbookReport& report, TReportOut& out) {
-    out += "{\"sheets\":[";
+    out += "{\"version\":" + Number(kReportVersion) + ",\"sheets\":[";
     bool first = true;
     for (const TSheetReport& sheet : report.Sheets) {
         if (!first)
             out += ",";
         first = false;
         if (sheet.Record) {
-            WriteJsonObject(*sheet.Record, &sheet.Heading, out);
+            WriteJsonObject(*sheet.Record, &sheet.Heading, out, false);
         } else {
             const Json item = {{"heading", HeadingJson(sheet.Heading, {})}, {"message", sheet.Message}};
             out += DumpJson(item);
@@ -895,6 +1034,16 @@ std::string WorkbookReportHtml(const TWorkbookReport& report) {
 
 std::string WorkbookReportCsv(const TWorkbookReport& report) {
     return WorkbookReportText(report, TReportFormat::Csv);
+}
+
+bool WriteWorkbookReportToFd(const TWorkbookReport& report, TReportFormat format, int fd) {
+    int error = 0;
+    TReportOut out([&](std::string_view piece) {
+        if (error == 0)
+            error = WriteAllToFd(fd, piece.data(), piece.size());
+    });
+    WriteWorkbookFormat(report, format, out);
+    return error == 0;
 }
 
 void WriteWorkbookReport(const TWorkbookReport& report, const std::string& path) {

@@ -39,14 +39,15 @@ std::string HtmlEscape(std::string_view text);
 
 // The record as CSV: UTF-8 with a byte order mark; with a heading, its lines and "差异处数" (the
 // summary's Stops) as caption,value records and an empty line first; then the header
-// kind,row1,row2,key1,key2,col1,col2,text1,text2 and one line per difference in the order of the run; CRLF
-// line ends, fields quoted where they hold a comma, a quote or a line break.
+// kind,row1,row2,key1,key2,col1,col2,text1,text2 (then the columns report_fields.h adds) and one line per
+// difference in the order of the run; CRLF line ends, fields quoted where they hold a comma, a quote or a
+// line break.
 std::string ReportCsv(const TRunRecord& record, const TReportHeading* heading = nullptr);
 
 // {"heading": {"file1", "sheet1", "file2", "sheet2", "configName", "configId", "options", "date"},
 // "summary": {..., "stops": the summary's Stops, ...}, "differences": [{"kind", "row1", "row2", "key1",
 // "key2", "col1", "col2", "text1", "text2"}, ...]} with null where a field does not apply; "heading" only
-// when one is given.
+// when one is given; with the fields report_fields.h adds (docs/report.schema.json).
 std::string ReportJson(const TRunRecord& record, const TReportHeading* heading = nullptr);
 
 // One self-contained page: the heading, the summary, then a table per kind of difference; changed

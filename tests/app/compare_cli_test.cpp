@@ -463,7 +463,8 @@ TEST_F(CompareCli, ReportAndExitCodeFollowTheDifferences) {
         // The heading names the run, then the table follows an empty line.
         const std::string text = ReadAll(report);
         EXPECT_EQ(text.rfind("\xEF\xBB\xBF文件1,", 0), 0u);
-        EXPECT_NE(text.find("\r\n\r\nkind,row1,row2,key1,key2,col1,col2,text1,text2\r\n"), std::string::npos);
+        EXPECT_NE(text.find("\r\n\r\nkind,row1,row2,key1,key2,col1,col2,text1,text2,title1,title2,"),
+                  std::string::npos);
     }
     Result bad = Run({"--db", Db(), "--config", "000010", "--report", dir.File("report.txt")});
     EXPECT_EQ(bad.exit, 1);

@@ -225,13 +225,16 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
     EXPECT_EQ(heading[4], (std::vector<std::string>{"配置", "generated pair（000001）"}));
     const auto lines = ParseCsv(csv.substr(table + 4));
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], (std::vector<std::string>{"kind", "row1", "row2", "key1", "key2", "col1", "col2",
-                                                  "text1", "text2"}));
+    // The fields scripts read, then the titles of a changed cell and a column per compared column pair.
+    ASSERT_EQ(lines[0].size(), 11u + 18u);
+    EXPECT_EQ(std::vector<std::string>(lines[0].begin(), lines[0].begin() + 11),
+              (std::vector<std::string>{"kind", "row1", "row2", "key1", "key2", "col1", "col2", "text1",
+                                        "text2", "title1", "title2"}));
     std::set<std::tuple<std::string, std::string, std::string>> changed;
     std::set<Key> only1, only2, appended;
     for (size_t i = 1; i < lines.size(); ++i) {
         const auto& l = lines[i];
-        ASSERT_EQ(l.size(), 9u) << i;
+        ASSERT_EQ(l.size(), lines[0].size()) << i;
         if (l[0] == "changed") {
             changed.insert({l[3], l[4], l[5]});
             EXPECT_EQ(l[5], l[6]);
@@ -384,7 +387,7 @@ TEST(KeyedPair, ExportReportWritesTheFormatOfTheChosenNameAndSaysWhere) {
     const Case cases[] = {
         {"no extension gives html", "report", "report.html", "<!DOCTYPE html>"},
         {"csv", "r.csv", "r.csv", "\xEF\xBB\xBF文件1,"},
-        {"json", "r.json", "r.json", "{\"heading\":{\"file1\":"},
+        {"json", "r.json", "r.json", "{\"version\":2,\"heading\":{\"file1\":"},
     };
     struct FixedClock : Clock {
         std::tm Now() const override {

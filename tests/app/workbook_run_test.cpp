@@ -245,7 +245,8 @@ TEST(WholeWorkbooksCli, CsvAndHtmlReportsHoldEveryPair) {
     const Json whole = ReadJson(json);
     const std::string text = ReadAll(csv);
     EXPECT_NE(text.find("只在文件1中的工作表,无\r\n"), std::string::npos);
-    const size_t header = text.find("\r\nsheet,kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n");
+    const size_t header =
+        text.find("\r\nsheet,kind,row1,row2,key1,key2,col1,col2,text1,text2,title1,title2,");
     ASSERT_NE(header, std::string::npos) << text;
     // One line per difference of every pair, in pair order, each starting with its pair.
     std::vector<std::string> expected;

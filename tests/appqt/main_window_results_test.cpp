@@ -252,7 +252,7 @@ TEST_F(ResultsWindow, ExportButtonWritesTheReportChosenInTheDialog) {
     const QByteArray text = csv.readAll();
     EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF文件1,")) << text.left(80).toStdString();
     EXPECT_TRUE(text.contains("\r\n配置,示例配置（000001）\r\n"));
-    EXPECT_TRUE(text.contains("\r\n\r\nkind,row1,row2,key1,key2,col1,col2,text1,text2\r\n"));
+    EXPECT_TRUE(text.contains("\r\n\r\nkind,row1,row2,key1,key2,col1,col2,text1,text2,title1,title2,"));
     EXPECT_EQ(text.count("\nchanged,"), 7);
 }
 

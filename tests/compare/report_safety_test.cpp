@@ -58,8 +58,9 @@ TEST(ReportSafety, CsvCellTextsThatASpreadsheetWouldRunAsAFormulaStayText) {
         SCOPED_TRACE(c.field);
         const TRunRecord record = RunWith({{c.text, u"other"}}, c.text);
         const std::string csv = ReportCsv(record);
-        EXPECT_NE(csv.find("\r\nchanged,2,2,id,,B,B," + c.field + ",other\r\n"), std::string::npos) << csv;
-        EXPECT_NE(csv.find("\r\nonly_in_2,,3," + c.field + ",,,,,\r\n"), std::string::npos) << csv;
+        EXPECT_NE(csv.find("\r\nchanged,2,2,id,,B,B," + c.field + ",other,值,值,\r\n"), std::string::npos)
+            << csv;
+        EXPECT_NE(csv.find("\r\nonly_in_2,,3," + c.field + ",,,,,,,,\r\n"), std::string::npos) << csv;
         // JSON keeps the text as it is.
         const auto json = nlohmann::json::parse(ReportJson(record));
         EXPECT_EQ(json["differences"][0]["text1"].get<std::string>(), Utf16ToUtf8(c.text));
@@ -93,10 +94,11 @@ TEST(ReportSafety, HtmlMakesInvisibleDifferencesVisible) {
     EXPECT_NE(html.find(">中性笔␣</td><td>中性笔</td>"), std::string::npos) << html;
     EXPECT_NE(html.find(">中性笔⟨U+3000⟩</td><td>中 性 笔</td>"), std::string::npos)
         << "spaces between words stay";
-    EXPECT_NE(ReportCsv(record).find(",中性笔 ,中性笔\r\n"), std::string::npos);
+    EXPECT_NE(ReportCsv(record).find(",中性笔 ,中性笔,"), std::string::npos);
 }
 
-// A row without a partner is listed with the texts of its compared columns, not by its key alone.
+// A row without a partner is listed with the texts of its compared columns, not by its key alone, in the
+// HTML and, under the column of each pair, in the CSV.
 TEST(ReportSafety, HtmlListsAnUnmatchedRowWithItsValues) {
     TRunRecord record = RunWith({{u"a", u"b"}}, u"T2001");
     TDezeDataGrid excel1, excel2;
@@ -113,7 +115,8 @@ TEST(ReportSafety, HtmlListsAnUnmatchedRowWithItsValues) {
     EXPECT_NE(html.find("<th>文件2: 值(B)</th>"), std::string::npos);
     EXPECT_NE(html.find(">T2001</td><td class=\"n\"></td><td>6,075.72␣</td></tr>"), std::string::npos)
         << html;
-    EXPECT_EQ(ReportCsv(record), ReportCsv(RunWith({{u"a", u"b"}}, u"T2001"))) << "the CSV columns stay";
+    EXPECT_NE(ReportCsv(record).find("\r\nonly_in_2,,3,T2001,,,,,,,,\"6,075.72 \"\r\n"), std::string::npos)
+        << ReportCsv(record);
 }
 
 }  // namespace

@@ -124,11 +124,11 @@ TEST(RunRecord, KeyedRunRecordsMatchesDifferencesRowsWithoutPartnerAndAppendedRo
 
     EXPECT_EQ(ReportCsv(r),
               "\xEF\xBB\xBF"
-              "kind,row1,row2,key1,key2,col1,col2,text1,text2\r\n"
-              "changed,3,2,k2,,B,B,b,B\r\n"
-              "only_in_1,4,,k3,,,,,\r\n"
-              "only_in_2,,4,k4,,,,,\r\n"
-              "appended_to_1,5,4,k4,,,,,\r\n");
+              "kind,row1,row2,key1,key2,col1,col2,text1,text2,title1,title2,值 / 值2\r\n"
+              "changed,3,2,k2,,B,B,b,B,值,值2,\r\n"
+              "only_in_1,4,,k3,,,,,,,,\r\n"
+              "only_in_2,,4,k4,,,,,,,,\r\n"
+              "appended_to_1,5,4,k4,,,,,,,,\r\n");
 }
 
 TEST(RunRecord, TextsAreThoseBeforeTheActionChangedThem) {
@@ -150,7 +150,7 @@ TEST(RunRecord, JsonReportHoldsTheSummaryAndEveryDifference) {
     const auto& d = json["differences"];
     ASSERT_EQ(d.size(), 4u);
     EXPECT_EQ(d[0], nlohmann::json::parse(R"({"kind":"changed","row1":3,"row2":2,"key1":"k2","key2":"",
-        "col1":"B","col2":"B","text1":"b","text2":"B"})"));
+        "col1":"B","col2":"B","text1":"b","text2":"B","title1":"值","title2":"值2","values":null})"));
     EXPECT_EQ(d[1]["kind"], "only_in_1");
     EXPECT_TRUE(d[1]["row2"].is_null());
     EXPECT_TRUE(d[1]["text1"].is_null());
@@ -170,7 +170,8 @@ TEST(RunReport, EveryFormatNamesFilesSheetsConfigurationOptionsAndDateAtTheTop) 
     EXPECT_EQ(csv.substr(csv.find("kind,row1")), ReportCsv(run.record).substr(3)) << "the table as before";
 
     const auto json = nlohmann::ordered_json::parse(ReportJson(run.record, &heading));
-    EXPECT_EQ(json.begin().key(), "heading");
+    EXPECT_EQ(json.begin().key(), "version");
+    EXPECT_EQ(std::next(json.begin()).key(), "heading");
     EXPECT_EQ(json["heading"],
               nlohmann::ordered_json::parse(R"({"file1":"/数据/一月, 报表.xls","sheet1":"库存",
         "file2":"/数据/二月.xlsx","sheet2":"Sheet1","configName":"月末 <核对>","configId":"000007","options":"",
@@ -237,7 +238,7 @@ TEST(RunRecord, RegionRunRecordsEachDifferingCellWithBothTexts) {
         EXPECT_EQ(record.Summary().RowsWithDifferences, 2) << c.name;
         EXPECT_EQ(record.Summary().CellsPerColumn, (std::vector<int>{0, 2})) << c.name;
         EXPECT_EQ(ReportCsv(record).substr(ReportCsv(record).find("\r\n") + 2),
-                  "changed,1,2,,,C,C,2,9\r\nchanged,2,3,,,C,C,4,<4>\r\n")
+                  "changed,1,2,,,C,C,2,9,C,C,,\r\nchanged,2,3,,,C,C,4,<4>,C,C,,\r\n")
             << c.name;
     }
 }

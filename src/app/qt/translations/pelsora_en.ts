@@ -929,6 +929,74 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>比较公式</source>
         <translation>Compare formulas</translation>
     </message>
+    <message>
+        <source>比较选项可去除 %1 / %2 个差异单元格：%3</source>
+        <translation>the comparison options would remove %1 of %2 differing cells: %3</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>第 %1 行 → 第 %2 行</source>
+        <translation>row %1 → row %2</translation>
+    </message>
+    <message>
+        <source>第 %1 行 → 第 %2 行，关键字 %3</source>
+        <translation>row %1 → row %2, key %3</translation>
+    </message>
+    <message>
+        <source>%1：%2 → %3</source>
+        <translation>%1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>row %1: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 行，关键字 %2：%3</source>
+        <translation>row %1, key %2: %3</translation>
+    </message>
+    <message>
+        <source>文件1中无对应的列：%1</source>
+        <translation>columns only in file 1: %1</translation>
+    </message>
+    <message>
+        <source>文件2中无对应的列：%1</source>
+        <translation>columns only in file 2: %1</translation>
+    </message>
+    <message>
+        <source>差异：%1 个单元格（%2 行），文件1中无对应 %3 行，文件2中无对应 %4 行</source>
+        <translation>differences: %1 cells in %2 rows, %3 only in file 1, %4 only in file 2</translation>
+    </message>
+    <message>
+        <source>工作表 %1 = %2</source>
+        <translation>sheet %1 = %2</translation>
+    </message>
+    <message>
+        <source>未比较：%1</source>
+        <translation>not compared: %1</translation>
+    </message>
+    <message>
+        <source>只在文件1中的工作表：%1</source>
+        <translation>sheets only in file 1: %1</translation>
+    </message>
+    <message>
+        <source>只在文件2中的工作表：%1</source>
+        <translation>sheets only in file 2: %1</translation>
+    </message>
+    <message>
+        <source>合计：%1 对工作表，%2 个工作表无对应；%3</source>
+        <translation>total: %1 sheet pairs, %2 sheets without a partner; %3</translation>
+    </message>
+    <message>
+        <source>工作表 %1：%2 行</source>
+        <translation>sheet %1: %2 rows</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TCompareOptionsUi</name>

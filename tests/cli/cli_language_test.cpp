@@ -1,35 +1,17 @@
 // pelsora-cli speaks the desktop's language on standard error as the window does: the window's words
 // for a failure in Chinese, or in English under an English locale; its summary line on standard output
-// stays the same in every language (scripts read it), numbers included.
+// stays the same in every language (scripts read it), numbers included, while the key a one-line
+// compare chose is said in the desktop's language.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 
-#include "app_env.h"
-#include "support/run_program.h"
+#include "cli_run.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
 
 namespace {
-
-// Runs pelsora-cli in `dir` under the locale variables `locale` ("LANG=en_US.UTF-8 ..."), with a home
-// of its own so that nothing is written outside the test's folder.
-test::RunResult RunCliUnder(const TempDir& dir, const std::string& locale,
-                            const std::vector<std::string>& args) {
-    std::string command = "cd " + test::Quote(dir.Path()) +
-                          " && env -u LANGUAGE LC_ALL= LC_MESSAGES= HOME=" + test::Quote(dir.File("home")) +
-                          " XDG_DATA_HOME=" + test::Quote(dir.File("home/data")) +
-                          " XDG_CONFIG_HOME=" + test::Quote(dir.File("home/config")) + " " + locale + " " +
-                          test::Quote(PELSORA_CLI);
-    for (const std::string& a : args)
-        command += " " + test::Quote(a);
-    command += " >" + test::Quote(dir.File("out")) + " 2>" + test::Quote(dir.File("err"));
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir.File("out")), ReadAll(dir.File("err"))};
-}
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -81,11 +63,16 @@ TEST(CliLanguage, TheSummaryLineAndItsNumbersAreTheSameInEveryLanguage) {
     WriteText(dir.File("1.csv"), "a,b\n1,2.5\n2,3\n");
     WriteText(dir.File("2.csv"), "a,b\n1,2.5\n2,4\n");
     const std::vector<std::string> args = {"compare", "1.csv", "2.csv", "--key", "a", "--report", "r.csv"};
-    // The run's own timings differ from run to run: the line is compared up to them.
-    auto counts = [](const std::string& out) { return out.substr(0, out.find("; open ")); };
+    // The summary line is the last; the run's own timings differ from run to run: the line is compared
+    // up to them. (The lines before it, the key a one-line compare chose, speak the desktop's language.)
+    auto counts = [](const std::string& out) {
+        const size_t last = out.rfind('\n', out.size() >= 2 ? out.size() - 2 : 0);
+        const std::string line = out.substr(last == std::string::npos ? 0 : last + 1);
+        return line.substr(0, line.find("; open "));
+    };
     // The report says when the run was made: compared without that line.
     auto report = [&] {
-        std::string text = ReadAll(dir.File("r.csv"));
+        std::string text = test::ReadFile(dir.File("r.csv"));
         const size_t at = text.find("比较时间,");
         return at == std::string::npos ? text : text.erase(at, text.find('\n', at) - at);
     };
@@ -99,6 +86,19 @@ TEST(CliLanguage, TheSummaryLineAndItsNumbersAreTheSameInEveryLanguage) {
     EXPECT_EQ(counts(en.out), counts(zh.out));
     EXPECT_NE(chineseReport.find("差异处数,1"), std::string::npos) << chineseReport;
     EXPECT_EQ(report(), chineseReport);
+}
+
+TEST(CliLanguage, TheChosenKeyIsSaidInTheDesktopsLanguage) {
+    TempDir dir("pelsora-cli-language");
+    WriteText(dir.File("1.csv"), "a,b\n1,2.5\n2,3\n");
+    WriteText(dir.File("2.csv"), "a,b\n1,2.5\n2,4\n");
+    const std::vector<std::string> args = {"compare", "1.csv", "2.csv", "--key", "auto"};
+    const test::RunResult zh = RunCliUnder(dir, "LANG=zh_CN.UTF-8", args);
+    ASSERT_EQ(zh.exitCode, 0) << zh.err;
+    EXPECT_EQ(zh.out.rfind("关键列 文件1 A a = 文件2 A a：", 0), 0u) << zh.out;
+    const test::RunResult en = RunCliUnder(dir, "LANG=en_US.UTF-8", args);
+    ASSERT_EQ(en.exitCode, 0) << en.err;
+    EXPECT_EQ(en.out.rfind("Key column file 1 A a = file 2 A a: ", 0), 0u) << en.out;
 }
 
 }  // namespace
