@@ -104,7 +104,6 @@ class TCompareListener {
     virtual void RunEnded() = 0;
 };
 
-
 // A text kept in the record's pool, in one word: where it starts (40 bits) and how long it is (24
 // bits). A run records a line per differing cell, so the lines stay small.
 struct TTextRef {

@@ -262,10 +262,8 @@ TEST_F(PaneCommands, AFailedOpenSaysWhyAndLeavesTheLabelAndThePaneAsTheyWere) {
          std::string("这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel "
                      "另存为其中一种格式：") +
              "不支持的文件格式(Excel 4.0 工作簿), 请先用 Excel 另存为 Excel 97-2003 工作簿"},
-        {"an .xlsb workbook", DataFile("xlsx/hostile/binary.xlsb"),
-         std::string("这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel "
-                     "另存为其中一种格式：") +
-             "不支持 .xlsb (Excel 二进制工作簿) 格式，请在 Excel 中另存为 .xlsx 后再打开"},
+        {"an .xlsb workbook whose workbook part lists no sheet", DataFile("xlsx/hostile/binary.xlsb"),
+         "工作簿中没有这个 Sheet 编号的工作表。"},
         {"a sheet number past the last sheet of an .xls", DataFile("app/stock_end.xls"),
          "工作簿中没有这个 Sheet 编号的工作表。"},
         {"a sheet number past the last sheet of an .xlsx", DataFile("xlsx/lo_features.xlsx"),

@@ -96,7 +96,8 @@ TEST(WorkbookFiles, PanesShowTheCauseOfAnXlsxFailure) {
     wb.Panes().OpenFile(Pane::File1);
     ASSERT_EQ(ui.Errors.size(), 1u);
     EXPECT_EQ(ui.Errors[0].rfind("打开文件错误！" + xlsb + "\n", 0), 0u) << ui.Errors[0];
-    EXPECT_NE(ui.Errors[0].find("不支持 .xlsb"), std::string::npos);
+    // An .xlsb is read; this one's workbook part lists no sheet.
+    EXPECT_NE(ui.Errors[0].find("工作簿中没有这个 Sheet 编号的工作表"), std::string::npos);
 
     ui.Errors.clear();
     const std::string xlsx = DataFile("xlsx/lo_features.xlsx");

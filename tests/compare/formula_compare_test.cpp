@@ -224,8 +224,8 @@ TEST(FormulaCompare, PlantedChangesFoundAndMovedRowsLeftAlone) {
         EXPECT_TRUE(found);
         // The CSV keeps the formulas from running; the page names each kind.
         const std::string csv = ReportCsv(record);
-        EXPECT_NE(csv.find("text1,text2,formula1,formula2\r\n"), std::string::npos);
-        EXPECT_NE(csv.find(",D,D,20,20,'=B3*C3,\r\n"), std::string::npos) << csv;
+        EXPECT_NE(csv.find("text1,text2,formula1,formula2,title1,title2,"), std::string::npos);
+        EXPECT_NE(csv.find(",D,D,20,20,'=B3*C3,,"), std::string::npos) << csv;
         const std::string html = ReportHtml(record);
         for (const char* caption : {"公式改为常量", "常量改为公式", "公式不同"})
             EXPECT_NE(html.find(caption), std::string::npos) << caption;
