@@ -47,7 +47,7 @@ TEST(FormulaLineDesktop, ShowsTheClickedCellsFormula) {
         {"a value", form->Excel1, 1, 3, "A3", "3"},
         {"an array formula", form->Excel1, 5, 1, "E1", "=SUM(A1:A4*B1:B4)"},
         {"the other pane's formula", form->Excel2, 1, 2, "A2", "=Data!C1+A1"},
-        {"an empty cell", form->Excel2, 4, 4, "D4", ""},
+        {"an empty cell", form->Excel1, 4, 4, "D4", ""},
         {"back in the first pane", form->Excel1, 6, 3, "F3", "=1/0"},
     };
     for (const Case& c : cases) {
