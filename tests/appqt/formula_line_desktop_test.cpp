@@ -17,7 +17,7 @@ using namespace pelsora;
 
 namespace {
 
-TEST(FormulaLineDesktop, ShowsTheClickedCellsFormula) {
+TEST(DesktopFormulaLine, ShowsTheClickedCellsFormula) {
     ASSERT_STREQ(QApplication::platformName().toUtf8().constData(), "xcb") << "run through scripts/desktop";
     ProgramDir dir;
     auto form = std::make_unique<TForm1>(dir.Path());
