@@ -194,7 +194,9 @@ void WriteCompareOptions(TDezeDataGrid& settings, const TCompareOptions& o) {
 }
 
 TColor ReadFormulaColor(const TDezeDataGrid& settings) {
-    const std::optional<std::u16string_view> word = WordStarting(OptionNames(settings), kFormulaColorWord);
+    // The word is a view into the names' text, which must outlive it.
+    const std::u16string names = OptionNames(settings);
+    const std::optional<std::u16string_view> word = WordStarting(names, kFormulaColorWord);
     if (!word)
         return kDefaultFormulaColor;
     double value = 0;
