@@ -27,7 +27,7 @@ namespace pelsora {
 
 namespace {
 
-// The description of the workbook files in the open and save dialogs (translated in the window).
+// The name the open and save dialogs give the workbook files (translated in the window).
 constexpr const char* kWorkbookFilterName = "Excel文件";
 
 std::string NotAWorkbookMessage(const std::string& fileNameUtf8) {
