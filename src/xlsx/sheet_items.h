@@ -244,7 +244,7 @@ class TSheetRowsParser : public TXmlHandler {
             // calculating. A shared formula's other cells (<f t="shared" si="0"/>) hold no text and
             // stay empty.
             item.Value = TSheetItem::kFormula;
-            item.Index = AddText(u"=" + Utf8ToUtf16(formula_));
+            item.Index = AddText(FormulaText());
         } else if (!hasValue_ || (type_ == kTypeShared && value_.empty())) {
             // A shared-string cell with an empty <v/> refers to no string: an empty cell, as other
             // readers take it.
@@ -280,6 +280,13 @@ class TSheetRowsParser : public TXmlHandler {
         items_.Items.push_back(item);
     }
 
+    // The <f> text with its "=", the format's escapes (_x0003_) turned back into their characters.
+    std::u16string FormulaText() const {
+        std::u16string text = u"=" + Utf8ToUtf16(formula_);
+        UnescapeXlsxText(text);
+        return text;
+    }
+
     void FormulaAttrs(const TXmlAttrs& a) {
         formulaType_ = TSheetFormula::kNormal;
         sharedIndex_ = -1;
@@ -308,7 +315,7 @@ class TSheetRowsParser : public TXmlHandler {
         f.Type = formulaType_;
         f.SharedIndex = sharedIndex_;
         if (!formula_.empty())
-            f.Text = u"=" + Utf8ToUtf16(formula_);
+            f.Text = FormulaText();
         if (!formulaRef_.empty()) {
             std::string_view ref = formulaRef_;
             size_t colon = ref.find(':');

@@ -77,6 +77,13 @@ const char* LibraryText(const std::string& text) {
     return text.c_str();
 }
 
+// A formula's text (without its "=") as the <f> element holds it: libxlsxwriter escapes only what XML
+// marks up, so the control characters a string in it may hold, which no XML can carry, are written as
+// the format's escapes, as a text is (the reader turns them back).
+std::string FormulaXmlText(std::u16string_view formula) {
+    return Utf16ToUtf8(EscapeXlsxText(formula, true));
+}
+
 class TFormatCache {
   public:
     TFormatCache(lxw_workbook* wb, int ppi) : wb_(wb), ppi_(ppi) {}
@@ -461,7 +468,7 @@ class TNumberRewriter {
 // A formula kept beside its result. A result libxlsxwriter cannot say (none, a boolean, an error) and
 // an array formula's range are written as a text result and mended by the rows' rewriter.
 void WriteFormula(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const TZcCell& cell, lxw_format* format) {
-    std::string formula = Utf16ToUtf8(cell.FormulaText().substr(1));
+    std::string formula = FormulaXmlText(std::u16string_view(cell.FormulaText()).substr(1));
     double number = 0;
     if (cell.ValueType() != zvtFormula && NumberOf(cell, number)) {
         Check(worksheet_write_formula_num(ws, r, c, formula.c_str(), format, number));
@@ -541,7 +548,7 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
                 WriteFormula(ws, sr, sc, cell, format);
             } else if (IsKeptFormula(cell)) {
                 // Written with an empty text result, which the rows' rewriter takes away.
-                std::string formula = Utf16ToUtf8(cell.TextView().substr(1));
+                std::string formula = FormulaXmlText(cell.TextView().substr(1));
                 Check(worksheet_write_formula_str(ws, sr, sc, LibraryText(formula), format, ""));
             } else if (NumberOf(cell, number)) {
                 Check(worksheet_write_number(ws, sr, sc, number, format));
