@@ -195,8 +195,10 @@ TEST_F(DesktopWorkbooks, OneSheetRunThenTheWholeWorkbookSavedFromThePaneMenu) {
 // After a whole-workbook run, a click on "导出差异报告" writes the report of every pair and the sheets
 // without a partner, whichever pair the panes show.
 TEST_F(DesktopWorkbooks, TheExportedReportHoldsEveryPair) {
-    DialogScript run;
-    ASSERT_TRUE(RunWholeWorkbooks());
+    {
+        DialogScript run;
+        ASSERT_TRUE(RunWholeWorkbooks());
+    }
     ClickRow(form->Workbooks->PairList, 2);
     ASSERT_EQ(form->Bench().Workbooks().ShownPair(), 2);
     QTemporaryDir out;
@@ -302,11 +304,14 @@ TEST_F(DesktopWorkbooks, LeftoverSheetsPairedFromTheListsMenu) {
                           menu->actionGeometry(pair).center());
     });
     timer.start();
-    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    ASSERT_TRUE(FocusWindow(*form));
+    QTest::mouseClick(form->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      list->viewport()->mapTo(form.get(), at));
     ASSERT_TRUE(QTest::qWaitFor([&] { return chosen && !menu->isVisible(); }, kSettleMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 5; }, kSettleMs));
-    EXPECT_TRUE(list->item(4)->text().startsWith(U("旧表 = 新表："))) << list->item(4)->text().toStdString();
-    EXPECT_EQ(list->currentRow(), 4);
+    // In file 1's order of sheets, and shown.
+    EXPECT_TRUE(list->item(3)->text().startsWith(U("旧表 = 新表："))) << list->item(3)->text().toStdString();
+    EXPECT_EQ(list->currentRow(), 3);
     EXPECT_EQ(Title(wb.Grid(Pane::File1), 3), u"数量");
     ASSERT_TRUE(wb.Workbooks().Setup());
     EXPECT_EQ(wb.Workbooks().Setup()->sheetPairs,
