@@ -73,8 +73,6 @@ class TWorkbookRun {
     TRunSummary Total() const;
     // A pair differs, could not be compared, or a sheet has no partner.
     bool HasDifferences() const;
-    // One line per pair: "名称1 = 名称2: <counts>" (or why it was not compared).
-    std::string PairLine(size_t pair) const;
 
     // The report of the whole run in the format of the file's extension.
     void WriteReport(const std::string& file) const;
@@ -92,9 +90,5 @@ class TWorkbookRun {
     std::vector<TSheetPairRun> pairs_;
     TSheetPairing pairing_;
 };
-
-// The one line of a run's counts that pelsora-cli prints: "differences: 3 cells in 2 rows, 1 only in
-// file 1, ...".
-std::string CountsLine(const TRunSummary& summary);
 
 }  // namespace pelsora
