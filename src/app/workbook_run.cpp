@@ -1,6 +1,5 @@
 #include "app/workbook_run.h"
 
-#include <cstdio>
 #include <exception>
 #include <thread>
 
@@ -58,16 +57,6 @@ bool WithoutTitles(const TDezeDataGrid& g, int titleRow) {
 }
 
 }  // namespace
-
-std::string CountsLine(const TRunSummary& summary) {
-    char counts[200];
-    std::snprintf(counts, sizeof counts,
-                  "differences: %d cells in %d rows, %d only in file 1, %d only in file 2, %d appended to "
-                  "file 1, %d appended to file 2",
-                  summary.DifferentCells, summary.RowsWithDifferences, summary.OnlyIn1, summary.OnlyIn2,
-                  summary.AppendedTo1, summary.AppendedTo2);
-    return counts;
-}
 
 void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& defaults,
                        const std::string& configName, const std::string& configId, const std::string& date) {
@@ -213,15 +202,6 @@ bool TWorkbookRun::HasDifferences() const {
         if (pair.Differs())
             return true;
     return false;
-}
-
-std::string TWorkbookRun::PairLine(size_t index) const {
-    const TSheetPairRun& pair = pairs_.at(index);
-    std::string line =
-        SheetName(Pane::File1, pair.Sheet1) + " = " + SheetName(Pane::File2, pair.Sheet2) + ": ";
-    if (!pair.Record)
-        return line + "not compared: " + pair.Message;
-    return line + CountsLine(pair.Record->Summary());
 }
 
 TWorkbookReport TWorkbookRun::Report() const {

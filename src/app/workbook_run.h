@@ -83,8 +83,6 @@ class TWorkbookRun {
     TRunSummary Total() const;
     // A pair differs, could not be compared, or a sheet has no partner.
     bool HasDifferences() const;
-    // One line per pair: "名称1 = 名称2: <counts>" (or why it was not compared).
-    std::string PairLine(size_t pair) const;
 
     // The report of the whole run in the format of the file's extension.
     void WriteReport(const std::string& file) const;
@@ -108,9 +106,5 @@ class TWorkbookRun {
 // Said of a pair compared cell by cell because a sheet has no title row.
 inline constexpr const char* kMsgNoTitleRow =
     "没有标题行（标题行中没有文字标题，或标题又作为数据出现），已按区域逐格比较整个已用范围";
-
-// The one line of a run's counts that pelsora-cli prints: "differences: 3 cells in 2 rows, 1 only in
-// file 1, ...".
-std::string CountsLine(const TRunSummary& summary);
 
 }  // namespace pelsora

@@ -1,7 +1,6 @@
 #include "cli/compare_cli.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -22,6 +21,8 @@
 #include "cli/diff_cli.h"
 #include "cli/diff_text.h"
 #include "cli/grid_text.h"
+#include "cli/said.h"
+#include "cli/summary_lines.h"
 #include "compare/compare_options.h"
 #include "compare/noise_count.h"
 #include "compare/report_fields.h"
@@ -45,11 +46,6 @@ constexpr const char* kMsgNoPaneToDump = "整个工作簿的比较没有单个�
 constexpr const char* kMsgNoiseLine = "比较选项可去除 %1 / %2 个差异单元格：%3";
 constexpr const char* kMsgNoiseItem = "%1 %2";
 constexpr const char* kMsgNoiseList = "%1，%2";
-
-std::function<std::string(const std::string&)>& MessageLanguage() {
-    static std::function<std::string(const std::string&)> translate;
-    return translate;
-}
 
 constexpr const char* kCompareUsage =
     "usage: pelsora-cli compare [--db Pelsora.con] --config ID [--save1 F.xls] [--save2 F.xls]\n"
@@ -433,20 +429,6 @@ bool LoadStoredConfig(const CompareArguments& a, Workbench& wb, TCliUi& ui) {
     return true;
 }
 
-// One decimal with a "." whatever the locale says.
-std::string Ms(double v) {
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 1);
-    return error == std::errc() ? std::string(buffer, end) + " ms" : std::string("? ms");
-}
-
-std::string NamesOrNone(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : ", ") + name;
-    return names.empty() ? std::string("(none)") : text;
-}
-
 // The format --report - names; nullopt when the report goes to a file.
 std::optional<TReportFormat> StdoutReportFormat(const CompareArguments& a) {
     if (a.report != "-")
@@ -577,7 +559,7 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
     for (const TSheetPairRun& pair : run.Pairs())
         records.push_back(pair.Record.get());
     if (a.diff) {
-        TDiffPrinter printer(lines, UseColor(a), Said);
+        TDiffPrinter printer(lines, UseColor(a));
         printer.Files(labels.first, labels.second);
         for (const TSheetPairRun& pair : run.Pairs()) {
             printer.SheetPair(run.SheetName(Pane::File1, pair.Sheet1),
@@ -593,24 +575,29 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
         printer.SheetsOnlyIn(2, only2);
         printer.Total(run.Pairs().size(), only1.size() + only2.size(), run.Total());
     } else {
-        for (size_t i = 0; i < run.Pairs().size(); ++i) {
-            const TSheetPairRun& pair = run.Pairs()[i];
-            lines << "sheet " << run.PairLine(i) << '\n';
+        for (const TSheetPairRun& pair : run.Pairs()) {
+            lines << SheetPairLine(
+                         run.SheetName(Pane::File1, pair.Sheet1), run.SheetName(Pane::File2, pair.Sheet2),
+                         pair.Record ? CompareCounts(pair.Record->Summary()) : NotComparedText(pair.Message))
+                  << '\n';
             if (!pair.KeyDescription.empty())
-                lines << "  " << pair.KeyDescription << '\n';
+                lines << "  " << Said(pair.KeyDescription) << '\n';
             if (!pair.UnpairedTitles.empty())
-                lines << "  " << ReportLines(pair.UnpairedTitles) << '\n';
+                lines << "  " << Said(ReportLines(pair.UnpairedTitles)) << '\n';
         }
-        lines << "sheets only in file 1: " << NamesOrNone(only1) << '\n';
-        lines << "sheets only in file 2: " << NamesOrNone(only2) << '\n';
+        lines << SheetsOnlyLine(1, only1) << '\n';
+        lines << SheetsOnlyLine(2, only2) << '\n';
         // Listed only where there are such sheets: the lines of other runs stay as they were.
         for (Pane p : {Pane::File1, Pane::File2})
-            for (const std::string& line : run.NotComparable(p))
-                lines << "sheet not comparable in file " << (p == Pane::File1 ? 1 : 2) << ": " << line
-                      << '\n';
-        lines << "total: " << run.Pairs().size() << " sheet pairs, " << only1.size() + only2.size()
-              << " sheets without a partner; " << CountsLine(run.Total()) << "; open and compare "
-              << Ms(Milliseconds(start, compared)) << ", save " << Ms(Milliseconds(compared, saved)) << '\n';
+            for (const TWorkbookSheet& sheet : run.Sheets(p))
+                if (!sheet.NotComparable.empty())
+                    lines << NotComparableLine(p == Pane::File1 ? 1 : 2, Utf16ToUtf8(sheet.Name),
+                                               sheet.NotComparable)
+                          << '\n';
+        lines << TotalLine(static_cast<int>(run.Pairs().size()),
+                           static_cast<int>(only1.size() + only2.size()), CompareCounts(run.Total()),
+                           WorkbookRunTimes(Milliseconds(start, compared), Milliseconds(compared, saved)))
+              << '\n';
     }
     PrintNoise(records, err);
     return a.failOnDiff && run.HasDifferences() ? kExitDifferences : 0;
@@ -629,7 +616,7 @@ int RunOneSided(const CompareArguments& a, TCliUi& ui, std::ostream& out,
         ui.ShowMessage(OpenFileFailedMessage(file) + "\n" + OpenFailureReason(e));
         return 1;
     }
-    TDiffPrinter printer(out, UseColor(a), Said);
+    TDiffPrinter printer(out, UseColor(a));
     printer.Files(labels.first, labels.second);
     for (const TWorkbookSheet& sheet : sheets)
         printer.WholeSheet(sheet.Name, *sheet.Grid, added);
@@ -721,7 +708,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out,
 
     const TRunSummary summary = record ? record->Summary() : TRunSummary{};
     if (a.diff) {
-        TDiffPrinter printer(lines, UseColor(a), Said);
+        TDiffPrinter printer(lines, UseColor(a));
         printer.Files(labels.first, labels.second);
         for (const std::string& note : notes)
             printer.Note(note);
@@ -729,34 +716,23 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out,
             printer.Record(*record);
     } else {
         const TMarkColors colors = ReadMarkColors(wb.SettingsGrid());
-        const std::string counts = CountsLine(summary);
-        auto ms = [](double v) { return FixedText(v, 1) + " ms"; };
-        const std::string times = "open " + ms(Milliseconds(start, opened)) + ", compare " +
-                                  ms(Milliseconds(opened, compared)) + ", save " +
-                                  ms(Milliseconds(compared, saved));
-        lines << wb.State().ConId << ' ' << wb.State().ConfigName << ' '
-              << Utf16ToUtf8(ReadCompareSetup(wb.SettingsGrid()).Mode) << ": file 1 "
-              << wb.Grid(Pane::File1).RowCount() - 1 << " rows "
-              << CountMarkedCells(wb.Grid(Pane::File1), colors) << " marked cells, file 2 "
-              << wb.Grid(Pane::File2).RowCount() - 1 << " rows "
-              << CountMarkedCells(wb.Grid(Pane::File2), colors) << " marked cells; " << counts << "; "
-              << times << '\n';
+        TRunLine line;
+        line.ConfigId = wb.State().ConId;
+        line.ConfigName = wb.State().ConfigName;
+        line.SayName = a.quick.has_value();
+        line.Mode = Utf16ToUtf8(ReadCompareSetup(wb.SettingsGrid()).Mode);
+        line.Rows1 = wb.Grid(Pane::File1).RowCount() - 1;
+        line.Marked1 = CountMarkedCells(wb.Grid(Pane::File1), colors);
+        line.Rows2 = wb.Grid(Pane::File2).RowCount() - 1;
+        line.Marked2 = CountMarkedCells(wb.Grid(Pane::File2), colors);
+        line.Counts = CompareCounts(summary);
+        line.Times = RunTimes(Milliseconds(start, opened), Milliseconds(opened, compared),
+                              Milliseconds(compared, saved));
+        lines << RunLine(line) << '\n';
     }
     PrintNoise({record}, err);
     return a.failOnDiff && summary.HasDifferences() ? kExitDifferences : 0;
 }
-
-}  // namespace
-
-void SetMessageLanguage(std::function<std::string(const std::string&)> translate) {
-    MessageLanguage() = std::move(translate);
-}
-
-std::string Said(const std::string& text) {
-    return MessageLanguage() ? MessageLanguage()(text) : text;
-}
-
-namespace {
 
 int RunParsed(CompareArguments& parsed, const std::string& programDir, std::ostream& out, std::ostream& err) {
     // A stored configuration without --db comes from the database the window uses.

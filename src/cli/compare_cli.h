@@ -1,17 +1,9 @@
 #pragma once
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace pelsora {
-
-// The words pelsora-cli prints on standard error that are the window's own (its messages, the file
-// error words) in the desktop's language: Said(text) passes them through the translation set here, or
-// gives them back as composed (Chinese) when none was set. The summary line and the reports keep their
-// words: scripts read them.
-void SetMessageLanguage(std::function<std::string(const std::string&)> translate);
-std::string Said(const std::string& text);
 
 // The exit code of a compare run that found differences when --fail-on-diff asks for it.
 constexpr int kExitDifferences = 3;
@@ -22,12 +14,12 @@ constexpr int kExitStrictStop = 4;
 // [--dump2 F.json] [--report F.html|F.csv|F.json] [--fail-on-diff] [option flags] [--align-rows]
 // [--align-columns]: loads the configuration as the configuration menu does, runs the compare command,
 // then saves or dumps the panes, writes the difference report, and prints a one-line summary with the
-// run's counts on out. Exit code 0 whether or not differences were found; with --fail-on-diff 3 when a
-// cell differed or a row or column had no partner. The messages the window would show go to err and
-// end the run with exit code 1; so do bad arguments (with the usage). Where the window would ask about
-// regions of different sizes the run goes on as the configuration says (file 1's size) and prints the
-// note as one line on err; with --strict it stops there with kExitStrictStop. Every path given is taken
-// from the current folder.
+// run's counts on out, in the desktop's language (cli/said.h). Exit code 0 whether or not differences
+// were found; with --fail-on-diff 3 when a cell differed or a row or column had no partner. The messages
+// the window would show go to err and end the run with exit code 1; so do bad arguments (with the
+// usage). Where the window would ask about regions of different sizes the run goes on as the
+// configuration says (file 1's size) and prints the note as one line on err; with --strict it stops
+// there with kExitStrictStop. Every path given is taken from the current folder.
 // pelsora-cli compare FILE1 FILE2 [--sheet1 N|NAME] [--sheet2 N|NAME] [--header-row R] [--key K[,K] |
 // --key auto] [--pairs auto | --pairs "A=B,..."] [--action ACTION] and the flags above but --db and
 // --config: the comparison is set up from the files' title rows (TQuickSetupCommands::QuickSetup) as an

@@ -1,5 +1,7 @@
 #include "cli/diff_text.h"
 
+#include "cli/said.h"
+#include "cli/summary_lines.h"
 #include "compare/report_fields.h"
 #include "compare/settings_cells.h"
 #include "compare/visible_text.h"
@@ -9,22 +11,25 @@ namespace pelsora {
 namespace {
 
 // The words of the output, composed in Chinese and translated as the window's messages are (context
-// "Engine" of the translation); src/app/qt/engine_texts.cpp lists them as forms.
+// "Engine" of the translation); the counts are summary_lines.h's.
 constexpr const char* kDiffRowPair = "第 %1 行 → 第 %2 行";
 constexpr const char* kDiffRowPairKey = "第 %1 行 → 第 %2 行，关键字 %3";
 constexpr const char* kDiffCell = "%1：%2 → %3";
+constexpr const char* kDiffCellKind = "%1：%2 → %3（%4）";
 constexpr const char* kDiffRowOnly = "第 %1 行：%2";
 constexpr const char* kDiffRowOnlyKey = "第 %1 行，关键字 %2：%3";
 constexpr const char* kDiffColumnsOnly1 = "文件1中无对应的列：%1";
 constexpr const char* kDiffColumnsOnly2 = "文件2中无对应的列：%1";
-constexpr const char* kDiffCounts = "差异：%1 个单元格（%2 行），文件1中无对应 %3 行，文件2中无对应 %4 行";
 constexpr const char* kDiffSheetPair = "工作表 %1 = %2";
-constexpr const char* kDiffNotCompared = "未比较：%1";
 constexpr const char* kDiffSheetsOnly1 = "只在文件1中的工作表：%1";
 constexpr const char* kDiffSheetsOnly2 = "只在文件2中的工作表：%1";
-constexpr const char* kDiffTotal = "合计：%1 对工作表，%2 个工作表无对应；%3";
-constexpr const char* kDiffSheetRows = "工作表 %1：%2 行";
+constexpr const char* kDiffNotCompared = "未比较：%1";
+constexpr const char* kDiffSheetRows = "工作表 %1：%2";
 constexpr const char* kDiffList = "%1，%2";
+// A cell line's kind other than a changed value, after the values.
+constexpr const char* kDiffFormulaChanged = "公式不同";
+constexpr const char* kDiffFormulaToConstant = "公式改为常量";
+constexpr const char* kDiffConstantToFormula = "常量改为公式";
 
 constexpr const char* kBold = "1";
 constexpr const char* kRed = "31";
@@ -48,9 +53,18 @@ std::string KeyText(const TRunRecord& record, const TDifference& d) {
     return key;
 }
 
-bool IsRowKind(TDiffKind kind) {
-    return kind == TDiffKind::OnlyIn1 || kind == TDiffKind::OnlyIn2 || kind == TDiffKind::AppendedTo1 ||
-           kind == TDiffKind::AppendedTo2;
+// The words of a cell line's kind; nullptr for a changed value.
+const char* CellKindWords(TDiffKind kind) {
+    switch (kind) {
+        case TDiffKind::FormulaChanged:
+            return kDiffFormulaChanged;
+        case TDiffKind::FormulaToConstant:
+            return kDiffFormulaToConstant;
+        case TDiffKind::ConstantToFormula:
+            return kDiffConstantToFormula;
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace
@@ -88,9 +102,7 @@ std::string RowLine(const TDezeDataGrid& grid, int row) {
     return line;
 }
 
-TDiffPrinter::TDiffPrinter(std::ostream& out, bool color,
-                           const std::function<std::string(const std::string&)>& say)
-    : out_(out), color_(color), say_(say ? say : [](const std::string& t) { return t; }) {}
+TDiffPrinter::TDiffPrinter(std::ostream& out, bool color) : out_(out), color_(color) {}
 
 std::string TDiffPrinter::Paint(const char* code, const std::string& text) const {
     return color_ ? "\x1b[" + std::string(code) + "m" + text + "\x1b[0m" : text;
@@ -101,7 +113,7 @@ void TDiffPrinter::Files(const std::string& name1, const std::string& name2) {
 }
 
 void TDiffPrinter::SheetPair(const std::string& sheet1, const std::string& sheet2) {
-    out_ << Paint(kBold, "=== " + FillForm(say_(kDiffSheetPair), {sheet1, sheet2})) << '\n';
+    out_ << Paint(kBold, "=== " + FillForm(Said(kDiffSheetPair), {sheet1, sheet2})) << '\n';
 }
 
 void TDiffPrinter::Note(const std::string& text) {
@@ -110,24 +122,19 @@ void TDiffPrinter::Note(const std::string& text) {
 
 void TDiffPrinter::NotCompared(const std::string& why) {
     // A settings report separates its messages with carriage returns, and may begin with one.
-    std::string text = say_(why);
+    std::string text = Said(why);
     text.erase(0, text.find_first_not_of("\r\n"));
     for (size_t at; (at = text.find('\r')) != std::string::npos;)
         text.replace(at, 1, "; ");
-    out_ << FillForm(say_(kDiffNotCompared), {text}) << '\n';
-}
-
-std::string TDiffPrinter::Counts(const TRunSummary& s) const {
-    return FillForm(say_(kDiffCounts), {Number(s.DifferentCells), Number(s.RowsWithDifferences),
-                                        Number(s.OnlyIn1), Number(s.OnlyIn2)});
+    out_ << FillForm(Said(kDiffNotCompared), {text}) << '\n';
 }
 
 void TDiffPrinter::Record(const TRunRecord& record) {
     const TRunSetup& setup = record.Setup();
     const bool keyed = setup.Mode == TRunMode::Keyed;
-    const std::string rowPair = say_(kDiffRowPair), rowPairKey = say_(kDiffRowPairKey),
-                      cell = say_(kDiffCell), rowOnly = say_(kDiffRowOnly),
-                      rowOnlyKey = say_(kDiffRowOnlyKey), list = say_(kDiffList);
+    const std::string rowPair = Said(kDiffRowPair), rowPairKey = Said(kDiffRowPairKey),
+                      cell = Said(kDiffCell), cellKind = Said(kDiffCellKind), rowOnly = Said(kDiffRowOnly),
+                      rowOnlyKey = Said(kDiffRowOnlyKey), list = Said(kDiffList);
     auto join = [&list](const std::vector<std::string>& items) {
         std::string text = items.empty() ? std::string() : items.front();
         for (size_t i = 1; i < items.size(); ++i)
@@ -169,10 +176,10 @@ void TDiffPrinter::Record(const TRunRecord& record) {
         const std::string title = title1 == title2 ? title1 : title1 + " / " + title2;
         const std::string old = Paint(kRed, Shown(record.Text(d.Text1)));
         const std::string now = Paint(kGreen, Shown(record.Text(d.Text2)));
-        std::string line = "  " + FillForm(cell, {title, old, now});
-        if (d.Kind != TDiffKind::Changed && !IsRowKind(d.Kind))
-            line += " (" + std::string(DiffKindName(d.Kind)) + ")";
-        out_ << line << '\n';
+        const char* kind = CellKindWords(d.Kind);
+        out_ << "  "
+             << (kind ? FillForm(cellKind, {title, old, now, Said(kind)}) : FillForm(cell, {title, old, now}))
+             << '\n';
     }
     auto columns = [&](const std::vector<std::u16string>& titles, const std::vector<int32_t>& cols) {
         std::vector<std::string> items;
@@ -182,34 +189,31 @@ void TDiffPrinter::Record(const TRunRecord& record) {
     };
     if (!setup.Unpaired1.empty())
         out_ << Paint(kRed,
-                      FillForm(say_(kDiffColumnsOnly1), {columns(setup.UnpairedTitles1, setup.Unpaired1)}))
+                      FillForm(Said(kDiffColumnsOnly1), {columns(setup.UnpairedTitles1, setup.Unpaired1)}))
              << '\n';
     if (!setup.Unpaired2.empty())
         out_ << Paint(kGreen,
-                      FillForm(say_(kDiffColumnsOnly2), {columns(setup.UnpairedTitles2, setup.Unpaired2)}))
+                      FillForm(Said(kDiffColumnsOnly2), {columns(setup.UnpairedTitles2, setup.Unpaired2)}))
              << '\n';
-    out_ << Counts(record.Summary()) << '\n';
+    out_ << DifferenceCounts(record.Summary()) << '\n';
 }
 
 void TDiffPrinter::SheetsOnlyIn(int file, const std::vector<std::string>& names) {
     if (names.empty())
         return;
-    std::string text = names.front();
-    for (size_t i = 1; i < names.size(); ++i)
-        text = FillForm(say_(kDiffList), {text, names[i]});
     out_ << Paint(file == 1 ? kRed : kGreen,
-                  FillForm(say_(file == 1 ? kDiffSheetsOnly1 : kDiffSheetsOnly2), {text}))
+                  FillForm(Said(file == 1 ? kDiffSheetsOnly1 : kDiffSheetsOnly2), {ListText(names)}))
          << '\n';
 }
 
 void TDiffPrinter::Total(size_t pairs, size_t sheetsWithoutPartner, const TRunSummary& total) {
-    out_ << FillForm(say_(kDiffTotal), {Number(static_cast<long long>(pairs)),
-                                        Number(static_cast<long long>(sheetsWithoutPartner)), Counts(total)})
+    out_ << TotalLine(static_cast<int>(pairs), static_cast<int>(sheetsWithoutPartner),
+                      DifferenceCounts(total))
          << '\n';
 }
 
 void TDiffPrinter::WholeSheet(const std::u16string& name, const TDezeDataGrid& grid, bool added) {
-    const std::string rowOnly = say_(kDiffRowOnly);
+    const std::string rowOnly = Said(kDiffRowOnly);
     int rows = 0;
     for (int row = 1; row < grid.RowCount(); ++row) {
         const std::string line = RowLine(grid, row);
@@ -219,7 +223,7 @@ void TDiffPrinter::WholeSheet(const std::u16string& name, const TDezeDataGrid& g
         out_ << Paint(added ? kGreen : kRed, (added ? "+ " : "- ") + FillForm(rowOnly, {Number(row), line}))
              << '\n';
     }
-    out_ << FillForm(say_(kDiffSheetRows), {Utf16ToUtf8(name), Number(rows)}) << '\n';
+    out_ << FillForm(Said(kDiffSheetRows), {Utf16ToUtf8(name), RowCount(rows)}) << '\n';
 }
 
 }  // namespace pelsora

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,11 +12,11 @@ namespace pelsora {
 // sheet pair each changed row with its key and, per changed cell, the column titles and both values
 // (old → new, invisible characters shown as the reports show them); each row without a partner with its
 // values ("-" only in file 1, "+" only in file 2); the columns without a partner; then the counts. The
-// words are Chinese forms passed through `say` (the CLI's translation) once each. With colour, ANSI
-// escapes: removed red, added green, row headings cyan, file headings bold.
+// words are Chinese forms said in the program's language (cli/said.h), each form once per record. With
+// colour, ANSI escapes: removed red, added green, row headings cyan, file headings bold.
 class TDiffPrinter {
   public:
-    TDiffPrinter(std::ostream& out, bool color, const std::function<std::string(const std::string&)>& say);
+    TDiffPrinter(std::ostream& out, bool color);
 
     // "--- name1" and "+++ name2".
     void Files(const std::string& name1, const std::string& name2);
@@ -39,11 +38,9 @@ class TDiffPrinter {
 
   private:
     std::string Paint(const char* code, const std::string& text) const;
-    std::string Counts(const TRunSummary& summary) const;
 
     std::ostream& out_;
     bool color_;
-    std::function<std::string(const std::string&)> say_;
 };
 
 // Puts args[k] in place of %(k+1) in form, in one pass (a part holding "%1" itself stays as it is).

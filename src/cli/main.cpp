@@ -15,6 +15,7 @@
 #include "cli/diff_cli.h"
 #include "cli/diff_text.h"
 #include "cli/grid_text.h"
+#include "cli/said.h"
 #include "grid/number_format.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
@@ -216,9 +217,9 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
 
 int main(int argc, char** argv) {
 #ifdef PELSORA_TEXTS
-    // The messages on standard error speak the desktop's language, as the window does.
+    // The messages and the lines of counts speak the desktop's language, as the window does.
     if (pelsora::InstallProgramLanguage(argc, argv))
-        pelsora::SetMessageLanguage(pelsora::SaidInProgramLanguage);
+        pelsora::SetMessageLanguage(pelsora::SaidInProgramLanguage, pelsora::SaidCountInProgramLanguage);
 #endif
     if (argc >= 2 && std::string(argv[1]) == "diff")
         return pelsora::RunDiffCli(std::vector<std::string>(argv + 2, argv + argc),

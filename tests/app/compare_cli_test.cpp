@@ -95,11 +95,11 @@ TEST_F(CompareCli, TheDemoConfigurationMarksFile1AndAppendsTheNewItems) {
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(
-        std::regex_match(r.out, std::regex("000001 示例配置 列式比较: file 1 34 rows 108 marked cells, "
-                                           "file 2 32 rows 0 marked cells; differences: 7 cells in 7 rows, "
-                                           "2 only in file 1, 3 only in file 2, 3 appended to file 1, "
-                                           "0 appended to file 2; open [0-9.]+ ms, "
-                                           "compare [0-9.]+ ms, save [0-9.]+ ms\n")))
+        std::regex_match(r.out, std::regex("000001 示例配置 列式比较：文件1 34 行 108 个标示的单元格，"
+                                           "文件2 32 行 0 个标示的单元格；差异：7 个单元格（7 行），"
+                                           "文件1中无对应 2 行，文件2中无对应 3 行，追加到文件1 3 行，"
+                                           "追加到文件2 0 行；打开 [0-9.]+ 毫秒，"
+                                           "比较 [0-9.]+ 毫秒，保存 [0-9.]+ 毫秒\n")))
         << r.out;
 
     const std::string file1 = ReadAll(dump1);
@@ -222,7 +222,7 @@ TEST_F(CompareCli, TheDemoDatabaseFindsItsExamplesAfterTheProgramMoved) {
     const int exit = RunCompareCli({"--db", after + "/Pelsora.con", "--config", "000001"}, after, out, err);
     EXPECT_EQ(exit, 0) << err.str();
     EXPECT_EQ(err.str(), "");
-    EXPECT_NE(out.str().find("108 marked cells"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("108 个标示的单元格"), std::string::npos) << out.str();
 }
 
 TEST_F(CompareCli, TheDemoDatabaseToolNeverReplacesADatabase) {
@@ -248,7 +248,7 @@ TEST_F(CompareCli, KeyedOnTwoColumnsWithFile2Actions) {
     const std::string dump1 = dir.File("1.json"), dump2 = dir.File("2.json");
     Result res = Run({"--db", Db(), "--config", "5", "--dump1", dump1, "--dump2", dump2});
     ASSERT_EQ(res.exit, 0) << res.err;
-    EXPECT_EQ(res.out.rfind("000005 测试 列式比较: file 1 31 rows 2 marked cells, file 2 34 rows ", 0), 0u)
+    EXPECT_EQ(res.out.rfind("000005 测试 列式比较：文件1 31 行 2 个标示的单元格，文件2 34 行 ", 0), 0u)
         << res.out;
 
     const std::string file2 = ReadAll(dump2);
@@ -279,7 +279,7 @@ TEST_F(CompareCli, RegionComparisonAnnotatesFile1Only) {
     Result res = Run({"--db", Db(), "--config", "000006", "--dump1", dump1});
     ASSERT_EQ(res.exit, 0) << res.err;
     EXPECT_EQ(res.out.rfind(
-                  "000006 测试 区域比较: file 1 31 rows 2 marked cells, file 2 32 rows 0 marked cells;", 0),
+                  "000006 测试 区域比较：文件1 31 行 2 个标示的单元格，文件2 32 行 0 个标示的单元格；", 0),
               0u)
         << res.out;
     const std::string file1 = ReadAll(dump1);
@@ -332,17 +332,17 @@ TEST_F(CompareCli, AlignmentFlagsReplaceTheStoredChoiceForTheRun) {
     const Case cases[] = {
         {"no flags: the stored choice, columns by title and rows by position",
          {},
-         "differences: 4 cells in 2 rows, 0 only in file 1, 0 only in file 2",
+         "差异：4 个单元格（2 行），文件1中无对应 0 行，文件2中无对应 0 行",
          byPosition,
          kExitDifferences},
         {"rows and columns aligned",
          {"--align-rows", "--align-columns"},
-         "differences: 1 cells in 1 rows, 0 only in file 1, 1 only in file 2",
+         "差异：1 个单元格（1 行），文件1中无对应 0 行，文件2中无对应 1 行",
          "",
          kExitDifferences},
         {"rows alone: the stored column choice is replaced too",
          {"--align-rows"},
-         "differences: 4 cells in 4 rows, 0 only in file 1, 1 only in file 2",
+         "差异：4 个单元格（4 行），文件1中无对应 0 行，文件2中无对应 1 行",
          AlignedRegionColumnsQuestion(3, 4).Note + "\n",
          kExitDifferences},
         {"strict: stops where the window would ask", {"--strict"}, "", byPosition, kExitStrictStop},
@@ -439,17 +439,16 @@ TEST_F(CompareCli, ReportAndExitCodeFollowTheDifferences) {
         {"differences, exit 0",
          {"--config", "000010"},
          0,
-         "differences: 6 cells in 6 rows, 2 only in file 1, 2 only in file 2"},
+         "差异：6 个单元格（6 行），文件1中无对应 2 行，文件2中无对应 2 行"},
         {"differences fail when asked",
          {"--config", "000010", "--fail-on-diff"},
          kExitDifferences,
-         "differences: 6 cells in 6 rows, 2 only in file 1, 2 only in file 2"},
+         "差异：6 个单元格（6 行），文件1中无对应 2 行，文件2中无对应 2 行"},
         {"no differences",
          {"--config", "000011", "--fail-on-diff"},
          0,
-         "differences: 0 cells in 0 rows, 0 only in file 1, 0 only in file 2, 0 appended to file 1, 0 "
-         "appended to "
-         "file 2;"},
+         "差异：0 个单元格（0 行），文件1中无对应 0 行，文件2中无对应 0 行，追加到文件1 0 行，追加到文件2 0 "
+         "行；"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,7 +492,7 @@ TEST(CompareCliDefaultDatabase, TheDataFoldersDatabaseWhenNoDbIsGiven) {
                                        data + "/examples/stock_begin.xls", data + "/examples/stock_end.xls"));
     std::ostringstream out, err;
     EXPECT_EQ(RunCompareCli({"--config", "000001"}, data, out, err), 0) << err.str();
-    EXPECT_NE(out.str().find("108 marked cells"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("108 个标示的单元格"), std::string::npos) << out.str();
 }
 
 }  // namespace

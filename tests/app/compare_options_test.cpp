@@ -279,13 +279,13 @@ TEST_F(CompareOptionsCli, FlagsReplaceTheStoredOptionsForTheRun) {
     const Case cases[] = {
         {"no flags: the stored options (none)",
          {},
-         "differences: 25 cells in 13 rows, 17 only in file 1, 17 only in file 2"},
+         "差异：25 个单元格（13 行），文件1中无对应 17 行，文件2中无对应 17 行"},
         {"every option",
          {"--ignore-width", "--ignore-case", "--trim", "--ignore-space", "--abs-tol", "0.005"},
-         "differences: 6 cells in 6 rows, 2 only in file 1, 2 only in file 2"},
+         "差异：6 个单元格（6 行），文件1中无对应 2 行，文件2中无对应 2 行"},
         {"tolerance alone compares numbers by value",
          {"--rel-tol", "1e-6"},
-         "differences: 14 cells in 11 rows, 17 only in file 1, 17 only in file 2"},
+         "差异：14 个单元格（11 行），文件1中无对应 17 行，文件2中无对应 17 行"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

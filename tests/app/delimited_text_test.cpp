@@ -166,7 +166,7 @@ TEST_F(DelimitedText, TheCommandLineRoundTripKeepsTheFormatForTheSameKindOfName)
 
 // The summary line of a run without its times.
 std::string Summary(const std::string& line) {
-    return std::regex_replace(line, std::regex("; open .*"), "");
+    return std::regex_replace(line, std::regex("；打开 .*"), "");
 }
 
 TEST_F(DelimitedText, AStoredConfigurationComparesACsvAgainstAWorkbookAsTheWorkbookItself) {
@@ -190,7 +190,7 @@ TEST_F(DelimitedText, AStoredConfigurationComparesACsvAgainstAWorkbookAsTheWorkb
             << err.str();
         summaries[i] = Summary(out.str());
     }
-    EXPECT_NE(summaries[0].find("differences: 7 cells in 7 rows"), std::string::npos) << summaries[0];
+    EXPECT_NE(summaries[0].find("差异：7 个单元格（7 行）"), std::string::npos) << summaries[0];
     EXPECT_EQ(summaries[1], summaries[0]);
 }
 

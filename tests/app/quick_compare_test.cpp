@@ -40,9 +40,9 @@ class QuickCompare : public ::testing::Test {
 
     using Result = CompareRun;
     static Result Run(const std::vector<std::string>& args) { return RunCompare(args); }
-    // The summary line from "file 1" to the times: the configuration's ID and name differ.
+    // The summary line from "文件1" to the times: the configuration's ID and name differ.
     static std::string Counts(const std::string& out) {
-        const size_t from = out.find("file 1 "), to = out.find("; open ");
+        const size_t from = out.find("：文件1 "), to = out.find("；打开 ");
         return from == std::string::npos || to == std::string::npos ? out : out.substr(from, to - from);
     }
     // The stored configuration a person would set up by hand: keyed on 编号, every column whose title
@@ -86,7 +86,7 @@ TEST_F(QuickCompare, KeyByTitleOrSuggestedGivesTheStoredKeyedComparisonsDifferen
     stored.insert(stored.end(), storedOut.begin(), storedOut.end());
     const Result reference = Run(stored);
     ASSERT_EQ(reference.exit, kExitDifferences) << reference.err;
-    EXPECT_NE(reference.out.find("differences: 74 cells in 55 rows, 5 only in file 1, 4 only in file 2"),
+    EXPECT_NE(reference.out.find("差异：74 个单元格（55 行），文件1中无对应 5 行，文件2中无对应 4 行"),
               std::string::npos)
         << reference.out;
 
@@ -111,7 +111,7 @@ TEST_F(QuickCompare, KeyByTitleOrSuggestedGivesTheStoredKeyedComparisonsDifferen
         const Result r = Run(args);
         EXPECT_EQ(r.exit, kExitDifferences) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out.substr(0, r.out.find("- 快速比较 列式比较: ")), c.said + unpaired);
+        EXPECT_EQ(r.out.substr(0, r.out.find("- 快速比较 列式比较：")), c.said + unpaired);
         EXPECT_EQ(Counts(r.out), Counts(reference.out));
         for (const char* file : {"1.json", "2.json", ".csv"})
             EXPECT_TRUE(WithoutRunLines(ReadAll(dir.File(std::string("quick") + file))) ==
@@ -163,8 +163,8 @@ TEST_F(QuickCompare, FaultsSayWhatIsMissing) {
 TEST_F(QuickCompare, WithoutAKeyTheUsedRangesAreComparedAsRegions) {
     const Result r = Run({file1, file1, "--sheet2", "价目", "--fail-on-diff"});
     EXPECT_EQ(r.exit, 0) << r.err;
-    EXPECT_NE(r.out.find("- 快速比较 区域比较: file 1 61 rows 0 marked cells, file 2 61 rows 0 marked cells; "
-                         "differences: 0 cells in 0 rows"),
+    EXPECT_NE(r.out.find("- 快速比较 区域比较：文件1 61 行 0 个标示的单元格，文件2 61 行 0 个标示的单元格；"
+                         "差异：0 个单元格（0 行）"),
               std::string::npos)
         << r.out;
 
@@ -178,13 +178,13 @@ TEST_F(QuickCompare, WithoutAKeyTheUsedRangesAreComparedAsRegions) {
     }
     const Result changed = Run({file1, copy, "--action", "颜色标示", "--fail-on-diff"});
     EXPECT_EQ(changed.exit, kExitDifferences) << changed.err;
-    EXPECT_NE(changed.out.find("differences: 1 cells in 1 rows"), std::string::npos) << changed.out;
+    EXPECT_NE(changed.out.find("差异：1 个单元格（1 行）"), std::string::npos) << changed.out;
 
     // Regions of different sizes, where the window asks: the run goes on at file 1's size, as with a
     // stored configuration, and the note is one line of standard error; --strict stops there.
     const Result sizes = Run({file1, file2, "--action", "颜色标示"});
     EXPECT_EQ(sizes.exit, 0) << sizes.err;
-    EXPECT_NE(sizes.out.find("- 快速比较 区域比较: "), std::string::npos) << sizes.out;
+    EXPECT_NE(sizes.out.find("- 快速比较 区域比较："), std::string::npos) << sizes.out;
     EXPECT_EQ(sizes.err.rfind("两个比较区域大小不同", 0), 0u) << sizes.err;
     EXPECT_EQ(sizes.err.find('\n'), sizes.err.size() - 1) << sizes.err;
     const Result strict = Run({file1, file2, "--action", "颜色标示", "--strict"});

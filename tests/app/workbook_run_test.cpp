@@ -126,12 +126,10 @@ TEST_P(WholeWorkbooks, EachPairFindsWhatItsOneSheetRunFinds) {
     for (size_t i = 0; i < 3; ++i)
         EXPECT_GT(whole["sheets"][i]["summary"]["stops"].get<int>(), 0) << pairs[i];
     EXPECT_EQ(whole["sheets"][3]["summary"]["stops"], 0);
-    EXPECT_NE(all.out.find("sheet 库存 = 库存: differences: "), std::string::npos) << all.out;
-    EXPECT_NE(all.out.find("sheets only in file 1: 旧表\nsheets only in file 2: 新表\n"), std::string::npos)
+    EXPECT_NE(all.out.find("工作表 库存 = 库存：差异："), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("只在文件1中的工作表：旧表\n只在文件2中的工作表：新表\n"), std::string::npos)
         << all.out;
-    EXPECT_NE(all.out.find("total: 4 sheet pairs, 2 sheets without a partner; differences: "),
-              std::string::npos)
-        << all.out;
+    EXPECT_NE(all.out.find("合计：4 对工作表，2 个工作表无对应；差异："), std::string::npos) << all.out;
 }
 
 TEST_P(WholeWorkbooks, ARegionRunPerPairWithoutAKey) {
@@ -161,7 +159,7 @@ TEST_P(WholeWorkbooks, LeftoverSheetsPairedOnTheCommandLine) {
     EXPECT_EQ(whole["sheetsOnlyIn2"], Json::array());
     // 说明 has no column 编号: it is listed as not compared, and the others still are.
     EXPECT_TRUE(whole["sheets"][4].contains("message"));
-    EXPECT_NE(all.out.find("sheet 说明 = 说明: not compared: 文件1中没有标题或列号为“编号”的列"),
+    EXPECT_NE(all.out.find("工作表 说明 = 说明：未比较：文件1中没有标题或列号为“编号”的列"),
               std::string::npos)
         << all.out;
     EXPECT_TRUE(whole["sheets"][0].contains("differences"));
@@ -210,16 +208,16 @@ TEST(WholeWorkbooksCli, SheetsThatAreNoWorksheetsAreListedAsNotComparable) {
     const CompareRun r = RunCompare({one, two, "--all-sheets", "--key", "编号"});
     EXPECT_EQ(r.exit, 0) << r.err;
     for (const char* line : {
-             "sheet 数据 = 数据: differences: 1 cells in 1 rows",
-             "sheet 尾 = 尾: not compared",
-             "sheets only in file 1: (none)\nsheets only in file 2: (none)\n",
-             "sheet not comparable in file 1: 图表1: 图表工作表，不可比较\n",
-             "sheet not comparable in file 1: 对话框1: 对话框工作表，不可比较\n",
-             "sheet not comparable in file 1: 宏1: 宏表，不可比较\n",
-             "sheet not comparable in file 1: 缺失: 工作表 \"缺失\" 无法打开: 工作簿的关系中没有它的关系 "
+             "工作表 数据 = 数据：差异：1 个单元格（1 行）",
+             "工作表 尾 = 尾：未比较",
+             "只在文件1中的工作表：（无）\n只在文件2中的工作表：（无）\n",
+             "文件1中不可比较的工作表：图表1：图表工作表，不可比较\n",
+             "文件1中不可比较的工作表：对话框1：对话框工作表，不可比较\n",
+             "文件1中不可比较的工作表：宏1：宏表，不可比较\n",
+             "文件1中不可比较的工作表：缺失：工作表 \"缺失\" 无法打开: 工作簿的关系中没有它的关系 "
              "rId9",
-             "sheet not comparable in file 2: 图表1: 图表工作表，不可比较\n",
-             "total: 2 sheet pairs, 0 sheets without a partner",
+             "文件2中不可比较的工作表：图表1：图表工作表，不可比较\n",
+             "合计：2 对工作表，0 个工作表无对应",
          })
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     EXPECT_EQ(RunCompare({one, one, "--all-sheets", "--fail-on-diff"}).exit, 0);
@@ -298,7 +296,7 @@ TEST(WholeWorkbooksCli, AStoredWholeWorkbookConfigurationComparesEveryPair) {
     const std::string stored = dir.File("stored.json"), given = dir.File("given.json");
     const CompareRun a = RunCompare({"--db", db, "--config", "000034", "--report", stored});
     ASSERT_EQ(a.exit, 0) << a.err;
-    EXPECT_NE(a.out.find("sheet 旧表 = 新表: differences: "), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("工作表 旧表 = 新表：差异："), std::string::npos) << a.out;
     const CompareRun b = RunCompare(
         {r.bjwj, r.dzwj, "--all-sheets", "--key", "编号", "--sheet-pairs", "旧表=新表", "--report", given});
     ASSERT_EQ(b.exit, 0) << b.err;

@@ -101,8 +101,31 @@ TEST_F(EngineTexts, EnglishKeepsTheMessagesOwnPartsAndChineseStaysAsComposed) {
     }
 }
 
+// A text with a count: English for one and for more, the count in plain digits; Chinese as composed.
+TEST_F(EngineTexts, ACountTakesItsEnglishForOneOrMore) {
+    struct CountCase {
+        const char* form;
+        int n;
+        const char* english;
+        const char* chinese;
+    };
+    const CountCase cases[] = {
+        {"%n 行", 1, "1 row", "1 行"},
+        {"%n 行", 0, "0 rows", "0 行"},
+        {"%n 个单元格", 12345, "12345 cells", "12345 个单元格"},
+        {"%n 对工作表", 1, "1 sheet pair", "1 对工作表"},
+    };
+    ASSERT_TRUE(InstallWindowLanguage(TUiLanguage::English));
+    for (const CountCase& c : cases)
+        EXPECT_EQ(EngineCountText(c.form, c.n).toStdString(), c.english) << c.form << " " << c.n;
+    InstallWindowLanguage(TUiLanguage::Chinese);
+    for (const CountCase& c : cases)
+        EXPECT_EQ(EngineCountText(c.form, c.n).toStdString(), c.chinese) << c.form << " " << c.n;
+}
+
 // Every text of the translation has its English (a text still waiting would show in Chinese in an
-// English window), and keeps the parts (%1, %2...) its source puts in.
+// English window), and keeps the parts (%1, %2...) its source puts in; a text with a count (%n) has its
+// English for one and for more, each with the count.
 TEST(Translation, EveryTextIsFinishedAndKeepsItsParts) {
     QFile file(QStringLiteral(PELSORA_TRANSLATION));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -125,10 +148,24 @@ TEST(Translation, EveryTextIsFinishedAndKeepsItsParts) {
         } else if (xml.name() == QStringLiteral("translation")) {
             const bool unfinished =
                 xml.attributes().value(QStringLiteral("type")) == QStringLiteral("unfinished");
-            const QString english = xml.readElementText();
             ++texts;
-            EXPECT_FALSE(unfinished || english.isEmpty()) << source.toStdString();
-            EXPECT_EQ(parts(english), parts(source)) << source.toStdString();
+            EXPECT_FALSE(unfinished) << source.toStdString();
+            if (!source.contains(QStringLiteral("%n"))) {
+                const QString english = xml.readElementText();
+                EXPECT_FALSE(english.isEmpty()) << source.toStdString();
+                EXPECT_EQ(parts(english), parts(source)) << source.toStdString();
+                continue;
+            }
+            QStringList forms;
+            while (xml.readNextStartElement()) {
+                EXPECT_EQ(xml.name(), QStringLiteral("numerusform"));
+                forms << xml.readElementText();
+            }
+            EXPECT_EQ(forms.size(), 2) << source.toStdString();
+            for (const QString& form : forms) {
+                EXPECT_TRUE(form.contains(QStringLiteral("%n"))) << source.toStdString();
+                EXPECT_EQ(parts(form), parts(source)) << source.toStdString();
+            }
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();

@@ -124,7 +124,7 @@ const DiffCase kCases[] = {
      "  名称: 桃␣ → 桃\n"
      "- row 5: 编号=1004, 名称=枣, 金额=9\n"
      "+ row 5: 编号=1005, 名称=杏, 金额=3\n"
-     "differences: 1 cells in 1 rows, 2 only in file 1, 2 only in file 2\n",
+     "differences: 1 cell in 1 row, 2 only in file 1, 2 only in file 2\n",
      Noise(1)},
     {"whole workbook: each sheet pair, then the sheets without a partner and the total",
      kEnglish,

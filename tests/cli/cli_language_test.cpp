@@ -1,10 +1,10 @@
-// pelsora-cli speaks the desktop's language on standard error as the window does: the window's words
-// for a failure in Chinese, or in English under an English locale; its summary line on standard output
-// stays the same in every language (scripts read it), numbers included, while the key a one-line
-// compare chose is said in the desktop's language.
+// pelsora-cli speaks the desktop's language as the window does, in Chinese, or in English under an
+// English locale: on standard error the window's words for a failure, on standard output every line of
+// compare and diff. The reports keep their words in every language.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
 #include "cli_run.h"
 
@@ -58,18 +58,163 @@ TEST(CliLanguage, FailuresAreToldInTheDesktopsLanguage) {
     }
 }
 
-TEST(CliLanguage, TheSummaryLineAndItsNumbersAreTheSameInEveryLanguage) {
+// Two versions of a small table, all of it ASCII: a changed cell, a row only in each file, a column
+// only in file 2. Pairs of whole workbooks pair the one sheet of each (named after its file) by hand.
+constexpr const char* kTable1 = "a,b\n1,2.5\n2,3\n3,x\n";
+constexpr const char* kTable2 = "a,b,c\n1,2.5,z\n2,4,z\n4,y,z\n";
+
+struct OutputCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* chinese;  // standard output under zh_CN, the run's times (which differ) as "T"
+    const char* english;  // under en_US
+};
+
+const OutputCase kOutputs[] = {
+    {"compare, the key suggested",
+     {"compare", "1.csv", "2.csv", "--key", "auto"},
+     "关键列 文件1 A a = 文件2 A a：匹配 2 行，相同单元格 3，无对应 2 行\n"
+     "以下标题没有唯一对应的标题，未配对：\n文件1：无\n文件2：“c”\n"
+     "- 快速比较 列式比较：文件1 5 行 6 个标示的单元格，文件2 4 行 0 个标示的单元格；差异：1 个单元格（1 "
+     "行），"
+     "文件1中无对应 1 行，文件2中无对应 1 行，追加到文件1 1 行，追加到文件2 0 行；打开 T 毫秒，比较 T 毫秒，"
+     "保存 T 毫秒\n",
+     "Key column file 1 A a = file 2 A a: 2 rows matched, 3 equal cells, 2 rows unmatched\n"
+     "These titles have no single matching title and were not paired:\nfile 1: none\nfile 2: “c”\n"
+     "- Quick Compare Keyed compare: file 1 5 rows 6 marked cells, file 2 4 rows 0 marked cells; "
+     "differences: "
+     "1 cell in 1 row, 1 only in file 1, 1 only in file 2, 1 appended to file 1, 0 appended to file 2; open "
+     "T "
+     "ms, compare T ms, save T ms\n"},
+    {"compare, regions",
+     {"compare", "1.csv", "2.csv"},
+     "- 快速比较 区域比较：文件1 4 行 3 个标示的单元格，文件2 4 行 0 个标示的单元格；差异：3 个单元格（2 "
+     "行），"
+     "文件1中无对应 0 行，文件2中无对应 0 行，追加到文件1 0 行，追加到文件2 0 行；打开 T 毫秒，比较 T 毫秒，"
+     "保存 T 毫秒\n",
+     "- Quick Compare Region compare: file 1 4 rows 3 marked cells, file 2 4 rows 0 marked cells; "
+     "differences: "
+     "3 cells in 2 rows, 0 only in file 1, 0 only in file 2, 0 appended to file 1, 0 appended to file 2; "
+     "open T "
+     "ms, compare T ms, save T ms\n"},
+    {"compare, whole workbooks",
+     {"compare", "1.csv", "2.csv", "--all-sheets", "--sheet-pairs", "1.csv=2.csv", "--key", "a"},
+     "工作表 1.csv = 2.csv：差异：1 个单元格（1 行），文件1中无对应 1 行，文件2中无对应 1 行，追加到文件1 1 "
+     "行，"
+     "追加到文件2 0 行\n"
+     "  以下标题没有唯一对应的标题，未配对：\n文件1：无\n文件2：“c”\n"
+     "只在文件1中的工作表：（无）\n只在文件2中的工作表：（无）\n"
+     "合计：1 对工作表，0 个工作表无对应；差异：1 个单元格（1 行），文件1中无对应 1 行，文件2中无对应 1 行，"
+     "追加到文件1 1 行，追加到文件2 0 行；打开并比较 T 毫秒，保存 T 毫秒\n",
+     "sheet 1.csv = 2.csv: differences: 1 cell in 1 row, 1 only in file 1, 1 only in file 2, 1 appended to "
+     "file "
+     "1, 0 appended to file 2\n"
+     "  These titles have no single matching title and were not paired:\nfile 1: none\nfile 2: “c”\n"
+     "sheets only in file 1: (none)\nsheets only in file 2: (none)\n"
+     "total: 1 sheet pair, 0 sheets without a partner; differences: 1 cell in 1 row, 1 only in file 1, 1 "
+     "only in "
+     "file 2, 1 appended to file 1, 0 appended to file 2; open and compare T ms, save T ms\n"},
+    {"compare, whole workbooks, a pair not compared",
+     {"compare", "1.csv", "2.csv", "--all-sheets", "--sheet-pairs", "1.csv=2.csv", "--key", "nope"},
+     "工作表 1.csv = 2.csv：未比较：文件1中没有标题或列号为“nope”的列\n"
+     "只在文件1中的工作表：（无）\n只在文件2中的工作表：（无）\n"
+     "合计：1 对工作表，0 个工作表无对应；差异：0 个单元格（0 行），文件1中无对应 0 行，文件2中无对应 0 行，"
+     "追加到文件1 0 行，追加到文件2 0 行；打开并比较 T 毫秒，保存 T 毫秒\n",
+     "sheet 1.csv = 2.csv: not compared: file 1 has no column titled or numbered \"nope\"\n"
+     "sheets only in file 1: (none)\nsheets only in file 2: (none)\n"
+     "total: 1 sheet pair, 0 sheets without a partner; differences: 0 cells in 0 rows, 0 only in file 1, 0 "
+     "only "
+     "in file 2, 0 appended to file 1, 0 appended to file 2; open and compare T ms, save T ms\n"},
+    {"diff",
+     {"diff", "1.csv", "2.csv", "--key", "a"},
+     "--- 1.csv\n+++ 2.csv\n"
+     "以下标题没有唯一对应的标题，未配对：\n文件1：无\n文件2：“c”\n"
+     "@@ 第 3 行 → 第 3 行，关键字 2 @@\n  b：3 → 4\n- 第 4 行，关键字 3：b=x\n+ 第 4 行，关键字 4：b=y\n"
+     "差异：1 个单元格（1 行），文件1中无对应 1 行，文件2中无对应 1 行\n",
+     "--- 1.csv\n+++ 2.csv\n"
+     "These titles have no single matching title and were not paired:\nfile 1: none\nfile 2: “c”\n"
+     "@@ row 3 → row 3, key 2 @@\n  b: 3 → 4\n- row 4, key 3: b=x\n+ row 4, key 4: b=y\n"
+     "differences: 1 cell in 1 row, 1 only in file 1, 1 only in file 2\n"},
+    {"diff, whole workbooks",
+     {"diff", "1.csv", "2.csv", "--all-sheets", "--sheet-pairs", "1.csv=2.csv", "--key", "a"},
+     "--- 1.csv\n+++ 2.csv\n=== 工作表 1.csv = 2.csv\n"
+     "@@ 第 3 行 → 第 3 行，关键字 2 @@\n  b：3 → 4\n- 第 4 行，关键字 3：b=x\n+ 第 4 行，关键字 4：b=y\n"
+     "差异：1 个单元格（1 行），文件1中无对应 1 行，文件2中无对应 1 行\n"
+     "合计：1 对工作表，0 个工作表无对应；差异：1 个单元格（1 行），文件1中无对应 1 行，文件2中无对应 1 行\n",
+     "--- 1.csv\n+++ 2.csv\n=== sheet 1.csv = 2.csv\n"
+     "@@ row 3 → row 3, key 2 @@\n  b: 3 → 4\n- row 4, key 3: b=x\n+ row 4, key 4: b=y\n"
+     "differences: 1 cell in 1 row, 1 only in file 1, 1 only in file 2\n"
+     "total: 1 sheet pair, 0 sheets without a partner; differences: 1 cell in 1 row, 1 only in file 1, 1 "
+     "only in "
+     "file 2\n"},
+    {"diff, whole workbooks, a pair not compared",
+     {"diff", "1.csv", "2.csv", "--all-sheets", "--sheet-pairs", "1.csv=2.csv", "--key", "nope"},
+     "--- 1.csv\n+++ 2.csv\n=== 工作表 1.csv = 2.csv\n"
+     "未比较：文件1中没有标题或列号为“nope”的列\n"
+     "合计：1 对工作表，0 个工作表无对应；差异：0 个单元格（0 行），文件1中无对应 0 行，文件2中无对应 0 行\n",
+     "--- 1.csv\n+++ 2.csv\n=== sheet 1.csv = 2.csv\n"
+     "not compared: file 1 has no column titled or numbered \"nope\"\n"
+     "total: 1 sheet pair, 0 sheets without a partner; differences: 0 cells in 0 rows, 0 only in file 1, 0 "
+     "only "
+     "in file 2\n"},
+};
+
+// The run's times, which differ from run to run, as "T"; a time written with a decimal comma stays.
+std::string WithoutTimes(const std::string& out) {
+    return std::regex_replace(out, std::regex("[0-9]+\\.[0-9]( ms| 毫秒)"), "T$1");
+}
+
+// Chinese, Japanese and Korean characters and the full-width forms (the Chinese punctuation among them).
+bool HasCjk(const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (length == 3 && i + 2 < utf8.size()) {
+            const unsigned point = (c & 0x0Fu) << 12 |
+                                   (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
+                                   (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+            if ((point >= 0x2E80 && point <= 0x9FFF) || (point >= 0xF900 && point <= 0xFAFF) ||
+                (point >= 0xFE30 && point <= 0xFE4F) || (point >= 0xFF00 && point <= 0xFFEF))
+                return true;
+        }
+        i += length;
+    }
+    return false;
+}
+
+// Every line of compare and diff on standard output is in the desktop's language, the whole of it, and
+// so are the notes on standard error (the regions' sizes, what the options would remove): no Chinese
+// character in the English outputs, no English word in the Chinese ones, but in the files' own texts
+// (their names, the key given, titles and values of one letter). Counts of one are singular in English.
+// Numbers are plain digits in both, whatever the locale says of them.
+TEST(CliLanguage, EveryLineOfCompareAndDiffIsInTheDesktopsLanguage) {
+    TempDir dir("pelsora-cli-language");
+    WriteText(dir.File("1.csv"), kTable1);
+    WriteText(dir.File("2.csv"), kTable2);
+    static const std::regex fileTexts("[12]\\.csv|nope");
+    static const std::regex englishWord("[A-Za-z]{2,}");
+    for (const OutputCase& c : kOutputs) {
+        SCOPED_TRACE(c.name);
+        const test::RunResult zh = RunCliUnder(dir, "LANG=zh_CN.UTF-8", c.args);
+        EXPECT_LE(zh.exitCode, 1) << zh.err;
+        EXPECT_EQ(WithoutTimes(zh.out), c.chinese);
+        for (const std::string& text : {zh.out, zh.err})
+            EXPECT_FALSE(std::regex_search(std::regex_replace(text, fileTexts, ""), englishWord)) << text;
+        // A desktop whose numbers are written with a decimal comma.
+        const test::RunResult en = RunCliUnder(dir, "LANG=en_US.UTF-8 LC_NUMERIC=de_DE.UTF-8", c.args);
+        EXPECT_EQ(en.exitCode, zh.exitCode) << en.err;
+        EXPECT_EQ(WithoutTimes(en.out), c.english);
+        for (const std::string& text : {en.out, en.err})
+            EXPECT_FALSE(HasCjk(text)) << text;
+    }
+}
+
+// The report's words are the same in every language: scripts read them.
+TEST(CliLanguage, TheReportIsTheSameInEveryLanguage) {
     TempDir dir("pelsora-cli-language");
     WriteText(dir.File("1.csv"), "a,b\n1,2.5\n2,3\n");
     WriteText(dir.File("2.csv"), "a,b\n1,2.5\n2,4\n");
     const std::vector<std::string> args = {"compare", "1.csv", "2.csv", "--key", "a", "--report", "r.csv"};
-    // The summary line is the last; the run's own timings differ from run to run: the line is compared
-    // up to them. (The lines before it, the key a one-line compare chose, speak the desktop's language.)
-    auto counts = [](const std::string& out) {
-        const size_t last = out.rfind('\n', out.size() >= 2 ? out.size() - 2 : 0);
-        const std::string line = out.substr(last == std::string::npos ? 0 : last + 1);
-        return line.substr(0, line.find("; open "));
-    };
     // The report says when the run was made: compared without that line.
     auto report = [&] {
         std::string text = test::ReadFile(dir.File("r.csv"));
@@ -79,11 +224,8 @@ TEST(CliLanguage, TheSummaryLineAndItsNumbersAreTheSameInEveryLanguage) {
     const test::RunResult zh = RunCliUnder(dir, "LANG=zh_CN.UTF-8", args);
     ASSERT_EQ(zh.exitCode, 0) << zh.err;
     const std::string chineseReport = report();
-    // A desktop whose numbers are written with a decimal comma.
     const test::RunResult en = RunCliUnder(dir, "LANG=en_US.UTF-8 LC_NUMERIC=de_DE.UTF-8", args);
     ASSERT_EQ(en.exitCode, 0) << en.err;
-    EXPECT_NE(counts(zh.out).find("differences: 1 cells in 1 rows"), std::string::npos) << zh.out;
-    EXPECT_EQ(counts(en.out), counts(zh.out));
     EXPECT_NE(chineseReport.find("差异处数,1"), std::string::npos) << chineseReport;
     EXPECT_EQ(report(), chineseReport);
 }

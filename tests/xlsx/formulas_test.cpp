@@ -173,7 +173,7 @@ TEST(Formulas, AreComparedByTheirTexts) {
     EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
     auto other = test::RunProgram({PELSORA_CLI, "compare", in, dir.File("other.xlsx"), "--fail-on-diff"});
     EXPECT_EQ(other.exitCode, 3) << other.out << other.err;
-    EXPECT_NE(other.out.find("differences: 1 cells in 1 rows"), std::string::npos) << other.out;
+    EXPECT_NE(other.out.find("差异：1 个单元格（1 行）"), std::string::npos) << other.out;
 }
 #endif
 

@@ -2,7 +2,8 @@
 // (app/messages.h and the texts next to the code that says them); the window translates them at the
 // moment it shows them, through the translator's context "Engine": a whole text by its source, a text
 // with parts of its own (file names, counts) by one of the forms below. scripts/translations collects
-// the whole texts of the message tables for the translation file; the forms are listed here.
+// the whole texts of the message tables for the translation file (a text with "%n" names a count and
+// has a form for one and one for more: EngineCountText); the forms are listed here.
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <vector>
@@ -49,7 +50,15 @@ constexpr const char* kForms[] = {
     QT_TRANSLATE_NOOP("Engine", "无对应列 %1 / %2"),
     QT_TRANSLATE_NOOP("Engine", "共 %1 处"),
     QT_TRANSLATE_NOOP("Engine", "用时 %1 秒"),
-    // Questions.
+    // Questions, and the notes pelsora-cli prints instead on one line (the facts and the rule).
+    QT_TRANSLATE_NOOP(
+        "Engine",
+        "两个比较区域大小不同：文件1为 %1 行 × %2 列，文件2为 %3 行 × %4 列。比较按文件1区域的大小进行，"
+        "从文件2区域的左上角起取同样大小：文件2区域多出的行、列不比较，缺少的部分与区域之外的单元格比较。"),
+    QT_TRANSLATE_NOOP(
+        "Engine",
+        "两个比较区域列数不同：文件1为 %1 列，文件2为 %2 列。比较按文件1区域的列数进行：文件2区域多出的列"
+        "不比较，缺少的列与区域之外的单元格比较。"),
     QT_TRANSLATE_NOOP("Engine", "两个比较区域大小不同：文件1为 %1 行 × %2 列，文件2为 %3 行 × %4 列。"),
     QT_TRANSLATE_NOOP("Engine", "两个比较区域列数不同：文件1为 %1 列，文件2为 %2 列。"),
     QT_TRANSLATE_NOOP("Engine", "原文件为 %1 编码、%2分隔。"),
@@ -188,6 +197,13 @@ constexpr const char* kNumberForms[] = {
     QT_TRANSLATE_NOOP("Engine", "只在文件2中"),
     QT_TRANSLATE_NOOP("Engine", "只在文件1中的工作表"),
     QT_TRANSLATE_NOOP("Engine", "只在文件2中的工作表"),
+    // What a whole-workbook run says of the sheets it cannot compare, and pelsora-cli's name of a
+    // one-line compare.
+    QT_TRANSLATE_NOOP("Engine", "图表工作表，不可比较"),
+    QT_TRANSLATE_NOOP("Engine", "对话框工作表，不可比较"),
+    QT_TRANSLATE_NOOP("Engine", "宏表，不可比较"),
+    QT_TRANSLATE_NOOP("Engine", "不是工作表 (图表、宏表或对话框工作表)，不可比较"),
+    QT_TRANSLATE_NOOP("Engine", "快速比较"),
     // Between the parts of a line ("差异单元格 3，用时 0.01 秒") and between a caption and its value.
     QT_TRANSLATE_NOOP("Engine", "，"),
     QT_TRANSLATE_NOOP("Engine", "："),
@@ -328,6 +344,10 @@ QString TranslateText(const QString& text, int depth) {
 
 QString EngineText(const std::string& utf8) {
     return TranslateText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), 0);
+}
+
+QString EngineCountText(const std::string& form, int n) {
+    return QCoreApplication::translate(kContext, form.c_str(), nullptr, n);
 }
 
 }  // namespace pelsora

@@ -22,4 +22,8 @@ std::string SaidInProgramLanguage(const std::string& utf8) {
     return EngineText(utf8).toStdString();
 }
 
+std::string SaidCountInProgramLanguage(const std::string& form, int n) {
+    return EngineCountText(form, n).toStdString();
+}
+
 }  // namespace pelsora

@@ -12,5 +12,7 @@ bool InstallProgramLanguage(int& argc, char** argv);
 
 // A text of the workbench as EngineText() gives it, in UTF-8.
 std::string SaidInProgramLanguage(const std::string& utf8);
+// A text with a count as EngineCountText() gives it, in UTF-8.
+std::string SaidCountInProgramLanguage(const std::string& form, int n);
 
 }  // namespace pelsora

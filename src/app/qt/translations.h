@@ -26,5 +26,9 @@ void RemoveWindowLanguage();
 // when it is a text of its own. Lines are translated one by one when the whole is not known. Without
 // a translation the text comes back unchanged.
 QString EngineText(const std::string& utf8);
+// A text of the workbench that names a count, its form holding "%n" ("%n 行"): the translation's form
+// for n (the English has one for 1 and one for more), n put in place of %n in plain digits. Without a
+// translation the form with n put in.
+QString EngineCountText(const std::string& form, int n);
 
 }  // namespace pelsora

@@ -108,6 +108,14 @@
         <translation>took %1 s</translation>
     </message>
     <message>
+        <source>两个比较区域大小不同：文件1为 %1 行 × %2 列，文件2为 %3 行 × %4 列。比较按文件1区域的大小进行，从文件2区域的左上角起取同样大小：文件2区域多出的行、列不比较，缺少的部分与区域之外的单元格比较。</source>
+        <translation>The two comparison regions differ in size: file 1 has %1 rows × %2 columns, file 2 has %3 rows × %4 columns. The comparison takes the size of file 1&apos;s region, starting at the top-left cell of file 2&apos;s region: extra rows and columns of file 2&apos;s region are not compared, missing ones are compared with the cells outside the region.</translation>
+    </message>
+    <message>
+        <source>两个比较区域列数不同：文件1为 %1 列，文件2为 %2 列。比较按文件1区域的列数进行：文件2区域多出的列不比较，缺少的列与区域之外的单元格比较。</source>
+        <translation>The two comparison regions differ in columns: file 1 has %1, file 2 has %2. The comparison takes the columns of file 1&apos;s region: extra columns of file 2&apos;s region are not compared, missing ones are compared with the cells outside the region.</translation>
+    </message>
+    <message>
         <source>两个比较区域大小不同：文件1为 %1 行 × %2 列，文件2为 %3 行 × %4 列。</source>
         <translation>The two comparison regions differ in size: file 1 has %1 rows × %2 columns, file 2 has %3 rows × %4 columns.</translation>
     </message>
@@ -962,6 +970,22 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>%1: %2 → %3</translation>
     </message>
     <message>
+        <source>%1：%2 → %3（%4）</source>
+        <translation>%1: %2 → %3 (%4)</translation>
+    </message>
+    <message>
+        <source>公式不同</source>
+        <translation>formula_changed</translation>
+    </message>
+    <message>
+        <source>公式改为常量</source>
+        <translation>formula_to_constant</translation>
+    </message>
+    <message>
+        <source>常量改为公式</source>
+        <translation>constant_to_formula</translation>
+    </message>
+    <message>
         <source>第 %1 行：%2</source>
         <translation>row %1: %2</translation>
     </message>
@@ -978,8 +1002,8 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>columns only in file 2: %1</translation>
     </message>
     <message>
-        <source>差异：%1 个单元格（%2 行），文件1中无对应 %3 行，文件2中无对应 %4 行</source>
-        <translation>differences: %1 cells in %2 rows, %3 only in file 1, %4 only in file 2</translation>
+        <source>差异：%1（%2），文件1中无对应 %3 行，文件2中无对应 %4 行</source>
+        <translation>differences: %1 in %2, %3 only in file 1, %4 only in file 2</translation>
     </message>
     <message>
         <source>工作表 %1 = %2</source>
@@ -998,12 +1022,103 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>sheets only in file 2: %1</translation>
     </message>
     <message>
-        <source>合计：%1 对工作表，%2 个工作表无对应；%3</source>
-        <translation>total: %1 sheet pairs, %2 sheets without a partner; %3</translation>
+        <source>合计：%1，%2；%3</source>
+        <translation>total: %1, %2; %3</translation>
     </message>
     <message>
-        <source>工作表 %1：%2 行</source>
-        <translation>sheet %1: %2 rows</translation>
+        <source>工作表 %1：%2</source>
+        <translation>sheet %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个单元格</source>
+        <translation>
+            <numerusform>%n cell</numerusform>
+            <numerusform>%n cells</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 行</source>
+        <translation>
+            <numerusform>%n row</numerusform>
+            <numerusform>%n rows</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个标示的单元格</source>
+        <translation>
+            <numerusform>%n marked cell</numerusform>
+            <numerusform>%n marked cells</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 对工作表</source>
+        <translation>
+            <numerusform>%n sheet pair</numerusform>
+            <numerusform>%n sheet pairs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个工作表无对应</source>
+        <translation>
+            <numerusform>%n sheet without a partner</numerusform>
+            <numerusform>%n sheets without a partner</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1，追加到文件1 %2 行，追加到文件2 %3 行</source>
+        <translation>%1, %2 appended to file 1, %3 appended to file 2</translation>
+    </message>
+    <message>
+        <source>合计：%1，%2；%3；%4</source>
+        <translation>total: %1, %2; %3; %4</translation>
+    </message>
+    <message>
+        <source>工作表 %1 = %2：%3</source>
+        <translation>sheet %1 = %2: %3</translation>
+    </message>
+    <message>
+        <source>（无）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>文件1中不可比较的工作表：%1：%2</source>
+        <translation>sheet not comparable in file 1: %1: %2</translation>
+    </message>
+    <message>
+        <source>文件2中不可比较的工作表：%1：%2</source>
+        <translation>sheet not comparable in file 2: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3：文件1 %4 %5，文件2 %6 %7；%8；%9</source>
+        <translation>%1 %2 %3: file 1 %4 %5, file 2 %6 %7; %8; %9</translation>
+    </message>
+    <message>
+        <source>打开 %1 毫秒，比较 %2 毫秒，保存 %3 毫秒</source>
+        <translation>open %1 ms, compare %2 ms, save %3 ms</translation>
+    </message>
+    <message>
+        <source>打开并比较 %1 毫秒，保存 %2 毫秒</source>
+        <translation>open and compare %1 ms, save %2 ms</translation>
+    </message>
+    <message>
+        <source>快速比较</source>
+        <translation>Quick Compare</translation>
+    </message>
+    <message>
+        <source>图表工作表，不可比较</source>
+        <translation>a chart sheet, not comparable</translation>
+    </message>
+    <message>
+        <source>对话框工作表，不可比较</source>
+        <translation>a dialog sheet, not comparable</translation>
+    </message>
+    <message>
+        <source>宏表，不可比较</source>
+        <translation>a macro sheet, not comparable</translation>
+    </message>
+    <message>
+        <source>不是工作表 (图表、宏表或对话框工作表)，不可比较</source>
+        <translation>not a worksheet (a chart, macro or dialog sheet), not comparable</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,42 @@
+#include "cli/said.h"
+
+namespace pelsora {
+namespace {
+
+struct TLanguage {
+    TSayText Text;
+    TSayCount Count;
+};
+
+TLanguage& Language() {
+    static TLanguage language;
+    return language;
+}
+
+}  // namespace
+
+void SetMessageLanguage(TSayText text, TSayCount count) {
+    Language() = {std::move(text), std::move(count)};
+}
+
+std::string Said(const std::string& text) {
+    return Language().Text ? Language().Text(text) : text;
+}
+
+std::string SaidCount(const std::string& form, int n) {
+    if (Language().Count)
+        return Language().Count(form, n);
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < form.size(); ++i) {
+        if (form[i] == '%' && i + 1 < form.size() && form[i + 1] == 'n') {
+            out += digits;
+            ++i;
+        } else {
+            out += form[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace pelsora
