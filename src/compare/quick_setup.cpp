@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/column_letters.h"
 #include "platform/number_text.h"
+#include "platform/ui_language.h"
 
 namespace pelsora {
 namespace {
@@ -423,7 +424,7 @@ std::string DescribeKey(const TKeyCandidate& key, const TDezeDataGrid& g1, int t
         return Utf16ToUtf8(ColumnRefName(col)) + (title.empty() ? "" : " " + title);
     };
     auto side = [&](const TDezeDataGrid& g, int row, int32_t a, int32_t b) {
-        return column(g, row, a) + (b > 0 ? "、" + column(g, row, b) : "");
+        return column(g, row, a) + (b > 0 ? Said("、") + column(g, row, b) : "");
     };
     return "关键列 文件1 " + side(g1, titleRow1, key.File1Key1, key.File1Key2) + " = 文件2 " +
            side(g2, titleRow2, key.File2Key1, key.File2Key2) + "：匹配 " + std::to_string(key.RowsMatched) +

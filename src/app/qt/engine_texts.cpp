@@ -96,6 +96,8 @@ constexpr const char* kForms[] = {
     // The cells that differ only in writing.
     QT_TRANSLATE_NOOP("Engine", "提示：%1 个差异单元格中有 %2 个只是写法不同，在“比较选项”中可以去除："),
     QT_TRANSLATE_NOOP("Engine", "  %1：%2 个"),
+    // The summary's line of a column pair: the files' titles and the count.
+    QT_TRANSLATE_NOOP("Engine", "  %1：%2"),
     // The whole-workbook run: its pair list and its summary.
     QT_TRANSLATE_NOOP("Engine", "%1：未比较，%2"),
     QT_TRANSLATE_NOOP("Engine", "%1：未比较"),
@@ -108,6 +110,8 @@ constexpr const char* kForms[] = {
 // that happens to end the same way.
 constexpr const char* kNumberForms[] = {
     QT_TRANSLATE_NOOP("Engine", "%1 秒"),
+    QT_TRANSLATE_NOOP("Engine", "%1 处"),
+    QT_TRANSLATE_NOOP("Engine", "%1 行"),
 };
 
 // The texts that stand inside other texts and are translated there: the halves of the questions
@@ -229,6 +233,15 @@ QString Translate(const QString& source) {
     return QCoreApplication::translate(kContext, source.toUtf8().constData());
 }
 
+// The translation is English: a count of one takes the singular of the noun after it ("1 rows" is said
+// "1 row", "1 differing cells" "1 differing cell"). Only the nouns of the forms' counts, at most one
+// word after the count before them.
+const QRegularExpression& PluralAfterOne() {
+    static const QRegularExpression plural(
+        QStringLiteral("^( (?:[a-z]+ )?)(row|cell|column|difference|sheet|pair|second|value|line)s\\b"));
+    return plural;
+}
+
 // Puts parts[k] in place of %(numbers[k]) in the translated form, in one pass, so that a part
 // holding "%1" itself stays as it is.
 QString Fill(const QString& form, const std::vector<int>& numbers, const QStringList& parts) {
@@ -239,8 +252,18 @@ QString Fill(const QString& form, const std::vector<int>& numbers, const QString
             bool put = false;
             for (size_t k = 0; k < numbers.size(); ++k) {
                 if (numbers[k] == number) {
-                    out += parts[static_cast<qsizetype>(k)];
+                    const QString& part = parts[static_cast<qsizetype>(k)];
+                    out += part;
                     put = true;
+                    if (part == QLatin1String("1")) {
+                        // The noun the form puts after the count, singular.
+                        const QString rest = form.mid(i + 2);
+                        const QRegularExpressionMatch m = PluralAfterOne().match(rest);
+                        if (m.hasMatch()) {
+                            out += m.captured(1) + m.captured(2);
+                            i += m.capturedLength(0);
+                        }
+                    }
                     break;
                 }
             }
@@ -252,6 +275,28 @@ QString Fill(const QString& form, const std::vector<int>& numbers, const QString
         out += form[i];
     }
     return out;
+}
+
+// The line's parts between "，" that stand outside brackets: an option's "（绝对容差 0，相对容差 0）"
+// stays one part.
+QStringList CommaParts(const QString& line) {
+    QStringList parts;
+    QString part;
+    int depth = 0;
+    for (const QChar c : line) {
+        if (c == QChar(0xFF08) || c == '(')
+            ++depth;
+        else if ((c == QChar(0xFF09) || c == ')') && depth > 0)
+            --depth;
+        if (c == QChar(0xFF0C) && depth == 0) {
+            parts << part;
+            part.clear();
+            continue;
+        }
+        part += c;
+    }
+    parts << part;
+    return parts;
 }
 
 QString TranslateText(const QString& text, int depth);
@@ -287,7 +332,7 @@ QString TranslateLine(const QString& line, int depth) {
     }
     const QString comma = QStringLiteral("，");
     if (line.contains(comma)) {
-        QStringList pieces = line.split(comma);
+        QStringList pieces = CommaParts(line);
         bool changed = false;
         for (QString& piece : pieces) {
             const QString shown = TranslateText(piece, depth + 1);
