@@ -358,7 +358,7 @@ std::string UnpairedTitlesMessage(const TTitlePairing& pairing) {
     auto list = [](const std::vector<std::string>& titles) {
         std::string text;
         for (const std::string& t : titles)
-            text += (text.empty() ? "“" : "、“") + t + "”";
+            text += (text.empty() ? "" : Said("、")) + "“" + t + "”";
         return titles.empty() ? std::string("无") : text;
     };
     return "以下标题没有唯一对应的标题，未配对：\r文件1：" + list(pairing.Unpaired1) + "\r文件2：" +

@@ -190,6 +190,38 @@ TEST_F(DesktopEnglishWindow, NoChineseOutsideFileDataAndTheSheetStoresItsOwnValu
     EXPECT_TRUE(html.contains(U(": 2 rows</summary>"))) << html.toStdString();
 }
 
+// The demo's configuration, named by the program, is listed and shown in English and stays stored as
+// it was named; loading it shows its settings in English.
+class EnglishDemoWindow : public DemoWindowTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(InstallWindowLanguage(TUiLanguage::English));
+        DemoWindowTest::SetUp();
+    }
+    void TearDown() override {
+        DemoWindowTest::TearDown();
+        RemoveWindowLanguage();
+    }
+};
+
+TEST_F(EnglishDemoWindow, TheDemoConfigurationsNameIsShownInEnglishAndStoredAsNamed) {
+#ifndef PELSORA_MAKE_DEMO_DB
+    GTEST_SKIP() << "the build makes no demo database";
+#endif
+    QAction* demo = ConfigMenuAction(*form, "000001");
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(demo->text(), U("Sample configuration[000001]"));
+    {
+        DialogScript script;
+        demo->trigger();
+    }
+    EXPECT_EQ(form->Edit_CON_NAME->text(), U("Sample configuration"));
+    EXPECT_EQ(form->Bench().State().ConfigName, "示例配置");
+    EXPECT_EQ(form->Grid_set->ShownText(kSetColLabel, kSetRowFile1Cols), U("File 1 key columns"));
+    EXPECT_EQ(form->Bench().SettingsGrid().Cells(kSetColLabel, kSetRowFile1Cols).AsString(),
+              u"文件1关键字段列");
+}
+
 // A status text too long for its panel is cut after a whole word, never inside one.
 TEST(StatusPanelText, ACutTextEndsWithAWholeWord) {
     QFont font(QStringLiteral("Tahoma"));
