@@ -132,7 +132,7 @@ inline std::string FileNamePart(const std::string& path) {
 // "差异报告.html" when file 1 has no name. The word is the program's language's
 // ("一月_difference_report.html").
 inline std::string SuggestedReportName(const std::string& file1) {
-    const std::string report = Said("差异报告.html");
+    const std::string report = SaidInUi("差异报告.html");
     const std::string name = FileNamePart(file1);
     if (name.empty())
         return report;

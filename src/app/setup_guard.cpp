@@ -17,7 +17,7 @@ bool Contains(std::span<const int32_t> cols, int32_t col) {
 std::string Quoted(const std::vector<std::string>& titles) {
     std::string text;
     for (const std::string& t : titles)
-        text += (text.empty() ? "" : Said("、")) + "“" + t + "”";
+        text += (text.empty() ? "" : SaidInUi("、")) + "“" + t + "”";
     return text.empty() ? std::string("无") : text;
 }
 

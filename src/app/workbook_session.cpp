@@ -23,7 +23,7 @@ std::string PairName(const TWorkbookRun& run, const TSheetPairRun& pair) {
 std::string Names(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names)
-        text += (text.empty() ? "" : Said("、")) + name;
+        text += (text.empty() ? "" : SaidInUi("、")) + name;
     return text.empty() ? std::string("无") : text;
 }
 

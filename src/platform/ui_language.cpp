@@ -24,16 +24,16 @@ TUiLanguage DesktopUiLanguage() {
     return TUiLanguage::Chinese;
 }
 
-void InstallSaying(TSayFunction say, const char* languageTag) {
+void InstallUiSaying(TSayFunction say, const char* languageTag) {
     g_say = say;
     g_tag = say ? languageTag : nullptr;
 }
 
-std::string Said(const std::string& utf8) {
+std::string SaidInUi(const std::string& utf8) {
     return g_say ? g_say(utf8) : utf8;
 }
 
-const char* SaidLanguageTag() {
+const char* UiSayingLanguageTag() {
     return g_tag ? g_tag : "zh-CN";
 }
 

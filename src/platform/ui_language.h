@@ -17,8 +17,8 @@ TUiLanguage DesktopUiLanguage();
 // text (UTF-8 in, UTF-8 out) and the language's tag ("en"); nullptr takes it out. Without one every
 // text stays as composed and the tag is "zh-CN".
 using TSayFunction = std::string (*)(const std::string& utf8);
-void InstallSaying(TSayFunction say, const char* languageTag);
-std::string Said(const std::string& utf8);
-const char* SaidLanguageTag();
+void InstallUiSaying(TSayFunction say, const char* languageTag);
+std::string SaidInUi(const std::string& utf8);
+const char* UiSayingLanguageTag();
 
 }  // namespace pelsora

@@ -46,7 +46,7 @@ void RemoveWindowLanguage() {
         delete translator;
     }
     Installed().clear();
-    InstallSaying(nullptr, nullptr);
+    InstallUiSaying(nullptr, nullptr);
 }
 
 bool InstallWindowLanguage(TUiLanguage language) {
@@ -62,7 +62,7 @@ bool InstallWindowLanguage(TUiLanguage language) {
     }
     QCoreApplication::installTranslator(english);
     Installed().push_back(english);
-    InstallSaying(SaidInEnglish, "en");
+    InstallUiSaying(SaidInEnglish, "en");
     return true;
 }
 
