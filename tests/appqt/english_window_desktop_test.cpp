@@ -188,6 +188,18 @@ TEST_F(DesktopEnglishWindow, NoChineseOutsideFileDataAndTheSheetStoresItsOwnValu
     EXPECT_TRUE(html.contains(U("amount(C): 1 difference</summary>"))) << html.toStdString();
     EXPECT_TRUE(html.contains(U(": 1 row</summary>"))) << html.toStdString();
     EXPECT_TRUE(html.contains(U(": 2 rows</summary>"))) << html.toStdString();
+
+    // "按标题配对" offers the pair actions by their English names; the one clicked is stored in Chinese.
+    {
+        DialogScript script;
+        script.clicks = {U("Mark file 2")};
+        QTest::mouseClick(form->QuickSetup->PairByTitles, Qt::LeftButton);
+        ASSERT_EQ(script.questions.size(), 1u);
+        ExpectEnglish(QStringLiteral("question"), script.questions[0]);
+        for (const QString& message : script.messages)
+            ExpectEnglish(QStringLiteral("message"), message);
+    }
+    EXPECT_EQ(set.Cells(kPairColAction, kSetFirstPairRow).AsString(), u"文件2设置颜色");
 }
 
 // The demo's configuration, named by the program, is listed and shown in English and stays stored as
