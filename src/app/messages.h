@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/ui_language.h"
 
 namespace pelsora {
 
@@ -128,14 +129,16 @@ inline std::string FileNamePart(const std::string& path) {
 }
 
 // The report's file as the export dialog suggests it: beside file 1, named after it ("一月_差异报告.html");
-// "差异报告.html" when file 1 has no name.
+// "差异报告.html" when file 1 has no name. The word is the program's language's
+// ("一月_difference_report.html").
 inline std::string SuggestedReportName(const std::string& file1) {
+    const std::string report = SaidInUi("差异报告.html");
     const std::string name = FileNamePart(file1);
     if (name.empty())
-        return "差异报告.html";
+        return report;
     const size_t dot = name.find_last_of('.');
     const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-    return file1.substr(0, file1.size() - name.size()) + stem + "_差异报告.html";
+    return file1.substr(0, file1.size() - name.size()) + stem + "_" + report;
 }
 inline std::string ReportWrittenMessage(const std::string& file) {
     return "差异报告已保存到：" + file;

@@ -5,6 +5,7 @@
 
 #include "compare/settings_cells.h"
 #include "platform/codepage.h"
+#include "platform/ui_language.h"
 
 namespace pelsora {
 namespace {
@@ -40,7 +41,7 @@ std::string QuickProposal(const TQuickOutcome& outcome) {
     std::string text = outcome.KeyDescription.empty() ? std::string() : outcome.KeyDescription + "\r";
     text += "比较列：";
     for (size_t i = 0; i < r.pairs.size(); ++i)
-        text += (i > 0 ? "、" : "") + r.pairs[i].bj_fieldcol + " = " + r.pairs[i].dz_fieldcol;
+        text += (i > 0 ? SaidInUi("、") : "") + r.pairs[i].bj_fieldcol + " = " + r.pairs[i].dz_fieldcol;
     if (r.pairs.empty())
         text += "无";
     if (!outcome.UnpairedTitles.empty())

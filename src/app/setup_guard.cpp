@@ -5,6 +5,7 @@
 #include "compare/settings_cells.h"
 #include "grid/settings_layout.h"
 #include "platform/codepage.h"
+#include "platform/ui_language.h"
 
 namespace pelsora {
 namespace {
@@ -16,7 +17,7 @@ bool Contains(std::span<const int32_t> cols, int32_t col) {
 std::string Quoted(const std::vector<std::string>& titles) {
     std::string text;
     for (const std::string& t : titles)
-        text += (text.empty() ? "“" : "、“") + t + "”";
+        text += (text.empty() ? "" : SaidInUi("、")) + "“" + t + "”";
     return text.empty() ? std::string("无") : text;
 }
 

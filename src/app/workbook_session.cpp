@@ -9,6 +9,7 @@
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
 #include "platform/codepage.h"
+#include "platform/ui_language.h"
 
 namespace pelsora {
 namespace {
@@ -23,7 +24,7 @@ std::string PairName(const TWorkbookRun& run, const TSheetPairRun& pair) {
 std::string Names(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names)
-        text += (text.empty() ? "" : "、") + name;
+        text += (text.empty() ? "" : SaidInUi("、")) + name;
     return text.empty() ? std::string("无") : text;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/column_letters.h"
 #include "platform/number_grammar.h"
 #include "platform/number_text.h"
+#include "platform/ui_language.h"
 
 namespace pelsora {
 namespace {
@@ -358,7 +359,7 @@ std::string UnpairedTitlesMessage(const TTitlePairing& pairing) {
     auto list = [](const std::vector<std::string>& titles) {
         std::string text;
         for (const std::string& t : titles)
-            text += (text.empty() ? "“" : "、“") + t + "”";
+            text += (text.empty() ? "" : SaidInUi("、")) + "“" + t + "”";
         return titles.empty() ? std::string("无") : text;
     };
     return "以下标题没有唯一对应的标题，未配对：\r文件1：" + list(pairing.Unpaired1) + "\r文件2：" +
@@ -459,7 +460,7 @@ std::string DescribeKey(const TKeyCandidate& key, const TDezeDataGrid& g1, int t
         return Utf16ToUtf8(ColumnRefName(col)) + (title.empty() ? "" : " " + title);
     };
     auto side = [&](const TDezeDataGrid& g, int row, int32_t a, int32_t b) {
-        return column(g, row, a) + (b > 0 ? "、" + column(g, row, b) : "");
+        return column(g, row, a) + (b > 0 ? SaidInUi("、") + column(g, row, b) : "");
     };
     return "关键列 文件1 " + side(g1, titleRow1, key.File1Key1, key.File1Key2) + " = 文件2 " +
            side(g2, titleRow2, key.File2Key1, key.File2Key2) + "：匹配 " + std::to_string(key.RowsMatched) +

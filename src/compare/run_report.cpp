@@ -15,6 +15,7 @@
 #include "platform/csv.h"
 #include "platform/file_error.h"
 #include "platform/number_text.h"
+#include "platform/ui_language.h"
 
 namespace pelsora {
 namespace {
@@ -153,7 +154,8 @@ TRowCells RowOf(const TRunRecord& record, const TDifference& d) {
                    : d.MarkedPane == 2 ? std::string{'.', mark}
                                        : "..";
     if (record.Setup().Options.Formulas) {
-        row.Cells.insert(row.Cells.end(), {std::string(DiffKindCaption(d.Kind)), l.Formula1, l.Formula2});
+        row.Cells.insert(row.Cells.end(),
+                         {SaidInUi(std::string(DiffKindCaption(d.Kind))), l.Formula1, l.Formula2});
         row.Classes += "...";
     }
     return row;
@@ -201,8 +203,9 @@ void AppendTableHtml(TReportOut& out, const TRunRecord& record, const TTable& ta
     if (table.Rows.size() > kHtmlPageRows) {
         const size_t pages = (table.Rows.size() + kHtmlPageRows - 1) / kHtmlPageRows;
         out += "<p class=\"pager\" data-table=\"" + Number(id) + "\" data-size=\"" +
-               std::to_string(kHtmlPageRows) + "\"><button data-step=\"-1\">上一页</button> <span>1 / " +
-               std::to_string(pages) + "</span> <button data-step=\"1\">下一页</button></p>\n";
+               std::to_string(kHtmlPageRows) + "\"><button data-step=\"-1\">" +
+               HtmlEscape(SaidInUi("上一页")) + "</button> <span>1 / " + std::to_string(pages) +
+               "</span> <button data-step=\"1\">" + HtmlEscape(SaidInUi("下一页")) + "</button></p>\n";
         // The data is one JSON array of rows, each its cells and then its classes, written row by row.
         out += "<script type=\"application/json\" id=\"d" + Number(id) + "\">[";
         for (size_t i = 0; i < table.Rows.size(); ++i) {
@@ -398,8 +401,8 @@ std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& 
         auto list = [](const std::vector<std::u16string>& titles, const std::vector<int32_t>& cols) {
             std::string out;
             for (size_t i = 0; i < titles.size() && i < cols.size(); ++i)
-                out += (out.empty() ? "" : "、") + Utf16ToUtf8(titles[i]) + "(" + ReportColumnName(cols[i]) +
-                       ")";
+                out += (out.empty() ? "" : SaidInUi("、")) + Utf16ToUtf8(titles[i]) + "(" +
+                       ReportColumnName(cols[i]) + ")";
             return out.empty() ? std::string("无") : out;
         };
         lines.emplace_back("文件1中无对应的列", list(setup.UnpairedTitles1, setup.Unpaired1));
@@ -654,25 +657,55 @@ void WriteJson(const TRunRecord& record, const TReportHeading* heading, TReportO
 }
 
 void WriteHtmlStart(const TMarkColors& colors, bool formulas, TReportOut& out) {
-    out +=
-        "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta "
-        "charset=\"utf-8\"><title>差异报告</title>\n<style>\n"
-        "body{font-family:sans-serif;font-size:13px;margin:16px}\n"
-        "table{border-collapse:collapse;margin:4px 0 8px}\n"
-        "th,td{border:1px solid #bbb;padding:2px 6px;text-align:left;white-space:pre-wrap}\n"
-        "th{background:#eee}\nsummary{cursor:pointer;font-weight:bold;margin:6px 0}\n";
+    out += "<!DOCTYPE html>\n<html lang=\"" + std::string(UiSayingLanguageTag()) +
+           "\"><head><meta charset=\"utf-8\"><title>" + HtmlEscape(SaidInUi("差异报告")) +
+           "</title>\n<style>\n"
+           "body{font-family:sans-serif;font-size:13px;margin:16px}\n"
+           "table{border-collapse:collapse;margin:4px 0 8px}\n"
+           "th,td{border:1px solid #bbb;padding:2px 6px;text-align:left;white-space:pre-wrap}\n"
+           "th{background:#eee}\nsummary{cursor:pointer;font-weight:bold;margin:6px 0}\n";
     out += "td.d{background:" + HexColor(colors.Differ) + "}\n";
     out += "td.n{background:" + HexColor(colors.NoPartner) + "}\n";
     if (formulas)
         out += "td.f{background:" + HexColor(colors.Formula) + "}\n";
-    out += "</style></head><body>\n<h1>差异报告</h1>\n";
+    out += "</style></head><body>\n<h1>" + HtmlEscape(SaidInUi("差异报告")) + "</h1>\n";
 }
 
+// A caption's value in the words of the page: the program's own values (the kind of run, the options,
+// counts of rows and time, "无") are said in the program's language; file names, sheets, dates and
+// numbers stay as they are.
+std::string SaidValue(const std::string& caption, const std::string& value) {
+    static const char* const kSaid[] = {"比较方式",
+                                        "比较选项",
+                                        "匹配行数",
+                                        "用时",
+                                        "文件1中无对应的列",
+                                        "文件2中无对应的列",
+                                        "只在文件1中的工作表",
+                                        "只在文件2中的工作表"};
+    if (caption == "配置") {
+        // "name（id）": a default name is said too, the id is not.
+        const size_t open = value.rfind("（");
+        if (open == std::string::npos || !value.ends_with("）"))
+            return SaidInUi(value);
+        const std::string id = value.substr(open + 3, value.size() - open - 6);
+        return SaidInUi(value.substr(0, open)) + SaidInUi("（") + id + SaidInUi("）");
+    }
+    for (const char* said : kSaid)
+        if (caption == said)
+            return SaidInUi(value);
+    return value;
+}
+
+// Caption and value lines; a caption that names a column pair (two blanks first) holds file titles.
 void AppendLinesHtml(TReportOut& out, const std::string& cls, const std::string& id,
                      const std::vector<std::pair<std::string, std::string>>& lines) {
     out += "<table class=\"" + cls + "\" id=\"" + id + "\">\n";
-    for (const auto& [caption, value] : lines)
-        out += "<tr><th>" + HtmlEscape(caption) + "</th><td>" + HtmlEscape(value) + "</td></tr>\n";
+    for (const auto& [caption, value] : lines) {
+        const std::string shown = caption.starts_with("  ") ? caption : SaidInUi(caption);
+        out += "<tr><th>" + HtmlEscape(shown) + "</th><td>" + HtmlEscape(SaidValue(caption, value)) +
+               "</td></tr>\n";
+    }
     out += "</table>\n";
 }
 
@@ -688,7 +721,7 @@ void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportO
         std::erase_if(summaryLines, [](const auto& line) { return line.first == "比较选项"; });
     }
     AppendLinesHtml(out, "summary", "summary", summaryLines);
-    out += "<p><button id=\"expand\">展开全部</button></p>\n";
+    out += "<p><button id=\"expand\">" + HtmlEscape(SaidInUi("展开全部")) + "</button></p>\n";
     int id = 0;
     WriteHtmlTables(record, out, id);
     out += kPagerScript;
@@ -705,26 +738,28 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id) {
         TTable& t = changed[i];
         t.Heading = Utf16ToUtf8(setup.Titles1[i]) + "(" + ReportColumnName(setup.Columns[i].first) + ") / " +
                     Utf16ToUtf8(setup.Titles2[i]) + "(" + ReportColumnName(setup.Columns[i].second) + ")";
-        t.Captions = {"文件1行", "文件2行"};
+        t.Captions = {SaidInUi("文件1行"), SaidInUi("文件2行")};
         if (keyed)
-            t.Captions.insert(t.Captions.end(), {"关键字1", "关键字2"});
-        t.Captions.push_back("文件1: " + Utf16ToUtf8(setup.Titles1[i]));
-        t.Captions.push_back("文件2: " + Utf16ToUtf8(setup.Titles2[i]));
+            t.Captions.insert(t.Captions.end(), {SaidInUi("关键字1"), SaidInUi("关键字2")});
+        t.Captions.push_back(SaidInUi("文件1: ") + Utf16ToUtf8(setup.Titles1[i]));
+        t.Captions.push_back(SaidInUi("文件2: ") + Utf16ToUtf8(setup.Titles2[i]));
         if (setup.Options.Formulas)
-            t.Captions.insert(t.Captions.end(), {"差异", "文件1公式", "文件2公式"});
+            t.Captions.insert(t.Captions.end(),
+                              {SaidInUi("差异"), SaidInUi("文件1公式"), SaidInUi("文件2公式")});
     }
     const char* rowHeadings[] = {"文件1中无对应的行", "文件2中无对应的行", "追加到文件1的行",
                                  "追加到文件2的行"};
     std::vector<TTable> rows(4);
     for (size_t k = 0; k < rows.size(); ++k) {
         rows[k].Heading = rowHeadings[k];
-        rows[k].Captions = {"文件1行", "文件2行", "关键字1", "关键字2"};
+        rows[k].Captions = {SaidInUi("文件1行"), SaidInUi("文件2行"), SaidInUi("关键字1"),
+                            SaidInUi("关键字2")};
         // A row without a partner with the texts of its compared columns, where the run kept them.
         if (k < 2 && record.KeptRowTexts()) {
             const auto& titles = k == 0 ? setup.Titles1 : setup.Titles2;
             for (size_t i = 0; i < setup.Columns.size(); ++i) {
                 const int32_t col = k == 0 ? setup.Columns[i].first : setup.Columns[i].second;
-                rows[k].Captions.push_back((k == 0 ? "文件1: " : "文件2: ") +
+                rows[k].Captions.push_back(SaidInUi(k == 0 ? "文件1: " : "文件2: ") +
                                            Utf16ToUtf8(i < titles.size() ? titles[i] : u"") + "(" +
                                            ReportColumnName(col) + ")");
             }
@@ -743,27 +778,29 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id) {
         }
     }
     bool first = true;
-    out += "<h2>单元格差异</h2>\n";
+    out += "<h2>" + HtmlEscape(SaidInUi("单元格差异")) + "</h2>\n";
     for (TTable& t : changed) {
         if (t.Rows.empty())
             continue;
-        t.Heading += "：" + Number(static_cast<int>(t.Rows.size())) + " 处";
+        // The column titles are the files'; the count is said with its word ("3 处").
+        t.Heading += SaidInUi("：") + SaidInUi(Number(static_cast<int>(t.Rows.size())) + " 处");
         // Every group opens: a reader scrolls rather than clicks; each still folds.
         AppendTableHtml(out, record, t, id++, true);
         first = false;
     }
     if (first)
-        out += "<p>无</p>\n";
+        out += "<p>" + HtmlEscape(SaidInUi("无")) + "</p>\n";
     // Aligned region runs leave rows without a partner but append none.
     const size_t rowTables = keyed ? rows.size() : setup.AlignedRows ? 2 : 0;
     for (size_t k = 0; k < rowTables; ++k) {
         TTable& t = rows[k];
-        out += "<h2>" + HtmlEscape(t.Heading) + "</h2>\n";
+        out += "<h2>" + HtmlEscape(SaidInUi(t.Heading)) + "</h2>\n";
         if (t.Rows.empty()) {
-            out += "<p>无</p>\n";
+            out += "<p>" + HtmlEscape(SaidInUi("无")) + "</p>\n";
             continue;
         }
-        t.Heading += "：" + Number(static_cast<int>(t.Rows.size())) + " 行";
+        t.Heading =
+            SaidInUi(t.Heading) + SaidInUi("：") + SaidInUi(Number(static_cast<int>(t.Rows.size())) + " 行");
         AppendTableHtml(out, record, t, id++, true);
     }
 }
@@ -852,10 +889,10 @@ std::string SheetColumn(const TReportHeading& heading) {
     return heading.Sheet1 == heading.Sheet2 ? heading.Sheet1 : heading.Sheet1 + "=" + heading.Sheet2;
 }
 
-std::string JoinNames(const std::vector<std::string>& names) {
+std::string JoinNames(const std::vector<std::string>& names, const std::string& separator = "、") {
     std::string text;
     for (const std::string& name : names)
-        text += (text.empty() ? "" : "、") + name;
+        text += (text.empty() ? "" : separator) + name;
     return names.empty() ? std::string("无") : text;
 }
 
@@ -954,10 +991,12 @@ void WriteWorkbookHtml(const TWorkbookReport& report, TReportOut& out) {
     WriteHtmlStart(any ? any->Setup().Colors : TMarkColors{}, any && any->Setup().Options.Formulas, out);
     AppendLinesHtml(out, "heading", "heading", WorkbookHeadingLines(report));
 
-    out +=
-        "<h2>工作表</h2>\n<table class=\"contents\" id=\"contents\"><thead><tr><th>文件1工作表</th>"
-        "<th>文件2工作表</th><th>差异处数</th><th>差异单元格</th><th>文件1中无对应的行</th>"
-        "<th>文件2中无对应的行</th></tr></thead><tbody>\n";
+    out += "<h2>" + HtmlEscape(SaidInUi("工作表")) +
+           "</h2>\n<table class=\"contents\" id=\"contents\"><thead><tr>";
+    for (const char* caption :
+         {"文件1工作表", "文件2工作表", "差异处数", "差异单元格", "文件1中无对应的行", "文件2中无对应的行"})
+        out += "<th>" + HtmlEscape(SaidInUi(caption)) + "</th>";
+    out += "</tr></thead><tbody>\n";
     for (size_t i = 0; i < report.Sheets.size(); ++i) {
         const TSheetReport& sheet = report.Sheets[i];
         out += "<tr><td><a href=\"#s" + Number(static_cast<int>(i)) + "\">" +
@@ -968,16 +1007,17 @@ void WriteWorkbookHtml(const TWorkbookReport& report, TReportOut& out) {
             for (int n : {s.Stops(), s.DifferentCells, s.OnlyIn1, s.OnlyIn2})
                 out += "<td>" + Number(n) + "</td>";
         } else {
-            out += "<td colspan=\"4\">未比较：" + HtmlEscape(sheet.Message) + "</td>";
+            out +=
+                "<td colspan=\"4\">" + HtmlEscape(SaidInUi("未比较：") + SaidInUi(sheet.Message)) + "</td>";
         }
         out += "</tr>\n";
     }
     out += "</tbody></table>\n";
     AppendLinesHtml(out, "unpaired", "unpaired",
-                    {{"只在文件1中的工作表", JoinNames(report.OnlyIn1)},
-                     {"只在文件2中的工作表", JoinNames(report.OnlyIn2)},
+                    {{"只在文件1中的工作表", JoinNames(report.OnlyIn1, SaidInUi("、"))},
+                     {"只在文件2中的工作表", JoinNames(report.OnlyIn2, SaidInUi("、"))},
                      {"差异处数", Number(TotalStops(report))}});
-    out += "<p><button id=\"expand\">展开全部</button></p>\n";
+    out += "<p><button id=\"expand\">" + HtmlEscape(SaidInUi("展开全部")) + "</button></p>\n";
 
     int id = 0;
     for (size_t i = 0; i < report.Sheets.size(); ++i) {
@@ -986,7 +1026,7 @@ void WriteWorkbookHtml(const TWorkbookReport& report, TReportOut& out) {
         out += "<section class=\"sheet\" id=\"s" + n + "\">\n<h2>" + HtmlEscape(sheet.Heading.Sheet1) +
                " = " + HtmlEscape(sheet.Heading.Sheet2) + "</h2>\n";
         if (!sheet.Record) {
-            out += "<p>未比较：" + HtmlEscape(sheet.Message) + "</p>\n</section>\n";
+            out += "<p>" + HtmlEscape(SaidInUi("未比较：") + SaidInUi(sheet.Message)) + "</p>\n</section>\n";
             continue;
         }
         AppendLinesHtml(out, "heading", "heading" + n, HeadingLines(sheet.Heading, *sheet.Record));

@@ -1,6 +1,7 @@
 #include "grid/cell_list_note.h"
 
 #include "platform/codepage.h"
+#include "platform/ui_language.h"
 
 namespace pelsora {
 
@@ -15,7 +16,7 @@ std::string CellListNote(const TDezeDataGrid& grid, const TZcRange& range,
             if (c < range.Left || c > range.Right || !listed(cell, c, r))
                 continue;
             if (++count <= kNamed)
-                names += (count > 1 ? "、" : "") + Utf16ToUtf8(ColumnRefName(c - range.Left + 1)) +
+                names += (count > 1 ? SaidInUi("、") : "") + Utf16ToUtf8(ColumnRefName(c - range.Left + 1)) +
                          std::to_string(r - range.Top + 1);
         }
     if (count == 0)

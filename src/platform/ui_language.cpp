@@ -4,6 +4,12 @@
 #include <string_view>
 
 namespace pelsora {
+namespace {
+
+TSayFunction g_say = nullptr;
+const char* g_tag = nullptr;
+
+}  // namespace
 
 TUiLanguage DesktopUiLanguage() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -16,6 +22,19 @@ TUiLanguage DesktopUiLanguage() {
         return english ? TUiLanguage::English : TUiLanguage::Chinese;
     }
     return TUiLanguage::Chinese;
+}
+
+void InstallUiSaying(TSayFunction say, const char* languageTag) {
+    g_say = say;
+    g_tag = say ? languageTag : nullptr;
+}
+
+std::string SaidInUi(const std::string& utf8) {
+    return g_say ? g_say(utf8) : utf8;
+}
+
+const char* UiSayingLanguageTag() {
+    return g_tag ? g_tag : "zh-CN";
 }
 
 }  // namespace pelsora

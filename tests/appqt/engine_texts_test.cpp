@@ -65,12 +65,12 @@ const EngineCase kCases[] = {
      "This is an OpenDocument spreadsheet (.ods) and cannot be opened directly; open it in LibreOffice "
      "Calc or Excel, save it as an .xlsx workbook, then open that."},
     {"too few rows compared", FewRowsWarning(FewRows()),
-     "Note: file 1 compared no data rows, file 2 compared only 1 rows. Check the first and last rows of "
-     "\"比较文件比较行\" and \"对照数据比较行\" in the settings sheet (the row after the title row to the "
-     "last row)."},
+     "Note: file 1 compared no data rows, file 2 compared only 1 row. Check the first and last rows of "
+     "\"File 1 rows\" and \"File 2 rows\" in the settings sheet (the row after the title row to the last "
+     "row)."},
     {"the noise hint, an option per line", NoiseHint(Noise()),
      "Hint: 8 of the 10 differing cells differ only in how they are written; \"Compare options\" can "
-     "leave them out:\n  Ignore case: 5\n  Compare as numbers: 3\n"},
+     "leave them out:\n  Ignore case: 5\n  Compare by value: 3\n"},
     {"summary captions and values", "比较方式：区域比较（行对齐，列对齐）\n匹配行数：文件1 3 行，文件2 4 行",
      "Compare mode: Region compare (rows aligned, columns aligned)\nRows matched: file 1 3 rows, file 2 4 "
      "rows"},
@@ -78,8 +78,13 @@ const EngineCase kCases[] = {
      "file 1 key column \"70000\" is beyond the last column of a sheet (16384)"},
     {"a sheet pair of the workbook run",
      "Sheet1 = 表1：差异处数 2，差异单元格 3，文件1中无对应 0 行，文件2中无对应 1 行",
-     "Sheet1 = 表1: 2 differences, 3 differing cells, 0 rows unmatched in file 1, 1 rows unmatched in file "
+     "Sheet1 = 表1: 2 differences, 3 differing cells, 0 rows unmatched in file 1, 1 row unmatched in file "
      "2"},
+    {"an option whose brackets hold a comma, beside another",
+     "比较选项：忽略大小写，按数值比较（绝对容差 0.01，相对容差 0）",
+     "Compare options: Ignore case, Compare by value (absolute tolerance 0.01, relative tolerance 0)"},
+    {"a count of one takes the singular", "Sheet1：1 处", "Sheet1: 1 difference"},
+    {"a count of more the plural", "Sheet1：0 处", "Sheet1: 0 differences"},
     {"a text the translation does not know", "文件1中的某个说明", "文件1中的某个说明"},
 };
 

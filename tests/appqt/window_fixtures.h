@@ -71,6 +71,7 @@ class DialogScript {
     std::vector<QString> clicks;
     int fileDialogs = 0;
     std::vector<QStringList> nameFilters;  // of each file dialog
+    std::vector<QString> presetFiles;      // the file each file dialog proposed (empty: none)
     std::vector<QString> textPrompts;      // of each text box; it takes the next of textAnswers
     std::vector<QString> textAnswers;
 
@@ -126,6 +127,7 @@ class DialogScript {
                 answer = files_[static_cast<size_t>(fileDialogs)];
             ++fileDialogs;
             nameFilters.push_back(dialog->nameFilters());
+            presetFiles.push_back(dialog->selectedFiles().value(0));
             if (!answer) {
                 dialog->reject();
                 return;

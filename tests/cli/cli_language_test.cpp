@@ -81,7 +81,7 @@ const OutputCase kOutputs[] = {
      "保存 T 毫秒\n",
      "Key column file 1 A a = file 2 A a: 2 rows matched, 3 equal cells, 2 rows unmatched\n"
      "These titles have no single matching title and were not paired:\nfile 1: none\nfile 2: “c”\n"
-     "- Quick Compare Keyed compare: file 1 5 rows 6 marked cells, file 2 4 rows 0 marked cells; "
+     "- Quick compare Keyed compare: file 1 5 rows 6 marked cells, file 2 4 rows 0 marked cells; "
      "differences: "
      "1 cell in 1 row, 1 only in file 1, 1 only in file 2, 1 appended to file 1, 0 appended to file 2; open "
      "T "
@@ -92,7 +92,7 @@ const OutputCase kOutputs[] = {
      "行），"
      "文件1中无对应 0 行，文件2中无对应 0 行，追加到文件1 0 行，追加到文件2 0 行；打开 T 毫秒，比较 T 毫秒，"
      "保存 T 毫秒\n",
-     "- Quick Compare Region compare: file 1 4 rows 3 marked cells, file 2 4 rows 0 marked cells; "
+     "- Quick compare Region compare: file 1 4 rows 3 marked cells, file 2 4 rows 0 marked cells; "
      "differences: "
      "3 cells in 2 rows, 0 only in file 1, 0 only in file 2, 0 appended to file 1, 0 appended to file 2; "
      "open T "

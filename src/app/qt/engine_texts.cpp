@@ -105,6 +105,8 @@ constexpr const char* kForms[] = {
     // The cells that differ only in writing.
     QT_TRANSLATE_NOOP("Engine", "提示：%1 个差异单元格中有 %2 个只是写法不同，在“比较选项”中可以去除："),
     QT_TRANSLATE_NOOP("Engine", "  %1：%2 个"),
+    // The summary's line of a column pair: the files' titles and the count.
+    QT_TRANSLATE_NOOP("Engine", "  %1：%2"),
     // The whole-workbook run: its pair list and its summary.
     QT_TRANSLATE_NOOP("Engine", "%1：未比较，%2"),
     QT_TRANSLATE_NOOP("Engine", "%1：未比较"),
@@ -120,6 +122,8 @@ constexpr const char* kForms[] = {
 // that happens to end the same way.
 constexpr const char* kNumberForms[] = {
     QT_TRANSLATE_NOOP("Engine", "%1 秒"),
+    QT_TRANSLATE_NOOP("Engine", "%1 处"),
+    QT_TRANSLATE_NOOP("Engine", "%1 行"),
 };
 
 // The texts that stand inside other texts and are translated there: the halves of the questions
@@ -204,6 +208,37 @@ constexpr const char* kNumberForms[] = {
     QT_TRANSLATE_NOOP("Engine", "宏表，不可比较"),
     QT_TRANSLATE_NOOP("Engine", "不是工作表 (图表、宏表或对话框工作表)，不可比较"),
     QT_TRANSLATE_NOOP("Engine", "快速比较"),
+    // The HTML report's own words (compare/run_report.cpp, through SaidInUi) and its file's name.
+    QT_TRANSLATE_NOOP("Engine", "差异报告"),
+    QT_TRANSLATE_NOOP("Engine", "差异报告.html"),
+    QT_TRANSLATE_NOOP("Engine", "展开全部"),
+    QT_TRANSLATE_NOOP("Engine", "上一页"),
+    QT_TRANSLATE_NOOP("Engine", "下一页"),
+    QT_TRANSLATE_NOOP("Engine", "单元格差异"),
+    QT_TRANSLATE_NOOP("Engine", "值不同"),
+    QT_TRANSLATE_NOOP("Engine", "公式不同"),
+    QT_TRANSLATE_NOOP("Engine", "公式改为常量"),
+    QT_TRANSLATE_NOOP("Engine", "常量改为公式"),
+    QT_TRANSLATE_NOOP("Engine", "文件1行"),
+    QT_TRANSLATE_NOOP("Engine", "文件2行"),
+    QT_TRANSLATE_NOOP("Engine", "关键字1"),
+    QT_TRANSLATE_NOOP("Engine", "关键字2"),
+    QT_TRANSLATE_NOOP("Engine", "文件1: "),
+    QT_TRANSLATE_NOOP("Engine", "文件2: "),
+    QT_TRANSLATE_NOOP("Engine", "差异"),
+    QT_TRANSLATE_NOOP("Engine", "文件1公式"),
+    QT_TRANSLATE_NOOP("Engine", "文件2公式"),
+    QT_TRANSLATE_NOOP("Engine", "工作表"),
+    QT_TRANSLATE_NOOP("Engine", "文件1工作表"),
+    QT_TRANSLATE_NOOP("Engine", "文件2工作表"),
+    QT_TRANSLATE_NOOP("Engine", "差异单元格"),
+    QT_TRANSLATE_NOOP("Engine", "未比较："),
+    QT_TRANSLATE_NOOP("Engine", "配置"),
+    QT_TRANSLATE_NOOP("Engine", "比较时间"),
+    // Brackets around a configuration's ID and the separator of lists ("名称(B)、金额(C)").
+    QT_TRANSLATE_NOOP("Engine", "（"),
+    QT_TRANSLATE_NOOP("Engine", "）"),
+    QT_TRANSLATE_NOOP("Engine", "、"),
     // Between the parts of a line ("差异单元格 3，用时 0.01 秒") and between a caption and its value.
     QT_TRANSLATE_NOOP("Engine", "，"),
     QT_TRANSLATE_NOOP("Engine", "："),
@@ -248,6 +283,15 @@ QString Translate(const QString& source) {
     return QCoreApplication::translate(kContext, source.toUtf8().constData());
 }
 
+// The translation is English: a count of one takes the singular of the noun after it ("1 rows" is said
+// "1 row", "1 differing cells" "1 differing cell"). Only the nouns of the forms' counts, at most one
+// word after the count before them.
+const QRegularExpression& PluralAfterOne() {
+    static const QRegularExpression plural(
+        QStringLiteral("^( (?:[a-z]+ )?)(row|cell|column|difference|sheet|pair|second|value|line)s\\b"));
+    return plural;
+}
+
 // Puts parts[k] in place of %(numbers[k]) in the translated form, in one pass, so that a part
 // holding "%1" itself stays as it is.
 QString Fill(const QString& form, const std::vector<int>& numbers, const QStringList& parts) {
@@ -258,8 +302,18 @@ QString Fill(const QString& form, const std::vector<int>& numbers, const QString
             bool put = false;
             for (size_t k = 0; k < numbers.size(); ++k) {
                 if (numbers[k] == number) {
-                    out += parts[static_cast<qsizetype>(k)];
+                    const QString& part = parts[static_cast<qsizetype>(k)];
+                    out += part;
                     put = true;
+                    if (part == QLatin1String("1")) {
+                        // The noun the form puts after the count, singular.
+                        const QString rest = form.mid(i + 2);
+                        const QRegularExpressionMatch m = PluralAfterOne().match(rest);
+                        if (m.hasMatch()) {
+                            out += m.captured(1) + m.captured(2);
+                            i += m.capturedLength(0);
+                        }
+                    }
                     break;
                 }
             }
@@ -271,6 +325,28 @@ QString Fill(const QString& form, const std::vector<int>& numbers, const QString
         out += form[i];
     }
     return out;
+}
+
+// The line's parts between "，" that stand outside brackets: an option's "（绝对容差 0，相对容差 0）"
+// stays one part.
+QStringList CommaParts(const QString& line) {
+    QStringList parts;
+    QString part;
+    int depth = 0;
+    for (const QChar c : line) {
+        if (c == QChar(0xFF08) || c == '(')
+            ++depth;
+        else if ((c == QChar(0xFF09) || c == ')') && depth > 0)
+            --depth;
+        if (c == QChar(0xFF0C) && depth == 0) {
+            parts << part;
+            part.clear();
+            continue;
+        }
+        part += c;
+    }
+    parts << part;
+    return parts;
 }
 
 QString TranslateText(const QString& text, int depth);
@@ -306,7 +382,7 @@ QString TranslateLine(const QString& line, int depth) {
     }
     const QString comma = QStringLiteral("，");
     if (line.contains(comma)) {
-        QStringList pieces = line.split(comma);
+        QStringList pieces = CommaParts(line);
         bool changed = false;
         for (QString& piece : pieces) {
             const QString shown = TranslateText(piece, depth + 1);

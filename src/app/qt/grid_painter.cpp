@@ -389,6 +389,8 @@ void TZcGridPainter::PaintCellText(QPainter& p, const QRect& rect, int col, int 
     QString text;
     QColor pen;
     bool shown = ShownCellText(*cell, style, font, text, pen);
+    if (shownText_ && cell->ValueType() == zvtString)
+        text = (*shownText_)(col, row, text);
     p.setPen(pen);
     bool number = cell->ValueType() == zvtNumber || cell->ValueType() == zvtInteger;
     int flags = HorzFlags(style.HorzAlign, cell->ValueType()) | VertFlags(style.VertAlign);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QRect>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,8 @@ class TZcGridPainter {
     // The view rectangle of a cell (of its whole merged area) in the band it lies in; empty when
     // hidden. Not clipped to the band.
     QRect CellRect(int col, int row) const;
+    // Text cells are drawn as shown(col, row, text) gives them (null: as the grid holds them).
+    void SetShownText(const std::function<QString(int, int, const QString&)>* shown) { shownText_ = shown; }
 
   private:
     struct Pane {
@@ -104,6 +107,7 @@ class TZcGridPainter {
     int asciiWidth_ = 0;    // the widest printable ASCII character
     int numberWidth_ = 0;   // the widest character of digits, signs and separators
     std::u16string shown_;  // scratch for the shown text
+    const std::function<QString(int, int, const QString&)>* shownText_ = nullptr;
 };
 
 }  // namespace pelsora

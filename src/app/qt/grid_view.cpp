@@ -189,7 +189,10 @@ void TZcGridView::paintEvent(QPaintEvent* event) {
         p.fillRect(event->rect(), palette().base());
         return;
     }
-    TZcGridPainter(*grid_, layout_, fonts_, HeaderFont()).Paint(p, event->rect());
+    TZcGridPainter painter(*grid_, layout_, fonts_, HeaderFont());
+    if (shownText_)
+        painter.SetShownText(&shownText_);
+    painter.Paint(p, event->rect());
     if (empty_ && !watermark_.isEmpty()) {
         QFont f = font();
         f.setPixelSize(36);
@@ -477,10 +480,7 @@ bool TZcGridView::viewportEvent(QEvent* event) {
         event->ignore();
         return true;
     }
-    std::u16string shown;
-    TColor color = kColorNone;
-    CellShownText(*cell, grid_->CellStyle(col, row), grid_->Date1904(), shown, color);
-    const QString text = ToQString(shown);
+    const QString text = ShownText(*cell, col, row);
     const QFontMetrics metrics(fonts_.Get(grid_->CellFont(col, row)));
     // The padding of a cell's text on both sides (grid_painter).
     if (metrics.horizontalAdvance(text) + 5 <= CellRect(col, row).width()) {
@@ -505,17 +505,13 @@ int TZcGridView::FitColumn(int col) {
     const int top = std::max(grid_->FixedRowCount(), grid_->TopRow());
     const int bottom = std::min(grid_->RowCount() - 1, top + kMeasuredRows);
     TZcFontCache fonts;
-    std::u16string shown;
     int widest = 0;
     auto measure = [&](int row) {
         const TZcCell* cell = grid_->CellAt(col, row);
         if (!cell || cell->ValueType() == zvtNull)
             return;
-        TColor color = kColorNone;
-        shown.clear();
-        CellShownText(*cell, grid_->CellStyle(col, row), grid_->Date1904(), shown, color);
         const QFontMetrics metrics(fonts.Get(grid_->CellFont(col, row)));
-        widest = std::max(widest, metrics.horizontalAdvance(ToQString(shown)));
+        widest = std::max(widest, metrics.horizontalAdvance(ShownText(*cell, col, row)));
     };
     for (int row = 1; row < grid_->FixedRowCount() && row < grid_->RowCount(); ++row)
         measure(row);
@@ -638,6 +634,19 @@ void TZcGridView::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
 }
 
+QString TZcGridView::ShownText(const TZcCell& cell, int col, int row) const {
+    std::u16string shown;
+    TColor color = kColorNone;
+    CellShownText(cell, grid_->CellStyle(col, row), grid_->Date1904(), shown, color);
+    const QString text = ToQString(shown);
+    return shownText_ && cell.ValueType() == zvtString ? shownText_(col, row, text) : text;
+}
+
+QString TZcGridView::ShownText(int col, int row) const {
+    const TZcCell* cell = grid_ ? grid_->CellAt(col, row) : nullptr;
+    return cell && cell->ValueType() != zvtNull ? ShownText(*cell, col, row) : QString();
+}
+
 QString TZcGridView::SelectionText() const {
     if (!grid_)
         return {};
@@ -654,7 +663,6 @@ QString TZcGridView::SelectionText() const {
         }
     }
     QString out;
-    std::u16string shown;
     for (int r = range.Top; r <= lastRow; ++r) {
         for (int c = range.Left; c <= lastCol; ++c) {
             if (c > range.Left)
@@ -662,10 +670,7 @@ QString TZcGridView::SelectionText() const {
             const TZcCell* cell = grid_->CellAt(c, r);
             if (!cell || cell->ValueType() == zvtNull)
                 continue;
-            shown.clear();
-            TColor color = kColorNone;
-            CellShownText(*cell, grid_->CellStyle(c, r), grid_->Date1904(), shown, color);
-            QString text = ToQString(shown);
+            QString text = ShownText(*cell, c, r);
             // A tab, line break or quote inside a cell is quoted, as spreadsheets paste it back.
             if (text.contains('\t') || text.contains('\n') || text.contains('"'))
                 text = '"' + text.replace('"', "\"\"") + '"';
@@ -771,9 +776,12 @@ bool TZcGridView::BeginEdit(const QString* typed) {
     editOriginal_ = ToQString(grid_->Cells(col, row).AsString());
     if (grid_->Cells(col, row).CellType() == cellDropDownList) {
         listEditor_ = new QComboBox(viewport());
-        for (const auto& item : grid_->Items(col, row))
-            listEditor_->addItem(ToQString(item));
-        listEditor_->setCurrentIndex(listEditor_->findText(editOriginal_));
+        // Each item shows its shown text and keeps the grid's own, which a choice stores.
+        for (const auto& item : grid_->Items(col, row)) {
+            const QString text = ToQString(item);
+            listEditor_->addItem(shownText_ ? shownText_(col, row, text) : text, text);
+        }
+        listEditor_->setCurrentIndex(listEditor_->findData(editOriginal_));
         listEditor_->setGeometry(rect);
         listEditor_->installEventFilter(this);
         connect(listEditor_, &QComboBox::activated, this, [this](int) { CommitEdit(); });
@@ -809,7 +817,7 @@ void TZcGridView::CloseEditor(bool commit) {
     closingEditor_ = true;
     // A list closed without a choice keeps the cell's text, also one that is not among its items.
     QString text = lineEditor_                        ? lineEditor_->text()
-                   : listEditor_->currentIndex() >= 0 ? listEditor_->currentText()
+                   : listEditor_->currentIndex() >= 0 ? listEditor_->currentData().toString()
                                                       : editOriginal_;
     // The focus in the editor or in its list's popup (a window of its own) comes back to the grid;
     // a focus that has gone elsewhere stays there.

@@ -35,7 +35,15 @@ class TZcGridView : public QAbstractScrollArea {
     // The tooltip of a cell, asked before the whole text of a cell cut off is offered; an empty text
     // leaves the cell to that rule.
     void SetCellTip(std::function<QString(int col, int row)> tip) { cellTip_ = std::move(tip); }
+    // Texts of the grid's own that the view shows in another words (the labels and list values of the
+    // settings sheet in the window's language): text cells, their tips, copies and list items show
+    // shown(col, row, text); the grid keeps its texts, and a list item chosen stores the grid's item.
+    void SetShownText(std::function<QString(int col, int row, const QString& text)> shown) {
+        shownText_ = std::move(shown);
+    }
     const QString& Watermark() const { return watermark_; }
+    // The text a cell shows (its format and shownText applied); empty for an empty cell.
+    QString ShownText(int col, int row) const;
     bool WatermarkShown();
 
     // The context menu; it opens on the right mouse button and the menu key.
@@ -142,6 +150,8 @@ class TZcGridView : public QAbstractScrollArea {
     void CurrentEditCell(int& col, int& row) const;
     // Opens the editor of the current cell, or says that a locked cell cannot be typed into.
     void EditOrSayLocked(const QString* typed);
+    // A cell's text as the view shows it: under its number format, then through shownText_.
+    QString ShownText(const TZcCell& cell, int col, int row) const;
     // The font of the row and column headers at the view's zoom.
     QFont HeaderFont() const;
     // The widths the user dragged, set again on a grid that was rebuilt without them (a change of the
@@ -169,6 +179,7 @@ class TZcGridView : public QAbstractScrollArea {
     QLineEdit* lineEditor_ = nullptr;
     QComboBox* listEditor_ = nullptr;
     std::function<QString(int, int)> cellTip_;
+    std::function<QString(int, int, const QString&)> shownText_;
     // Where the view was scrolled sideways before a list editor (or the click that opened it) scrolled
     // its cell into view, and before the last mouse press.
     int listScrollX_ = 0;

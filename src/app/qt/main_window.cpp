@@ -33,6 +33,8 @@
 #include "app/qt/quick_setup_ui.h"
 #include "app/qt/run_results_ui.h"
 #include "app/qt/settings_lines_ui.h"
+#include "app/qt/settings_texts.h"
+#include "app/qt/status_panel.h"
 #include "app/qt/workbook_ui.h"
 #include "grid/settings_layout.h"
 
@@ -239,6 +241,8 @@ void TForm1::createSettingsPanel() {
     Grid_set = new TZcGridView(Panel_con);
     Grid_set->SetGrid(&workbench_->SettingsGrid());
     Grid_set->SetColumnsResizable(true);
+    // Labels and list values in the window's language; the sheet keeps (and stores) its own.
+    Grid_set->SetShownText(SettingsSheetText);
     sheetRow->addWidget(Grid_set, 1);
     column->addLayout(sheetRow, 1);
 
@@ -279,7 +283,7 @@ void TForm1::createStatusBar() {
     StatusBar1->setSizeGripEnabled(false);
     const int widths[3] = {272, 264, 236};
     for (size_t i = 0; i < StatusPanels.size(); ++i) {
-        StatusPanels[i] = new QLabel(StatusBar1);
+        StatusPanels[i] = new TStatusPanel(StatusBar1);
         StatusPanels[i]->setFixedWidth(widths[i]);
         StatusBar1->addWidget(StatusPanels[i]);
     }

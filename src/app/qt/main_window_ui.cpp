@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
@@ -63,10 +64,26 @@ std::vector<std::pair<QString, QStringList>> FilterPairs(const std::string& filt
     return pairs;
 }
 
-void SetTextIfChanged(QLineEdit* edit, const std::string& utf8) {
-    QString text = Utf8ToQString(utf8);
+void SetTextIfChanged(QLineEdit* edit, const QString& text) {
     if (edit->text() != text)
         edit->setText(text);
+}
+
+void SetTextIfChanged(QLineEdit* edit, const std::string& utf8) {
+    SetTextIfChanged(edit, Utf8ToQString(utf8));
+}
+
+// A configuration's name as the window shows it: the names the program gives (a new configuration, a
+// copy, the quick set-up's, the demo's) in the window's language; a name somebody typed as typed. The
+// stored name stays as it is.
+QString ConfigNameShown(const std::string& name) {
+    static constexpr const char* kGivenNames[] = {
+        QT_TRANSLATE_NOOP("Engine", "新增配置信息"), QT_TRANSLATE_NOOP("Engine", "另存配置信息"),
+        QT_TRANSLATE_NOOP("Engine", "快速比较"), QT_TRANSLATE_NOOP("Engine", "示例配置")};
+    for (const char* given : kGivenNames)
+        if (name == given)
+            return QCoreApplication::translate("Engine", given);
+    return Utf8ToQString(name);
 }
 
 void SetTextIfChanged(QLabel* label, const QString& text) {
@@ -171,10 +188,14 @@ std::optional<std::string> TForm1::SaveFileDialog(const std::string& title, cons
 
 std::optional<std::string> TForm1::AskText(const std::string& prompt, const std::string& preset) {
     bool ok = false;
+    // A name the program gives shows in the window's language and, taken as shown, stays the given one.
+    const QString shown = ConfigNameShown(preset);
     const QString text = QInputDialog::getText(this, QStringLiteral("Pelsora"), EngineText(prompt),
-                                               QLineEdit::Normal, Utf8ToQString(preset), &ok);
+                                               QLineEdit::Normal, shown, &ok);
     if (!ok)
         return std::nullopt;
+    if (text.trimmed() == shown && shown != Utf8ToQString(preset))
+        return preset;
     return ToUtf8(text.trimmed());
 }
 
@@ -187,7 +208,7 @@ std::optional<TColor> TForm1::PickColor(TColor initial) {
 
 void TForm1::StateChanged() {
     const Workbench& wb = *workbench_;
-    SetTextIfChanged(Edit_CON_NAME, wb.State().ConfigName);
+    SetTextIfChanged(Edit_CON_NAME, ConfigNameShown(wb.State().ConfigName));
     SetTextIfChanged(Edit_File_name1, wb.State().FileName1);
     SetTextIfChanged(Edit_File_name2, wb.State().FileName2);
     for (auto [spin, value] :
@@ -288,7 +309,13 @@ void TForm1::fillConfigMenu() {
     configActions_.clear();
     Workbench& wb = *workbench_;
     for (size_t i = 0; i < items.size(); ++i) {
-        QAction* action = PopupMenu_dzwjcon->addAction(Utf8ToQString(items[i].Caption));
+        // "name[id]", the name as the window shows it.
+        const std::string& caption = items[i].Caption;
+        const std::string suffix = "[" + items[i].Id + "]";
+        const bool named = caption.ends_with(suffix);
+        QAction* action = PopupMenu_dzwjcon->addAction(
+            named ? ConfigNameShown(caption.substr(0, caption.size() - suffix.size())) + Utf8ToQString(suffix)
+                  : Utf8ToQString(caption));
         action->setData(Utf8ToQString(items[i].Id));
         action->setCheckable(true);
         action->setChecked(items[i].Checked);

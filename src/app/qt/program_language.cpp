@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include "app/qt/translations.h"
+#include "platform/ui_language.h"
 
 namespace pelsora {
 
@@ -15,7 +16,10 @@ bool InstallProgramLanguage(int& argc, char** argv) {
     // Lives until the program ends: the translators belong to it.
     new QCoreApplication(argc, argv);
     std::setlocale(LC_ALL, before.c_str());
-    return InstallWindowLanguage(TUiLanguage::English);
+    const bool installed = InstallWindowLanguage(TUiLanguage::English);
+    // The reports keep their words (scripts read them): only the messages speak English.
+    InstallUiSaying(nullptr, nullptr);
+    return installed;
 }
 
 std::string SaidInProgramLanguage(const std::string& utf8) {

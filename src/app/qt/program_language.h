@@ -6,8 +6,9 @@ namespace pelsora {
 // A program without a window (pelsora-cli) speaking the desktop's language, by the rule of the window
 // (DesktopUiLanguage). Chinese, the source texts, needs nothing. English makes the QCoreApplication a
 // translator needs, for the rest of the program, and installs the window's English; the C library's
-// locale is left as it was (Qt takes the desktop's into it), so number texts do not change. Qt Core
-// only. False when the texts stay as composed.
+// locale is left as it was (Qt takes the desktop's into it), so number texts do not change. The
+// libraries' words (SaidInUi: the reports' captions) stay as composed. Qt Core only. False when the
+// texts stay as composed.
 bool InstallProgramLanguage(int& argc, char** argv);
 
 // A text of the workbench as EngineText() gives it, in UTF-8.

@@ -29,6 +29,11 @@ QTranslator* LoadQtChinese() {
     return translator;
 }
 
+// The libraries' texts (the HTML report's words) as the window says them.
+std::string SaidInEnglish(const std::string& utf8) {
+    return EngineText(utf8).toStdString();
+}
+
 }  // namespace
 
 bool InstallChineseTranslations() {
@@ -41,6 +46,7 @@ void RemoveWindowLanguage() {
         delete translator;
     }
     Installed().clear();
+    InstallUiSaying(nullptr, nullptr);
 }
 
 bool InstallWindowLanguage(TUiLanguage language) {
@@ -56,6 +62,7 @@ bool InstallWindowLanguage(TUiLanguage language) {
     }
     QCoreApplication::installTranslator(english);
     Installed().push_back(english);
+    InstallUiSaying(SaidInEnglish, "en");
     return true;
 }
 

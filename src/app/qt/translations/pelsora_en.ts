@@ -273,7 +273,7 @@
     </message>
     <message>
         <source>比较行只用于列式比较：请先在“处理方式”右边选择“列式比较”，再增加比较行。</source>
-        <translation>Comparison rows are only for column comparison: choose &quot;列式比较&quot; (column comparison) next to &quot;处理方式&quot; (mode) first, then add comparison rows.</translation>
+        <translation>Comparison rows are only for keyed comparison: choose &quot;Keyed compare&quot; next to &quot;Mode&quot; first, then add comparison rows.</translation>
     </message>
     <message>
         <source>请先在设置表中点选一行比较行（第13行起）；还没有比较行时，先用“增加比较行”增加一行。</source>
@@ -281,7 +281,7 @@
     </message>
     <message>
         <source>请先在“处理方式”右边选择“列式比较”或“区域比较”，再保存配置。</source>
-        <translation>Choose &quot;列式比较&quot; (column comparison) or &quot;区域比较&quot; (region comparison) next to &quot;处理方式&quot; (mode) first, then save the configuration.</translation>
+        <translation>Choose &quot;Keyed compare&quot; or &quot;Region compare&quot; next to &quot;Mode&quot; first, then save the configuration.</translation>
     </message>
     <message>
         <source>当前单元格不在比较的列中，没有对方的值可采用。</source>
@@ -423,7 +423,7 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     </message>
     <message>
         <source>关键列只用于列式比较：请先在“处理方式”右边选择“列式比较”。</source>
-        <translation>Key columns are only for column comparison: choose &quot;列式比较&quot; (column comparison) next to &quot;处理方式&quot; (mode) first.</translation>
+        <translation>Key columns are only for keyed comparison: choose &quot;Keyed compare&quot; next to &quot;Mode&quot; first.</translation>
     </message>
     <message>
         <source>文件不存在。</source>
@@ -591,7 +591,7 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     </message>
     <message>
         <source>按数值比较（绝对容差 %1，相对容差 %2）</source>
-        <translation>Compare as numbers (absolute tolerance %1, relative tolerance %2)</translation>
+        <translation>Compare by value (absolute tolerance %1, relative tolerance %2)</translation>
     </message>
     <message>
         <source>%1 秒</source>
@@ -599,7 +599,7 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     </message>
     <message>
         <source>注意：%1，%2。请检查设置表中“比较文件比较行”和“对照数据比较行”的起始行与终止行（标题行的下一行到最后一行）。</source>
-        <translation>Note: %1, %2. Check the first and last rows of &quot;比较文件比较行&quot; and &quot;对照数据比较行&quot; in the settings sheet (the row after the title row to the last row).</translation>
+        <translation>Note: %1, %2. Check the first and last rows of &quot;File 1 rows&quot; and &quot;File 2 rows&quot; in the settings sheet (the row after the title row to the last row).</translation>
     </message>
     <message>
         <source>%1没有比较任何数据行</source>
@@ -618,6 +618,10 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>  %1: %2</translation>
     </message>
     <message>
+        <source>  %1：%2</source>
+        <translation>  %1: %2</translation>
+    </message>
+    <message>
         <source>%1：未比较，%2</source>
         <translation>%1: not compared, %2</translation>
     </message>
@@ -627,7 +631,7 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     </message>
     <message>
         <source>%1：%2 处</source>
-        <translation>%1: %2</translation>
+        <translation>%1: %2 differences</translation>
     </message>
     <message>
         <source>%1：差异处数 %2，差异单元格 %3，文件1中无对应 %4 行，文件2中无对应 %5 行</source>
@@ -730,8 +734,261 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>none</translation>
     </message>
     <message>
+        <source>处理方式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>处理方式</source>
+        <comment>pair action</comment>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>起始</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>终止</source>
+        <translation>Last</translation>
+    </message>
+    <message>
+        <source>比较文件比较行</source>
+        <translation>File 1 rows</translation>
+    </message>
+    <message>
+        <source>对照数据比较行</source>
+        <translation>File 2 rows</translation>
+    </message>
+    <message>
+        <source>比较文件关键字段列</source>
+        <translation>File 1 key columns</translation>
+    </message>
+    <message>
+        <source>对照数据关键字段列</source>
+        <translation>File 2 key columns</translation>
+    </message>
+    <message>
+        <source>文件1关键字段列</source>
+        <translation>File 1 key columns</translation>
+    </message>
+    <message>
+        <source>文件2关键字段列</source>
+        <translation>File 2 key columns</translation>
+    </message>
+    <message>
+        <source>文件1比较列</source>
+        <translation>File 1 columns</translation>
+    </message>
+    <message>
+        <source>文件2比较列</source>
+        <translation>File 2 columns</translation>
+    </message>
+    <message>
+        <source>不同标示颜色</source>
+        <translation>Difference colour</translation>
+    </message>
+    <message>
+        <source>无对应记录标示</source>
+        <translation>Unmatched colour</translation>
+    </message>
+    <message>
+        <source>相同设置颜色</source>
+        <translation>Same colour</translation>
+    </message>
+    <message>
+        <source>比较内容设置</source>
+        <translation>Compared columns</translation>
+    </message>
+    <message>
+        <source>比较文件字段</source>
+        <translation>File 1</translation>
+    </message>
+    <message>
+        <source>对照数据字段</source>
+        <translation>File 2</translation>
+    </message>
+    <message>
+        <source>颜色标示</source>
+        <translation>Mark with colour</translation>
+    </message>
+    <message>
+        <source>直接更改</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>更改并标色</source>
+        <translation>Overwrite and mark</translation>
+    </message>
+    <message>
+        <source>比对并标色</source>
+        <translation>Annotate and mark</translation>
+    </message>
+    <message>
+        <source>更新文件1</source>
+        <translation>Update file 1</translation>
+    </message>
+    <message>
+        <source>更新文件2</source>
+        <translation>Update file 2</translation>
+    </message>
+    <message>
+        <source>文件1设置颜色</source>
+        <translation>Mark file 1</translation>
+    </message>
+    <message>
+        <source>文件2设置颜色</source>
+        <translation>Mark file 2</translation>
+    </message>
+    <message>
+        <source>文件1比对并设置颜色</source>
+        <translation>Annotate file 1</translation>
+    </message>
+    <message>
+        <source>文件2比对并设置颜色</source>
+        <translation>Annotate file 2</translation>
+    </message>
+    <message>
+        <source>新增配置信息</source>
+        <translation>New configuration</translation>
+    </message>
+    <message>
+        <source>另存配置信息</source>
+        <translation>Configuration copy</translation>
+    </message>
+    <message>
+        <source>快速比较</source>
+        <translation>Quick compare</translation>
+    </message>
+    <message>
+        <source>示例配置</source>
+        <translation>Sample configuration</translation>
+    </message>
+    <message>
+        <source>差异报告</source>
+        <translation>Difference report</translation>
+    </message>
+    <message>
+        <source>差异报告.html</source>
+        <translation>difference_report.html</translation>
+    </message>
+    <message>
+        <source>展开全部</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>值不同</source>
+        <translation>Value differs</translation>
+    </message>
+    <message>
+        <source>公式不同</source>
+        <translation>Formula differs</translation>
+    </message>
+    <message>
+        <source>公式改为常量</source>
+        <translation>Formula became a constant</translation>
+    </message>
+    <message>
+        <source>常量改为公式</source>
+        <translation>Constant became a formula</translation>
+    </message>
+    <message>
+        <source>文件1行</source>
+        <translation>File 1 row</translation>
+    </message>
+    <message>
+        <source>文件2行</source>
+        <translation>File 2 row</translation>
+    </message>
+    <message>
+        <source>关键字1</source>
+        <translation>Key 1</translation>
+    </message>
+    <message>
+        <source>关键字2</source>
+        <translation>Key 2</translation>
+    </message>
+    <message>
+        <source>文件1: </source>
+        <translation>File 1: </translation>
+    </message>
+    <message>
+        <source>文件2: </source>
+        <translation>File 2: </translation>
+    </message>
+    <message>
+        <source>差异</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>文件1公式</source>
+        <translation>File 1 formula</translation>
+    </message>
+    <message>
+        <source>文件2公式</source>
+        <translation>File 2 formula</translation>
+    </message>
+    <message>
+        <source>单元格差异</source>
+        <translation>Changed cells</translation>
+    </message>
+    <message>
+        <source>工作表</source>
+        <translation>Sheets</translation>
+    </message>
+    <message>
+        <source>文件1工作表</source>
+        <translation>File 1 sheet</translation>
+    </message>
+    <message>
+        <source>文件2工作表</source>
+        <translation>File 2 sheet</translation>
+    </message>
+    <message>
+        <source>差异单元格</source>
+        <translation>Differing cells</translation>
+    </message>
+    <message>
+        <source>未比较：</source>
+        <translation>Not compared: </translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>比较时间</source>
+        <translation>Compared at</translation>
+    </message>
+    <message>
+        <source>（</source>
+        <translation> (</translation>
+    </message>
+    <message>
+        <source>）</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 处</source>
+        <translation>%1 differences</translation>
+    </message>
+    <message>
+        <source>%1 行</source>
+        <translation>%1 rows</translation>
+    </message>
+    <message>
         <source>按数值比较</source>
-        <translation>Compare as numbers</translation>
+        <translation>Compare by value</translation>
     </message>
     <message>
         <source>忽略首尾空白</source>
@@ -974,18 +1231,6 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>%1: %2 → %3 (%4)</translation>
     </message>
     <message>
-        <source>公式不同</source>
-        <translation>formula_changed</translation>
-    </message>
-    <message>
-        <source>公式改为常量</source>
-        <translation>formula_to_constant</translation>
-    </message>
-    <message>
-        <source>常量改为公式</source>
-        <translation>constant_to_formula</translation>
-    </message>
-    <message>
         <source>第 %1 行：%2</source>
         <translation>row %1: %2</translation>
     </message>
@@ -1099,10 +1344,6 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     <message>
         <source>打开并比较 %1 毫秒，保存 %2 毫秒</source>
         <translation>open and compare %1 ms, save %2 ms</translation>
-    </message>
-    <message>
-        <source>快速比较</source>
-        <translation>Quick Compare</translation>
     </message>
     <message>
         <source>图表工作表，不可比较</source>
