@@ -886,6 +886,14 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>This is an OpenDocument spreadsheet (.ods) and cannot be opened directly; open it in LibreOffice Calc or Excel, save it as an .xlsx workbook, then open that.</translation>
     </message>
     <message>
+        <source>配置数据库没有打开！</source>
+        <translation>The configuration database is not open!</translation>
+    </message>
+    <message>
+        <source>程序内部错误</source>
+        <translation>Internal error of the program</translation>
+    </message>
+    <message>
         <source>撤销比较整个工作簿</source>
         <translation>Undo compare whole workbooks</translation>
     </message>
