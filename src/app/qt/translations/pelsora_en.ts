@@ -1005,6 +1005,38 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>工作表 %1：%2 行</source>
         <translation>sheet %1: %2 rows</translation>
     </message>
+    <message>
+        <source>没有可作关键列的列：没有一列（或相邻的两列）在两个文件的比较行中都不为空且各不相同。</source>
+        <translation>No column can be the key: no column (or two adjacent columns) is filled and different in every compared row of both files.</translation>
+    </message>
+    <message>
+        <source>读取公式出错</source>
+        <translation>A formula could not be read</translation>
+    </message>
+    <message>
+        <source>公式无效. 缺少运算数</source>
+        <translation>Invalid formula: an operand is missing</translation>
+    </message>
+    <message>
+        <source>读取记录出错</source>
+        <translation>A record could not be read</translation>
+    </message>
+    <message>
+        <source>写入记录出错</source>
+        <translation>A record could not be written</translation>
+    </message>
+    <message>
+        <source>文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开</source>
+        <translation>The file is encrypted (it has an open password); remove the password in Excel first, then open it</translation>
+    </message>
+    <message>
+        <source>无效字符记录</source>
+        <translation>Invalid string record</translation>
+    </message>
+    <message>
+        <source>不支持 .xlsb (Excel 二进制工作簿) 格式，请在 Excel 中另存为 .xlsx 后再打开</source>
+        <translation>The .xlsb (Excel binary workbook) format is not supported; save it as .xlsx in Excel first, then open it</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TCompareOptionsUi</name>
