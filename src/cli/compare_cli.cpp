@@ -545,11 +545,12 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
         char date[32];
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
         run.Run(request, defaults, configName, configId, date);
-    } catch (const EFileError& e) {
-        ui.ShowMessage(e.what());
-        return 1;
     } catch (const ESheetPairs& e) {
         ui.ShowMessage(e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        // As the window's "比较整个工作簿" says it.
+        ui.ShowMessage(FailureMessage(e));
         return 1;
     }
     const auto compared = Clock::now();
