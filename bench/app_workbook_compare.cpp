@@ -3,6 +3,8 @@
 // iteration starts the whole-workbook run, then the four others, so that both see the same load of
 // the machine). The benchmark's (manual) time is the whole-workbook run's wall time; four_s is the
 // four runs' wall time together, ratio the one over the other.
+// BM_WorkbookRunNotingChanges times the same run in the process with and without the window's noting
+// of changed workbooks.
 // Run from the build's bin directory (it needs pelsora-cli and baseset.con next to it).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -14,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "app/workbook_run.h"
 #include "cli_process.h"
+#include "compare/settings_record.h"
+#include "griddoc/settings_template.h"
 #include "platform/codepage.h"
 #include "xlsx/grid_entry.h"
 
@@ -127,6 +132,33 @@ BENCHMARK(BM_WholeWorkbookBesideFourSheetRuns)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5);
+
+// The same whole-workbook run in the process, as "比较整个工作簿" runs it: without (0) and with (1) the
+// copy of each sheet pair by which the window tells which workbook the run changed.
+void BM_WorkbookRunNotingChanges(benchmark::State& state) {
+    Fixture& f = Data();
+    TDezeDataGrid set;
+    BuildSettingsTemplate(set);
+    TNumberReader numbers;
+    const TSettingsRecord defaults = ReadSettingsRecord(set, numbers);
+    TWorkbookRequest request;
+    request.Compare.File1 = f.file1;
+    request.Compare.File2 = f.file2;
+    request.Compare.Key = TQuickRequest::TKey::Columns;
+    request.Compare.KeyColumns = {"编号"};
+    for (auto _ : state) {
+        TWorkbookRun run;
+        run.SetChangesNoted(state.range(0) != 0);
+        run.Run(request, defaults, "bench", "-", "2026-01-01 00:00:00");
+        benchmark::DoNotOptimize(run.Changed(Pane::File1));
+    }
+}
+BENCHMARK(BM_WorkbookRunNotingChanges)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace
 

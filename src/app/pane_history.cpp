@@ -81,6 +81,11 @@ void TPaneHistory::Edited(Pane p) {
     steps_.clear();
 }
 
+void TPaneHistory::Replaced(Pane p) {
+    ++revision_[PaneIndex(p)];
+    steps_.clear();
+}
+
 // The whole pane is kept: a comparison touches cells anywhere in its row ranges and appends rows, and a
 // pruning deletes rows anywhere, so a copy is the one record of "what it changed" that stays simple and
 // exact.

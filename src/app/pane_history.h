@@ -62,6 +62,9 @@ class TPaneHistory {
     // A cell of the pane was edited in place: the pane differs from its file, and the kept copies no
     // longer lead back to what the person sees.
     void Edited(Pane p);
+    // The pane shows other content of the same files (another sheet pair of a workbook run): the kept
+    // copies no longer lead back to what the person sees; whether it differs from its file stays.
+    void Replaced(Pane p);
     // The pane was saved, or its changes were discarded: nothing is asked about it again.
     void Saved(Pane p) { modified_[PaneIndex(p)] = false; }
 

@@ -151,12 +151,15 @@ void TResultsCommands::PreviousDifference(Pane p) {
 
 void TResultsCommands::ExportReport() {
     wb_.Guard([&] {
-        if (!wb_.results_.Last()) {
+        // After "比较整个工作簿" the report covers every pair, whichever the panes show.
+        const bool workbooks = wb_.workbooks_.Active();
+        if (!workbooks && !wb_.results_.Last()) {
             ui_.ShowMessage(kMsgNoRun);
             return;
         }
-        std::optional<std::string> chosen = ui_.SaveFileDialog(
-            kReportDialogTitle, kReportFilter, SuggestedReportName(wb_.results_.Heading().File1));
+        const std::string file1 = workbooks ? wb_.workbooks_.File(Pane::File1) : wb_.results_.Heading().File1;
+        std::optional<std::string> chosen =
+            ui_.SaveFileDialog(kReportDialogTitle, kReportFilter, SuggestedReportName(file1));
         if (!chosen || chosen->empty())
             return;
         // A name without an extension gets the first of the filter's.
@@ -164,7 +167,10 @@ void TResultsCommands::ExportReport() {
         const size_t dot = chosen->find_last_of('.');
         if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
             *chosen += ".html";
-        wb_.results_.Export(*chosen);
+        if (workbooks)
+            wb_.workbooks_.ExportReport(*chosen);
+        else
+            wb_.results_.Export(*chosen);
         ui_.ShowMessage(ReportWrittenMessage(*chosen));
     });
 }

@@ -42,7 +42,8 @@ class TResultsCommands {
     void FindText(Pane p, const std::string& text);
     // "导出差异报告": asks for a file (suggested: beside file 1, named after it) and writes the last run's
     // report in the format of its extension (.html when none is given), then says where it wrote it.
-    // Every report names the files, sheets, configuration, options and time of the run at its top.
+    // Every report names the files, sheets, configuration, options and time of the run at its top. After
+    // "比较整个工作簿" it is the report of the whole run: every pair and the sheets without a partner.
     void ExportReport();
     void ExportReport(const std::string& file);
     // "采用对方的值": the current cell of the pane takes the value and the number format of the cell of

@@ -345,7 +345,12 @@ TUnmatchedHandling TSettingsCommands::UnmatchedRows(bool markedOnly) const {
     TDezeDataGrid& set = set_;
     TKeyedSettings s;
     s.Colors.NoPartner = set.Cells(kSetColFirst, kSetRowNoPartnerColor).Color();
-    if (set.RowCount() > kSetFirstPairRow) {
+    if (wb_.workbooks_.Setup()) {
+        // "比较整个工作簿" sets every pair up with pairs of its own, all of one action.
+        TColumnPair every;
+        every.Action = std::u16string(kActionColor1);
+        s.Pairs.push_back(std::move(every));
+    } else if (set.RowCount() > kSetFirstPairRow) {
         TColumnPair first;
         first.Action = set.Cells(kPairColAction, kSetFirstPairRow).AsString();
         s.Pairs.push_back(std::move(first));

@@ -62,7 +62,8 @@ class TSettingsCommands {
     bool UnmatchedMarkedOnly() const;
     void SetUnmatchedMarkedOnly(bool markedOnly);
     // What a keyed run of the settings sheet as it stands does with the rows without a partner, were
-    // they marked only (markedOnly) or not.
+    // they marked only (markedOnly) or not; under a configuration of whole workbooks, what its runs do
+    // (their pairs have the action "文件1设置颜色").
     TUnmatchedHandling UnmatchedRows(bool markedOnly) const;
 
     // ---- for the other command groups ----

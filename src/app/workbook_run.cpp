@@ -4,9 +4,11 @@
 #include <exception>
 #include <thread>
 
+#include "app/pane_history.h"
 #include "app/run_partners.h"
 #include "compare/compare_command.h"
 #include "compare/settings_record.h"
+#include "compare/title_row.h"
 #include "platform/codepage.h"
 
 namespace pelsora {
@@ -50,6 +52,11 @@ std::vector<std::string> Names(const std::vector<TWorkbookSheet>& sheets, std::v
     return names;
 }
 
+// A sheet whose title row is not empty and holds no titles.
+bool WithoutTitles(const TDezeDataGrid& g, int titleRow) {
+    return RowHasCells(g, titleRow) && !IsTitleRow(g, titleRow);
+}
+
 }  // namespace
 
 std::string CountsLine(const TRunSummary& summary) {
@@ -64,7 +71,9 @@ std::string CountsLine(const TRunSummary& summary) {
 
 void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& defaults,
                        const std::string& configName, const std::string& configId, const std::string& date) {
+    const bool noted = changesNoted_;
     *this = {};
+    changesNoted_ = noted;
     files_ = {request.Compare.File1, request.Compare.File2};
     // Both workbooks are read at the same time, each once.
     TOpened opened1, opened2;
@@ -99,14 +108,24 @@ void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& d
                        date};
         TDezeDataGrid& excel1 = *sheets_[0][static_cast<size_t>(pair.Sheet1)].Grid;
         TDezeDataGrid& excel2 = *sheets_[1][static_cast<size_t>(pair.Sheet2)].Grid;
+        TQuickRequest compare = request.Compare;
+        if (compare.Key == TQuickRequest::TKey::Auto &&
+            (WithoutTitles(excel1, compare.HeaderRow) || WithoutTitles(excel2, compare.HeaderRow))) {
+            // No titles to take a key from or to pair columns by: cell by cell from the first row.
+            compare.Key = TQuickRequest::TKey::None;
+            compare.HeaderRow = 0;
+            compare.Pairs.clear();
+            compare.Action.clear();
+            run.CellByCell = true;
+        }
         TQuickOutcome outcome;
         try {
-            outcome = BuildQuickSettings(excel1, excel2, request.Compare, defaults);
+            outcome = BuildQuickSettings(excel1, excel2, compare, defaults);
         } catch (const EQuickSetup& e) {
             run.Message = e.what();
             continue;
         }
-        run.KeyDescription = outcome.KeyDescription;
+        run.KeyDescription = run.CellByCell ? std::string(kMsgNoTitleRow) : outcome.KeyDescription;
         run.UnpairedTitles = outcome.UnpairedTitles;
         TSettingsRecord& r = outcome.Settings;
         r.alignment = request.Alignment;
@@ -121,8 +140,18 @@ void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& d
         auto record = std::make_shared<TRunRecord>();
         TRunPartnerListener listener(*record);
         TSilentProgress progress;
+        // What the sheets were before their comparison, to tell whether it changed them.
+        std::array<std::unique_ptr<TDezeDataGrid>, 2> before;
+        if (changesNoted_)
+            for (size_t i = 0; i < 2; ++i) {
+                before[i] = std::make_unique<TDezeDataGrid>();
+                before[i]->AssignContent(i == 0 ? excel1 : excel2);
+            }
         run.Message = RunCompareCommand({configId.empty() ? std::string("-") : configId}, setup, excel1,
                                         excel2, progress, &listener);
+        if (changesNoted_)
+            for (size_t i = 0; i < 2; ++i)
+                changed_[i] = changed_[i] || !SamePaneContent(i == 0 ? excel1 : excel2, *before[i]);
         if (record->Heard()) {
             record->KeepUnmatchedRowTexts(excel1, excel2);
             run.Record = std::move(record);

@@ -33,7 +33,12 @@ struct TSheetPairRun {
     // why: no key found, a key column missing, a settings fault).
     std::shared_ptr<const TRunRecord> Record;
     std::string Message;
-    std::string KeyDescription;  // the suggested key, when one was suggested
+    // The suggested key, when one was suggested, or kMsgNoTitleRow when the pair was compared cell by
+    // cell.
+    std::string KeyDescription;
+    // The key was to be suggested, but a sheet's title row holds no titles (IsTitleRow): the used ranges
+    // were compared as regions from their first row.
+    bool CellByCell = false;
     std::string UnpairedTitles;  // the titles left without a partner
     TReportHeading Heading;      // the files, the pair's sheets, the configuration, the time
     // (file 1 row, file 2 row) of every pair of rows the comparison matched.
@@ -54,6 +59,11 @@ class TWorkbookRun {
     // cannot be made.
     void Run(const TWorkbookRequest& request, const TSettingsRecord& defaults, const std::string& configName,
              const std::string& configId, const std::string& date);
+    // Whether Run notes which workbook its comparisons changed (Changed); off, a run copies no sheet.
+    void SetChangesNoted(bool noted) { changesNoted_ = noted; }
+    // A comparison of the run changed a sheet of the pane's workbook (marks, values, appended rows), as
+    // far as Run noted it; true when it noted nothing.
+    bool Changed(Pane p) const { return !changesNoted_ || changed_[PaneIndex(p)]; }
 
     bool Ran() const { return ran_; }
     const std::string& File(Pane p) const { return files_[PaneIndex(p)]; }
@@ -86,12 +96,18 @@ class TWorkbookRun {
 
   private:
     bool ran_ = false;
+    bool changesNoted_ = false;
+    std::array<bool, 2> changed_{};
     std::array<std::string, 2> files_;
     std::array<std::vector<TWorkbookSheet>, 2> sheets_;
     std::array<TPaneSource, 2> sources_;
     std::vector<TSheetPairRun> pairs_;
     TSheetPairing pairing_;
 };
+
+// Said of a pair compared cell by cell because a sheet has no title row.
+inline constexpr const char* kMsgNoTitleRow =
+    "没有标题行（标题行中没有文字标题，或标题又作为数据出现），已按区域逐格比较整个已用范围";
 
 // The one line of a run's counts that pelsora-cli prints: "differences: 3 cells in 2 rows, 1 only in
 // file 1, ...".

@@ -1,6 +1,7 @@
 // "比较整个工作簿": the workbook run in the window.
 #include "app/workbook_session.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "app/noise_hint.h"
@@ -47,6 +48,7 @@ void TWorkbookSession::Compare() {
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
 
         auto run = std::make_unique<TWorkbookRun>();
+        run->SetChangesNoted(true);
         try {
             run->Run(request, defaults, wb.state_.ConfigName, wb.state_.ConId, date);
         } catch (const ESheetPairs& e) {
@@ -61,12 +63,23 @@ void TWorkbookSession::Compare() {
         } else {
             resultsBefore_ = wb.results_.State();
             modifiedBefore_ = {wb.history_.Modified(Pane::File1), wb.history_.Modified(Pane::File2)};
+            sheetsBefore_ = {wb.state_.SheetNo1, wb.state_.SheetNo2};
         }
         run_ = std::move(run);
         shown_ = -1;
         if (!run_->Pairs().empty())
             ChoosePair(0);
-        else
+        // The panes show the run's sheets: a pane differs from its file when the run changed a sheet of
+        // it. Steps kept for the sheets shown before cannot be undone into them.
+        for (Pane p : {Pane::File1, Pane::File2}) {
+            wb.history_.Replaced(p);
+            if (run_->Changed(p))
+                wb.history_.Edited(p);
+            else
+                wb.history_.Saved(p);
+        }
+        undoLevels_ = wb.history_.UndoLevels();
+        if (run_->Pairs().empty())
             wb.ui_.ShowMessage(kMsgNoPair);
         wb.ui_.StateChanged();
         wb.ui_.ShowSummary();
@@ -116,6 +129,30 @@ std::vector<std::string> TWorkbookSession::ListLines() const {
     return lines;
 }
 
+std::vector<std::string> TWorkbookSession::OnlyIn(Pane p) const {
+    return run_ ? run_->OnlyIn(p) : std::vector<std::string>();
+}
+
+void TWorkbookSession::PairSheets(const std::string& sheet1, const std::string& sheet2) {
+    Workbench& wb = wb_;
+    wb.Guard([&] {
+        if (!run_ || !setup_)
+            return;
+        const std::vector<std::string> only1 = run_->OnlyIn(Pane::File1), only2 = run_->OnlyIn(Pane::File2);
+        if (std::find(only1.begin(), only1.end(), sheet1) == only1.end() ||
+            std::find(only2.begin(), only2.end(), sheet2) == only2.end())
+            return;
+        setup_->sheetPairs.emplace_back(sheet1, sheet2);
+        Compare();
+        if (!run_)
+            return;
+        for (size_t i = 0; i < run_->Pairs().size(); ++i)
+            if (run_->SheetName(Pane::File1, run_->Pairs()[i].Sheet1) == sheet1)
+                ChoosePair(static_cast<int>(i));
+        wb.ui_.StateChanged();
+    });
+}
+
 void TWorkbookSession::SwapShown() {
     if (!run_ || shown_ < 0)
         return;
@@ -135,10 +172,10 @@ void TWorkbookSession::ChoosePair(int index) {
         wb.Grid(Pane::File1).SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
         wb.Grid(Pane::File2).SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
         shown_ = index;
-        // The panes hold other sheets now, not saved: steps kept for the sheets shown before could not
-        // be undone into them.
-        wb.history_.Edited(Pane::File1);
-        wb.history_.Edited(Pane::File2);
+        // The panes hold other sheets of the same workbooks now: steps kept for the sheets shown before
+        // could not be undone into them. Whether a workbook differs from its file stays as it was.
+        wb.history_.Replaced(Pane::File1);
+        wb.history_.Replaced(Pane::File2);
         undoLevels_ = wb.history_.UndoLevels();
         wb.state_.SheetNo1 = pair.Sheet1;
         wb.state_.SheetNo2 = pair.Sheet2;
@@ -206,6 +243,8 @@ std::string TWorkbookSession::SummaryText() const {
         text += "差异处数 " + std::to_string(s.Stops()) + "，差异单元格 " + std::to_string(s.DifferentCells) +
                 "，文件1中无对应 " + std::to_string(s.OnlyIn1) + " 行，文件2中无对应 " +
                 std::to_string(s.OnlyIn2) + " 行\n";
+        if (pair.CellByCell)
+            text += PairName(*run_, pair) + "：" + kMsgNoTitleRow + "\n";
     }
     text += "只在文件1中的工作表：" + Names(run_->OnlyIn(Pane::File1)) + "\n";
     text += "只在文件2中的工作表：" + Names(run_->OnlyIn(Pane::File2)) + "\n";
@@ -302,7 +341,11 @@ void TWorkbookSession::Undo() {
     }
     wb.results_.Restore(resultsBefore_);
     wb.partners_.Forget();
+    // The sheet boxes name the sheets the panes show again.
+    wb.state_.SheetNo1 = sheetsBefore_[0];
+    wb.state_.SheetNo2 = sheetsBefore_[1];
     run_.reset();
+    shown_ = -1;
     wb.Results().ShowResultsStatus();
 }
 

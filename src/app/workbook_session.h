@@ -35,10 +35,17 @@ class TWorkbookSession {
     int ShownPair() const { return shown_; }
     // Shows the pair (an index into the run's pairs) in both panes, with its marks, summary and stops.
     void ChoosePair(int pair);
+    // The names of the sheets of the pane's workbook that the run left without a partner, as the list
+    // shows them after the pairs (file 1's first).
+    std::vector<std::string> OnlyIn(Pane p) const;
+    // "与…配对": pairs a sheet of file 1 without a partner with one of file 2 without a partner, keeps the
+    // pair in the configuration of whole workbooks (saved with it) and runs again, showing the new pair.
+    void PairSheets(const std::string& sheet1, const std::string& sheet2);
     // "下一处差异" over the run: the next stop of the shown pair, after its last one the first stop of
     // the next pair with differences.
     void NextDifference(Pane p);
-    // The summary: a line per pair, the sheets without a partner and the total.
+    // The summary: a line per pair (and one more for a pair compared cell by cell for want of a title
+    // row), the sheets without a partner and the total.
     std::string SummaryText() const;
     // Saves the pane's whole workbook: every sheet in order and under its name, the compared ones with
     // their marks. Without a run, the sheet the pane shows and every other sheet of its file as it is.
@@ -47,8 +54,10 @@ class TWorkbookSession {
     // is given; a workbook from a format that is only read is offered as .xlsx). "另存文件" saves the whole
     // workbook after a run, only the pane's sheet otherwise.
     void SaveWorkbookAs(Pane p);
-    // The run's report (every pair).
+    // The run's report (every pair, the sheets without a partner).
     void ExportReport(const std::string& file) const;
+    // The file the run read for the pane; empty without a run.
+    std::string File(Pane p) const { return run_ ? run_->File(p) : std::string(); }
     // Undo takes the run back while no later step (a pruning, an adopted value) waits before it: the
     // panes show what they showed before it, the results are those of before.
     bool CanUndo() const;
@@ -77,6 +86,7 @@ class TWorkbookSession {
     TRunResults::TState resultsBefore_;
     size_t undoLevels_ = 0;                 // the pane history's steps when the shown pair was shown
     std::array<bool, 2> modifiedBefore_{};  // the panes differed from their files before the run
+    std::array<double, 2> sheetsBefore_{};  // the sheet boxes before the run
 };
 
 }  // namespace pelsora

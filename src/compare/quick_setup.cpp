@@ -11,6 +11,7 @@
 #include "compare/settings_cells.h"
 #include "platform/codepage.h"
 #include "platform/column_letters.h"
+#include "platform/number_grammar.h"
 #include "platform/number_text.h"
 
 namespace pelsora {
@@ -380,6 +381,38 @@ std::optional<int32_t> FindColumn(const TDezeDataGrid& g, int titleRow, std::u16
     return static_cast<int32_t>(col);
 }
 
+namespace {
+
+// An amount, a price or a running balance: every filled cell of the column in the rows first..last is
+// a number (or a text that reads as one, "6,075.72"), at least one with a fractional part. Such a
+// column is often unique, a bank export's balance always, yet it names no row: the next month's
+// balances are all new, and two files that differ by one transaction differ in every balance after it.
+bool IsMeasureColumn(const TDezeDataGrid& g, int32_t col, int first, int last) {
+    bool fraction = false;
+    std::u16string scratch;
+    for (int r = first; r <= last; ++r) {
+        const TZcCell* cell = g.CellAt(col, r);
+        if (!cell || cell->ValueType() == zvtNull)
+            continue;
+        double value = 0;
+        if (cell->ValueType() == zvtNumber || cell->ValueType() == zvtInteger) {
+            value = cell->AsFloat();
+        } else {
+            const std::u16string_view text = CellText(g, col, r, scratch);
+            if (text.empty())
+                continue;
+            const std::optional<double> read = ReadOptionNumber(text);
+            if (!read)
+                return false;
+            value = *read;
+        }
+        fraction = fraction || (std::isfinite(value) && value != std::trunc(value));
+    }
+    return fraction;
+}
+
+}  // namespace
+
 TKeySuggestion SuggestKey(const TDezeDataGrid& g1, int first1, int last1, const TDezeDataGrid& g2, int first2,
                           int last2, std::span<const TTitlePair> pairs, const TCompareOptions& options) {
     TCellHasher hasher(options);
@@ -390,9 +423,11 @@ TKeySuggestion SuggestKey(const TDezeDataGrid& g1, int first1, int last1, const 
         return out;
 
     TKeyTable table1, table2;
-    std::vector<bool> unique(pairs.size());
-    for (size_t k = 0; k < pairs.size(); ++k)
-        unique[k] = table1.Fill(Keys(s1, k, k)) && table2.Fill(Keys(s2, k, k));
+    std::vector<bool> unique(pairs.size()), measure(pairs.size());
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        measure[k] = IsMeasureColumn(g1, pairs[k].Col1, s1.First, s1.First + s1.Rows - 1);
+        unique[k] = !measure[k] && table1.Fill(Keys(s1, k, k)) && table2.Fill(Keys(s2, k, k));
+    }
 
     TScorer scorer(s1, s2, pairs, options);
     auto weigh = [&](size_t a, size_t b) {
@@ -407,7 +442,8 @@ TKeySuggestion SuggestKey(const TDezeDataGrid& g1, int first1, int last1, const 
         if (unique[k])
             weigh(k, k);
         const size_t n = k + 1;
-        if (n < pairs.size() && pairs[n].Col1 == pairs[k].Col1 + 1 && !unique[k] && !unique[n])
+        if (n < pairs.size() && pairs[n].Col1 == pairs[k].Col1 + 1 && !unique[k] && !unique[n] &&
+            !measure[k] && !measure[n])
             weigh(k, n);
     }
     for (const TKeyCandidate& c : out.Candidates)

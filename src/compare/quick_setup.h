@@ -55,7 +55,9 @@ struct TKeyCandidate {
 struct TKeySuggestion {
     // Every key that is non-empty and unique in the compared rows of both files, in file 1 column
     // order (a column before the adjacent pair that starts at it). Two columns are weighed together
-    // only when neither of them is such a key alone.
+    // only when neither of them is such a key alone. A column of amounts (every filled cell of file 1
+    // a number, one at least with a fractional part: a price, a running balance) is never part of a
+    // key.
     std::vector<TKeyCandidate> Candidates;
     // The candidate whose matched rows agree on the most paired cells; ties go to fewer rows without a
     // partner, then to the leftmost. nullopt when there is no candidate.

@@ -479,7 +479,7 @@ void WriteFormula(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const TZcCell& ce
         std::u16string_view view = cell.TextView();
         if (view.size() > kMaxStringLength)
             view = view.substr(0, kMaxStringLength);
-        result = Utf16ToUtf8(EscapeXlsxText(view));
+        result = Utf16ToUtf8(EscapeXlsxText(view, true));  // libxlsxwriter escapes no control here
     }
     Check(worksheet_write_formula_str(ws, r, c, formula.c_str(), format, result.c_str()));
 }

@@ -535,3 +535,140 @@ TEST(SaveWholeWorkbook, NothingOpenIsToldAndAsksNothing) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the run in the window
+
+namespace {
+
+class WorkbookWindow : public ::testing::Test {
+  protected:
+    void SetUp() override { wb.Settings().ResetSettings(); }
+    void Open(const char* file1, const char* file2) {
+        wb.SetFileName(Pane::File1, DataFile(file1));
+        wb.SetFileName(Pane::File2, DataFile(file2));
+        ASSERT_TRUE(wb.Panes().LoadWorkbook(Pane::File1, wb.State().FileName1, 0));
+        ASSERT_TRUE(wb.Panes().LoadWorkbook(Pane::File2, wb.State().FileName2, 0));
+    }
+    test::TempDir dir;
+    ScriptedUi ui;
+    Workbench wb{ui, TemplateDir()};
+};
+
+// "导出差异报告" after "比较整个工作簿" writes the report of the whole run, whichever pair is shown: every
+// pair as --all-sheets reports it and the sheets without a partner.
+TEST_F(WorkbookWindow, TheExportedReportHoldsEveryPair) {
+    Open("app/books_old.xlsx", "app/books_new.xlsx");
+    wb.Workbooks().Compare();
+    ASSERT_TRUE(wb.Workbooks().Active());
+    wb.Workbooks().ChoosePair(2);
+    const std::string report = dir.File("report.json"), cli = dir.File("cli.json");
+    ui.FileAnswers = {report};
+    wb.Results().ExportReport();
+    ASSERT_EQ(ui.SavePresets.size(), 1u);
+    EXPECT_EQ(ui.SavePresets[0], SuggestedReportName(wb.State().FileName1));
+    EXPECT_EQ(ui.Messages.back(), ReportWrittenMessage(report));
+    ASSERT_EQ(RunCompare({DataFile("app/books_old.xlsx"), DataFile("app/books_new.xlsx"), "--all-sheets",
+                          "--key", "auto", "--report", cli})
+                  .exit,
+              0);
+    const Json window = ReadJson(report), whole = ReadJson(cli);
+    ASSERT_EQ(window["sheets"].size(), 4u);
+    EXPECT_EQ(window["sheetsOnlyIn1"], Json::array({"旧表"}));
+    EXPECT_EQ(window["sheetsOnlyIn2"], Json::array({"新表"}));
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(window["sheets"][i]["differences"], whole["sheets"][i]["differences"]) << i;
+        EXPECT_EQ(Counts(window["sheets"][i]["summary"]), Counts(whole["sheets"][i]["summary"])) << i;
+    }
+}
+
+// Choosing a pair changes no file: only the workbook the run marked differs from its file, and opening
+// another file in pane 2 asks nothing. Undo names the sheets the panes show again in the sheet boxes.
+TEST_F(WorkbookWindow, ChoosingAPairChangesNoFileAndUndoNamesTheSheetsShown) {
+    Open("app/books_old.xlsx", "app/books_new.xlsx");
+    wb.Panes().ChooseSheet(Pane::File1, 2);
+    ASSERT_EQ(wb.State().SheetNo1, 2);
+    ASSERT_EQ(wb.State().SheetNo2, 0);
+    wb.Workbooks().Compare();
+    ASSERT_TRUE(wb.Workbooks().Active());
+    for (int pair : {1, 3, 0}) {
+        SCOPED_TRACE(pair);
+        wb.Workbooks().ChoosePair(pair);
+        EXPECT_TRUE(wb.Panes().PaneModified(Pane::File1)) << "file 1's sheets are marked";
+        EXPECT_FALSE(wb.Panes().PaneModified(Pane::File2));
+    }
+    EXPECT_EQ(wb.State().SheetNo2, 2) << "库存 of file 2";
+    wb.Results().Undo();
+    EXPECT_FALSE(wb.Workbooks().Active());
+    EXPECT_EQ(wb.State().SheetNo1, 2);
+    EXPECT_EQ(wb.State().SheetNo2, 0);
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 1).AsString(), u"供应商") << "采购 of file 1 again";
+
+    wb.Workbooks().Compare();
+    wb.Workbooks().ChoosePair(1);
+    wb.Panes().OpenFileInPane(Pane::File2, DataFile("app/books_old.xlsx"));
+    EXPECT_TRUE(ui.Questions.empty()) << ui.Questions.front();
+    EXPECT_EQ(wb.State().FileName2, DataFile("app/books_old.xlsx"));
+}
+
+// The choice for rows without a partner ("只标色") is offered under a configuration of whole workbooks
+// and applies to its runs: file 2's unmatched rows are marked there, none appended to file 1.
+TEST_F(WorkbookWindow, TheUnmatchedRowChoiceAppliesToWorkbookRuns) {
+    Open("app/books_old.xlsx", "app/books_new.xlsx");
+    wb.Workbooks().Compare();
+    const TUnmatchedHandling offered = wb.Settings().UnmatchedRows(false);
+    EXPECT_TRUE(offered.AppendTo1);
+    EXPECT_TRUE(offered.Mark1);
+    const TRunSummary appended = wb.Results().LastRun()->Summary();
+    ASSERT_GT(appended.AppendedTo1, 0);
+    EXPECT_FALSE(wb.Panes().PaneModified(Pane::File2));
+
+    wb.Settings().SetUnmatchedMarkedOnly(true);
+    wb.Workbooks().Compare();
+    const TRunSummary marked = wb.Results().LastRun()->Summary();
+    EXPECT_EQ(marked.AppendedTo1, 0);
+    EXPECT_EQ(marked.OnlyIn2, appended.OnlyIn2);
+    EXPECT_TRUE(wb.Panes().PaneModified(Pane::File2)) << "file 2's unmatched rows are marked";
+}
+
+// A sheet without a title row is compared cell by cell from its first row, in the window and by
+// --all-sheets --key auto; the summary and the lines of pelsora-cli say so. The sheet with titles is
+// compared by its suggested key as before (tests/data/gen/make_titleless_books.py).
+TEST_F(WorkbookWindow, ASheetWithoutTitlesIsComparedCellByCell) {
+    Open("app/titleless_1.xlsx", "app/titleless_2.xlsx");
+    wb.Workbooks().Compare();
+    ASSERT_TRUE(wb.Workbooks().Active());
+    const TRunRecord* numbers = wb.Results().LastRun();
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(numbers->Summary().DifferentCells, 2);
+    const TColor differ = wb.SettingsGrid().Cells(kSetColFirst, kSetRowDifferColor).Color();
+    EXPECT_EQ(wb.Grid(Pane::File1).CellColor(2, 1), differ) << "row 1, column B";
+    EXPECT_EQ(wb.Grid(Pane::File1).CellColor(3, 3), differ);
+    const std::string summary = wb.Results().SummaryText();
+    EXPECT_NE(summary.find(std::string("数量 = 数量：") + kMsgNoTitleRow), std::string::npos) << summary;
+    EXPECT_NE(summary.find(std::string("重复 = 重复：") + kMsgNoTitleRow), std::string::npos) << summary;
+    EXPECT_EQ(summary.find(std::string("清单 = 清单：") + kMsgNoTitleRow), std::string::npos) << summary;
+
+    const std::string report = dir.File("all.json");
+    const CompareRun r = RunCompare({DataFile("app/titleless_1.xlsx"), DataFile("app/titleless_2.xlsx"),
+                                     "--all-sheets", "--key", "auto", "--report", report});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const Json whole = ReadJson(report);
+    ASSERT_EQ(whole["sheets"].size(), 3u);
+    struct Want {
+        const char* mode;
+        std::vector<std::pair<int, std::string>> cells;  // row, column of file 1
+    } want[] = {{"region", {{1, "B"}, {3, "C"}}}, {"keyed", {{3, "C"}}}, {"region", {{2, "B"}}}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Json& sheet = whole["sheets"][i];
+        EXPECT_EQ(sheet["summary"]["mode"], want[i].mode);
+        std::vector<std::pair<int, std::string>> cells;
+        for (const Json& d : sheet["differences"])
+            cells.emplace_back(d["row1"].get<int>(), d["col1"].get<std::string>());
+        EXPECT_EQ(cells, want[i].cells);
+    }
+    EXPECT_NE(r.out.find(std::string("sheet 数量 = 数量: ")), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("  ") + kMsgNoTitleRow + "\nsheet 清单"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "compare/compare_fixture.h"
 #include "compare/compare_options.h"
 #include "compare/quick_setup.h"
+#include "platform/number_grammar.h"
 #include "platform/number_text.h"
 
 namespace pelsora {
@@ -129,6 +130,22 @@ TEST(KeySuggestion, TheKeyUnderWhichMatchedRowsAgreeMost) {
          {{u"甲", u"乙"}, {u"b", u"y"}, {u"a", u"x"}},
          TKeyCandidate{1, 0, 1, 0, 2, 4, 0},
          2},
+        {"amounts and a running balance are no key: the date and the text together are",
+         {{u"交易日期", u"摘要", u"金额", u"余额"},
+          {u"2024-01-01", u"工资", u"5,000.25", u"15,000.50"},
+          {u"2024-01-01", u"房租", u"-3,000.10", u"12,000.40"},
+          {u"2024-01-02", u"工资", u"200.40", u"12,200.80"}},
+         {{u"交易日期", u"摘要", u"金额", u"余额"},
+          {u"2024-01-01", u"房租", u"-3,000.10", u"12,000.40"},
+          {u"2024-01-01", u"工资", u"5,000.25", u"15,000.50"},
+          {u"2024-01-02", u"工资", u"250.40", u"12,250.80"}},
+         TKeyCandidate{1, 2, 1, 2, 3, 10, 0},
+         1},
+        {"a balance is no key even where no other column is",
+         {{u"摘要", u"余额"}, {u"工资", u"100.5"}, {u"工资", u"200"}},
+         {{u"摘要", u"余额"}, {u"工资", u"100.5"}, {u"工资", u"200"}},
+         std::nullopt,
+         0},
         {"no possible key: duplicates and an empty cell",
          {{u"部门", u"姓名"}, {u"销售", u"王"}, {u"销售", u""}},
          {{u"部门", u"姓名"}, {u"销售", u"王"}, {u"财务", u"王"}},
@@ -268,14 +285,31 @@ TKeySuggestion LiteralSuggestion(const TDezeDataGrid& g1, int f1, int l1, const 
             (c.CellsEqual == out.Best->CellsEqual && c.Unmatched < out.Best->Unmatched))
             out.Best = c;
     };
-    std::vector<bool> alone(pairs.size());
-    for (size_t k = 0; k < pairs.size(); ++k)
-        alone[k] = unique(g1, true, f1, l1, {k}) && unique(g2, false, f2, l2, {k});
+    // Amounts: every filled cell of file 1 a number, one with a fraction.
+    auto measure = [&](size_t k) {
+        bool fraction = false;
+        for (int r = f1; r <= l1; ++r) {
+            const std::u16string t = Text(g1, pairs[k].Col1, r);
+            if (t.empty())
+                continue;
+            const std::optional<double> v = ReadOptionNumber(t);
+            if (!v)
+                return false;
+            fraction = fraction || *v != std::trunc(*v);
+        }
+        return fraction;
+    };
+    std::vector<bool> alone(pairs.size()), amounts(pairs.size());
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        amounts[k] = measure(k);
+        alone[k] = !amounts[k] && unique(g1, true, f1, l1, {k}) && unique(g2, false, f2, l2, {k});
+    }
     for (size_t k = 0; k < pairs.size(); ++k) {
         if (alone[k])
             weigh({k});
         if (k + 1 < pairs.size() && pairs[k + 1].Col1 == pairs[k].Col1 + 1 && !alone[k] && !alone[k + 1] &&
-            unique(g1, true, f1, l1, {k, k + 1}) && unique(g2, false, f2, l2, {k, k + 1}))
+            !amounts[k] && !amounts[k + 1] && unique(g1, true, f1, l1, {k, k + 1}) &&
+            unique(g2, false, f2, l2, {k, k + 1}))
             weigh({k, k + 1});
     }
     return out;
@@ -285,8 +319,8 @@ TEST(KeySuggestion, HashedSuggestionIsTheLiteralOneOnRandomPanes) {
     std::mt19937 rng(23);
     // Few values, so that columns are unique now and then; numbers and texts that spell the same,
     // letter case, full-width forms and spaces, so that the options matter.
-    const std::u16string texts[] = {u"a",   u"A", u"ａ", u"a ", u"b", u"1",
-                                    u"1.0", u"c", u"",   u"d",  u"e", u"f"};
+    const std::u16string texts[] = {u"a", u"A", u"ａ", u"a ", u"b", u"1",  u"1.0",
+                                    u"c", u"",  u"d",  u"e",  u"f", u"2.5"};
     for (int round = 0; round < 400; ++round) {
         TDezeDataGrid g1, g2;
         const int cols = 2 + static_cast<int>(rng() % 4);

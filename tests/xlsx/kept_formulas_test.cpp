@@ -100,16 +100,16 @@ TEST(XlsxKeptFormulas, ChangedCellsAreSavedAsValuesAndLostFormulasAreNamed) {
     EXPECT_EQ(back.FormulaText(3, 3), u"=A3*B3");
 }
 
-// A formula whose strings hold characters XML cannot carry (a control character from an .xls string)
-// or a text that reads as the format's escape is saved with the format's escapes and read back as it
-// was, cached or not.
+// A formula whose strings or cached text hold characters XML cannot carry (a control character from an
+// .xls string) or a text that reads as the format's escape is saved with the format's escapes and read
+// back as it was, cached or not.
 TEST(XlsxKeptFormulas, TextsXmlCannotCarryComeBack) {
     const std::u16string texts[] = {u"=\"a\x03b\"&A1", u"=\"_x0041_\"&\"\x01\"", u"=\"tab\tline\nend\""};
     TDezeDataGrid grid;
     grid.SetRowCount(3);
     grid.SetColCount(4);
     for (int i = 0; i < 3; ++i) {
-        grid.Cells(1, i + 1).SetAsString(u"cached");
+        grid.Cells(1, i + 1).SetAsString(u"cached\x10\t");
         grid.SetCellFormula(1, i + 1, TZcFormula{.Text = texts[i]});
         grid.Cells(2, i + 1).SetValue(TZcValue::FromFormula(texts[i]));  // no cached result
     }
@@ -121,7 +121,7 @@ TEST(XlsxKeptFormulas, TextsXmlCannotCarryComeBack) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(back.FormulaText(1, i + 1), texts[i]);
-        EXPECT_EQ(back.Cells(1, i + 1).AsString(), u"cached");
+        EXPECT_EQ(back.Cells(1, i + 1).AsString(), u"cached\x10\t");
         EXPECT_EQ(back.Cells(2, i + 1).AsString(), texts[i]);
     }
 }

@@ -102,6 +102,9 @@ constexpr const char* kForms[] = {
     QT_TRANSLATE_NOOP("Engine", "%1：%2 处"),
     QT_TRANSLATE_NOOP("Engine", "%1：差异处数 %2，差异单元格 %3，文件1中无对应 %4 行，文件2中无对应 %5 行"),
     QT_TRANSLATE_NOOP("Engine", "合计：%1 对工作表，差异处数 %2"),
+    QT_TRANSLATE_NOOP(
+        "Engine",
+        "%1：没有标题行（标题行中没有文字标题，或标题又作为数据出现），已按区域逐格比较整个已用范围"),
 };
 
 // Forms whose parts are numbers only: their fixed text is too short to tell them from a longer line

@@ -5,6 +5,7 @@
 
 class QBoxLayout;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QSplitter;
 class QWidget;
@@ -13,7 +14,8 @@ namespace pelsora {
 
 // "比较整个工作簿": its button in the top row, and beside the panes the list of the run's sheet pairs
 // with their counts and the sheets without a partner. Choosing a pair shows it in the panes. The list
-// is shown while a run is.
+// is shown while a run is, wide enough for its lines. A sheet without a partner can be paired with one of
+// the other file from the list's context menu.
 class TWorkbookUi : public QObject {
     Q_OBJECT
   public:
@@ -21,6 +23,9 @@ class TWorkbookUi : public QObject {
 
     QPushButton* CompareWorkbooks = nullptr;  // "比较整个工作簿"
     QListWidget* PairList = nullptr;          // the sheet pairs, then the sheets without a partner
+    // The list's context menu on a sheet without a partner: one item "与文件2的“名称”配对" (or 文件1) per
+    // sheet of the other file without one.
+    QMenu* PairMenu = nullptr;
 
     // The button in the top panel's row, right after `after`.
     void PlaceButton(QBoxLayout* row, QWidget* after);
@@ -30,6 +35,13 @@ class TWorkbookUi : public QObject {
     void StateChanged();
 
   private:
+    // Fills PairMenu for the list's row; false when the row offers nothing to pair.
+    bool FillPairMenu(int row);
+    // Widens the shown list, taking from the part before it, until its longest line fits (a third of the
+    // splitter at most).
+    void FitList();
+
+    QSplitter* splitter_ = nullptr;
     Workbench& wb_;
     UiPort& ui_;
     bool filling_ = false;

@@ -630,6 +630,14 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>Total: %1 sheet pairs, %2 differences</translation>
     </message>
     <message>
+        <source>%1：没有标题行（标题行中没有文字标题，或标题又作为数据出现），已按区域逐格比较整个已用范围</source>
+        <translation>%1: no title row (the title row holds no text titles, or its titles recur as data); the used ranges were compared cell by cell as regions</translation>
+    </message>
+    <message>
+        <source>没有标题行（标题行中没有文字标题，或标题又作为数据出现），已按区域逐格比较整个已用范围</source>
+        <translation>No title row (the title row holds no text titles, or its titles recur as data); the used ranges were compared cell by cell as regions</translation>
+    </message>
+    <message>
         <source>比较方式</source>
         <translation>Compare mode</translation>
     </message>
@@ -1490,8 +1498,16 @@ File 2 formula: %2</translation>
         <translation>Compares the sheets of the same name in the two files pair by pair, and lists sheets without a partner</translation>
     </message>
     <message>
-        <source>工作表对及其差异处数；选择一对在两个窗格中显示</source>
-        <translation>Sheet pairs and their differences; choose a pair to show it in the two panes</translation>
+        <source>工作表对及其差异处数；选择一对在两个窗格中显示；在没有对应的工作表上点右键，可与另一文件的工作表配对</source>
+        <translation>Sheet pairs and their differences; choose a pair to show it in the two panes; right-click a sheet without a partner to pair it with a sheet of the other file</translation>
+    </message>
+    <message>
+        <source>与文件2的“%1”配对</source>
+        <translation>Pair with &quot;%1&quot; of file 2</translation>
+    </message>
+    <message>
+        <source>与文件1的“%1”配对</source>
+        <translation>Pair with &quot;%1&quot; of file 1</translation>
     </message>
 </context>
 </TS>
