@@ -51,7 +51,7 @@ bool TConfigCommands::OpenDatabase(const std::string& path) {
 
 ConfigDatabase& TConfigCommands::Db() {
     if (!wb_.db_)
-        throw EFileError("配置数据库没有打开！", TFileErrorKind::DatabaseDamaged);
+        throw EFileError(FileErrorText(TFileErrorKind::DatabaseNotOpen), TFileErrorKind::DatabaseNotOpen);
     return *wb_.db_;
 }
 

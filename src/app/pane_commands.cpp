@@ -160,7 +160,7 @@ void TPaneCommands::PasteText(Pane p, const std::string& text) {
 std::string TPaneCommands::ResolvePath(const std::string& path) const {
     if (path.empty() || path.front() == '/')
         return path;
-    return wb_.programDir_ + "/" + path;
+    return wb_.dataDir_ + "/" + path;
 }
 
 int TPaneCommands::SheetNumber(Pane p) const {

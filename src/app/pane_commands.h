@@ -27,10 +27,10 @@ class TPaneCommands {
     enum class TFailedOpen { KeepShown, Empty };
     // Fills a pane from a worksheet, read aside and shown once it has loaded; a failure shows
     // "打开文件错误！", the file name and why, and leaves the pane as onFailure says. A relative file
-    // name is taken relative to the program directory. False on failure.
+    // name is taken relative to the data folder. False on failure.
     bool LoadWorkbook(Pane p, const std::string& file, int sheet, TFailedOpen onFailure = TFailedOpen::Empty);
-    // A path as the program opens it: relative paths (the demo configuration's) lie in the program
-    // directory.
+    // A path as the program opens it: relative paths (the demo configuration's) lie in the data folder
+    // (DataFolders: the program's own folder when it runs from one, else the per-user folder).
     std::string ResolvePath(const std::string& path) const;
     // Another sheet chosen for a pane (the sheet list or the sheet number box): a pane that shows a
     // workbook opens the file of its name box again with that sheet; otherwise the number waits for

@@ -6,7 +6,7 @@
 namespace pelsora {
 
 // The files last opened into either pane, newest first, each once, at most kMax. Paths as the program
-// opened them (absolute; a relative path of a configuration is taken in the program directory).
+// opened them (absolute; a relative path of a configuration is taken in the data folder).
 class TRecentFiles {
   public:
     static constexpr size_t kMax = 8;

@@ -94,7 +94,7 @@ void TSettingsCommands::ResetSettings() {
 // directory finds it; the build puts it there. The program holds the same layout itself: when the file
 // is missing or cannot be read, the sheet is built from that layout and the file written again.
 bool TSettingsCommands::LoadTemplate() {
-    const std::string path = wb_.programDir_ + "/" + kTemplateFileName;
+    const std::string path = wb_.dataDir_ + "/" + kTemplateFileName;
     bool damaged = false;
     auto keep = std::move(set_.OnMessage);
     set_.OnMessage = [&damaged](const std::string&) { damaged = true; };

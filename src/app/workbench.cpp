@@ -57,7 +57,7 @@ class TWorkbenchProgress : public TCompareProgress {
     Workbench& wb_;
 };
 
-Workbench::Workbench(UiPort& ui, std::string programDir) : ui_(ui), programDir_(std::move(programDir)) {
+Workbench::Workbench(UiPort& ui, std::string dataDir) : ui_(ui), dataDir_(std::move(dataDir)) {
     for (auto& pane : state_.PaneMenuEnabled)
         pane.fill(true);
     state_.StatusText[0] = "配置文件";
@@ -222,7 +222,7 @@ void Workbench::RunPendingMessages() {
 }
 
 bool Workbench::StartUp() {
-    const std::string path = programDir_ + "/" + kDatabaseFileName;
+    const std::string path = dataDir_ + "/" + kDatabaseFileName;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         ui_.ShowMessage(DatabaseMissingMessage(path));

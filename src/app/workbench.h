@@ -42,7 +42,9 @@ class ConfigDatabase;
 // on; the groups reach each other through it. Texts are UTF-8.
 class Workbench {
   public:
-    Workbench(UiPort& ui, std::string programDir);
+    // dataDir: the data folder (DataFolders), which holds Pelsora.con and baseset.con and in which
+    // relative file names lie.
+    Workbench(UiPort& ui, std::string dataDir);
     ~Workbench();
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
@@ -62,7 +64,7 @@ class Workbench {
     void SetFileName(Pane p, std::string file);
     void SetSheetNumber(Pane p, double sheet);
     void SetConfigName(std::string name);
-    const std::string& ProgramDir() const { return programDir_; }
+    const std::string& DataDir() const { return dataDir_; }
 
     // ---- the command groups ----
     TPaneCommands& Panes() { return paneCommands_; }
@@ -79,7 +81,7 @@ class Workbench {
     const TWorkbookSession& Workbooks() const { return workbooks_; }
 
     // ---- start-up ----
-    // Opens ProgramDir/Pelsora.con, fills the configuration menu and resets the settings sheet. False
+    // Opens DataDir/Pelsora.con, fills the configuration menu and resets the settings sheet. False
     // when the program must end: the database is missing (it is never created) or cannot be opened.
     bool StartUp();
     // The clock that dates new configuration IDs and runs; the system clock unless a test injects one.
@@ -144,7 +146,7 @@ class Workbench {
     };
 
     UiPort& ui_;
-    std::string programDir_;
+    std::string dataDir_;
     TDezeDataGrid excel1_;
     TDezeDataGrid excel2_;
     TDezeDataGrid gridSet_;

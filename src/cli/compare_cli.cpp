@@ -184,7 +184,7 @@ std::optional<TQuickRequest> QuickRequest(const QuickFlags& f, const TCompareOpt
 }
 
 // A path given on the command line names a file from the folder the command runs in; the workbench
-// takes a relative path from the program's folder, as the paths stored in a configuration are taken.
+// takes a relative path from the data folder, as the paths stored in a configuration are taken.
 std::string FromCurrentFolder(const std::string& path) {
     if (path.empty() || path.front() == '/')
         return path;
@@ -527,11 +527,12 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
         char date[32];
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
         run.Run(request, defaults, configName, configId, date);
-    } catch (const EFileError& e) {
-        ui.ShowMessage(e.what());
-        return 1;
     } catch (const ESheetPairs& e) {
         ui.ShowMessage(e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        // As the window's "比较整个工作簿" says it.
+        ui.ShowMessage(FailureMessage(e));
         return 1;
     }
     const auto compared = Clock::now();
@@ -734,13 +735,13 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out,
     return a.failOnDiff && summary.HasDifferences() ? kExitDifferences : 0;
 }
 
-int RunParsed(CompareArguments& parsed, const std::string& programDir, std::ostream& out, std::ostream& err) {
+int RunParsed(CompareArguments& parsed, const std::string& dataDir, std::ostream& out, std::ostream& err) {
     // A stored configuration without --db comes from the database the window uses.
     if (!parsed.config.empty() && parsed.db.empty())
-        parsed.db = programDir + "/" + kDatabaseFileName;
+        parsed.db = dataDir + "/" + kDatabaseFileName;
     TCliUi ui(err);
     ui.Strict = parsed.strict;
-    auto wb = std::make_unique<Workbench>(ui, programDir);
+    auto wb = std::make_unique<Workbench>(ui, dataDir);
     wb->Results().SetUndoKept(false);  // a script has no undo
     return Run(parsed, *wb, ui, out, err, parsed.labels);
 }
@@ -766,7 +767,7 @@ bool IsGitDiffAt(const std::vector<std::string>& args, size_t at) {
 
 }  // namespace
 
-int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
+int RunCompareCli(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
                   std::ostream& err) {
     std::string help;
     std::optional<CompareArguments> parsed = ParseCompare(args, help, false);
@@ -778,10 +779,10 @@ int RunCompareCli(const std::vector<std::string>& args, const std::string& progr
         err << kCompareUsage;
         return 1;
     }
-    return RunParsed(*parsed, programDir, out, err);
+    return RunParsed(*parsed, dataDir, out, err);
 }
 
-int RunDiffCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
+int RunDiffCli(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
                std::ostream& err) {
     // git runs an external diff with seven arguments after those of its command line (nine for a
     // rename: the new path and a note follow): path old-file old-hex old-mode new-file new-hex new-mode.
@@ -826,7 +827,7 @@ int RunDiffCli(const std::vector<std::string>& args, const std::string& programD
         parsed->labels = {gitMissing == 1 ? "/dev/null" : "a/" + gitPath,
                           gitMissing == 2 ? "/dev/null" : "b/" + gitNewPath};
     }
-    const int code = RunParsed(*parsed, programDir, out, err);
+    const int code = RunParsed(*parsed, dataDir, out, err);
     if (code == kExitDifferences)
         // git takes any exit code but 0 from its external diff for a failure.
         return at < args.size() ? kDiffSame : kDiffDiffers;

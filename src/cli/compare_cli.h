@@ -25,8 +25,8 @@ constexpr int kExitStrictStop = 4;
 // --config: the comparison is set up from the files' title rows (TQuickSetupCommands::QuickSetup) as an
 // unsaved configuration and then runs, saves, reports and exits exactly as a stored one. The suggested key
 // and the titles left without a partner are printed before the summary. args are the arguments after
-// "compare"; the settings template is read from programDir.
-int RunCompareCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
+// "compare"; the settings template is read from dataDir.
+int RunCompareCli(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
                   std::ostream& err);
 
 }  // namespace pelsora

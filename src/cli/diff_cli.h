@@ -19,7 +19,7 @@ constexpr int kDiffTrouble = 2;
 // name and mode, /dev/null for an added or deleted file), a workbook is compared whole (--all-sheets),
 // rows are aligned as git aligns lines unless --key is given, an added or deleted workbook is printed
 // row by row, and differences exit with kDiffSame, as git wants of an external diff.
-int RunDiffCli(const std::vector<std::string>& args, const std::string& programDir, std::ostream& out,
+int RunDiffCli(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
                std::ostream& err);
 
 }  // namespace pelsora

@@ -1,11 +1,16 @@
 #include "platform/file_error.h"
 
+#include <cxxabi.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
+#include <typeinfo>
 
 namespace pelsora {
 namespace {
@@ -21,39 +26,46 @@ struct TKindText {
     TFileErrorKind Kind;
     const char* Text;
     TForm Form;
+    // The messages thrown with the kind name the file (the readers' kinds): a command that fails outside
+    // the open of a pane shows the message, the only place that says which file it was.
+    bool NamesFile;
 };
 
 // In the order of the kinds.
 constexpr TKindText kKindTexts[] = {
-    {TFileErrorKind::Damaged, "文件已损坏，无法读取：", TForm::WordsThenMessage},
-    {TFileErrorKind::Missing, "文件不存在。", TForm::Words},
-    {TFileErrorKind::NotAFile, "这是一个文件夹，不是文件。", TForm::Words},
-    {TFileErrorKind::NoPermission, "没有读取这个文件的权限。", TForm::Words},
-    {TFileErrorKind::Empty, "文件是空的，不是工作簿。", TForm::Words},
-    {TFileErrorKind::NotAWorkbook, "这个文件不是 Excel 工作簿。", TForm::Words},
+    {TFileErrorKind::Damaged, "文件已损坏，无法读取：", TForm::WordsThenMessage, true},
+    {TFileErrorKind::Missing, "文件不存在。", TForm::Words, true},
+    {TFileErrorKind::NotAFile, "这是一个文件夹，不是文件。", TForm::Words, true},
+    {TFileErrorKind::NoPermission, "没有读取这个文件的权限。", TForm::Words, true},
+    {TFileErrorKind::Empty, "文件是空的，不是工作簿。", TForm::Words, true},
+    {TFileErrorKind::NotAWorkbook, "这个文件不是 Excel 工作簿。", TForm::Words, true},
     {TFileErrorKind::OldFormat,
      "这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel 另存为其中一种"
      "格式：",
-     TForm::WordsThenMessage},
-    {TFileErrorKind::NoSuchSheet, "工作簿中没有这个 Sheet 编号的工作表。", TForm::Words},
-    {TFileErrorKind::Encrypted, "文件已加密（设有打开密码），请先在 Excel 中取消密码后再打开。",
-     TForm::Words},
-    {TFileErrorKind::Hostile, "文件超出了程序的安全限制，拒绝读取：", TForm::WordsThenMessage},
-    {TFileErrorKind::NotText, "这个文件不是能读取的文本文件：", TForm::WordsThenMessage},
-    {TFileErrorKind::TooLarge, "文件超出了表格的范围：", TForm::WordsThenMessage},
-    {TFileErrorKind::OutOfMemory, "内存不足，操作未完成！请关闭其他程序后再试。", TForm::Words},
-    {TFileErrorKind::SaveFailed, "保存文件失败", TForm::Message},
-    {TFileErrorKind::TooLargeForFormat, "表格超出了所存文件格式的范围：", TForm::WordsThenMessage},
+     TForm::WordsThenMessage, true},
+    {TFileErrorKind::NoSuchSheet, "工作簿中没有这个 Sheet 编号的工作表。", TForm::Words, true},
+    {TFileErrorKind::Encrypted, "文件已加密（设有打开密码），请先在 Excel 中取消密码后再打开。", TForm::Words,
+     true},
+    {TFileErrorKind::Hostile, "文件超出了程序的安全限制，拒绝读取：", TForm::WordsThenMessage, true},
+    {TFileErrorKind::NotText, "这个文件不是能读取的文本文件：", TForm::WordsThenMessage, true},
+    {TFileErrorKind::TooLarge, "文件超出了表格的范围：", TForm::WordsThenMessage, true},
+    {TFileErrorKind::OutOfMemory, "内存不足，操作未完成！请关闭其他程序后再试。", TForm::Words, false},
+    {TFileErrorKind::SaveFailed, "保存文件失败", TForm::Message, false},
+    {TFileErrorKind::TooLargeForFormat, "表格超出了所存文件格式的范围：", TForm::WordsThenMessage, false},
     // The message is SQLite's own, with its error code.
-    {TFileErrorKind::DatabaseBusy, "配置数据库正被其他程序使用，请稍后再试：", TForm::WordsThenMessage},
-    {TFileErrorKind::DatabaseReadOnly, "配置数据库是只读的，无法写入：", TForm::WordsThenMessage},
-    {TFileErrorKind::DatabaseDamaged, "配置数据库已损坏或不是配置数据库：", TForm::WordsThenMessage},
-    {TFileErrorKind::Unencodable, "文件所选的编码写不下表格中的一个字符，没有保存：",
-     TForm::WordsThenMessage},
+    {TFileErrorKind::DatabaseBusy, "配置数据库正被其他程序使用，请稍后再试：", TForm::WordsThenMessage,
+     false},
+    {TFileErrorKind::DatabaseReadOnly, "配置数据库是只读的，无法写入：", TForm::WordsThenMessage, false},
+    {TFileErrorKind::DatabaseDamaged, "配置数据库已损坏或不是配置数据库：", TForm::WordsThenMessage, false},
+    {TFileErrorKind::Unencodable, "文件所选的编码写不下表格中的一个字符，没有保存：", TForm::WordsThenMessage,
+     false},
     {TFileErrorKind::OpenDocument,
      "这是 OpenDocument 电子表格 (.ods)，不能直接打开；请先用 LibreOffice Calc 或 Excel 打开它，另存为 .xlsx "
      "工作簿后再打开。",
-     TForm::Words},
+     TForm::Words, true},
+    {TFileErrorKind::DatabaseNotOpen, "配置数据库没有打开！", TForm::Words, false},
+    // The cause is the program's: the exception's own text (often English, of a library) goes to the log.
+    {TFileErrorKind::Internal, "程序内部错误", TForm::Words, false},
 };
 static_assert(std::size(kKindTexts) == static_cast<size_t>(TFileErrorKind::Count));
 
@@ -62,13 +74,26 @@ const TKindText* Entry(TFileErrorKind kind) {
     return i < std::size(kKindTexts) && kKindTexts[i].Kind == kind ? &kKindTexts[i] : nullptr;
 }
 
-// The kinds a reader meets: their words follow "打开文件错误！" and the path, which the message names
-// everywhere else.
-bool IsReadingKind(TFileErrorKind kind) {
-    return kind <= TFileErrorKind::TooLarge;
+std::string TypeName(const std::exception& error) {
+    const char* mangled = typeid(error).name();
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+    return status == 0 && name ? name.get() : mangled;
+}
+
+void LogInternalFailure(const std::exception& error) {
+    const std::string detail = InternalFailureDetail(error);
+    if (!detail.empty())
+        std::fprintf(stderr, "pelsora: %s\n", detail.c_str());
 }
 
 }  // namespace
+
+bool KindNamesItsFile(TFileErrorKind kind) {
+    const TKindText* e = Entry(kind);
+    return e && e->NamesFile;
+}
 
 const char* FileErrorText(TFileErrorKind kind) {
     const TKindText* e = Entry(kind);
@@ -102,21 +127,27 @@ TFileErrorKind FailureKind(const std::exception& error) {
             system->code() == std::errc::resource_unavailable_try_again)
             return TFileErrorKind::OutOfMemory;
     }
-    return TFileErrorKind::Damaged;
+    return TFileErrorKind::Internal;
 }
 
 std::string OpenFailureReason(const std::exception& error) {
     if (const auto* fileError = dynamic_cast<const EFileError*>(&error))
         return FileErrorReason(*fileError);
+    LogInternalFailure(error);
     return FileErrorReason(EFileError(error.what(), FailureKind(error)));
 }
 
 std::string FailureMessage(const std::exception& error) {
     // Outside the open of a pane nothing names the file but the reader's own message.
-    const auto* fileError = dynamic_cast<const EFileError*>(&error);
-    if (fileError ? IsReadingKind(fileError->Kind()) : FailureKind(error) != TFileErrorKind::OutOfMemory)
+    if (KindNamesItsFile(FailureKind(error)))
         return error.what();
     return OpenFailureReason(error);
+}
+
+std::string InternalFailureDetail(const std::exception& error) {
+    if (FailureKind(error) != TFileErrorKind::Internal)
+        return {};
+    return "程序内部错误 (" + TypeName(error) + "): " + error.what();
 }
 
 TFileErrorKind KindOfUnrecognisedFile(const std::string& pathUtf8) {

@@ -6,7 +6,8 @@
 namespace pelsora {
 
 // What went wrong with a file, as the person needs to know it: set where the error is thrown, turned
-// into words by FileErrorText. A new kind needs its line in the table of file_error.cpp.
+// into words by FileErrorText. A new kind needs its line in the table of file_error.cpp, which also says
+// how its reason is put together and whether the message of its throw names the file.
 enum class TFileErrorKind {
     Damaged,            // the content breaks its format (the reader's message says where)
     Missing,            // no file of that name
@@ -27,7 +28,9 @@ enum class TFileErrorKind {
     DatabaseReadOnly,   // the configuration database cannot be written (SQLITE_READONLY, _PERM)
     DatabaseDamaged,    // the configuration database is damaged, not a database, or not ours
     Unencodable,        // saved as text in an encoding that cannot hold one of its characters
-    OpenDocument,       // an OpenDocument spreadsheet (.ods), which is not read: saved as .xlsx it is
+    OpenDocument,       // an OpenDocument spreadsheet (.ods) given to the .xlsx reader
+    DatabaseNotOpen,    // a configuration command while no configuration database is open
+    Internal,           // a fault of the program itself (an exception no layer names): never the file's
     Count
 };
 
@@ -52,20 +55,29 @@ const char* FileErrorText(TFileErrorKind kind);
 std::string FileErrorReason(const EFileError& error);
 
 // The kind of any failure met while a file is read or written: an EFileError's own kind, out of memory
-// for std::bad_alloc (and a thread that could not get its stack), damaged for anything else (a reader
-// that gave up without saying why).
+// for std::bad_alloc (and a thread that could not get its stack), internal for anything else (an
+// exception that no layer named is a fault of the program, not of the file).
 TFileErrorKind FailureKind(const std::exception& error);
 
+// Whether the messages thrown with this kind name the file they are about (a reader's messages do): a
+// command that fails outside the open of a pane shows such a message as it is.
+bool KindNamesItsFile(TFileErrorKind kind);
+
 // Why a file could not be opened, for any failure: FileErrorReason, the out-of-memory words for
-// std::bad_alloc, else the damaged words with the exception's text. The window and the command-line
-// tool both put it after "打开文件错误！" and the path.
+// std::bad_alloc, else the internal words alone. The window and the command-line tool both put it after
+// "打开文件错误！" and the path.
 std::string OpenFailureReason(const std::exception& error);
 
-// What a command that failed says (a save, a configuration, the settings file): the reading kinds keep
-// the message of their throw, which names the file; every other kind is told by FileErrorReason, and
-// std::bad_alloc by the out-of-memory words. The window's message box and the command-line tool's
-// standard error both show it.
+// What a command that failed says (a save, a configuration, the settings file): a kind that names its
+// file keeps the message of its throw; every other kind is told by FileErrorReason, std::bad_alloc by
+// the out-of-memory words and any other exception by the internal words. The window's message box and
+// the command-line tool's standard error both show it.
 std::string FailureMessage(const std::exception& error);
+
+// The text of an internal failure that its words leave out (the exception's type and message), for a
+// log: empty for every failure that is no internal one. OpenFailureReason and FailureMessage write it to
+// standard error when they word an internal failure: the person sees the words, the log keeps the cause.
+std::string InternalFailureDetail(const std::exception& error);
 
 // The kind of failure of a path that no reader recognised: missing, not a file, no permission, empty,
 // else not a workbook.

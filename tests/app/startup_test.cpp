@@ -55,8 +55,13 @@ TEST(StartUp, NeedsAnOpenablePelsoraConInTheProgramDirectory) {
             continue;
         }
         EXPECT_EQ(wb.State().StatusText[0], "配置文件：" + path);
-        if (!c.goesOn)
+        if (!c.goesOn) {
+            // A configuration command after all says that no database is open, not that it is damaged.
+            ui.Messages.clear();
+            wb.Configs().FillConfigMenu();
+            EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置数据库没有打开！"});
             continue;
+        }
         EXPECT_NE(wb.Configs().Database(), nullptr);
         EXPECT_TRUE(wb.SettingsGrid().IsProtected());
         EXPECT_FALSE(wb.Grid(Pane::File1).IsProtected());

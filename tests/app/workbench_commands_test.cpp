@@ -174,7 +174,7 @@ TEST_F(WorkbenchCommands, ThePaneMenuAsksBeforeDeletingRows) {
 }
 
 TEST_F(WorkbenchCommands, GuardTurnsErrorsIntoOneMessage) {
-    wb.Guard([] { throw std::runtime_error("读取记录失败. 文件无效"); });
+    wb.Guard([] { throw EFileError("读取记录失败. 文件无效", TFileErrorKind::Damaged); });
     // An inner command's error ends the outer command and is shown once.
     bool after = false;
     wb.Guard([&] {
@@ -184,7 +184,8 @@ TEST_F(WorkbenchCommands, GuardTurnsErrorsIntoOneMessage) {
     wb.Guard([] { throw 42; });
     ASSERT_EQ(ui.Messages.size(), 3u);
     EXPECT_EQ(ui.Messages[0], "读取记录失败. 文件无效");
-    EXPECT_EQ(ui.Messages[1], "inner");
+    // An exception that no layer named is the program's fault: its text stays out of the message.
+    EXPECT_EQ(ui.Messages[1], "程序内部错误");
     EXPECT_FALSE(after);
     EXPECT_FALSE(ui.Messages[2].empty());
 }

@@ -8,6 +8,7 @@
 #include <new>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -155,8 +156,25 @@ TEST(FileErrorKinds, OpenFailuresAndCommandFailuresAreToldByKind) {
          TFileErrorKind::DatabaseBusy,
          "配置数据库正被其他程序使用，请稍后再试：database is locked (SQLite 5)",
          "配置数据库正被其他程序使用，请稍后再试：database is locked (SQLite 5)"},
-        {"any other exception of a reader is damaged", [] { throw std::out_of_range("vector"); },
-         TFileErrorKind::Damaged, "文件已损坏，无法读取：vector", "vector"},
+        {"an OpenDocument spreadsheet given as .xlsx: a command keeps the message, which names the file",
+         [] {
+             throw EFileError("文件是 OpenDocument 电子表格 (.ods): \"/a/b.xlsx\"",
+                              TFileErrorKind::OpenDocument);
+         },
+         TFileErrorKind::OpenDocument, FileErrorText(TFileErrorKind::OpenDocument),
+         "文件是 OpenDocument 电子表格 (.ods): \"/a/b.xlsx\""},
+        {"no database open is not a damaged database",
+         [] { throw EFileError("配置数据库没有打开！", TFileErrorKind::DatabaseNotOpen); },
+         TFileErrorKind::DatabaseNotOpen, "配置数据库没有打开！", "配置数据库没有打开！"},
+        {"any other exception is the program's fault, its library text never shown",
+         [] { throw std::out_of_range("grid row out of range"); }, TFileErrorKind::Internal, "程序内部错误",
+         "程序内部错误"},
+        {"a thread that could not start is out of memory",
+         [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
+         TFileErrorKind::OutOfMemory, kOutOfMemory, kOutOfMemory},
+        {"any other system error is internal",
+         [] { throw std::system_error(std::make_error_code(std::errc::invalid_argument)); },
+         TFileErrorKind::Internal, "程序内部错误", "程序内部错误"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +185,12 @@ TEST(FileErrorKinds, OpenFailuresAndCommandFailuresAreToldByKind) {
             EXPECT_EQ(FailureKind(e), c.kind);
             EXPECT_EQ(OpenFailureReason(e), c.openReason);
             EXPECT_EQ(FailureMessage(e), c.commandMessage);
+            // The cause of an internal failure is kept for the log, and only there.
+            const std::string detail = InternalFailureDetail(e);
+            if (c.kind == TFileErrorKind::Internal)
+                EXPECT_NE(detail.find(e.what()), std::string::npos) << detail;
+            else
+                EXPECT_EQ(detail, "");
         }
     }
 }

@@ -70,9 +70,9 @@ QLineEdit* HintEdit(const QString& hint, QWidget* parent) {
 
 }  // namespace
 
-TForm1::TForm1(std::string programDir, QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(std::string dataDir, QWidget* parent) : QMainWindow(parent) {
     ScreenMetrics::Install(&metrics_);
-    workbench_ = std::make_unique<Workbench>(*this, std::move(programDir));
+    workbench_ = std::make_unique<Workbench>(*this, std::move(dataDir));
 
     setWindowTitle(QStringLiteral("PelsoraV2.0.0"));
     // A system menu and a maximise button, no minimise button.

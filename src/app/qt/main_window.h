@@ -41,7 +41,7 @@ class TZcGridView;
 class TForm1 : public QMainWindow, public UiPort {
     Q_OBJECT
   public:
-    explicit TForm1(std::string programDir, QWidget* parent = nullptr);
+    explicit TForm1(std::string dataDir, QWidget* parent = nullptr);
     ~TForm1() override;
 
     Workbench& Bench() { return *workbench_; }

@@ -1159,6 +1159,14 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>This is an OpenDocument spreadsheet (.ods) and cannot be opened directly; open it in LibreOffice Calc or Excel, save it as an .xlsx workbook, then open that.</translation>
     </message>
     <message>
+        <source>配置数据库没有打开！</source>
+        <translation>The configuration database is not open!</translation>
+    </message>
+    <message>
+        <source>程序内部错误</source>
+        <translation>Internal error of the program</translation>
+    </message>
+    <message>
         <source>撤销比较整个工作簿</source>
         <translation>Undo compare whole workbooks</translation>
     </message>
@@ -1360,6 +1368,38 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     <message>
         <source>不是工作表 (图表、宏表或对话框工作表)，不可比较</source>
         <translation>not a worksheet (a chart, macro or dialog sheet), not comparable</translation>
+    </message>
+    <message>
+        <source>没有可作关键列的列：没有一列（或相邻的两列）在两个文件的比较行中都不为空且各不相同。</source>
+        <translation>No column can be the key: no column (or two adjacent columns) is filled and different in every compared row of both files.</translation>
+    </message>
+    <message>
+        <source>读取公式出错</source>
+        <translation>A formula could not be read</translation>
+    </message>
+    <message>
+        <source>公式无效. 缺少运算数</source>
+        <translation>Invalid formula: an operand is missing</translation>
+    </message>
+    <message>
+        <source>读取记录出错</source>
+        <translation>A record could not be read</translation>
+    </message>
+    <message>
+        <source>写入记录出错</source>
+        <translation>A record could not be written</translation>
+    </message>
+    <message>
+        <source>文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开</source>
+        <translation>The file is encrypted (it has an open password); remove the password in Excel first, then open it</translation>
+    </message>
+    <message>
+        <source>无效字符记录</source>
+        <translation>Invalid string record</translation>
+    </message>
+    <message>
+        <source>不支持 .xlsb (Excel 二进制工作簿) 格式，请在 Excel 中另存为 .xlsx 后再打开</source>
+        <translation>The .xlsb (Excel binary workbook) format is not supported; save it as .xlsx in Excel first, then open it</translation>
     </message>
 </context>
 <context>
