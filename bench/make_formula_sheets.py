@@ -9,6 +9,7 @@ numbers as their cached results. LibreOffice re-saves both as DIR/values.xls and
 (Excel 97, where its formulas become shared ones). Then, for instance:
 
     valgrind --tool=callgrind --callgrind-out-file=/dev/null build/bin/pelsora-cli info DIR/formulas.xlsx
+    PELSORA_FORMULA_SHEETS=DIR build/bin/formula_open
 """
 import os
 import subprocess

@@ -74,7 +74,7 @@ void TZcCell::TakeFrom(TZcCell& other) {
 }
 
 size_t TZcCell::FormulaBytes(const Box& box) {
-    if (box.FormulaLength == 0)
+    if (!HoldsFormula(box))
         return 0;
     auto* head = reinterpret_cast<const FormulaHead*>(&box + 1);
     return sizeof(FormulaHead) + (head->IsArray ? sizeof(ArrayRange) : 0) +
@@ -110,7 +110,7 @@ TZcCell::Box& TZcCell::MakeBox() {
 
 // A box holding neither a large font id, extra data nor a formula goes back into the cell.
 void TZcCell::UnboxIfPlain() {
-    if (font_ != kBoxedFont || box_->FontId >= kBoxedFont || box_->Extra || box_->FormulaLength)
+    if (font_ != kBoxedFont || box_->FontId >= kBoxedFont || box_->Extra || HoldsFormula(*box_))
         return;
     Box* box = box_;
     payload_ = box->Value;
@@ -136,30 +136,43 @@ TZcCellExtra& TZcCell::MutableExtra() {
     return *box.Extra;
 }
 
-std::u16string_view TZcCell::FormulaText() const {
-    if (font_ == kBoxedFont && box_->FormulaLength)
-        return {FormulaChars(), box_->FormulaLength};
+std::u16string TZcCell::FormulaText() const {
+    if (HasKeptFormula()) {
+        if (box_->FormulaLength)
+            return {FormulaChars(), box_->FormulaLength};
+        auto* tokens = reinterpret_cast<const uint8_t*>(FormulaChars());
+        return RenderBiff8Formula({tokens, box_->Biff8Length}, Head()->Biff8Size);
+    }
     if (ValueType() == zvtFormula && IsFormulaText(TextView()))
-        return TextView();
+        return std::u16string(TextView());
     return {};
 }
 
 TZcFormula TZcCell::Formula() const {
+    TZcFormula f = StoredFormula();
+    if (f.Text.empty() && HasKeptFormula())
+        f.Text = FormulaText();
+    return f;
+}
+
+TZcFormula TZcCell::StoredFormula() const {
     TZcFormula f;
-    f.Text = FormulaText();
-    if (font_ == kBoxedFont && box_->FormulaLength) {
-        const FormulaHead* head = Head();
-        auto* tokens = reinterpret_cast<const uint8_t*>(FormulaChars() + box_->FormulaLength);
-        f.Biff8.assign(tokens, tokens + box_->Biff8Length);
-        f.Biff8Size = head->Biff8Size;
-        if (head->IsArray) {
-            const ArrayRange* r = Range();
-            f.IsArray = true;
-            f.ArrayLeft = r->Left;
-            f.ArrayTop = r->Top;
-            f.ArrayRight = r->Right;
-            f.ArrayBottom = r->Bottom;
-        }
+    if (!HasKeptFormula()) {
+        f.Text = FormulaText();
+        return f;
+    }
+    f.Text.assign(FormulaChars(), box_->FormulaLength);
+    const FormulaHead* head = Head();
+    auto* tokens = reinterpret_cast<const uint8_t*>(FormulaChars() + box_->FormulaLength);
+    f.Biff8.assign(tokens, tokens + box_->Biff8Length);
+    f.Biff8Size = head->Biff8Size;
+    if (head->IsArray) {
+        const ArrayRange* r = Range();
+        f.IsArray = true;
+        f.ArrayLeft = r->Left;
+        f.ArrayTop = r->Top;
+        f.ArrayRight = r->Right;
+        f.ArrayBottom = r->Bottom;
     }
     return f;
 }
@@ -175,38 +188,50 @@ bool TZcCell::SetCellFormula(TZcFormula f) {
         f.Biff8.clear();  // tokens that do not fit are not kept; the text is
         f.Biff8Size = 0;
     }
+    return StoreFormula({f.Text, f.Biff8, f.Biff8Size, f.IsArray ? &f : nullptr});
+}
+
+bool TZcCell::SetCellFormulaTokens(std::span<const uint8_t> bytes, uint16_t cce) {
+    if (bytes.empty() || bytes.size() > kMaxFormulaLength || cce > bytes.size())
+        return false;
+    return StoreFormula({{}, bytes, cce, nullptr});
+}
+
+bool TZcCell::StoreFormula(const FormulaParts& f) {
     Box header{payload_, nullptr, font_, 0, 0};
     if (font_ == kBoxedFont)
         header = *box_;
-    size_t tail = sizeof(FormulaHead) + (f.IsArray ? sizeof(ArrayRange) : 0) +
+    size_t tail = sizeof(FormulaHead) + (f.Array ? sizeof(ArrayRange) : 0) +
                   sizeof(char16_t) * f.Text.size() + f.Biff8.size();
     auto* box = static_cast<Box*>(std::malloc(sizeof(Box) + tail));
     if (!box)
         throw std::bad_alloc();
-    if (font_ == kBoxedFont)
-        std::free(box_);
-    box_ = box;
-    font_ = kBoxedFont;
     *box = header;
     box->FormulaLength = static_cast<uint16_t>(f.Text.size());
     box->Biff8Length = static_cast<uint16_t>(f.Biff8.size());
     auto* head = reinterpret_cast<FormulaHead*>(box + 1);
-    *head = FormulaHead{f.Biff8Size, static_cast<uint8_t>(f.IsArray ? 1 : 0), 0};
+    *head = FormulaHead{f.Biff8Size, static_cast<uint8_t>(f.Array ? 1 : 0), 0};
     auto* at = reinterpret_cast<char*>(head + 1);
-    if (f.IsArray) {
-        ArrayRange r{f.ArrayLeft, f.ArrayTop, f.ArrayRight, f.ArrayBottom};
+    if (f.Array) {
+        ArrayRange r{f.Array->ArrayLeft, f.Array->ArrayTop, f.Array->ArrayRight, f.Array->ArrayBottom};
         std::memcpy(at, &r, sizeof r);
         at += sizeof r;
     }
-    std::memcpy(at, f.Text.data(), sizeof(char16_t) * f.Text.size());
+    if (!f.Text.empty())
+        std::memcpy(at, f.Text.data(), sizeof(char16_t) * f.Text.size());
     at += sizeof(char16_t) * f.Text.size();
     if (!f.Biff8.empty())
         std::memcpy(at, f.Biff8.data(), f.Biff8.size());
+    // The parts may have been this cell's own: the old box goes once they are copied.
+    if (font_ == kBoxedFont)
+        std::free(box_);
+    box_ = box;
+    font_ = kBoxedFont;
     return true;
 }
 
 void TZcCell::ClearFormula() {
-    if (font_ != kBoxedFont || box_->FormulaLength == 0)
+    if (!HasKeptFormula())
         return;
     box_->FormulaLength = 0;
     box_->Biff8Length = 0;

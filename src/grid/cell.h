@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -147,16 +148,23 @@ class TZcCell {
 
     // The kept formula, or a zvtFormula value's formula text.
     bool HasFormula() const {
-        return (font_ == kBoxedFont && box_->FormulaLength != 0) ||
-               (ValueType() == zvtFormula && IsFormulaText(TextView()));
+        return HasKeptFormula() || (ValueType() == zvtFormula && IsFormulaText(TextView()));
     }
     // A formula kept beside the value by SetCellFormula (not a zvtFormula value's text alone).
-    bool HasKeptFormula() const { return font_ == kBoxedFont && box_->FormulaLength != 0; }
-    std::u16string_view FormulaText() const;  // empty when none
-    TZcFormula Formula() const;               // empty when none
+    bool HasKeptFormula() const { return font_ == kBoxedFont && HoldsFormula(*box_); }
+    // Empty when none. A formula kept as its tokens alone has its text made here each time.
+    std::u16string FormulaText() const;
+    TZcFormula Formula() const;  // empty when none
+    // Formula() without the text of a formula kept as its tokens alone (Text then empty, the tokens
+    // need no table of a workbook): for a writer that wants the text only when it cannot use those.
+    TZcFormula StoredFormula() const;
     // Keeps f beside the value, which a reader sets first. An empty text clears the formula; a text or
     // token list longer than kMaxFormulaLength is not kept (false), the value stays.
     bool SetCellFormula(TZcFormula f);
+    // Keeps a formula as its BIFF8 tokens alone (cce bytes of tokens, then their extra data), for
+    // tokens RenderBiff8Formula turns into text: a formula read from an .xls costs its token bytes
+    // only. False (nothing kept) for an empty list or one longer than kMaxFormulaLength.
+    bool SetCellFormulaTokens(std::span<const uint8_t> bytes, uint16_t cce);
     void ClearFormula();
     static constexpr size_t kMaxFormulaLength = 0xFFFF;
 
@@ -179,14 +187,16 @@ class TZcCell {
         TextBlock* Text;
     };
     // Plain bytes (moved by realloc), made and freed by MakeBox and Release; a formula's bytes follow
-    // it: FormulaHead, the array range when IsArray, the text, the tokens.
+    // it: FormulaHead, the array range when IsArray, the text, the tokens. A formula with tokens and
+    // no text is kept as its tokens alone; neither: no formula.
     struct Box {
         Payload Value;
         TZcCellExtra* Extra;  // owned
         uint32_t FontId;
-        uint16_t FormulaLength;  // characters of the formula text; 0: no formula
+        uint16_t FormulaLength;  // characters of the formula text
         uint16_t Biff8Length;    // bytes of the BIFF8 tokens and extra data
     };
+    static bool HoldsFormula(const Box& box) { return box.FormulaLength != 0 || box.Biff8Length != 0; }
     struct FormulaHead {
         uint16_t Biff8Size;
         uint8_t IsArray;
@@ -223,9 +233,16 @@ class TZcCell {
     const ArrayRange* Range() const;
     const char16_t* FormulaChars() const;
     void DropFormula() {
-        if (font_ == kBoxedFont && box_->FormulaLength != 0)
+        if (HasKeptFormula())
             ClearFormula();
     }
+    struct FormulaParts {
+        std::u16string_view Text;
+        std::span<const uint8_t> Biff8;
+        uint16_t Biff8Size = 0;
+        const TZcFormula* Array = nullptr;  // the range when an array formula
+    };
+    bool StoreFormula(const FormulaParts& f);
 
     union {
         Payload payload_{0.0};

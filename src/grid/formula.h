@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,5 +22,14 @@ struct TZcFormula {
     bool Empty() const { return Text.empty(); }
     bool operator==(const TZcFormula&) const = default;
 };
+
+// Turns a BIFF8 parsed expression that needs no table of its workbook (no names, no 3-D references,
+// nothing relative to another cell) into formula text with its "=", empty when it cannot. A cell may
+// keep such a formula as its tokens alone (TZcCell::SetCellFormulaTokens) and have its text made
+// each time it is asked: the .xls reader, which keeps formulas so, sets the renderer before it does.
+using TBiff8FormulaRenderer = std::u16string (*)(std::span<const uint8_t> bytes, size_t cce);
+void SetBiff8FormulaRenderer(TBiff8FormulaRenderer renderer);
+// The text of such tokens by the renderer set; empty when none is set.
+std::u16string RenderBiff8Formula(std::span<const uint8_t> bytes, size_t cce);
 
 }  // namespace pelsora

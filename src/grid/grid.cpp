@@ -223,9 +223,9 @@ bool TDezeDataGrid::HasFormula(int col, int row) const {
     return c && c->HasFormula();
 }
 
-std::u16string_view TDezeDataGrid::FormulaText(int col, int row) const {
+std::u16string TDezeDataGrid::FormulaText(int col, int row) const {
     const TZcCell* c = CellAt(col, row);
-    return c ? c->FormulaText() : std::u16string_view();
+    return c ? c->FormulaText() : std::u16string();
 }
 
 TZcFormula TDezeDataGrid::Formula(int col, int row) const {
@@ -588,7 +588,7 @@ bool TZcCellRef::HasFormula() const {
     return grid_->HasFormula(col_, row_);
 }
 
-std::u16string_view TZcCellRef::FormulaText() const {
+std::u16string TZcCellRef::FormulaText() const {
     return std::as_const(*grid_).FormulaText(col_, row_);
 }
 

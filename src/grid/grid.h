@@ -109,7 +109,7 @@ class TZcCellRef {
 
     // The cell's formula beside its value (TZcCell): the value setters above drop it.
     bool HasFormula() const;
-    std::u16string_view FormulaText() const;  // empty when none
+    std::u16string FormulaText() const;  // empty when none
     TZcFormula Formula() const;
     bool SetCellFormula(TZcFormula f);
     void ClearFormula();
@@ -305,7 +305,7 @@ class TDezeDataGrid {
     void SetCellFormula(TZcCellRef cell, const std::u16string& text, int col, int row);
     // The formula of the cell at a position (TZcCell::SetCellFormula); none where there is no cell.
     bool HasFormula(int col, int row) const;
-    std::u16string_view FormulaText(int col, int row) const;
+    std::u16string FormulaText(int col, int row) const;
     TZcFormula Formula(int col, int row) const;
     bool SetCellFormula(int col, int row, TZcFormula f);
     void ClearFormula(int col, int row);

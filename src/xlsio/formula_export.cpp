@@ -95,7 +95,7 @@ bool TFormulaExport::Write(TEjWorksheet& sheet, const TZcCell& cell, int col, in
         return false;  // the value's write says why
     if (!cell.HasFormula())
         return !arrays_.empty() && WriteArrayPart(sheet, cell, col, row, xf);
-    const TZcFormula f = cell.Formula();
+    TZcFormula f = cell.StoredFormula();
     TArrayRange range;
     if (f.IsArray) {
         const int left = f.ArrayLeft + colShift, top = f.ArrayTop + rowShift;
@@ -118,6 +118,8 @@ bool TFormulaExport::Write(TEjWorksheet& sheet, const TZcCell& cell, int col, in
         tokens = f.Biff8;
         tokenLength = f.Biff8Size;
     } else {
+        if (f.Text.empty())
+            f.Text = cell.FormulaText();
         TCompiledFormula compiled;
         if (!CompileFormula(
                 f.Text, [this](std::u16string_view a, std::u16string_view b) { return ResolveSheet(a, b); },

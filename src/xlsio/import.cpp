@@ -8,6 +8,7 @@
 #include "grid/bulk_update.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
+#include "xls/formula_compile.h"
 #include "xls/formula_expand.h"
 #include "xls/formula_text.h"
 #include "xls/name_defs.h"
@@ -124,6 +125,18 @@ bool IsRenderedFormula(const std::string& text) {
            text.find("<Val missing>") == std::string::npos;
 }
 
+// The text of tokens that need no table of their workbook, for the cells that keep such a formula as
+// its tokens alone; empty for tokens the renderer cannot make a formula of.
+std::u16string RenderStandAlone(std::span<const uint8_t> bytes, size_t cce) {
+    try {
+        std::string text = RenderFormula(bytes.data(), cce, bytes.size(), 0, 0, FormulaNameResolver());
+        if (IsRenderedFormula(text))
+            return u"=" + Codepage::ToUnicode(text);
+    } catch (const EFileError&) {
+    }
+    return {};
+}
+
 // An error result: the result word at 12 is 0xFFFF, the kind byte at 6 is 2, the code at 8.
 bool IsErrorResult(const TFormulaRecord& f) {
     return f.HasBytes(6, 8) && f.GetWord(12) == 0xFFFF && f.GetByte(6) == 2;
@@ -168,6 +181,7 @@ class TSheetImporter {
             helper_.FontByPosition.resize(globals_.Fonts.Count());
         styleIds_.assign(helper_.StyleByXF.size(), kKeep);
         fontIds_.assign(helper_.StyleByXF.size(), kKeep);
+        SetBiff8FormulaRenderer(&RenderStandAlone);
     }
 
     // Gives a cell, row or column (target) the style and font of XF x. Where the XF has no record,
@@ -419,8 +433,9 @@ class TSheetImporter {
         }
     }
 
-    // The cached result becomes the value (a number, a text, a boolean or an error); the formula's own
-    // text is rendered and handed to the grid.
+    // The cached result becomes the value (a number, a text, a boolean or an error); the formula is
+    // handed to the grid: as its tokens alone where they need no table of the workbook (its text made
+    // when asked), else with its text rendered here.
     void ImportFormula(TZcCell& cell, const TFormulaRecord& f) {
         if (IsErrorResult(f) && IsErrorCode(f.GetByte(8)))
             cell.SetError(f.GetByte(8));
@@ -440,6 +455,8 @@ class TSheetImporter {
         const bool shared = f.IsSharedFormulaRef(masterRow, masterCol);
         std::string text;
         try {
+            if (!helper_.PendingFormulas && KeepTokensAlone(cell, f, shared, c, r))
+                return;
             text =
                 shared ? SharedFormulaText(sheet_, SharedAt(c, r), c, r) : FormulaText(*sheet_.Workbook, f);
         } catch (const EFileError&) {
@@ -475,6 +492,34 @@ class TSheetImporter {
         if (!lastShared_ || !lastShared_->HasBytes(0, 6) || !lastShared_->Contains(c, r))
             lastShared_ = sheet_.SharedFormulaAt(c, r);
         return lastShared_;
+    }
+
+    // A formula whose tokens need no table of the workbook is kept as its tokens alone, its text made
+    // when asked. Whether they render is found once for a shared formula, whose cells' tokens differ
+    // in their references only; a formula of its own is rendered here once.
+    bool KeepTokensAlone(TZcCell& cell, const TFormulaRecord& f, bool shared, int c, int r) {
+        if (shared) {
+            const TShrFmlaRecord* master = SharedAt(c, r);
+            if (!master)
+                return false;
+            const size_t cce = master->Tokens().size();
+            const auto masterAll =
+                std::span<const uint8_t>(master->Data() + kSharedFormulaTokens,
+                                         static_cast<size_t>(master->DataSize() - kSharedFormulaTokens));
+            if (!ExpandSharedFormula(masterAll, cce, r, c, tokens_))
+                return false;
+            if (master != checkedShared_) {
+                checkedShared_ = master;
+                sharedStandsAlone_ =
+                    TokensStandAlone(tokens_, cce) && !RenderStandAlone(tokens_, cce).empty();
+            }
+            return sharedStandsAlone_ && cell.SetCellFormulaTokens(tokens_, static_cast<uint16_t>(cce));
+        }
+        const size_t cce = f.Tokens().size();
+        const auto all = std::span<const uint8_t>(f.Data() + kFormulaTokens,
+                                                  static_cast<size_t>(f.DataSize() - kFormulaTokens));
+        return TokensStandAlone(all, cce) && !RenderStandAlone(all, cce).empty() &&
+               cell.SetCellFormulaTokens(all, static_cast<uint16_t>(cce));
     }
 
     void KeepTokens(const TFormulaRecord& f, bool shared, int c, int r, TZcFormula& formula) {
@@ -586,6 +631,9 @@ class TSheetImporter {
     TDezeDataGrid& grid_;
     TWorkSheet& sheet_;
     const TShrFmlaRecord* lastShared_ = nullptr;
+    const TShrFmlaRecord* checkedShared_ = nullptr;  // the shared formula sharedStandsAlone_ tells of
+    bool sharedStandsAlone_ = false;
+    std::vector<uint8_t> tokens_;  // a shared formula's tokens moved to the cell
     TWorkbookGlobals& globals_;
     std::vector<uint32_t> styleIds_;
     std::vector<uint32_t> fontIds_;

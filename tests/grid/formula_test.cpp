@@ -181,3 +181,45 @@ TEST(CellFormula, ShortFormulasCostAtMost64Bytes) {
         EXPECT_FALSE(cell.HasFormula());
     }
 }
+
+namespace {
+
+// Renders the two-tRef product of XlsFormula's tokens, as the .xls reader's renderer would.
+std::u16string RenderProduct(std::span<const uint8_t> bytes, size_t cce) {
+    if (cce != 11 || bytes.size() < cce)
+        return {};
+    auto ref = [&](size_t at) {
+        return std::u16string(1, static_cast<char16_t>(u'A' + (bytes[at + 2] & 0x3F))) +
+               static_cast<char16_t>(u'1' + bytes[at]);
+    };
+    return u"=" + ref(1) + u"*" + ref(6);
+}
+
+}  // namespace
+
+// A formula kept as its tokens alone has its text made by the renderer whenever it is asked, and is
+// otherwise the formula a cell keeps: copied and dropped with the value, no heap block of its own
+// beyond the box of the tokens.
+TEST(CellFormula, KeptAsItsTokensAloneShowsTheRenderedText) {
+    SetBiff8FormulaRenderer(&RenderProduct);
+    const TZcFormula source = XlsFormula();
+    TDezeDataGrid g;
+    g.Cells(1, 1).SetAsFloat(2.5);
+    TZcCell* cell = g.CellAt(1, 1);
+    ASSERT_TRUE(cell->SetCellFormulaTokens(source.Biff8, source.Biff8Size));
+    EXPECT_TRUE(g.HasFormula(1, 1));
+    EXPECT_EQ(g.FormulaText(1, 1), u"=B2*C2");
+    EXPECT_EQ(g.Formula(1, 1), source);
+    EXPECT_EQ(g.Cells(1, 1).AsFloat(), 2.5);
+
+    TZcCell copy = *cell;
+    EXPECT_EQ(copy.Formula(), source);
+    EXPECT_FALSE(cell->SetCellFormulaTokens({}, 0));
+    g.Cells(1, 1).SetAsFloat(3);
+    EXPECT_FALSE(g.HasFormula(1, 1));
+    EXPECT_EQ(g.FormulaText(1, 1), u"");
+    EXPECT_EQ(copy.FormulaText(), u"=B2*C2");
+    SetBiff8FormulaRenderer(nullptr);
+    EXPECT_EQ(copy.FormulaText(), u"");
+    EXPECT_TRUE(copy.HasFormula());
+}

@@ -76,8 +76,7 @@ struct Source {
 // saved to .xls by pelsora-cli and read back by LibreOffice and openpyxl: the same formulas and
 // cached results. A one-sheet save has no other sheet, so the formulas that refer to one are
 // lost, and the save names them; a whole-workbook save keeps them.
-// Disabled: an array formula read from a source comes back without its array range (E1:E2).
-TEST(FormulaRoundTrip, DISABLED_AnXlsCopyHoldsTheSourcesFormulasAndResults) {
+TEST(FormulaRoundTrip, AnXlsCopyHoldsTheSourcesFormulasAndResults) {
     const std::string data = PELSORA_TEST_DATA;
     const Source sources[] = {
         {"xlsx/xlsxwriter_formula_book.xlsx", "xlsx/xlsxwriter_formula_book.xlsx"},
