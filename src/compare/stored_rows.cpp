@@ -15,22 +15,6 @@ int LastRowOf(const TDezeDataGrid& pane) {
     return std::max(pane.RowCount() - 1, 0);
 }
 
-bool GivenInFull(const TZcRange& r) {
-    return r.Right >= r.Left && r.Bottom >= r.Top;
-}
-
-// The end row that the run of this mode reads for the file, with its first row.
-std::pair<int, int> ComparedRows(const TCompareSetup& setup, int file) {
-    const TSetupFile& f = file == 1 ? setup.File1 : setup.File2;
-    if (setup.Mode == kModeRegion) {
-        // Unaligned, file 2's rows are those facing file 1's: its own end row decides nothing.
-        if (file == 2 && (!setup.Alignment.Rows || !GivenInFull(f.Region)))
-            return {0, 0};
-        return {f.Region.Top, f.Region.Bottom};
-    }
-    return {f.FirstRow.Or0(), f.LastRow.Or0()};
-}
-
 }  // namespace
 
 TCompareSetup WithLastUsedRows(TCompareSetup setup, const TDezeDataGrid& excel1,
@@ -61,10 +45,11 @@ int LastDataRow(const TDezeDataGrid& pane) {
 std::vector<TShortRange> ShortRanges(const TCompareSetup& setup, const TDezeDataGrid& excel1,
                                      const TDezeDataGrid& excel2) {
     std::vector<TShortRange> out;
-    if (setup.Mode != kModeKeyed && setup.Mode != kModeRegion)
+    if (setup.Mode != kModeKeyed)
         return out;
     for (int file : {1, 2}) {
-        const auto [first, last] = ComparedRows(setup, file);
+        const TSetupFile& f = file == 1 ? setup.File1 : setup.File2;
+        const int first = f.FirstRow.Or0(), last = f.LastRow.Or0();
         if (last <= 0 || last >= kLastUsedRow || last < first)
             continue;
         const TDezeDataGrid& pane = file == 1 ? excel1 : excel2;
@@ -79,10 +64,7 @@ std::vector<TShortRange> ShortRanges(const TCompareSetup& setup, const TDezeData
 
 void CompareToLastUsedRows(TCompareSetup& setup, const std::vector<TShortRange>& files) {
     for (const TShortRange& s : files) {
-        TSetupFile& f = Side(setup, s.File);
-        if (setup.Mode == kModeRegion)
-            f.Region.Bottom = kLastUsedRow;
-        f.LastRow = TSetupNumber::Of(kLastUsedRow);
+        Side(setup, s.File).LastRow = TSetupNumber::Of(kLastUsedRow);
     }
 }
 

@@ -25,15 +25,13 @@ struct TShortRange {
     bool operator==(const TShortRange&) const = default;
 };
 
-// The files of the set-up whose compared rows stop short of their data, file 1 first. Keyed comparison
-// reads the end rows; region comparison the pane regions' bottoms, file 2's only when its rows are
-// aligned and its region is given in full (else file 2's compared rows follow file 1's). An end row of
-// kLastUsedRow, 0, or above the first row is never short.
+// The files of a keyed set-up whose compared rows stop short of their data, file 1 first. An end row of
+// kLastUsedRow, 0, or above the first row is never short. A region is a rectangle chosen in the pane,
+// often a part of the data on purpose: region comparison has none.
 std::vector<TShortRange> ShortRanges(const TCompareSetup& setup, const TDezeDataGrid& excel1,
                                      const TDezeDataGrid& excel2);
 
-// The set-up with the end rows (region comparison: the region bottoms) of the given files made
-// kLastUsedRow: what "全部比较" stores.
+// The set-up with the end rows of the given files made kLastUsedRow: what "全部比较" stores.
 void CompareToLastUsedRows(TCompareSetup& setup, const std::vector<TShortRange>& files);
 
 }  // namespace pelsora

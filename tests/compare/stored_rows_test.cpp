@@ -33,10 +33,6 @@ TEST(StoredRows, ShortRangesAreFixedEndRowsAboveTheData) {
     TDezeDataGrid pane1, pane2;
     Fill(pane1, 11, 11);
     Fill(pane2, 11, 30);
-    TCompareSetup aligned = Stored(kModeRegion, 6, 6);
-    aligned.Alignment.Rows = true;
-    TCompareSetup alignedTopLeft2 = aligned;
-    alignedTopLeft2.File2.Region = {1, 2, 0, 0};
     const struct {
         const char* name;
         TCompareSetup setup;
@@ -48,9 +44,7 @@ TEST(StoredRows, ShortRangesAreFixedEndRowsAboveTheData) {
          Stored(kModeKeyed, 11, 11),
          {}},
         {"keyed, no end row, or one above the first row", Stored(kModeKeyed, 0, 1), {}},
-        {"region: file 2's rows face file 1's", Stored(kModeRegion, 6, 6), {{1, 6, 11}}},
-        {"region of aligned rows: file 2's own end row counts", aligned, {{1, 6, 11}, {2, 6, 11}}},
-        {"aligned, file 2 given by its top-left cell only", alignedTopLeft2, {{1, 6, 11}}},
+        {"region: a rectangle chosen in the pane", Stored(kModeRegion, 6, 6), {}},
         {"another mode text", Stored(u"其他", 6, 6), {}},
     };
     for (const auto& c : cases) {
