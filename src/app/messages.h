@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
 
+#include "compare/stored_rows.h"
 #include "platform/codepage.h"
 #include "platform/ui_language.h"
 
@@ -89,6 +91,32 @@ inline std::string AskRegionSizesMessage(int rows1, int cols1, int rows2, int co
 inline std::string AskAlignedRegionColumnsMessage(int cols1, int cols2) {
     return AlignedRegionColumnsQuestion(cols1, cols2).Question;
 }
+// A fixed end row that stops short of the file's data (a stored configuration on a longer file of a new
+// month): told before the run. The window asks whether to compare all rows or only those set; the
+// command-line tool goes on as the configuration says and prints the note on one line.
+struct TShortRowsQuestion {
+    std::string Question;
+    std::string Note;
+    std::string AnswerAsSet;  // "只比较到第 21 行", or "只比较设置的行" when the files stop at different rows
+};
+inline TShortRowsQuestion ShortRowsQuestion(const std::vector<TShortRange>& files) {
+    TShortRowsQuestion q;
+    bool sameRow = true;
+    for (const TShortRange& f : files) {
+        const std::string fact = std::string(f.File == 1 ? "文件1" : "文件2") + "的数据到第 " +
+                                 std::to_string(f.DataRow) + " 行，设置只比较到第 " +
+                                 std::to_string(f.LastRow) + " 行。";
+        q.Question += fact + "\n";
+        q.Note += fact;
+        sameRow = sameRow && f.LastRow == files.front().LastRow;
+    }
+    q.Question += "是否比较到数据的最后一行？";
+    q.Note += "按配置只比较设置的行。";
+    q.AnswerAsSet = sameRow && !files.empty() ? "只比较到第 " + std::to_string(files.front().LastRow) + " 行"
+                                              : std::string("只比较设置的行");
+    return q;
+}
+inline constexpr const char* kAnswerCompareAllRows = "全部比较";
 inline constexpr const char* kAnswerCompareAnyway = "继续比较";
 inline constexpr const char* kAnswerCancel = "取消";
 inline constexpr const char* kAnswerSave = "保存";

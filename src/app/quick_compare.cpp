@@ -59,8 +59,8 @@ TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGri
     r.pairs.clear();
     r.options = options;
     r.bj_row_star = r.dz_row_star = title + 1;
-    r.bj_row_end = excel1.RowCount() - 1;
-    r.dz_row_end = excel2.RowCount() - 1;
+    // To the last used row, so that the set-up, stored, takes in the rows a longer file of next month adds.
+    r.bj_row_end = r.dz_row_end = kLastUsedRow;
 
     if (request.Key == TQuickRequest::TKey::None) {
         static constexpr std::u16string_view kRegionActions[] = {kRegionMark, kRegionReplace,

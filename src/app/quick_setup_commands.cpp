@@ -196,7 +196,7 @@ void TQuickSetupCommands::DefaultUnsetRows() {
         if (!RowsUnset(set_, SetupSide(p)) || rows.first <= 0)
             continue;
         WriteSetupNumber(set_, SetupSide(p), &TSetupFile::FirstRow, rows.first);
-        WriteSetupNumber(set_, SetupSide(p), &TSetupFile::LastRow, rows.second);
+        WriteSetupNumber(set_, SetupSide(p), &TSetupFile::LastRow, kLastUsedRow);
         wb_.settingsModified_ = true;
     }
     set_.Refresh();
@@ -212,9 +212,10 @@ void TQuickSetupCommands::DefaultRowsOfNewConfig(Pane p) {
     const auto rows = DataRowsOf(wb_.Grid(p));
     if (rows.first <= 0)
         return;
+    // To the last used row: a longer file opened later, or next month's, is compared to its end.
     WriteSetupNumber(set_, SetupSide(p), &TSetupFile::FirstRow, rows.first);
-    WriteSetupNumber(set_, SetupSide(p), &TSetupFile::LastRow, rows.second);
-    wb_.defaultedRows_[i] = rows;
+    WriteSetupNumber(set_, SetupSide(p), &TSetupFile::LastRow, kLastUsedRow);
+    wb_.defaultedRows_[i] = {rows.first, kLastUsedRow};
     set_.Refresh();
 }
 

@@ -77,7 +77,7 @@ std::vector<TRunStop> RunStops(const TRunRecord& record) {
 void TRunResults::Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading) {
     state_ = {};
     state_.Stops = RunStops(*record);
-    state_.NoiseHint = NoiseHint(CountNoise(*record));
+    state_.NoiseHint = NoiseHint(CountNoise(*record), record->Setup());
     state_.Record = std::move(record);
     state_.Heading = std::move(heading);
 }

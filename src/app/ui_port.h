@@ -34,6 +34,12 @@ class UiPort {
     virtual bool ConfirmRegionSizes(const TRegionSizesQuestion& sizes) {
         return Ask(sizes.Question, {kAnswerCompareAnyway, kAnswerCancel}, 0, 1) == 0;
     }
+    // A fixed end row short of a file's data before a comparison: 0 to compare every row of the data
+    // (the end rows become the last used row), 1 to compare the rows as set, 2 to compare nothing. The
+    // window asks; where nobody can answer, override it to go on as set with the note told, or to stop.
+    virtual int AskShortRows(const TShortRowsQuestion& rows) {
+        return Ask(rows.Question, {kAnswerCompareAllRows, rows.AnswerAsSet, kAnswerCancel}, 0, 2);
+    }
     // File dialogs: title, filter ("Excel文件|*.xls" form), preset file name. nullopt on cancel.
     virtual std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,
                                                       const std::string& presetName) = 0;

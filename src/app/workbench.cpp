@@ -13,6 +13,7 @@
 #include "compare/run_record.h"
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
+#include "compare/stored_rows.h"
 #include "config/config_db.h"
 
 namespace pelsora {
@@ -20,6 +21,13 @@ namespace {
 
 TZcRange ToRange(const PaneRegion& r) {
     return {r.Left, r.Top, r.Right, r.Bottom};
+}
+
+// A region whose bottom is the last used row, as far as the pane reaches.
+PaneRegion WithLastUsedRow(PaneRegion r, const TDezeDataGrid& pane) {
+    if (r.Bottom == kLastUsedRow)
+        r.Bottom = std::max(pane.RowCount() - 1, 0);
+    return r;
 }
 
 // The question to ask before a region comparison of regions given in full that differ in size; empty
@@ -112,11 +120,13 @@ void Workbench::Compare() {
             return;
         }
         // A second run on panes that a run already changed would mark and append again.
+        bool asTheyAre = false;
         if (!state_.ConId.empty() && history_.AnyChangedByRun()) {
             const int answer =
                 ui_.Ask(kAskCompareAgain, {kAnswerReopenAndCompare, kAnswerCompareAsIs, kAnswerCancel}, 0, 2);
             if (answer == 2)
                 return;
+            asTheyAre = answer == 1;
             if (answer == 0) {
                 if (state_.FileName1.empty() || state_.FileName2.empty()) {
                     ui_.ShowMessage(kMsgFile1NotSet);
@@ -134,9 +144,29 @@ void Workbench::Compare() {
         setup.File2.Sheet = Panes().SheetNumber(Pane::File2);
         setup.File1.Region = ToRange(state_.Region1);
         setup.File2.Region = ToRange(state_.Region2);
+        // Rows below the end row are asked about in the files as opened: on panes compared as they are,
+        // they may be rows the last run appended.
+        if (!asTheyAre && CompareReport(setup).empty()) {
+            if (const std::vector<TShortRange> shortFiles = ShortRanges(setup, excel1_, excel2_);
+                !shortFiles.empty()) {
+                const int answer = ui_.AskShortRows(ShortRowsQuestion(shortFiles));
+                if (answer != 0 && answer != 1)
+                    return;
+                if (answer == 0) {
+                    // Every row chosen: the set-up keeps it, as the settings sheet shows and a save stores.
+                    CompareToLastUsedRows(setup, shortFiles);
+                    for (const TShortRange& f : shortFiles)
+                        WriteSetupNumber(gridSet_, SetupSide(f.File == 1 ? Pane::File1 : Pane::File2),
+                                         &TSetupFile::LastRow, kLastUsedRow);
+                    settingsModified_ = true;
+                    ui_.StateChanged();
+                }
+            }
+        }
         if (setup.Mode == kModeRegion && CompareReport(setup).empty()) {
             const TRegionSizesQuestion sizes =
-                AskedRegionSizes(state_.Region1, state_.Region2, Settings().Alignment());
+                AskedRegionSizes(WithLastUsedRow(state_.Region1, excel1_),
+                                 WithLastUsedRow(state_.Region2, excel2_), Settings().Alignment());
             if (!sizes.Question.empty() && !ui_.ConfirmRegionSizes(sizes))
                 return;
         }

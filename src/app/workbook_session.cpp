@@ -182,7 +182,7 @@ void TWorkbookSession::ChoosePair(int index) {
         wb.state_.SheetNo2 = pair.Sheet2;
         if (pair.Record) {
             wb.results_.Restore({pair.Record, pair.Heading, RunStops(*pair.Record), -1,
-                                 NoiseHint(CountNoise(*pair.Record)), 0});
+                                 NoiseHint(CountNoise(*pair.Record), pair.Record->Setup()), 0});
             wb.partners_.Recorded(pair.Record->Setup(), pair.Matches, wb.Grid(Pane::File1).RowCount(),
                                   wb.Grid(Pane::File2).RowCount());
         } else {

@@ -69,7 +69,8 @@ constexpr const char* kExitCodes =
     "  0  compared (differences or not)\n"
     "  1  usage error, or a file, database or configuration that could not be used (the message says why)\n"
     "  3  with --fail-on-diff: a cell differed, or a row, column or (--all-sheets) sheet had no partner\n"
-    "  4  with --strict: the regions differ in size, which the window would ask about; nothing was changed\n";
+    "  4  with --strict: the regions differ in size, or a stored end row stops short of the data, which the\n"
+    "     window would ask about; nothing was changed\n";
 
 constexpr const char* kDiffUsage =
     "usage: pelsora-cli diff FILE1 FILE2 [--color auto|always|never] [--all-sheets] [--key K|auto]\n"
@@ -239,8 +240,8 @@ std::optional<CompareArguments> ParseCompare(const std::vector<std::string>& arg
     app.add_option("--rel-tol", relText, "relative tolerance Y >= 0 (implies --by-value)")->check(tolerance);
     app.add_flag("--fail-on-diff", a.failOnDiff, "exit with 3 when a cell differs or a row has no partner");
     app.add_flag("--strict", a.strict,
-                 "stop with exit code 4 where the window would ask (region sizes differ) instead of going "
-                 "on as the configuration says");
+                 "stop with exit code 4 where the window would ask (region sizes differ, an end row short of "
+                 "the data) instead of going on as the configuration says");
     app.add_flag("--ignore-width", o.IgnoreWidth, "full-width and half-width forms alike (NFKC)");
     app.add_flag("--ignore-case", o.IgnoreCase, "upper and lower case alike (full case folding)");
     app.add_flag("--trim", o.Trim, "white space at both ends ignored");
@@ -344,6 +345,12 @@ class TCliUi : public UiPort {
         StoppedOnRegionSizes = Strict;
         return !Strict;
     }
+    // The same for a fixed end row short of a file's data: the rows as set, the note told.
+    int AskShortRows(const TShortRowsQuestion& rows) override {
+        err_ << Said(rows.Note) << '\n';
+        StoppedOnShortRows = Strict;
+        return Strict ? 2 : 1;
+    }
     std::optional<std::string> OpenFileDialog(const std::string&, const std::string&,
                                               const std::string&) override {
         return std::nullopt;
@@ -359,6 +366,7 @@ class TCliUi : public UiPort {
     int Messages = 0;
     bool Strict = false;
     bool StoppedOnRegionSizes = false;
+    bool StoppedOnShortRows = false;
 
   private:
     std::ostream& err_;
@@ -677,7 +685,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out,
     const auto opened = Clock::now();
 
     wb.Compare();
-    if (ui.StoppedOnRegionSizes)
+    if (ui.StoppedOnRegionSizes || ui.StoppedOnShortRows)
         return kExitStrictStop;
     if (ui.Messages > 0)
         return 1;

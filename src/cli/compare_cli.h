@@ -7,7 +7,8 @@ namespace pelsora {
 
 // The exit code of a compare run that found differences when --fail-on-diff asks for it.
 constexpr int kExitDifferences = 3;
-// The exit code of a run that --strict stopped where the window would ask (regions of different sizes).
+// The exit code of a run that --strict stopped where the window would ask (regions of different sizes, a
+// stored end row short of the data).
 constexpr int kExitStrictStop = 4;
 
 // pelsora-cli compare --db Pelsora.con --config ID [--save1 F] [--save2 F] [--dump1 F.json]
@@ -19,7 +20,8 @@ constexpr int kExitStrictStop = 4;
 // the window would show go to err and end the run with exit code 1; so do bad arguments (with the
 // usage). Where the window would ask about regions of different sizes the run goes on as the
 // configuration says (file 1's size) and prints the note as one line on err; with --strict it stops
-// there with kExitStrictStop. Every path given is taken from the current folder.
+// there with kExitStrictStop. So it does where a stored end row stops short of a file's data: the
+// rows as stored are compared. Every path given is taken from the current folder.
 // pelsora-cli compare FILE1 FILE2 [--sheet1 N|NAME] [--sheet2 N|NAME] [--header-row R] [--key K[,K] |
 // --key auto] [--pairs auto | --pairs "A=B,..."] [--action ACTION] and the flags above but --db and
 // --config: the comparison is set up from the files' title rows (TQuickSetupCommands::QuickSetup) as an

@@ -54,7 +54,8 @@ constexpr const char* kUsage =
     "Paths are taken from the current folder.\n"
     "Exit codes: 0 done; 1 usage error, or a file, database or configuration that could not be used\n"
     "(the message says why); compare only: 3 with --fail-on-diff when differences were found, 4 with\n"
-    "--strict when the regions differ in size. diff: 0 no differences, 1 differences, 2 trouble.\n";
+    "--strict when the regions differ in size or a stored end row stops short of the data. diff: 0 no\n"
+    "differences, 1 differences, 2 trouble.\n";
 
 constexpr const char* kExitCodes =
     "Paths are taken from the current folder.\n"

@@ -5,6 +5,7 @@
 #include "compare/keyed_compare.h"
 #include "compare/region_compare.h"
 #include "compare/settings_record.h"
+#include "compare/stored_rows.h"
 #include "platform/messages.h"
 
 namespace pelsora {
@@ -24,13 +25,14 @@ class TProgressReset {
 
 }  // namespace
 
-std::string RunCompareCommand(const TCompareInput& input, const TCompareSetup& setup, TDezeDataGrid& excel1,
+std::string RunCompareCommand(const TCompareInput& input, const TCompareSetup& stored, TDezeDataGrid& excel1,
                               TDezeDataGrid& excel2, TCompareProgress& progress, TCompareListener* listener) {
     if (input.ConId.empty())
         return kMsgNoCurrentConfig;
-    std::string report = CompareReport(setup);
+    std::string report = CompareReport(stored);
     if (!report.empty())
         return report;
+    const TCompareSetup setup = WithLastUsedRows(stored, excel1, excel2);
 
     // Every number the run reads, checked before anything changes.
     const std::u16string& mode = setup.Mode;

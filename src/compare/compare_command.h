@@ -19,7 +19,8 @@ struct TCompareInput {
 // whole number (the rows of both files, in keyed column comparison also the key columns and the
 // column references) and that no column lies beyond a pane's, and lists what does not. The comparison
 // runs with both panes in bulk-update state; the progress ends at 0. The listener, when given, hears
-// the comparison (not the checks: a command that shows a message tells it nothing).
+// the comparison (not the checks: a command that shows a message tells it nothing). End rows of
+// kLastUsedRow compare up to the pane's last row (WithLastUsedRows).
 std::string RunCompareCommand(const TCompareInput& input, const TCompareSetup& setup, TDezeDataGrid& excel1,
                               TDezeDataGrid& excel2, TCompareProgress& progress,
                               TCompareListener* listener = nullptr);

@@ -16,11 +16,12 @@ namespace pelsora {
 // column. JSON: a first field "version" (kReportVersion); each difference gains "title1", "title2" (a
 // changed cell's titles, else null) and "values" (a row without a partner: [{"col", "title", "text"}],
 // else null); the summary gains "noise" (CountNoise: {"differentCells", "allOptions", "byOption":
-// [{"option", "flag", "cells"}]}). docs/report.schema.json describes the JSON. Names that exist stay.
+// [{"option", "flag", "cells"}], "byPair": [{"col1", "col2", "title1", "title2", "option", "flag", "kind",
+// "cells", "pairCells"}]}). docs/report.schema.json describes the JSON. Names that exist stay.
 
 // The layout of the JSON report, its "version". Fields are only ever added; the number goes up when
 // one is, so that a script can tell which it may expect.
-constexpr int kReportVersion = 2;
+constexpr int kReportVersion = 3;
 
 // A compared column of a row without a partner: its column letters, its title and its text (UTF-8).
 struct TRowValue {

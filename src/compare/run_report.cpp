@@ -552,9 +552,26 @@ Json NoiseJson(const TRunRecord& record) {
     Json byOption = Json::array();
     for (const TNoiseCount& c : noise.ByOption)
         byOption.push_back({{"option", c.Option}, {"flag", c.Flag}, {"cells", c.Cells}});
+    const TRunSetup& setup = record.Setup();
+    Json byPair = Json::array();
+    for (const TPairNoise& p : noise.ByPair) {
+        const auto i = static_cast<size_t>(p.Pair);
+        const bool known = i < setup.Columns.size();
+        byPair.push_back(
+            {{"col1", known ? ReportColumnName(setup.Columns[i].first) : std::string()},
+             {"col2", known ? ReportColumnName(setup.Columns[i].second) : std::string()},
+             {"title1", i < setup.Titles1.size() ? Utf16ToUtf8(setup.Titles1[i]) : std::string()},
+             {"title2", i < setup.Titles2.size() ? Utf16ToUtf8(setup.Titles2[i]) : std::string()},
+             {"option", p.Option},
+             {"flag", p.Flag},
+             {"kind", p.Kind},
+             {"cells", p.Cells},
+             {"pairCells", p.PairCells}});
+    }
     return {{"differentCells", noise.DifferentCells},
             {"allOptions", noise.AllOptions},
-            {"byOption", std::move(byOption)}};
+            {"byOption", std::move(byOption)},
+            {"byPair", std::move(byPair)}};
 }
 
 void WriteJsonObject(const TRunRecord& record, const TReportHeading* heading, TReportOut& out,

@@ -32,6 +32,13 @@ inline constexpr std::u16string_view kPairActions[6] = {kActionUpdate1, kActionU
 inline constexpr std::u16string_view kGroupFile1 = u"更新文件1  文件1设置颜色  文件1比对并设置颜色";
 inline constexpr std::u16string_view kGroupFile2 = u"更新文件2  文件2设置颜色  文件2比对并设置颜色";
 
+// An end row (3,4) or (3,5) that stands for the last used row of the pane, however far a later file
+// reaches: the last row of a sheet. Configurations and settings files keep it as that number, which
+// earlier versions read as a row beyond the data and clip to the pane, so that they compare the same
+// rows. The settings sheet shows it as "最后一行" (kLastRowFormat on the cell).
+inline constexpr int32_t kLastUsedRow = kMaxGridRows;
+inline constexpr std::u16string_view kLastRowFormat = u"[=1048576]\"最后一行\";General";
+
 // The cell's AsInteger; nullopt when its text is not a whole number.
 std::optional<int32_t> WholeNumber(const TZcCellRef& cell);
 

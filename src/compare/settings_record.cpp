@@ -33,6 +33,19 @@ const TSetupNumber& NumberOf(const TCompareSetup& s, const TNumberField& f) {
     return s.*f.File.*f.Field;
 }
 
+// A whole number into its cell; an end row of kLastUsedRow takes the format that names it. Other numbers
+// written there later show as numbers under the same format.
+void WriteNumberCell(TDezeDataGrid& settings, const TNumberField& f, int32_t value) {
+    TZcCellRef cell = settings.Cells(f.Col, f.Row);
+    cell.SetAsInteger(value);
+    if (f.Field == &TSetupFile::LastRow && value == kLastUsedRow &&
+        cell.Style().FormatString != kLastRowFormat) {
+        TZcStyle style = cell.Style();
+        style.FormatString = kLastRowFormat;
+        cell.SetStyle(style);
+    }
+}
+
 // The colours are the backgrounds of column 2.
 struct TColorField {
     int Row;
@@ -295,7 +308,7 @@ void WriteCompareSetup(TDezeDataGrid& settings, const TCompareSetup& s,
     for (const TNumberField& f : kNumberFields) {
         const TSetupNumber& n = NumberOf(s, f);
         if (n.Value && !n.Text.empty())
-            settings.Cells(f.Col, f.Row).SetAsInteger(*n.Value);
+            WriteNumberCell(settings, f, *n.Value);
         else
             settings.Cells(f.Col, f.Row).SetAsString(n.Text);
     }
@@ -339,7 +352,7 @@ void WriteSetupNumber(TDezeDataGrid& settings, TSetupSide file, TSetupNumber TSe
                       int32_t value) {
     for (const TNumberField& f : kNumberFields) {
         if (f.File == file && f.Field == field)
-            settings.Cells(f.Col, f.Row).SetAsInteger(value);
+            WriteNumberCell(settings, f, value);
     }
 }
 

@@ -380,6 +380,7 @@ TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {
     std::ofstream(dir.File("text.con")) << "no database here, only some text that is long enough";
 
     const std::string usage = "usage: pelsora-cli compare";
+    const std::string shortRows = ShortRowsQuestion({{1, 2, 31}, {2, 2, 32}}).Note + "\n";
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -401,12 +402,13 @@ TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {
         {"unreadable workbook",
          {"--db", Db(), "--config", "000008"},
          "打开文件错误！" + DataFile("xls/bad.xls")},
+        // Rows 2 to 2 of longer files: the run goes on as stored, and says so first.
         {"save into a missing directory",
          {"--db", Db(), "--config", "000009", "--save2", dir.File("no/such/dir/2.xls")},
-         "保存文件失败"},
+         shortRows + "保存文件失败"},
         {"dump into a missing directory, with the save's message",
          {"--db", Db(), "--config", "000009", "--dump1", dir.File("no/such/dir/1.json")},
-         "保存文件失败: \"" + dir.File("no/such/dir/1.json") + "\""},
+         shortRows + "保存文件失败: \"" + dir.File("no/such/dir/1.json") + "\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -467,7 +469,9 @@ TEST_F(CompareCli, ReportAndExitCodeFollowTheDifferences) {
     }
     Result bad = Run({"--db", Db(), "--config", "000010", "--report", dir.File("report.txt")});
     EXPECT_EQ(bad.exit, 1);
-    EXPECT_EQ(bad.err, "差异报告只能保存为 .html、.csv 或 .json 文件\n");
+    // File 2's row 32 lies below the stored rows: said first.
+    EXPECT_EQ(bad.err,
+              ShortRowsQuestion({{2, 31, 32}}).Note + "\n差异报告只能保存为 .html、.csv 或 .json 文件\n");
     EXPECT_EQ(Run({"--db", Db(), "--config", "000010", "--fail-on-diff", "--fail-on-diff"}).exit, 1);
 }
 

@@ -45,9 +45,9 @@ class HandSetup : public ::testing::Test {
 
 TEST_F(HandSetup, ANewConfigurationComparesTheDataRowsAsTheQuickCompareDoes) {
     SetUpByHand();
-    EXPECT_EQ(Set(2, kSetRowFile1Rows) + "-" + Set(3, kSetRowFile1Rows), "2-61");
-    EXPECT_EQ(Set(2, kSetRowFile2Rows) + "-" + Set(3, kSetRowFile2Rows),
-              "2-" + std::to_string(wb.Grid(Pane::File2).RowCount() - 1));
+    // To the last used row of each file, however long next month's files are.
+    EXPECT_EQ(Set(2, kSetRowFile1Rows) + "-" + Set(3, kSetRowFile1Rows), "2-" + std::to_string(kLastUsedRow));
+    EXPECT_EQ(Set(2, kSetRowFile2Rows) + "-" + Set(3, kSetRowFile2Rows), "2-" + std::to_string(kLastUsedRow));
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_EQ(ui.Messages[0],
               "以下标题没有唯一对应的标题，未配对：\r文件1：“单价”、“备注”\r文件2：“价格”、“产地”\r关键列不参"
@@ -81,9 +81,9 @@ TEST_F(HandSetup, FilledInRowsFollowTheFileOpenedButTypedRowsStay) {
     wb.Configs().AddConfig();
     EXPECT_EQ(Set(2, kSetRowFile1Rows) + "-" + Set(3, kSetRowFile1Rows), "1-1") << "a fresh sheet";
     wb.Panes().OpenFileInPane(Pane::File1, file2);
-    EXPECT_EQ(Set(3, kSetRowFile1Rows), std::to_string(wb.Grid(Pane::File1).RowCount() - 1));
+    EXPECT_EQ(Set(3, kSetRowFile1Rows), std::to_string(kLastUsedRow));
     wb.Panes().OpenFileInPane(Pane::File1, file1);
-    EXPECT_EQ(Set(2, kSetRowFile1Rows) + "-" + Set(3, kSetRowFile1Rows), "2-61");
+    EXPECT_EQ(Set(2, kSetRowFile1Rows) + "-" + Set(3, kSetRowFile1Rows), "2-" + std::to_string(kLastUsedRow));
 
     // Typed into the sheet: the number is kept as a number, and an open leaves it alone.
     EXPECT_FALSE(wb.SettingsGrid().CellStyle(kSetColLast, kSetRowFile1Rows).Options & gcoLocked);
@@ -106,7 +106,9 @@ TEST_F(HandSetup, ARunOverTheTitleRowAloneSaysSo) {
     wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Cols).SetAsInteger(2);
     wb.SettingsGrid().Cells(kSetColFirst, kSetRowFile2Cols).SetAsInteger(1);
     AddPair(wb, u"3-C", u"3-C", u"文件1设置颜色");
+    ui.Answers = {1};  // asked whether to compare the rows below: only up to row 1
     wb.Compare();
+    ASSERT_EQ(ui.Questions.size(), 1u);
     ASSERT_NE(wb.Results().LastRun(), nullptr);
     EXPECT_EQ(wb.Results().SummaryText().rfind("注意：文件1只比较了 1 行，文件2只比较了 1 行。请检查", 0), 0u)
         << wb.Results().SummaryText();

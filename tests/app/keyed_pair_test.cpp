@@ -387,7 +387,7 @@ TEST(KeyedPair, ExportReportWritesTheFormatOfTheChosenNameAndSaysWhere) {
     const Case cases[] = {
         {"no extension gives html", "report", "report.html", "<!DOCTYPE html>"},
         {"csv", "r.csv", "r.csv", "\xEF\xBB\xBF文件1,"},
-        {"json", "r.json", "r.json", "{\"version\":2,\"heading\":{\"file1\":"},
+        {"json", "r.json", "r.json", "{\"version\":3,\"heading\":{\"file1\":"},
     };
     struct FixedClock : Clock {
         std::tm Now() const override {

@@ -68,9 +68,16 @@ const EngineCase kCases[] = {
      "Note: file 1 compared no data rows, file 2 compared only 1 row. Check the first and last rows of "
      "\"File 1 rows\" and \"File 2 rows\" in the settings sheet (the row after the title row to the last "
      "row)."},
-    {"the noise hint, an option per line", NoiseHint(Noise()),
+    {"the noise hint, an option per line", NoiseHint(Noise(), TRunSetup{}),
      "Hint: 8 of the 10 differing cells differ only in how they are written; \"Compare options\" can "
      "leave them out:\n  Ignore case: 5\n  Compare by value: 3\n"},
+    {"the noise hint's line of a column pair, its title kept", "    交易日期：文本与日期 19 975 个",
+     "    交易日期: 19 975 (text against date)"},
+    {"a stored end row short of the data, one line per file",
+     ShortRowsQuestion({{1, 21, 59}, {2, 21, 60}}).Question,
+     "The data of file 1 go down to row 59, the settings compare only up to row 21.\nThe data of file 2 go "
+     "down to row 60, the settings compare only up to row 21.\nCompare down to the last row of the data?"},
+    {"the short rows' answer", ShortRowsQuestion({{1, 21, 59}}).AnswerAsSet, "Only up to row 21"},
     {"summary captions and values", "比较方式：区域比较（行对齐，列对齐）\n匹配行数：文件1 3 行，文件2 4 行",
      "Compare mode: Region compare (rows aligned, columns aligned)\nRows matched: file 1 3 rows, file 2 4 "
      "rows"},

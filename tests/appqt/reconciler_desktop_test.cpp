@@ -22,6 +22,7 @@
 #include "app/qt/run_results_ui.h"
 #include "app/workbook_files.h"
 #include "compare/settings_cells.h"
+#include "config/config_db.h"
 #include "platform/codepage.h"
 #include "support/price_list_pair.h"
 #include "window_fixtures.h"
@@ -67,7 +68,7 @@ TEST_F(DesktopReconciler, AHandMadeSetUpGivesTheQuickComparesKeyedResult) {
         EXPECT_TRUE(script.messages[0].contains(U("关键列不参与配对"))) << script.messages[0].toStdString();
     }
     const TDezeDataGrid& set = Wb().SettingsGrid();
-    EXPECT_EQ(const_cast<TDezeDataGrid&>(set).Cells(kSetColLast, kSetRowFile1Rows).AsInteger(), 61);
+    EXPECT_EQ(const_cast<TDezeDataGrid&>(set).Cells(kSetColLast, kSetRowFile1Rows).AsInteger(), kLastUsedRow);
     ClickCompare();
     ASSERT_NE(Wb().Results().LastRun(), nullptr);
     const TRunSummary byHand = Wb().Results().LastRun()->Summary();
@@ -258,6 +259,57 @@ TEST_F(DesktopReconciler, ACutOffTextShowsWholeInATooltip) {
     ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, kSettleMs));
     EXPECT_EQ(QToolTip::text(), U("文件1比对并设置颜色"));
     QToolTip::hideText();
+}
+
+// 订单核对 stored with rows 2 to 21 of both price lists, whose data go down to rows 61 and further: chosen
+// from the configuration menu and run with a click on 比较.
+class DesktopStoredRows : public DesktopReconciler {
+  protected:
+    void SetUp() override {
+        ConfigRecord r;
+        r.name = "订单核对";
+        r.bjwj = file1;
+        r.dzwj = file2;
+        r.bj_type = Utf16ToUtf8(kModeKeyed);
+        r.bj_row_star = r.dz_row_star = 2;
+        r.bj_row_end = r.dz_row_end = 21;
+        r.bj_gjzd_1 = 2;  // 编号
+        r.dz_gjzd_1 = 1;
+        r.color_noeq = 0x000000FF;
+        r.color_noin = 0x00FF0000;
+        r.color_eq = kColorWhite;
+        r.pairs = {{"3-C", "3-C", Utf16ToUtf8(kActionColor1)}};  // 名称
+        ConfigDatabase(dir.File("Pelsora.con")).SaveConfig("000001", r);
+        DesktopReconciler::SetUp();
+    }
+};
+
+// A stored short range on longer files asks before the run: only the rows set, then, asked again, all.
+TEST_F(DesktopStoredRows, AStoredShortRangeOnALongerFileAsks) {
+    QAction* stored = ConfigMenuAction(*form, "000001");
+    ASSERT_NE(stored, nullptr);
+    stored->trigger();
+    const int data1 = Wb().Grid(Pane::File1).RowCount() - 1;
+    {
+        DialogScript script;
+        script.clicks = {U("只比较到第 21 行")};
+        ClickCompare();
+        ASSERT_EQ(script.questions.size(), 1u);
+        EXPECT_TRUE(script.questions[0].startsWith(U("文件1的数据到第 ") + QString::number(data1) +
+                                                   U(" 行，设置只比较到第 21 行。")))
+            << script.questions[0].toStdString();
+    }
+    ASSERT_NE(Wb().Results().LastRun(), nullptr);
+    EXPECT_EQ(Wb().Results().LastRun()->Summary().Rows1, 20);
+    {
+        DialogScript script;
+        script.clicks = {U("重新打开并比较"), U("全部比较")};
+        ClickCompare();
+        ASSERT_EQ(script.questions.size(), 2u);
+    }
+    ASSERT_NE(Wb().Results().LastRun(), nullptr);
+    EXPECT_EQ(Wb().Results().LastRun()->Summary().Rows1, data1 - 1);
+    EXPECT_EQ(Wb().SettingsGrid().Cells(kSetColLast, kSetRowFile1Rows).Text(), u"最后一行");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(CliReport, JsonOnStandardOutputIsValidUnderTheSchema) {
         const test::RunResult r = Cli(args);
         EXPECT_LE(r.exitCode, 1) << r.err;
         ASSERT_TRUE(Json::accept(r.out)) << r.out;
-        EXPECT_EQ(Json::parse(r.out)["version"], 2);
+        EXPECT_EQ(Json::parse(r.out)["version"], 3);
         EXPECT_EQ(Validate(r.out), "valid\n");
     }
 }
@@ -96,7 +96,11 @@ TEST_F(CliReport, RowsWithoutAPartnerCarryTheirValuesAndCellsTheirTitles) {
     EXPECT_EQ(d[4]["kind"], "only_in_2");
     EXPECT_EQ(d[4]["values"][1], Json::parse(R"({"col":"C","title":"金额","text":"3"})"));
     EXPECT_EQ(json["summary"]["noise"], Json::parse(R"({"differentCells":3,"allOptions":1,"byOption":[
-        {"option":"忽略首尾空白","flag":"--trim","cells":1},{"option":"忽略所有空白","flag":"--ignore-space","cells":1}]})"));
+        {"option":"忽略首尾空白","flag":"--trim","cells":1},{"option":"忽略所有空白","flag":"--ignore-space","cells":1}],
+        "byPair":[{"col1":"B","col2":"B","title1":"名称","title2":"名称","option":"忽略首尾空白","flag":"--trim",
+                   "kind":"首尾空白","cells":1,"pairCells":2},
+                  {"col1":"B","col2":"B","title1":"名称","title2":"名称","option":"忽略所有空白",
+                   "flag":"--ignore-space","kind":"空白","cells":1,"pairCells":2}]})"));
 
     const test::RunResult csv =
         Cli({"compare", "a.csv", "b.csv", "--key", "编号", "--report", "-", "--report-format", "csv"});

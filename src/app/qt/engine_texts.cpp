@@ -61,6 +61,9 @@ constexpr const char* kForms[] = {
         "不比较，缺少的列与区域之外的单元格比较。"),
     QT_TRANSLATE_NOOP("Engine", "两个比较区域大小不同：文件1为 %1 行 × %2 列，文件2为 %3 行 × %4 列。"),
     QT_TRANSLATE_NOOP("Engine", "两个比较区域列数不同：文件1为 %1 列，文件2为 %2 列。"),
+    QT_TRANSLATE_NOOP("Engine", "%1的数据到第 %2 行，设置只比较到第 %3 行。按配置只比较设置的行。"),
+    QT_TRANSLATE_NOOP("Engine", "%1的数据到第 %2 行，设置只比较到第 %3 行。"),
+    QT_TRANSLATE_NOOP("Engine", "只比较到第 %1 行"),
     QT_TRANSLATE_NOOP("Engine", "原文件为 %1 编码、%2分隔。"),
     QT_TRANSLATE_NOOP("Engine", "按原文件的格式保存，还是存为 UTF-8 (带 BOM)、%1分隔？"),
     QT_TRANSLATE_NOOP("Engine", "将从%1窗格的比较行范围中删除所有%2的行（可用“撤销”恢复）。是否删除？"),
@@ -104,6 +107,8 @@ constexpr const char* kForms[] = {
                       "行对齐只配上了 %1 行（共 %2 行）：两个区域的行大多不同，请检查比较区域和比较选项。"),
     // The cells that differ only in writing.
     QT_TRANSLATE_NOOP("Engine", "提示：%1 个差异单元格中有 %2 个只是写法不同，在“比较选项”中可以去除："),
+    // A column pair under its option: the pair's title, how its texts differ, the count.
+    QT_TRANSLATE_NOOP("Engine", "    %1：%2 %3 个"),
     QT_TRANSLATE_NOOP("Engine", "  %1：%2 个"),
     // The summary's line of a column pair: the files' titles and the count.
     QT_TRANSLATE_NOOP("Engine", "  %1：%2"),
@@ -143,6 +148,9 @@ constexpr const char* kNumberForms[] = {
     QT_TRANSLATE_NOOP("Engine",
                       "比较按文件1区域的列数进行：文件2区域多出的列不比较，缺少的列与区域之外的单元格比较。"),
     QT_TRANSLATE_NOOP("Engine", "是否继续比较？"),
+    QT_TRANSLATE_NOOP("Engine", "是否比较到数据的最后一行？"),
+    QT_TRANSLATE_NOOP("Engine", "全部比较"),
+    QT_TRANSLATE_NOOP("Engine", "只比较设置的行"),
     QT_TRANSLATE_NOOP("Engine", "采用这个关键列吗？"),
     QT_TRANSLATE_NOOP("Engine", "请选择这些比较行的处理方式："),
     QT_TRANSLATE_NOOP("Engine", "现在比较吗？"),
@@ -179,6 +187,13 @@ constexpr const char* kNumberForms[] = {
     QT_TRANSLATE_NOOP("Engine", "忽略大小写"),
     QT_TRANSLATE_NOOP("Engine", "忽略全角半角"),
     QT_TRANSLATE_NOOP("Engine", "比较公式"),
+    // How the texts of a column pair differ, in the noise hint.
+    QT_TRANSLATE_NOOP("Engine", "文本与日期"),
+    QT_TRANSLATE_NOOP("Engine", "文本与数值"),
+    QT_TRANSLATE_NOOP("Engine", "首尾空白"),
+    QT_TRANSLATE_NOOP("Engine", "空白"),
+    QT_TRANSLATE_NOOP("Engine", "大小写"),
+    QT_TRANSLATE_NOOP("Engine", "全角半角"),
     // The names of the numbers of the settings sheet.
     QT_TRANSLATE_NOOP("Engine", "文件1起始行"),
     QT_TRANSLATE_NOOP("Engine", "文件1终止行"),

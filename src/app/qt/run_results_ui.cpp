@@ -158,8 +158,9 @@ void TRunResultsUi::Navigate(bool forward) {
 // After a run the summary shows without taking the focus from the panes; the button brings it forward.
 void TRunResultsUi::ShowSummaryText() {
     SummaryLabel->setText(EngineText(wb_.Results().SummaryText()));
-    OptionsButton->setVisible(wb_.Results().LastRun() &&
-                              !NoiseHint(CountNoise(*wb_.Results().LastRun())).empty());
+    OptionsButton->setVisible(
+        wb_.Results().LastRun() &&
+        !NoiseHint(CountNoise(*wb_.Results().LastRun()), wb_.Results().LastRun()->Setup()).empty());
 }
 
 void TRunResultsUi::OpenSummary(bool activate) {

@@ -116,6 +116,30 @@
         <translation>The two comparison regions differ in columns: file 1 has %1, file 2 has %2. The comparison takes the columns of file 1&apos;s region: extra columns of file 2&apos;s region are not compared, missing ones are compared with the cells outside the region.</translation>
     </message>
     <message>
+        <source>%1的数据到第 %2 行，设置只比较到第 %3 行。按配置只比较设置的行。</source>
+        <translation>The data of %1 go down to row %2, the settings compare only up to row %3. Only the rows set are compared, as the configuration says.</translation>
+    </message>
+    <message>
+        <source>%1的数据到第 %2 行，设置只比较到第 %3 行。</source>
+        <translation>The data of %1 go down to row %2, the settings compare only up to row %3.</translation>
+    </message>
+    <message>
+        <source>是否比较到数据的最后一行？</source>
+        <translation>Compare down to the last row of the data?</translation>
+    </message>
+    <message>
+        <source>全部比较</source>
+        <translation>Compare all rows</translation>
+    </message>
+    <message>
+        <source>只比较到第 %1 行</source>
+        <translation>Only up to row %1</translation>
+    </message>
+    <message>
+        <source>只比较设置的行</source>
+        <translation>Only the rows set</translation>
+    </message>
+    <message>
         <source>两个比较区域大小不同：文件1为 %1 行 × %2 列，文件2为 %3 行 × %4 列。</source>
         <translation>The two comparison regions differ in size: file 1 has %1 rows × %2 columns, file 2 has %3 rows × %4 columns.</translation>
     </message>
@@ -612,6 +636,34 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     <message>
         <source>提示：%1 个差异单元格中有 %2 个只是写法不同，在“比较选项”中可以去除：</source>
         <translation>Hint: %2 of the %1 differing cells differ only in how they are written; &quot;Compare options&quot; can leave them out:</translation>
+    </message>
+    <message>
+        <source>    %1：%2 %3 个</source>
+        <translation>    %1: %3 (%2)</translation>
+    </message>
+    <message>
+        <source>文本与日期</source>
+        <translation>text against date</translation>
+    </message>
+    <message>
+        <source>文本与数值</source>
+        <translation>text against number</translation>
+    </message>
+    <message>
+        <source>首尾空白</source>
+        <translation>blanks at the ends</translation>
+    </message>
+    <message>
+        <source>空白</source>
+        <translation>blanks</translation>
+    </message>
+    <message>
+        <source>大小写</source>
+        <translation>upper and lower case</translation>
+    </message>
+    <message>
+        <source>全角半角</source>
+        <translation>full and half width</translation>
     </message>
     <message>
         <source>  %1：%2 个</source>
