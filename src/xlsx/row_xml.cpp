@@ -1,6 +1,8 @@
 #include "xlsx/row_xml.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "platform/column_letters.h"
@@ -41,7 +43,95 @@ void AppendEscape(std::string& out, unsigned unit) {
 
 }  // namespace
 
+namespace {
+
+// "%.16G" of a number from its decimal digits (no trailing zeros) and the exponent of the first.
+char* LayOut16G(bool negative, std::string_view digits, int exponent, char* out) {
+    if (negative)
+        *out++ = '-';
+    const int k = static_cast<int>(digits.size());
+    if (exponent < -4 || exponent >= 16) {
+        *out++ = digits[0];
+        if (k > 1) {
+            *out++ = '.';
+            out = std::copy(digits.begin() + 1, digits.end(), out);
+        }
+        *out++ = 'E';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int e = exponent < 0 ? -exponent : exponent;
+        if (e < 10)
+            *out++ = '0';
+        return std::to_chars(out, out + 4, e).ptr;
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        return std::copy(digits.begin(), digits.end(), out);
+    }
+    const int whole = exponent + 1;
+    if (k <= whole) {
+        out = std::copy(digits.begin(), digits.end(), out);
+        return std::fill_n(out, whole - k, '0');
+    }
+    out = std::copy(digits.begin(), digits.begin() + whole, out);
+    *out++ = '.';
+    return std::copy(digits.begin() + whole, digits.end(), out);
+}
+
+// Whether the 16 digits of x (positive) rounded are its shortest digits (k of them, at most 15,
+// standing for the integer m times 10^-p) and zeros: true where the shortest decimal is nearer to x
+// than half a unit of the 16th digit, told with the product of x and 10^p split exactly in two
+// doubles. False where that cannot be told so (the slow print decides).
+bool ShortestIsNearest16(double x, double m, int k, int p) {
+    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (p < 0) {
+        // An integer of more digits than its shortest text: exact when m * 10^-p is x itself.
+        if (-p > 22)
+            return false;
+        const double product = m * kPow10[-p];
+        return product == x && std::fma(m, kPow10[-p], -product) == 0;
+    }
+    if (p > 22)
+        return false;
+    const double hi = x * kPow10[p];
+    const double lo = std::fma(x, kPow10[p], -hi);
+    const double error = std::abs((hi - m) + lo);  // hi - m is exact: the two are within an ulp
+    // Half a unit of the 16th digit of the shortest decimal's decade; a tenth of it for a power of
+    // ten, which x may lie below, where the digits are finer.
+    double half = 0.5 / kPow10[16 - k];
+    if (k == 1 && m == 1)
+        half /= 10;
+    return hi / 2 <= m && m <= hi * 2 && error < 0.45 * half;
+}
+
+}  // namespace
+
 char* PrintNumber16G(double number, char* buffer) {
+    // The shortest digits (fast) serve where they are the 16 rounded digits without trailing zeros.
+    char sci[40];
+    char* sciEnd = std::to_chars(sci, sci + sizeof sci, number, std::chars_format::scientific).ptr;
+    const char* e = std::find(sci, sciEnd, 'e');
+    if (std::isfinite(number) && e != sciEnd) {
+        const bool negative = sci[0] == '-';
+        char digits[20];
+        int k = 0;
+        for (const char* c = sci + (negative ? 1 : 0); c != e; ++c)
+            if (*c != '.' && k < 20)
+                digits[k++] = *c;
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exponent);
+        if (k <= 15) {
+            int64_t m = 0;
+            for (int i = 0; i < k; ++i)
+                m = m * 10 + (digits[i] - '0');
+            if (number == 0 ||
+                ShortestIsNearest16(std::abs(number), static_cast<double>(m), k, k - 1 - exponent))
+                return LayOut16G(negative, std::string_view(digits, static_cast<size_t>(k)), exponent,
+                                 buffer);
+        }
+    }
     char* end = std::to_chars(buffer, buffer + 32, number, std::chars_format::general, 16).ptr;
     for (char* p = buffer; p != end; ++p)
         if (*p == 'e')

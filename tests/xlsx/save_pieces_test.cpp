@@ -17,6 +17,7 @@
 
 #include "support/run_program.h"
 #include "support/test_files.h"
+#include "xlsx/row_xml.h"
 #include "xlsx/writer.h"
 #include "xlsx_support.h"
 
@@ -207,6 +208,42 @@ TEST(NumberTexts, SixteenDigitsKeepWherePrintfAndStrtodSaySo) {
         std::snprintf(text, sizeof text, "%.16G", x);
         double back = std::strtod(text, nullptr);
         ASSERT_EQ(LibraryTextKeeps(x, true), std::memcmp(&back, &x, sizeof x) == 0) << text;
+    }
+}
+
+// The rows' own "%.16G" against printf's: random doubles of every magnitude, decimals of 1 to 17
+// digits at every scale, integers, powers of two and ten and their neighbours.
+TEST(NumberTexts, SixteenDigitsPrintAsPrintfPrintsThem) {
+    std::mt19937_64 random(7);
+    std::vector<double> numbers = {0.0,  -0.0, 1,    -1,   0.1, 0.3, 9.999999999999999,
+                                   1e15, 1e16, 1e17, 1e-4, 1e-5};
+    for (int i = 0; i < 300000; ++i) {
+        uint64_t bits = random();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        if (std::isfinite(x))
+            numbers.push_back(x);
+        const double decimal = static_cast<double>(random() % 100000000000000000ULL) /
+                               std::pow(10.0, static_cast<int>(random() % 40) - 10);
+        numbers.push_back(random() % 2 ? decimal : -decimal);
+        numbers.push_back(std::round(static_cast<double>(random() % 100000000) / 100) / 100);
+        numbers.push_back(static_cast<double>(static_cast<int64_t>(random() >> (random() % 64))));
+    }
+    for (int e = -1074; e <= 1023; ++e) {
+        double p = std::ldexp(1.0, e);
+        for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY)})
+            numbers.push_back(x);
+    }
+    for (int e = -320; e <= 308; ++e) {
+        double p = std::pow(10.0, e);
+        for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY)})
+            numbers.push_back(x);
+    }
+    for (double x : numbers) {
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "%.16G", x);
+        char text[40];
+        ASSERT_EQ(std::string(text, PrintNumber16G(x, text)), expected);
     }
 }
 
