@@ -234,42 +234,62 @@ void TRowXml::OpenRow(int row, bool hasFormat, int style, double heightPoints, b
     out_.append(hasCells ? ">" : "/>");
 }
 
-void TRowXml::CellStart(int col, int style) {
-    out_.append("<c r=\"").append(Letters(col)).append(rowDigits_, rowDigitsSize_).push_back('"');
+namespace {
+
+template <size_t N>
+char* Put(char* p, const char (&literal)[N]) {
+    std::memcpy(p, literal, N - 1);
+    return p + N - 1;
+}
+
+}  // namespace
+
+// Cells are made in a buffer on the stack and appended at once: kCellHead bytes hold the longest
+// start of a cell (letters, row digits, a style number and the longest type attribute).
+char* TRowXml::CellStart(char* p, int col, int style) {
+    const std::string& letters = Letters(col);
+    p = Put(p, "<c r=\"");
+    p = std::copy(letters.begin(), letters.end(), p);
+    p = std::copy(rowDigits_, rowDigits_ + rowDigitsSize_, p);
+    *p++ = '"';
     if (style) {
-        out_.append(" s=\"");
-        AppendInt(out_, style);
-        out_.push_back('"');
+        p = Put(p, " s=\"");
+        p = std::to_chars(p, p + 12, style).ptr;
+        *p++ = '"';
     }
+    return p;
 }
 
 void TRowXml::Number(int col, int style, double number, bool shortest) {
-    CellStart(col, style);
-    char text[40];
-    char* end = shortest ? std::to_chars(text, text + sizeof text, number).ptr : PrintNumber16G(number, text);
-    out_.append("><v>").append(text, end).append("</v></c>");
+    char cell[kCellHead + 48];
+    char* p = Put(CellStart(cell, col, style), "><v>");
+    p = shortest ? std::to_chars(p, p + 40, number).ptr : PrintNumber16G(number, p);
+    p = Put(p, "</v></c>");
+    out_.append(cell, p);
 }
 
 void TRowXml::Text(int col, int style, std::string_view text) {
-    CellStart(col, style);
     auto space = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
     };
-    if (space(text.front()) || space(text.back()))
-        out_.append(" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
-    else
-        out_.append(" t=\"inlineStr\"><is><t>");
-    out_.append(text).append("</t></is></c>");
+    char cell[kCellHead];
+    char* p = CellStart(cell, col, style);
+    p = space(text.front()) || space(text.back()) ? Put(p, " t=\"inlineStr\"><is><t xml:space=\"preserve\">")
+                                                  : Put(p, " t=\"inlineStr\"><is><t>");
+    out_.append(cell, p).append(text).append("</t></is></c>");
 }
 
 void TRowXml::Boolean(int col, int style, bool value) {
-    CellStart(col, style);
-    out_.append(value ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>");
+    char cell[kCellHead];
+    char* p = CellStart(cell, col, style);
+    p = value ? Put(p, " t=\"b\"><v>1</v></c>") : Put(p, " t=\"b\"><v>0</v></c>");
+    out_.append(cell, p);
 }
 
 void TRowXml::Blank(int col, int style) {
-    CellStart(col, style);
-    out_.append("/>");
+    char cell[kCellHead];
+    char* p = Put(CellStart(cell, col, style), "/>");
+    out_.append(cell, p);
 }
 
 }  // namespace pelsora

@@ -31,7 +31,8 @@ class TRowXml {
     void Blank(int col, int style);
 
   private:
-    void CellStart(int col, int style);
+    static constexpr size_t kCellHead = 128;
+    char* CellStart(char* p, int col, int style);
     const std::string& Letters(int col);
 
     std::string& out_;
