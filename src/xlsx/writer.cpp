@@ -7,8 +7,11 @@
 // thread (more than half of a 35 s save). Its rows stream is therefore taken over: what it writes is
 // deflated in pieces on worker threads while it writes (xlsx/deflate_pieces.h), into a file beside the
 // target; libxlsxwriter then packs a sheet part without rows, and the package is copied with the
-// deflated rows put into that part. Every part's content is the same as libxlsxwriter's own; the
-// package is about a quarter larger (igzip's level 1 against zlib's level 6).
+// deflated rows put into that part. Rows of plain cells (numbers, texts, booleans, blanks) are not
+// even given to libxlsxwriter, whose printf and allocations per cell took most of what was left: they
+// are written here as it writes them (xlsx/row_xml.h) into the same stream, and only rows with a
+// formula or an error value go through it. Every part's content is the same as libxlsxwriter's own;
+// the package is about a quarter larger (igzip's level 1 against zlib's level 6).
 //
 // libxlsxwriter 1.1.4 has faults of its own that the save keeps clear of: it dies (SIGSEGV) in
 // workbook_close when workbook_add_worksheet failed (a name it refuses, a temporary file it cannot
