@@ -79,8 +79,8 @@ char* LayOut16G(bool negative, std::string_view digits, int exponent, char* out)
     return std::copy(digits.begin() + whole, digits.end(), out);
 }
 
-// Whether the 16 digits of x (positive) rounded are its shortest digits (k of them, at most 15,
-// standing for the integer m times 10^-p) and zeros: true where the shortest decimal is nearer to x
+// Whether the 16 digits of x (positive) rounded are the k digits (at most 15) of the integer m
+// standing for m times 10^-p, and zeros: true where the shortest decimal is nearer to x
 // than half a unit of the 16th digit, told with the product of x and 10^p split exactly in two
 // doubles. False where that cannot be told so (the slow print decides).
 bool ShortestIsNearest16(double x, double m, int k, int p) {
@@ -101,15 +101,55 @@ bool ShortestIsNearest16(double x, double m, int k, int p) {
     // Half a unit of the 16th digit of the shortest decimal's decade; a tenth of it for a power of
     // ten, which x may lie below, where the digits are finer.
     double half = 0.5 / kPow10[16 - k];
-    if (k == 1 && m == 1)
+    if (m == kPow10[k - 1])
         half /= 10;
     return hi / 2 <= m && m <= hi * 2 && error < 0.45 * half;
 }
 
 }  // namespace
 
+namespace {
+
+// The digits of a decimal of at most 15 digits m * 10^-p (p from 0 to 15) whose 16 rounded digits are
+// those of x (positive), found by trying p = 0, 1, ... as most numbers of a sheet have few decimals;
+// false where none is found so.
+bool FewDecimals(double x, char* digits, int& k, int& exponent) {
+    static const double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    for (int p = 0; p <= 15; ++p) {
+        const double m = std::nearbyint(x * kPow10[p]);
+        if (m >= 1e15)
+            return false;
+        if (m < 1)
+            continue;
+        int n = 1;
+        while (n < 15 && m >= kPow10[n])
+            ++n;
+        if (!ShortestIsNearest16(x, m, n, p))
+            continue;
+        auto value = static_cast<int64_t>(m);
+        while (value % 10 == 0) {
+            value /= 10;
+            --n;
+            --p;
+        }
+        k = static_cast<int>(std::to_chars(digits, digits + 16, value).ptr - digits);
+        exponent = k - 1 - p;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 char* PrintNumber16G(double number, char* buffer) {
-    // The shortest digits (fast) serve where they are the 16 rounded digits without trailing zeros.
+    if (std::isfinite(number) && number != 0) {
+        char digits[20];
+        int k = 0, exponent = 0;
+        if (FewDecimals(std::abs(number), digits, k, exponent))
+            return LayOut16G(number < 0, std::string_view(digits, static_cast<size_t>(k)), exponent, buffer);
+    }
+    // The shortest digits serve where they are the 16 rounded digits without trailing zeros.
     char sci[40];
     char* sciEnd = std::to_chars(sci, sci + sizeof sci, number, std::chars_format::scientific).ptr;
     const char* e = std::find(sci, sciEnd, 'e');
