@@ -103,7 +103,8 @@ bool ShortestIsNearest16(double x, double m, int k, int p) {
     double half = 0.5 / kPow10[16 - k];
     if (m == kPow10[k - 1])
         half /= 10;
-    return hi / 2 <= m && m <= hi * 2 && error < 0.45 * half;
+    // The error is exact but for the rounding of its last sum: a margin far beyond that.
+    return hi / 2 <= m && m <= hi * 2 && error < half * (1 - 1e-9);
 }
 
 }  // namespace
@@ -125,7 +126,8 @@ bool FewDecimals(double x, char* digits, int& k, int& exponent) {
         int n = 1;
         while (n < 15 && m >= kPow10[n])
             ++n;
-        if (!ShortestIsNearest16(x, m, n, p))
+        // Far from m times 10^-p (beyond what the exact check could take): more decimals.
+        if (std::abs(x * kPow10[p] - m) * kPow10[16 - n] > 1 || !ShortestIsNearest16(x, m, n, p))
             continue;
         auto value = static_cast<int64_t>(m);
         while (value % 10 == 0) {
