@@ -114,7 +114,7 @@ namespace {
 // The digits of a decimal of at most 15 digits m * 10^-p (p from 0 to 15) whose 16 rounded digits are
 // those of x (positive), found by trying p = 0, 1, ... as most numbers of a sheet have few decimals;
 // false where none is found so.
-bool FewDecimals(double x, char* digits, int& k, int& exponent) {
+bool FewDecimals(double x, char* digits, int& k, int& exponent, bool* readsBack = nullptr) {
     static const double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     for (int p = 0; p <= 15; ++p) {
@@ -129,6 +129,9 @@ bool FewDecimals(double x, char* digits, int& k, int& exponent) {
         // Far from m times 10^-p (beyond what the exact check could take): more decimals.
         if (std::abs(x * kPow10[p] - m) * kPow10[16 - n] > 1 || !ShortestIsNearest16(x, m, n, p))
             continue;
+        // The decimal reads back as x where the quotient of the two exact doubles, rounded once, is x.
+        if (readsBack)
+            *readsBack = m / kPow10[p] == x;
         auto value = static_cast<int64_t>(m);
         while (value % 10 == 0) {
             value /= 10;
@@ -143,6 +146,14 @@ bool FewDecimals(double x, char* digits, int& k, int& exponent) {
 }
 
 }  // namespace
+
+bool SixteenDigitsReadBackQuickly(double number) {
+    char digits[20];
+    int k = 0, exponent = 0;
+    bool readsBack = false;
+    return std::isfinite(number) && number != 0 &&
+           FewDecimals(std::abs(number), digits, k, exponent, &readsBack) && readsBack;
+}
 
 char* PrintNumber16G(double number, char* buffer) {
     if (std::isfinite(number) && number != 0) {

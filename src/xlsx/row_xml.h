@@ -44,6 +44,10 @@ class TRowXml {
 // "%.16G" of number (the C locale's decimal point) into buffer (at least 32 bytes); returns the end.
 char* PrintNumber16G(double number, char* buffer);
 
+// True where "%.16G" of number is seen quickly to read back as it (a decimal of few digits); false
+// where that is not so or not told quickly.
+bool SixteenDigitsReadBackQuickly(double number);
+
 // Appends to out a cell text as libxlsxwriter writes an inline string: the text with the format's
 // escapes for what XML cannot hold (EscapeXlsxText), as UTF-8, with &, < and > as entities. Returns
 // the characters of the text before the entities (what libxlsxwriter measures against its longest

@@ -286,6 +286,8 @@ bool HasCellsToWrite(const TDezeDataGrid& grid) {
 bool LibraryTextKeeps(double number, bool decimalPoint) {
     if (!decimalPoint)
         return false;
+    if (SixteenDigitsReadBackQuickly(number))
+        return true;
     uint64_t bits = 0;
     std::memcpy(&bits, &number, sizeof number);
     char text[32];
