@@ -7,8 +7,11 @@
 // thread (more than half of a 35 s save). Its rows stream is therefore taken over: what it writes is
 // deflated in pieces on worker threads while it writes (xlsx/deflate_pieces.h), into a file beside the
 // target; libxlsxwriter then packs a sheet part without rows, and the package is copied with the
-// deflated rows put into that part. Every part's content is the same as libxlsxwriter's own; the
-// package is about a quarter larger (igzip's level 1 against zlib's level 6).
+// deflated rows put into that part. Rows of plain cells (numbers, texts, booleans, blanks) are not
+// even given to libxlsxwriter, whose printf and allocations per cell took most of what was left: they
+// are written here as it writes them (xlsx/row_xml.h) into the same stream, and only rows with a
+// formula or an error value go through it. Every part's content is the same as libxlsxwriter's own;
+// the package is about a quarter larger (igzip's level 1 against zlib's level 6).
 //
 // libxlsxwriter 1.1.4 has faults of its own that the save keeps clear of: it dies (SIGSEGV) in
 // workbook_close when workbook_add_worksheet failed (a name it refuses, a temporary file it cannot
@@ -48,6 +51,7 @@
 #include "xlsx/package.h"
 #include "xlsx/package_rewrite.h"
 #include "xlsx/reader.h"
+#include "xlsx/row_xml.h"
 #include "xlsx/writer.h"
 
 namespace pelsora {
@@ -282,6 +286,8 @@ bool HasCellsToWrite(const TDezeDataGrid& grid) {
 bool LibraryTextKeeps(double number, bool decimalPoint) {
     if (!decimalPoint)
         return false;
+    if (SixteenDigitsReadBackQuickly(number))
+        return true;
     uint64_t bits = 0;
     std::memcpy(&bits, &number, sizeof number);
     char text[32];
@@ -493,7 +499,146 @@ void CheckSheetSize(const TDezeDataGrid& grid) {
                          TFileErrorKind::TooLargeForFormat);
 }
 
-void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) {
+// Where the rows that the save writes itself go: into the stream of the rows libxlsxwriter writes,
+// after what it wrote.
+class TOwnRows {
+  public:
+    virtual ~TOwnRows() = default;
+    // Has libxlsxwriter write out the row it holds (which gives its formats their style numbers) and
+    // takes what it wrote: the next row written here comes after it.
+    virtual void Sync(lxw_worksheet* ws) = 0;
+    // Rows written here.
+    virtual void Write(std::string_view xml) = 0;
+    // libxlsxwriter is given the next row.
+    virtual void LibraryRow() = 0;
+};
+
+// libxlsxwriter's dimensions of the sheet grow as its calls make them grow.
+void GrowDimensions(lxw_worksheet* ws, int row, int col) {
+    ws->dim_rowmin = std::min(ws->dim_rowmin, static_cast<lxw_row_t>(row));
+    ws->dim_rowmax = std::max(ws->dim_rowmax, static_cast<lxw_row_t>(row));
+    ws->dim_colmin = std::min(ws->dim_colmin, static_cast<lxw_col_t>(col));
+    ws->dim_colmax = std::max(ws->dim_colmax, static_cast<lxw_col_t>(col));
+}
+
+// The rows of numbers, texts, booleans and blanks, written here as libxlsxwriter writes them
+// (xlsx/row_xml.h) but without its allocations and printf per cell; a row with a formula or an error
+// value is left to libxlsxwriter.
+class TPlainRows {
+  public:
+    TPlainRows(const TDezeDataGrid& grid, TFormatCache& formats, lxw_worksheet* ws, TOwnRows& own,
+               bool shortest)
+        : grid_(grid), formats_(formats), ws_(ws), own_(own), shortest_(shortest), xml_(rowXml_) {}
+
+    // Writes sheet row r (grid row g) when all its cells are plain; false (nothing written) when not.
+    // setRow: libxlsxwriter would be given the row's height, hiddenness and format.
+    bool Write(int r, int g, bool setRow, double heightPoints, bool hidden, lxw_format* rowFormat) {
+        const int fixedCols = grid_.FixedColCount();
+        own_.Sync(ws_);
+        rowXml_.clear();
+        cols_.clear();
+        // libxlsxwriter takes a height of 0 for a hidden row of its default height.
+        if (setRow && heightPoints == 0) {
+            hidden = true;
+            heightPoints = LXW_DEF_ROW_HEIGHT;
+        }
+        bool opened = false;
+        for (const TZcCell& cell : grid_.RowCells(g)) {
+            const int g2 = TZcRowCells::Column(cell);
+            if (!IsWritten(grid_, cell, r, g2))
+                continue;
+            const int c = g2 - fixedCols;
+            if (cell.ValueType() == zvtFormula || cell.HasKeptFormula() || cell.ValueType() == zvtError)
+                return false;
+            if (!opened) {
+                OpenRow(r, setRow, heightPoints, hidden, rowFormat, true);
+                opened = true;
+            }
+            const int style = Style(g2, g);
+            double number = 0;
+            if (NumberOf(cell, number)) {
+                xml_.Number(c, style, number, shortest_);
+            } else if (cell.ValueType() == zvtBoolean) {
+                xml_.Boolean(c, style, cell.Value().Integer != 0);
+            } else if (IsNaN(cell)) {
+                return false;
+            } else if (cell.ValueType() == zvtNull) {
+                xml_.Blank(c, style);
+            } else {
+                std::u16string_view view = cell.TextView();
+                std::u16string text16;
+                if (cell.ValueType() == zvtNumber || cell.ValueType() == zvtInteger) {
+                    text16 = cell.AsString();  // a number beyond the double range
+                    view = text16;
+                }
+                if (view.size() > kMaxStringLength)
+                    view = view.substr(0, kMaxStringLength);
+                text_.clear();
+                if (AppendXlsxCellText(view, text_) > static_cast<size_t>(kMaxStringLength))
+                    Check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
+                // libxlsxwriter writes an empty text as a blank cell.
+                if (text_.empty())
+                    xml_.Blank(c, style);
+                else
+                    xml_.Text(c, style, text_);
+            }
+            cols_.push_back(c);
+        }
+        if (opened)
+            xml_.CloseRow();
+        else if (setRow)
+            OpenRow(r, setRow, heightPoints, hidden, rowFormat, false);
+        else
+            return true;
+        if (setRow)
+            GrowDimensions(ws_, r, ws_->dim_colmin != LXW_COL_MAX ? ws_->dim_colmin : 0);
+        for (int c : cols_)
+            GrowDimensions(ws_, r, c);
+        own_.Write(rowXml_);
+        return true;
+    }
+
+  private:
+    void OpenRow(int r, bool setRow, double heightPoints, bool hidden, lxw_format* rowFormat, bool hasCells) {
+        if (!setRow) {
+            heightPoints = LXW_DEF_ROW_HEIGHT;
+            hidden = false;
+            rowFormat = nullptr;
+        }
+        xml_.OpenRow(r, rowFormat != nullptr, rowFormat ? lxw_format_get_xf_index(rowFormat) : 0,
+                     heightPoints, hidden, hasCells);
+    }
+
+    // The style index of the cell's format, which libxlsxwriter numbers as cells first use them.
+    int Style(int col, int row) {
+        const TZcStyle* style = &grid_.CellStyle(col, row);
+        const TZcFont* font = &grid_.CellFont(col, row);
+        if (style != lastStyle_ || font != lastFont_) {
+            lastStyle_ = style;
+            lastFont_ = font;
+            lastFormat_ = formats_.Get(*style, *font);
+        }
+        return lxw_format_get_xf_index(lastFormat_);
+    }
+
+    const TDezeDataGrid& grid_;
+    TFormatCache& formats_;
+    lxw_worksheet* ws_;
+    TOwnRows& own_;
+    bool shortest_;
+    std::string rowXml_;
+    TRowXml xml_;
+    std::string text_;
+    std::vector<int> cols_;
+    const TZcStyle* lastStyle_ = nullptr;
+    const TZcFont* lastFont_ = nullptr;
+    lxw_format* lastFormat_ = nullptr;
+};
+
+// own: where the rows of plain cells go, written here (nullptr: libxlsxwriter writes every row);
+// shortest: their numbers get their shortest texts.
+void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws, TOwnRows* own = nullptr,
+                bool shortest = false) {
     const int fixedRows = grid.FixedRowCount();
     const int fixedCols = grid.FixedColCount();
     const int rows = grid.RowCount() - fixedRows;
@@ -522,6 +667,9 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
     // points, and libxlsxwriter leaves the height out where it is 15 points: so every row with cells
     // gets its height, and other rows whose height is not the grid's default.
     const int defaultHeight = grid.DefaultRowHeight();
+    std::optional<TPlainRows> plain;
+    if (own)
+        plain.emplace(grid, formats, ws, *own, shortest);
     for (int r = 0; r < rows; ++r) {
         int g = r + fixedRows;
         TZcRowView row = grid.Rows(g);
@@ -530,7 +678,13 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws) 
         lxw_format* rowFormat = row.HasOwnStyle()
                                     ? formats.Get(grid.StyleById(row.StyleId()), grid.FontById(row.FontId()))
                                     : nullptr;
-        if (height != defaultHeight || hidden || rowFormat || grid.RowCellSpan(g) > fixedCols) {
+        const bool setRow = height != defaultHeight || hidden || rowFormat || grid.RowCellSpan(g) > fixedCols;
+        if (plain) {
+            if (plain->Write(r, g, setRow, height * 72.0 / ppi, hidden, rowFormat))
+                continue;
+            own->LibraryRow();
+        }
+        if (setRow) {
             lxw_row_col_options options{};
             options.hidden = hidden;
             Check(worksheet_set_row_opt(ws, static_cast<lxw_row_t>(r), height * 72.0 / ppi, rowFormat,
@@ -682,7 +836,7 @@ class TLxwWorkbook {
 // The rows libxlsxwriter writes for the sheet in constant-memory mode, taken over from its temporary
 // file: deflated in pieces as they come (through numbers, where the numbers need their shortest texts)
 // into a file beside the target that no name leads to.
-class TSheetRows {
+class TSheetRows : public TOwnRows {
   public:
     TSheetRows(const std::string& beside, TNumberRewriter* numbers)
         : numbers_(numbers), pieces_([this](std::string_view deflated) { Store(deflated); }) {
@@ -709,7 +863,25 @@ class TSheetRows {
             std::fclose(ws->optimize_tmpfile);
         ws->optimize_tmpfile = stream;
         ws->file = stream;
+        stream_ = stream;
     }
+
+    void Sync(lxw_worksheet* ws) override {
+        if (!library_)
+            return;
+        // What libxlsxwriter holds and has buffered, mended up to its last row.
+        lxw_worksheet_write_single_row(ws);
+        std::fflush(stream_);
+        if (failure_)
+            std::rethrow_exception(failure_);
+        if (numbers_)
+            Take({}, true);
+        library_ = false;
+    }
+
+    void Write(std::string_view xml) override { pieces_.Write(xml); }
+
+    void LibraryRow() override { library_ = true; }
 
     // After the sheet's last cell: the last row, which the library still holds, is written, and the
     // stream closed. The library then copies what its rows file holds into the sheet part and closes
@@ -766,6 +938,8 @@ class TSheetRows {
     }
 
     TNumberRewriter* numbers_;
+    FILE* stream_ = nullptr;
+    bool library_ = false;  // libxlsxwriter was given rows since the last row written here
     TDeflatePieces pieces_;
     int fd_ = -1;
     uint64_t deflatedSize_ = 0;
@@ -856,7 +1030,7 @@ void WriteWorkbook(std::span<const TXlsxSheetToSave> sheets, std::vector<std::un
             part.Rows->Attach(ws);
         else if (constantMemory && !part.HasCells)
             wb.DropRowsFile(ws);
-        WriteSheet(*sheets[i].Grid, wb.get(), ws);
+        WriteSheet(*sheets[i].Grid, wb.get(), ws, part.Rows ? &*part.Rows : nullptr, part.Mend.Shortest);
         if (part.Rows)
             part.Rows->Finish(ws);
     }

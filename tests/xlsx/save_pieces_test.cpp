@@ -1,8 +1,10 @@
-// The sheet rows deflated in pieces while libxlsxwriter writes them: the package holds the parts that
-// libxlsxwriter packs itself, and a save whose files cannot grow fails cleanly.
+// The sheet rows written by the save itself (those of plain cells) and by libxlsxwriter, deflated in
+// pieces while they are written: the package holds the parts that libxlsxwriter packs itself when it
+// writes every row, and a save whose files cannot grow fails cleanly.
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 
 #include "support/run_program.h"
 #include "support/test_files.h"
+#include "xlsx/row_xml.h"
 #include "xlsx/writer.h"
 #include "xlsx_support.h"
 
@@ -53,8 +56,9 @@ std::map<std::string, std::string> Parts(const std::string& path) {
 }
 
 // A pane of random size and content: numbers of every kind (in some rounds one that needs 17 digits,
-// which gives every number its shortest text), texts XML must escape, styled blank cells, row
-// heights, hidden rows, merges, the 1904 date system.
+// which gives every number its shortest text), texts XML must escape, booleans, error values, formulas
+// (in some rounds only), styled blank cells, fonts and number formats, row heights and styles, hidden
+// rows, column widths, styles and hidden columns, merges, the 1904 date system.
 void FillRandomPane(TDezeDataGrid& g, std::mt19937& random, int round) {
     const int rows = 1 + static_cast<int>(random() % (round % 4 == 0 ? 12000 : 300));
     const int cols = 1 + static_cast<int>(random() % 12);
@@ -62,30 +66,85 @@ void FillRandomPane(TDezeDataGrid& g, std::mt19937& random, int round) {
     g.SetColCount(cols + 1);
     g.SetDate1904(round % 5 == 1);
     const bool longNumber = round % 3 == 0;
-    const std::u16string texts[] = {u"K1", u"a&b<c>\"d\"", u"库存", u" lead", u"tab\there", u"\x01 control"};
-    const double numbers[] = {0, -7, 1234.56, 1e20, 1.5e-7, 123456789012345678.0, -0.25, 5e-324};
+    const bool formulas = round % 2 == 1;
+    const std::u16string texts[] = {
+        u"K1",        u"a&b<c>\"d\"",     u"库存",        u" lead",        u"trail\n",
+        u"tab\there", u"\x01 control",    u"\r\x1F\x0B",  u"_x0041_ab",    u"x_x00zz_",
+        u"",          u"\U0001F600 pair", u"lone \xD800", u"\xFFFE\xFFFF", u"=not formula"};
+    const double numbers[] = {0,     -7,     1234.56, 1e20, 1.5e-7, 123456789012345678.0,
+                              -0.25, 5e-324, 1e-5,    1e16, 1e15,   8.123456789012341};
+    uint32_t styles[4];
+    uint32_t fonts[3];
+    for (int i = 0; i < 4; ++i) {
+        TZcStyle s;
+        s.FormatString = i == 0 ? u"0.00" : i == 1 ? u"yyyy-mm-dd" : u"";
+        s.HorzAlign = static_cast<uint8_t>(i);
+        if (i == 3)
+            s.SetBgColor(0x00CCFFFF);
+        styles[i] = g.InternStyle(s);
+    }
+    for (int i = 0; i < 3; ++i) {
+        TZcFont f = g.Font();
+        f.SetStyleBit(fsBold, i == 1);
+        f.SetStyleBit(fsItalic, i == 2);
+        fonts[i] = g.InternFont(f);
+    }
+    for (int c = 1; c <= cols; ++c) {
+        if (random() % 3 == 0)
+            g.SetColWidth(c, 5 + static_cast<int>(random() % 200));
+        if (random() % 11 == 0)
+            g.Columns(c).SetVisible(false);
+        if (random() % 5 == 0)
+            g.Columns(c).SetStyleId(styles[random() % 4]);
+    }
     for (int r = 1; r <= rows; ++r) {
         if (random() % 50 == 0)
-            g.SetRowHeight(r, 10 + static_cast<int>(random() % 40));
+            g.SetRowHeight(r, static_cast<int>(random() % 50));
         if (random() % 97 == 0)
             g.Rows(r).SetVisible(false);
+        if (random() % 89 == 0)
+            g.Rows(r).SetStyleId(styles[random() % 4]);
         for (int c = 1; c <= cols; ++c) {
-            switch (random() % 6) {
+            TZcCellRef cell = g.Cells(c, r);
+            switch (random() % 10) {
                 case 0:
                     break;
                 case 1:
-                    g.Cells(c, r).SetAsString(texts[random() % std::size(texts)]);
+                    cell.SetAsString(texts[random() % std::size(texts)]);
                     break;
                 case 2:
-                    g.Cells(c, r).SetColor(0x00FFCC00 + static_cast<TColor>(random() % 4));
+                    cell.SetColor(0x00FFCC00 + static_cast<TColor>(random() % 4));
                     break;
                 case 3:
-                    g.Cells(c, r).SetAsFloat(numbers[random() % std::size(numbers)]);
+                    cell.SetAsFloat(numbers[random() % std::size(numbers)]);
+                    break;
+                case 4:
+                    cell.SetValue(TZcValue::FromBoolean(random() % 2 == 0));
+                    break;
+                case 5:
+                    if (random() % 20 == 0)
+                        cell.SetValue(random() % 2 ? TZcValue::FromError(0x07) : TZcValue::FromNumber(NAN));
+                    else
+                        cell.SetAsInteger(static_cast<int32_t>(random() % 100000) - 500);
+                    break;
+                case 6:
+                    if (formulas && random() % 10 == 0) {
+                        if (random() % 2)
+                            cell.SetValue(TZcValue::FromFormula(u"=SUM(A1:A3)"));
+                        else
+                            g.SetCellFormula(c, r, TZcFormula{.Text = u"=B1*2"});
+                    } else {
+                        cell.SetAsFloat(static_cast<double>(random() % 1000000) / 100);
+                    }
                     break;
                 default:
-                    g.Cells(c, r).SetAsFloat(static_cast<double>(random() % 1000000) / 100);
+                    cell.SetAsFloat(static_cast<double>(random() % 1000000) / 100);
                     break;
             }
+            if (random() % 4 == 0)
+                cell.SetStyleId(styles[random() % 4]);
+            if (random() % 6 == 0)
+                cell.SetFontId(fonts[random() % 3]);
         }
     }
     if (longNumber)
@@ -104,7 +163,12 @@ void ExpectSameParts(const TDezeDataGrid& grid, const TempDir& dir) {
     ASSERT_EQ(fast.size(), plain.size());
     for (const auto& [name, content] : plain) {
         ASSERT_TRUE(fast.count(name)) << name;
-        EXPECT_TRUE(fast[name] == content) << name << " differs";
+        const std::string& mine = fast[name];
+        size_t at =
+            std::mismatch(mine.begin(), mine.end(), content.begin(), content.end()).first - mine.begin();
+        EXPECT_TRUE(mine == content) << name << " differs at " << at << ":\n"
+                                     << mine.substr(at < 200 ? 0 : at - 200, 400) << "\nlibxlsxwriter:\n"
+                                     << content.substr(at < 200 ? 0 : at - 200, 400);
     }
 }
 
@@ -144,6 +208,42 @@ TEST(NumberTexts, SixteenDigitsKeepWherePrintfAndStrtodSaySo) {
         std::snprintf(text, sizeof text, "%.16G", x);
         double back = std::strtod(text, nullptr);
         ASSERT_EQ(LibraryTextKeeps(x, true), std::memcmp(&back, &x, sizeof x) == 0) << text;
+    }
+}
+
+// The rows' own "%.16G" against printf's: random doubles of every magnitude, decimals of 1 to 17
+// digits at every scale, integers, powers of two and ten and their neighbours.
+TEST(NumberTexts, SixteenDigitsPrintAsPrintfPrintsThem) {
+    std::mt19937_64 random(7);
+    std::vector<double> numbers = {0.0,  -0.0, 1,    -1,   0.1, 0.3, 9.999999999999999,
+                                   1e15, 1e16, 1e17, 1e-4, 1e-5};
+    for (int i = 0; i < 300000; ++i) {
+        uint64_t bits = random();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        if (std::isfinite(x))
+            numbers.push_back(x);
+        const double decimal = static_cast<double>(random() % 100000000000000000ULL) /
+                               std::pow(10.0, static_cast<int>(random() % 40) - 10);
+        numbers.push_back(random() % 2 ? decimal : -decimal);
+        numbers.push_back(std::round(static_cast<double>(random() % 100000000) / 100) / 100);
+        numbers.push_back(static_cast<double>(static_cast<int64_t>(random() >> (random() % 64))));
+    }
+    for (int e = -1074; e <= 1023; ++e) {
+        double p = std::ldexp(1.0, e);
+        for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY)})
+            numbers.push_back(x);
+    }
+    for (int e = -320; e <= 308; ++e) {
+        double p = std::pow(10.0, e);
+        for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY)})
+            numbers.push_back(x);
+    }
+    for (double x : numbers) {
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "%.16G", x);
+        char text[40];
+        ASSERT_EQ(std::string(text, PrintNumber16G(x, text)), expected);
     }
 }
 

@@ -1,0 +1,348 @@
+#include "xlsx/row_xml.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "platform/column_letters.h"
+
+namespace pelsora {
+
+namespace {
+
+void AppendInt(std::string& out, int64_t value) {
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// Whether the unit starts the format's escape _xHHHH_ (which a text holding it literally gets
+// another escape before).
+bool EscapeStartsAt(std::u16string_view text, size_t i) {
+    if (i + 6 >= text.size() || text[i] != u'_' || text[i + 1] != u'x' || text[i + 6] != u'_')
+        return false;
+    for (size_t k = 2; k < 6; ++k) {
+        char16_t c = text[k + i];
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return true;
+}
+
+void AppendEscape(std::string& out, unsigned unit) {
+    static const char kHex[] = "0123456789ABCDEF";
+    char text[7] = {'_',
+                    'x',
+                    kHex[(unit >> 12) & 0xF],
+                    kHex[(unit >> 8) & 0xF],
+                    kHex[(unit >> 4) & 0xF],
+                    kHex[unit & 0xF],
+                    '_'};
+    out.append(text, sizeof text);
+}
+
+}  // namespace
+
+namespace {
+
+// "%.16G" of a number from its decimal digits (no trailing zeros) and the exponent of the first.
+char* LayOut16G(bool negative, std::string_view digits, int exponent, char* out) {
+    if (negative)
+        *out++ = '-';
+    const int k = static_cast<int>(digits.size());
+    if (exponent < -4 || exponent >= 16) {
+        *out++ = digits[0];
+        if (k > 1) {
+            *out++ = '.';
+            out = std::copy(digits.begin() + 1, digits.end(), out);
+        }
+        *out++ = 'E';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int e = exponent < 0 ? -exponent : exponent;
+        if (e < 10)
+            *out++ = '0';
+        return std::to_chars(out, out + 4, e).ptr;
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        return std::copy(digits.begin(), digits.end(), out);
+    }
+    const int whole = exponent + 1;
+    if (k <= whole) {
+        out = std::copy(digits.begin(), digits.end(), out);
+        return std::fill_n(out, whole - k, '0');
+    }
+    out = std::copy(digits.begin(), digits.begin() + whole, out);
+    *out++ = '.';
+    return std::copy(digits.begin() + whole, digits.end(), out);
+}
+
+// Whether the 16 digits of x (positive) rounded are the k digits (at most 15) of the integer m
+// standing for m times 10^-p, and zeros: true where the shortest decimal is nearer to x
+// than half a unit of the 16th digit, told with the product of x and 10^p split exactly in two
+// doubles. False where that cannot be told so (the slow print decides).
+bool ShortestIsNearest16(double x, double m, int k, int p) {
+    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (p < 0) {
+        // An integer of more digits than its shortest text: exact when m * 10^-p is x itself.
+        if (-p > 22)
+            return false;
+        const double product = m * kPow10[-p];
+        return product == x && std::fma(m, kPow10[-p], -product) == 0;
+    }
+    if (p > 22)
+        return false;
+    const double hi = x * kPow10[p];
+    const double lo = std::fma(x, kPow10[p], -hi);
+    const double error = std::abs((hi - m) + lo);  // hi - m is exact: the two are within an ulp
+    // Half a unit of the 16th digit of the shortest decimal's decade; a tenth of it for a power of
+    // ten, which x may lie below, where the digits are finer.
+    double half = 0.5 / kPow10[16 - k];
+    if (m == kPow10[k - 1])
+        half /= 10;
+    // The error is exact but for the rounding of its last sum: a margin far beyond that.
+    return hi / 2 <= m && m <= hi * 2 && error < half * (1 - 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The digits of a decimal of at most 15 digits m * 10^-p (p from 0 to 15) whose 16 rounded digits are
+// those of x (positive), found by trying p = 0, 1, ... as most numbers of a sheet have few decimals;
+// false where none is found so.
+bool FewDecimals(double x, char* digits, int& k, int& exponent, bool* readsBack = nullptr) {
+    static const double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    for (int p = 0; p <= 15; ++p) {
+        const double m = std::nearbyint(x * kPow10[p]);
+        if (m >= 1e15)
+            return false;
+        if (m < 1)
+            continue;
+        int n = 1;
+        while (n < 15 && m >= kPow10[n])
+            ++n;
+        // Far from m times 10^-p (beyond what the exact check could take): more decimals.
+        if (std::abs(x * kPow10[p] - m) * kPow10[16 - n] > 1 || !ShortestIsNearest16(x, m, n, p))
+            continue;
+        // The decimal reads back as x where the quotient of the two exact doubles, rounded once, is x.
+        if (readsBack)
+            *readsBack = m / kPow10[p] == x;
+        auto value = static_cast<int64_t>(m);
+        while (value % 10 == 0) {
+            value /= 10;
+            --n;
+            --p;
+        }
+        k = static_cast<int>(std::to_chars(digits, digits + 16, value).ptr - digits);
+        exponent = k - 1 - p;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SixteenDigitsReadBackQuickly(double number) {
+    char digits[20];
+    int k = 0, exponent = 0;
+    bool readsBack = false;
+    return std::isfinite(number) && number != 0 &&
+           FewDecimals(std::abs(number), digits, k, exponent, &readsBack) && readsBack;
+}
+
+char* PrintNumber16G(double number, char* buffer) {
+    if (std::isfinite(number) && number != 0) {
+        char digits[20];
+        int k = 0, exponent = 0;
+        if (FewDecimals(std::abs(number), digits, k, exponent))
+            return LayOut16G(number < 0, std::string_view(digits, static_cast<size_t>(k)), exponent, buffer);
+    }
+    // The shortest digits serve where they are the 16 rounded digits without trailing zeros.
+    char sci[40];
+    char* sciEnd = std::to_chars(sci, sci + sizeof sci, number, std::chars_format::scientific).ptr;
+    const char* e = std::find(sci, sciEnd, 'e');
+    if (std::isfinite(number) && e != sciEnd) {
+        const bool negative = sci[0] == '-';
+        char digits[20];
+        int k = 0;
+        for (const char* c = sci + (negative ? 1 : 0); c != e; ++c)
+            if (*c != '.' && k < 20)
+                digits[k++] = *c;
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exponent);
+        if (k <= 15) {
+            int64_t m = 0;
+            for (int i = 0; i < k; ++i)
+                m = m * 10 + (digits[i] - '0');
+            if (number == 0 ||
+                ShortestIsNearest16(std::abs(number), static_cast<double>(m), k, k - 1 - exponent))
+                return LayOut16G(negative, std::string_view(digits, static_cast<size_t>(k)), exponent,
+                                 buffer);
+        }
+    }
+    char* end = std::to_chars(buffer, buffer + 32, number, std::chars_format::general, 16).ptr;
+    for (char* p = buffer; p != end; ++p)
+        if (*p == 'e')
+            *p = 'E';
+        else if (*p == 'i' || *p == 'n' || *p == 'f' || *p == 'a')
+            *p = static_cast<char>(*p - 'a' + 'A');  // INF, NAN (never written: no such cell is plain)
+    return end;
+}
+
+size_t AppendXlsxCellText(std::u16string_view text, std::string& out) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            switch (c) {
+                case u'&':
+                    out.append("&amp;");
+                    break;
+                case u'<':
+                    out.append("&lt;");
+                    break;
+                case u'>':
+                    out.append("&gt;");
+                    break;
+                case u'_':
+                    if (EscapeStartsAt(text, i)) {
+                        out.append("_x005F");
+                        characters += 6;
+                    }
+                    out.push_back('_');
+                    break;
+                default:
+                    // U+0000 is escaped with what XML cannot hold (EscapeXlsxText); the other controls
+                    // but tab and line feed are escaped by libxlsxwriter, after it measured the text.
+                    if (c == 0 || (c < 0x20 && c != u'\t' && c != u'\n')) {
+                        AppendEscape(out, c);
+                        if (c == 0)
+                            characters += 6;
+                    } else {
+                        out.push_back(static_cast<char>(c));
+                    }
+            }
+            ++characters;
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            char32_t full = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+            char bytes[4] = {
+                static_cast<char>(0xF0 | (full >> 18)), static_cast<char>(0x80 | ((full >> 12) & 0x3F)),
+                static_cast<char>(0x80 | ((full >> 6) & 0x3F)), static_cast<char>(0x80 | (full & 0x3F))};
+            out.append(bytes, 4);
+        } else if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
+            AppendEscape(out, c);
+            characters += 6;
+        } else if (c < 0x800) {
+            char bytes[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+            out.append(bytes, 2);
+        } else {
+            char bytes[3] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                             static_cast<char>(0x80 | (c & 0x3F))};
+            out.append(bytes, 3);
+        }
+        ++characters;
+    }
+    return characters;
+}
+
+const std::string& TRowXml::Letters(int col) {
+    if (static_cast<size_t>(col) >= letters_.size()) {
+        size_t from = letters_.size();
+        letters_.resize(static_cast<size_t>(col) + 1);
+        for (size_t c = from; c < letters_.size(); ++c)
+            letters_[c] = ColumnLettersOf<char>(static_cast<int64_t>(c) + 1);
+    }
+    return letters_[static_cast<size_t>(col)];
+}
+
+void TRowXml::OpenRow(int row, bool hasFormat, int style, double heightPoints, bool hidden, bool hasCells) {
+    rowDigitsSize_ = static_cast<size_t>(
+        std::to_chars(rowDigits_, rowDigits_ + sizeof rowDigits_, row + 1).ptr - rowDigits_);
+    out_.append("<row r=\"").append(rowDigits_, rowDigitsSize_).push_back('"');
+    if (style) {
+        out_.append(" s=\"");
+        AppendInt(out_, style);
+        out_.push_back('"');
+    }
+    if (hasFormat)
+        out_.append(" customFormat=\"1\"");
+    const bool customHeight = heightPoints != 15;
+    if (customHeight) {
+        char text[32];
+        out_.append(" ht=\"").append(text, PrintNumber16G(heightPoints, text)).push_back('"');
+    }
+    if (hidden)
+        out_.append(" hidden=\"1\"");
+    if (customHeight)
+        out_.append(" customHeight=\"1\"");
+    out_.append(hasCells ? ">" : "/>");
+}
+
+namespace {
+
+template <size_t N>
+char* Put(char* p, const char (&literal)[N]) {
+    std::memcpy(p, literal, N - 1);
+    return p + N - 1;
+}
+
+}  // namespace
+
+// Cells are made in a buffer on the stack and appended at once: kCellHead bytes hold the longest
+// start of a cell (letters, row digits, a style number and the longest type attribute).
+char* TRowXml::CellStart(char* p, int col, int style) {
+    const std::string& letters = Letters(col);
+    p = Put(p, "<c r=\"");
+    p = std::copy(letters.begin(), letters.end(), p);
+    p = std::copy(rowDigits_, rowDigits_ + rowDigitsSize_, p);
+    *p++ = '"';
+    if (style) {
+        p = Put(p, " s=\"");
+        p = std::to_chars(p, p + 12, style).ptr;
+        *p++ = '"';
+    }
+    return p;
+}
+
+void TRowXml::Number(int col, int style, double number, bool shortest) {
+    char cell[kCellHead + 48];
+    char* p = Put(CellStart(cell, col, style), "><v>");
+    p = shortest ? std::to_chars(p, p + 40, number).ptr : PrintNumber16G(number, p);
+    p = Put(p, "</v></c>");
+    out_.append(cell, p);
+}
+
+void TRowXml::Text(int col, int style, std::string_view text) {
+    auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    char cell[kCellHead];
+    char* p = CellStart(cell, col, style);
+    p = space(text.front()) || space(text.back()) ? Put(p, " t=\"inlineStr\"><is><t xml:space=\"preserve\">")
+                                                  : Put(p, " t=\"inlineStr\"><is><t>");
+    out_.append(cell, p).append(text).append("</t></is></c>");
+}
+
+void TRowXml::Boolean(int col, int style, bool value) {
+    char cell[kCellHead];
+    char* p = CellStart(cell, col, style);
+    p = value ? Put(p, " t=\"b\"><v>1</v></c>") : Put(p, " t=\"b\"><v>0</v></c>");
+    out_.append(cell, p);
+}
+
+void TRowXml::Blank(int col, int style) {
+    char cell[kCellHead];
+    char* p = Put(CellStart(cell, col, style), "/>");
+    out_.append(cell, p);
+}
+
+}  // namespace pelsora

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelsora {
+
+// The XML of a worksheet's rows and their plain cells (numbers, texts, booleans, blanks) character
+// for character as libxlsxwriter 1.1.4 writes them in its constant-memory mode, appended to a buffer
+// without a call into the C library's formatting or an allocation per cell:
+//     <row r="3" s="2" customFormat="1" ht="22.5" hidden="1" customHeight="1">
+//     <c r="A3" s="1"><v>1234.56</v></c><c r="B3" t="inlineStr"><is><t>K1</t></is></c>
+//     <c r="C3" s="1" t="b"><v>1</v></c><c r="D3" s="4"/></row>
+// A style of 0 is left out, as libxlsxwriter leaves it out.
+class TRowXml {
+  public:
+    explicit TRowXml(std::string& out) : out_(out) {}
+
+    // Opens sheet row `row` (0-based), of a format (hasFormat) whose style is `style`; heightPoints as
+    // libxlsxwriter keeps it (its default, 15, is not written). A row without cells is an empty
+    // element and needs no CloseRow.
+    void OpenRow(int row, bool hasFormat, int style, double heightPoints, bool hidden, bool hasCells);
+    void CloseRow() { out_.append("</row>"); }
+
+    // A number as "%.16G" prints it, or (shortest) as the shortest text that reads back as it.
+    void Number(int col, int style, double number, bool shortest);
+    // text: not empty, as AppendXlsxCellText writes it.
+    void Text(int col, int style, std::string_view text);
+    void Boolean(int col, int style, bool value);
+    void Blank(int col, int style);
+
+  private:
+    static constexpr size_t kCellHead = 128;
+    char* CellStart(char* p, int col, int style);
+    const std::string& Letters(int col);
+
+    std::string& out_;
+    char rowDigits_[12] = {};
+    size_t rowDigitsSize_ = 0;
+    std::vector<std::string> letters_;
+};
+
+// "%.16G" of number (the C locale's decimal point) into buffer (at least 32 bytes); returns the end.
+char* PrintNumber16G(double number, char* buffer);
+
+// True where "%.16G" of number is seen quickly to read back as it (a decimal of few digits); false
+// where that is not so or not told quickly.
+bool SixteenDigitsReadBackQuickly(double number);
+
+// Appends to out a cell text as libxlsxwriter writes an inline string: the text with the format's
+// escapes for what XML cannot hold (EscapeXlsxText), as UTF-8, with &, < and > as entities. Returns
+// the characters of the text before the entities (what libxlsxwriter measures against its longest
+// string).
+size_t AppendXlsxCellText(std::u16string_view text, std::string& out);
+
+}  // namespace pelsora
