@@ -256,6 +256,17 @@ bool NumberOf(const TZcCell& cell, double& number) {
     }
 }
 
+// The text a cell of text is saved as, cut to the longest a cell holds: its text, or in scratch the
+// text of a number beyond the double range.
+std::u16string_view SavedText(const TZcCell& cell, std::u16string& scratch) {
+    std::u16string_view view = cell.TextView();
+    if (cell.ValueType() == zvtNumber || cell.ValueType() == zvtInteger) {
+        scratch = cell.AsString();
+        view = scratch;
+    }
+    return view.size() > kMaxStringLength ? view.substr(0, kMaxStringLength) : view;
+}
+
 // A number cell holding a NaN (saved as the error #NUM!, as spreadsheets hold it).
 bool IsNaN(const TZcCell& cell) {
     return cell.ValueType() == zvtNumber && std::isnan(cell.AsFloat());
@@ -565,14 +576,8 @@ class TPlainRows {
             } else if (cell.ValueType() == zvtNull) {
                 xml_.Blank(c, style);
             } else {
-                std::u16string_view view = cell.TextView();
                 std::u16string text16;
-                if (cell.ValueType() == zvtNumber || cell.ValueType() == zvtInteger) {
-                    text16 = cell.AsString();  // a number beyond the double range
-                    view = text16;
-                }
-                if (view.size() > kMaxStringLength)
-                    view = view.substr(0, kMaxStringLength);
+                const std::u16string_view view = SavedText(cell, text16);
                 text_.clear();
                 if (AppendXlsxCellText(view, text_) > static_cast<size_t>(kMaxStringLength))
                     Check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
@@ -718,14 +723,8 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws, 
             } else if (cell.ValueType() == zvtNull) {
                 Check(worksheet_write_blank(ws, sr, sc, format));
             } else {
-                std::u16string_view view = cell.TextView();
                 std::u16string text16;
-                if (cell.ValueType() == zvtNumber || cell.ValueType() == zvtInteger) {
-                    text16 = cell.AsString();  // a number beyond the double range
-                    view = text16;
-                }
-                if (view.size() > kMaxStringLength)
-                    view = view.substr(0, kMaxStringLength);
+                const std::u16string_view view = SavedText(cell, text16);
                 std::string text = Utf16ToUtf8(EscapeXlsxText(view));
                 Check(worksheet_write_string(ws, sr, sc, LibraryText(text), format));
             }
