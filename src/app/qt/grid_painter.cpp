@@ -389,7 +389,7 @@ void TZcGridPainter::PaintCellText(QPainter& p, const QRect& rect, int col, int 
     QString text;
     QColor pen;
     bool shown = ShownCellText(*cell, style, font, text, pen);
-    if (shownText_ && cell->ValueType() == zvtString)
+    if (shownText_)
         text = (*shownText_)(col, row, text);
     p.setPen(pen);
     bool number = cell->ValueType() == zvtNumber || cell->ValueType() == zvtInteger;

@@ -51,7 +51,8 @@ class TZcGridPainter {
     // The view rectangle of a cell (of its whole merged area) in the band it lies in; empty when
     // hidden. Not clipped to the band.
     QRect CellRect(int col, int row) const;
-    // Text cells are drawn as shown(col, row, text) gives them (null: as the grid holds them).
+    // Cells are drawn as shown(col, row, text) gives their text (the words of a number format too:
+    // the settings sheet's "最后一行"); null: as the grid holds them.
     void SetShownText(const std::function<QString(int, int, const QString&)>* shown) { shownText_ = shown; }
 
   private:

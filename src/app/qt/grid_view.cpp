@@ -639,7 +639,7 @@ QString TZcGridView::ShownText(const TZcCell& cell, int col, int row) const {
     TColor color = kColorNone;
     CellShownText(cell, grid_->CellStyle(col, row), grid_->Date1904(), shown, color);
     const QString text = ToQString(shown);
-    return shownText_ && cell.ValueType() == zvtString ? shownText_(col, row, text) : text;
+    return shownText_ ? shownText_(col, row, text) : text;
 }
 
 QString TZcGridView::ShownText(int col, int row) const {

@@ -36,8 +36,9 @@ class TZcGridView : public QAbstractScrollArea {
     // leaves the cell to that rule.
     void SetCellTip(std::function<QString(int col, int row)> tip) { cellTip_ = std::move(tip); }
     // Texts of the grid's own that the view shows in another words (the labels and list values of the
-    // settings sheet in the window's language): text cells, their tips, copies and list items show
-    // shown(col, row, text); the grid keeps its texts, and a list item chosen stores the grid's item.
+    // settings sheet in the window's language): cells (the words a number format shows too), their
+    // tips, copies and list items show shown(col, row, text); the grid keeps its texts, and a list item
+    // chosen stores the grid's item.
     void SetShownText(std::function<QString(int col, int row, const QString& text)> shown) {
         shownText_ = std::move(shown);
     }

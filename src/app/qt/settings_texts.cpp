@@ -39,6 +39,8 @@ namespace {
     QT_TRANSLATE_NOOP("Engine", "文件2设置颜色"),
     QT_TRANSLATE_NOOP("Engine", "文件1比对并设置颜色"),
     QT_TRANSLATE_NOOP("Engine", "文件2比对并设置颜色"),
+    // What an end row stored as the last used row shows (kLastRowFormat).
+    QT_TRANSLATE_NOOP("Engine", "最后一行"),
 };
 
 // The heading above the pair actions, which shares its words with the mode's label but not their sense.

@@ -899,6 +899,10 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>Annotate file 2</translation>
     </message>
     <message>
+        <source>最后一行</source>
+        <translation>Last used row</translation>
+    </message>
+    <message>
         <source>新增配置信息</source>
         <translation>New configuration</translation>
     </message>
