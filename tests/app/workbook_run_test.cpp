@@ -665,8 +665,8 @@ TEST_F(WorkbookWindow, ASheetWithoutTitlesIsComparedCellByCell) {
             cells.emplace_back(d["row1"].get<int>(), d["col1"].get<std::string>());
         EXPECT_EQ(cells, want[i].cells);
     }
-    EXPECT_NE(r.out.find(std::string("sheet 数量 = 数量: ")), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(std::string("  ") + kMsgNoTitleRow + "\nsheet 清单"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("工作表 数量 = 数量：")), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("  ") + kMsgNoTitleRow + "\n工作表 清单"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ const DiffCase kCases[] = {
      "+ row 5, key A05: 品名=杏, 单价=4\n"
      "differences: 2 cells in 2 rows, 1 only in file 1, 1 only in file 2\n"
      "=== sheet Notes = Notes\n"
-     "Key column file 1 A Note = file 2 A Note: 1 rows matched, 1 equal cells, 0 rows unmatched\n"
+     "Key column file 1 A Note = file 2 A Note: 1 row matched, 1 equal cell, 0 rows unmatched\n"
      "not compared: No compared column pairs are set\n"
      "sheets only in file 1: 旧表\n"
      "sheets only in file 2: 新表\n"
