@@ -97,8 +97,11 @@ inline std::string AskAlignedRegionColumnsMessage(int cols1, int cols2) {
 struct TShortRowsQuestion {
     std::string Question;
     std::string Note;
+    // Note's sentences, each a text of its own for a translation: one fact per file, then the rule.
+    std::vector<std::string> NoteSentences;
     std::string AnswerAsSet;  // "只比较到第 21 行", or "只比较设置的行" when the files stop at different rows
 };
+inline constexpr const char* kShortRowsAsSet = "按配置只比较设置的行。";
 inline TShortRowsQuestion ShortRowsQuestion(const std::vector<TShortRange>& files) {
     TShortRowsQuestion q;
     bool sameRow = true;
@@ -107,11 +110,13 @@ inline TShortRowsQuestion ShortRowsQuestion(const std::vector<TShortRange>& file
                                  std::to_string(f.DataRow) + " 行，设置只比较到第 " +
                                  std::to_string(f.LastRow) + " 行。";
         q.Question += fact + "\n";
-        q.Note += fact;
+        q.NoteSentences.push_back(fact);
         sameRow = sameRow && f.LastRow == files.front().LastRow;
     }
     q.Question += "是否比较到数据的最后一行？";
-    q.Note += "按配置只比较设置的行。";
+    q.NoteSentences.push_back(kShortRowsAsSet);
+    for (const std::string& sentence : q.NoteSentences)
+        q.Note += sentence;
     q.AnswerAsSet = sameRow && !files.empty() ? "只比较到第 " + std::to_string(files.front().LastRow) + " 行"
                                               : std::string("只比较设置的行");
     return q;

@@ -346,8 +346,15 @@ class TCliUi : public UiPort {
         return !Strict;
     }
     // The same for a fixed end row short of a file's data: the rows as set, the note told.
+    // Each sentence is said on its own (a translation knows the sentences, not every joining of
+    // them); translated sentences are parted by a space, as that language writes them.
     int AskShortRows(const TShortRowsQuestion& rows) override {
-        err_ << Said(rows.Note) << '\n';
+        std::string line;
+        for (const std::string& sentence : rows.NoteSentences) {
+            const std::string said = Said(sentence);
+            line += (line.empty() || said == sentence ? "" : " ") + said;
+        }
+        err_ << line << '\n';
         StoppedOnShortRows = Strict;
         return Strict ? 2 : 1;
     }

@@ -9,6 +9,7 @@
 #include "app/workbench.h"
 #include "app/workbook_files.h"
 #include "app_env.h"
+#include "cli/said.h"
 #include "config/config_db.h"
 #include "platform/codepage.h"
 #include "scripted_ui.h"
@@ -157,6 +158,18 @@ TEST_F(StoredRows, PelsoraCliTellsAShortRangeOnOneLineAndStopsWhenStrict) {
     EXPECT_EQ(strict.out, "");
     EXPECT_EQ(strict.err, kShortNote + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("1.json")));
+
+    // Said sentence by sentence: a translation knows each fact and the rule, not their joining.
+    SetMessageLanguage(
+        [](const std::string& text) {
+            return text == "按配置只比较设置的行。" ? std::string("As set.") : "<" + text + ">";
+        },
+        nullptr);
+    const CompareRun said = run({});
+    SetMessageLanguage(nullptr, nullptr);
+    EXPECT_EQ(said.err,
+              "<文件1的数据到第 11 行，设置只比较到第 6 行。> <文件2的数据到第 11 行，设置只比较到第 6 行。> "
+              "As set.\n");
 
     const CompareRun toTheEnd =
         RunCompare({"--db", dir.File("Pelsora.con"), "--config", "000002", "--strict", "--fail-on-diff"});

@@ -124,6 +124,10 @@
         <translation>The data of %1 go down to row %2, the settings compare only up to row %3.</translation>
     </message>
     <message>
+        <source>按配置只比较设置的行。</source>
+        <translation>Only the rows set are compared, as the configuration says.</translation>
+    </message>
+    <message>
         <source>是否比较到数据的最后一行？</source>
         <translation>Compare down to the last row of the data?</translation>
     </message>
