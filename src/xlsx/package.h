@@ -33,6 +33,10 @@ struct TXmlSplit {
     std::string_view Child;
     std::function<std::unique_ptr<TXmlFragment>(size_t bytes)> NewFragment;
     std::function<void(TXmlFragment&)> Apply;
+    // Optional: reads a fragment's bytes into a fragment NewFragment made, without an XML parser, where
+    // they are of forms it knows; false (maybe after it added to the fragment) leaves them to the XML
+    // parsers, which read them into a fresh fragment.
+    std::function<bool(std::string_view bytes, TXmlFragment&)> Scan;
 };
 
 // How many threads parse a split part (0: one per processor, at most 8; below 2: the calling thread alone)

@@ -16,6 +16,7 @@
 #include "platform/serial_date.h"
 #include "xlsx/attr_values.h"
 #include "xlsx/sheet_import.h"
+#include "xlsx/sheet_scan.h"
 #include "xlsx/sheet_items.h"
 #include "xlsx/workbook_part.h"
 #include "xlsx/xml_stream.h"
@@ -147,7 +148,8 @@ void TXlsxReader::ReadSharedStrings(const std::string& part) {
                         auto& fragment = static_cast<TStringsFragment&>(f);
                         std::move(fragment.strings.begin(), fragment.strings.end(),
                                   std::back_inserter(strings_));
-                    }};
+                    },
+                    {}};
     package_.ParsePart(part, handler, split);
 }
 
@@ -164,7 +166,10 @@ void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
     TSheetHandler handler(grid, styles_, strings_, date1904_, sheet.Name);
     TXmlSplit split{"sheetData", "row",
                     [this](size_t bytes) { return std::make_unique<TSheetFragment>(date1904_, bytes); },
-                    [&](TXmlFragment& f) { handler.Apply(static_cast<TSheetFragment&>(f).parser.Items()); }};
+                    [&](TXmlFragment& f) { handler.Apply(static_cast<TSheetFragment&>(f).parser.Items()); },
+                    [](std::string_view bytes, TXmlFragment& f) {
+                        return ScanSheetRows(bytes, static_cast<TSheetFragment&>(f).parser);
+                    }};
     if (!package_.ParsePart(sheet.Part, handler, split))
         throw EFileError("工作簿缺少工作表部件 " + sheet.Part + ": \"" + package_.Path() + "\"",
                          TFileErrorKind::Damaged);

@@ -121,6 +121,21 @@ class TSheetRowsParser : public TXmlHandler {
             inline_.Text(s);
     }
 
+    // For ScanSheetRows, which reads the plain forms of rows straight from their bytes: a row's start
+    // tag, and a cell without children or with one <v> (hasValue) of the text value, as the events of
+    // the same XML would make them. False for a cell whose reference is refused: its children (none
+    // when it has no <v>) would be read as other elements.
+    void PlainRow(const TXmlAttrs& a) { StartRow(a); }
+    bool PlainCell(std::string_view ref, std::string_view style, std::string_view type, bool hasValue,
+                   std::string_view value) {
+        BeginCell(ref, style, type);
+        if (!inCell_)
+            return !hasValue;
+        hasValue_ = hasValue;
+        FinishCell(value);
+        return true;
+    }
+
   private:
     enum TType : uint8_t {
         kTypeNumber,
@@ -159,20 +174,24 @@ class TSheetRowsParser : public TXmlHandler {
 
     // Cells are most of a sheet: their attributes are read in one pass.
     void StartCell(const TXmlAttrs& a) {
-        const char* r = nullptr;
         std::string_view ref, style, type = "n";
         a.ForEach([&](const char* name, std::string_view value) {
             if (name[0] == '\0' || name[1] != '\0')
                 return;
             if (name[0] == 'r')
-                r = value.data(), ref = value;
+                ref = value;
             else if (name[0] == 's')
                 style = value;
             else if (name[0] == 't')
                 type = value;
         });
+        BeginCell(ref, style, type);
+    }
+
+    // A cell's r, s and t as its attributes give them: an attribute that is absent has no data().
+    void BeginCell(std::string_view ref, std::string_view style, std::string_view type) {
         cell_ = TSheetItem();
-        if (r) {
+        if (ref.data()) {
             if (!ParseCellRef(ref, cell_.Col, cell_.Row))
                 return Error("单元格 " + std::string(ref) + " ");
             cell_.HasRef = true;
@@ -232,48 +251,51 @@ class TSheetRowsParser : public TXmlHandler {
         return static_cast<uint32_t>(items_.Texts.size() - 1);
     }
 
-    void EndCell() {
+    void EndCell() { FinishCell(value_); }
+
+    // The cell begun last, with the text of its <v> (or of what took its place).
+    void FinishCell(std::string_view value) {
         inCell_ = false;
         TSheetItem& item = cell_;
         if (type_ == kTypeInline || hasInline_) {
             item.Value = TSheetItem::kText;
             item.Index = AddText(inline_.Take());
-        } else if (!formula_.empty() && (!hasValue_ || (value_.empty() && type_ == kTypeNumber))) {
+        } else if (!formula_.empty() && (!hasValue_ || (value.empty() && type_ == kTypeNumber))) {
             // A formula without a cached result (openpyxl and many report generators write them so,
             // some with an empty <v/>): the cell keeps the formula, as a spreadsheet shows it before
             // calculating. A shared formula's other cells (<f t="shared" si="0"/>) hold no text and
             // stay empty.
             item.Value = TSheetItem::kFormula;
             item.Index = AddText(FormulaText());
-        } else if (!hasValue_ || (type_ == kTypeShared && value_.empty())) {
+        } else if (!hasValue_ || (type_ == kTypeShared && value.empty())) {
             // A shared-string cell with an empty <v/> refers to no string: an empty cell, as other
             // readers take it.
             item.Value = TSheetItem::kEmpty;
         } else if (type_ == kTypeShared) {
             item.Value = TSheetItem::kShared;
-            item.Index = AttrInt(std::string_view(value_), -1);
+            item.Index = AttrInt(value, -1);
         } else if (type_ == kTypeBool) {
-            item.Value = value_ == "1" || value_ == "true" ? TSheetItem::kTrue : TSheetItem::kFalse;
+            item.Value = value == "1" || value == "true" ? TSheetItem::kTrue : TSheetItem::kFalse;
         } else if (type_ == kTypeError ||
-                   (type_ == kTypeText && !value_.empty() && value_[0] == '#' && formula_ == value_)) {
+                   (type_ == kTypeText && !value.empty() && value[0] == '#' && formula_ == value)) {
             // An error cell, or the formula that is an error constant with it as its result (how
             // libxlsxwriter, which writes no error cell, and so this program save an error).
             item.Value = TSheetItem::kErrorValue;
-            item.Index = AddText(Utf8ToUtf16(value_));
-            if (formula_ == value_)
+            item.Index = AddText(Utf8ToUtf16(value));
+            if (formula_ == value)
                 hasFormula_ = false;  // the error constant itself, no formula of the workbook
         } else if (type_ == kTypeText) {
-            std::u16string text = Utf8ToUtf16(value_);
+            std::u16string text = Utf8ToUtf16(value);
             UnescapeXlsxText(text);
             item.Value = TSheetItem::kText;
             item.Index = AddText(std::move(text));
-        } else if (type_ == kTypeDate && IsoToSerial(value_, date1904_, item.Number)) {
+        } else if (type_ == kTypeDate && IsoToSerial(value, date1904_, item.Number)) {
             item.Value = TSheetItem::kNumber;
-        } else if (type_ != kTypeDate && ParseXmlDouble(value_, item.Number)) {
+        } else if (type_ != kTypeDate && ParseXmlDouble(value, item.Number)) {
             item.Value = TSheetItem::kNumber;
         } else {
             item.Value = TSheetItem::kText;
-            item.Index = AddText(Utf8ToUtf16(value_));
+            item.Index = AddText(Utf8ToUtf16(value));
         }
         if (hasFormula_)
             AddFormula(item);

@@ -227,7 +227,13 @@ class TFragmentPool {
                 result = split_.NewFragment(job.Text.size());
                 return parse(scratch.data(), job.Text.size(), result->Handler());
             };
-            if (!inPlace(ScanXmlFragmentInPlace) && !inPlace(ParseXmlFragmentInPlace)) {
+            auto scan = [&] {
+                if (!split_.Scan)
+                    return false;
+                result = split_.NewFragment(job.Text.size());
+                return split_.Scan(job.Text, *result);
+            };
+            if (!scan() && !inPlace(ScanXmlFragmentInPlace) && !inPlace(ParseXmlFragmentInPlace)) {
                 result = split_.NewFragment(job.Text.size());
                 TFragmentRoot root(result->Handler());
                 TXmlStream stream(root);

@@ -140,7 +140,8 @@ TEST_P(SplitEventsTest, AreThoseOfParsingInOneGo) {
         TXmlSplit split{"sheetData", "row", [](size_t) { return std::make_unique<TRecordingFragment>(); },
                         [&recorder](TXmlFragment& f) {
                             recorder.Append(static_cast<TRecordingFragment&>(f).recorder.Events);
-                        }};
+                        },
+                        {}};
         try {
             package.ParsePart("p.xml", recorder, split);
         } catch (const EFileError& e) {
@@ -221,7 +222,7 @@ TEST(XmlStream, BytesTheDeclaredEncodingCannotConvertFailWithAMessageAndPrintNot
             package.SetParallelism({threads, 1});
             TRecorder recorder;
             TXmlSplit split{"sheetData", "row", [](size_t) { return std::make_unique<TRecordingFragment>(); },
-                            [](TXmlFragment&) {}};
+                            [](TXmlFragment&) {}, {}};
             try {
                 package.ParsePart("p.xml", recorder, split);
             } catch (const EFileError& e) {

@@ -1,0 +1,229 @@
+#include "xlsx/sheet_scan.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "xlsx/sheet_items.h"
+#include "xlsx/xml_stream.h"
+
+namespace pelsora {
+
+namespace {
+
+constexpr size_t kMaxAttrs = 64;
+constexpr size_t kMaxNameChars = 1000;
+constexpr size_t kMaxValueBytes = 1u << 20;
+
+// 2: starts a name; 1: continues one.
+constexpr std::array<uint8_t, 256> kNameBytes = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        t[static_cast<size_t>(c)] = start ? 2 : (c >= '0' && c <= '9') || c == '-' || c == '.' ? 1 : 0;
+    }
+    return t;
+}();
+
+// Bytes an attribute value (0x20 to 0x7F but '<' and '&') and a <v> (also without ']') are taken of.
+constexpr std::array<uint8_t, 256> kPlainBytes = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0x20; c < 0x80; ++c)
+        t[static_cast<size_t>(c)] = c == '<' || c == '&' ? 0 : c == ']' ? 1 : 3;
+    return t;
+}();
+constexpr uint8_t kInValue = 1, kInText = 2;
+
+struct TAttr {
+    std::string_view Local;
+    std::string_view Value;
+};
+
+class TRowScan {
+  public:
+    TRowScan(std::string_view bytes, TSheetRowsParser& parser)
+        : p_(bytes.data()), end_(bytes.data() + bytes.size()), parser_(parser) {}
+
+    bool Run() {
+        for (;;) {
+            SkipSpace();
+            if (p_ == end_)
+                return true;
+            if (!Tag("<row"))
+                return false;
+            bool empty = false;
+            if (!Attrs(empty))
+                return false;
+            Row();
+            if (empty)
+                continue;
+            for (;;) {
+                SkipSpace();
+                if (Take("</row>"))
+                    break;
+                if (!Tag("<c") || !Cell())
+                    return false;
+            }
+        }
+    }
+
+  private:
+    bool Left(size_t n) const { return static_cast<size_t>(end_ - p_) >= n; }
+
+    // The literal at p_, taken.
+    template <size_t N>
+    bool Take(const char (&literal)[N]) {
+        if (!Left(N - 1) || std::memcmp(p_, literal, N - 1) != 0)
+            return false;
+        p_ += N - 1;
+        return true;
+    }
+
+    // A start tag's "<name" followed by what may follow a name there.
+    template <size_t N>
+    bool Tag(const char (&open)[N]) {
+        if (!Left(N) || std::memcmp(p_, open, N - 1) != 0)
+            return false;
+        char next = p_[N - 1];
+        if (next != ' ' && next != '>' && next != '/')
+            return false;
+        p_ += N - 1;
+        return true;
+    }
+
+    void SkipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t'))
+            ++p_;
+    }
+
+    // The attributes of a start tag up to its end ('>', or "/>" when empty).
+    bool Attrs(bool& empty) {
+        count_ = 0;
+        for (;;) {
+            const char* spaces = p_;
+            while (p_ != end_ && *p_ == ' ')
+                ++p_;
+            if (p_ == end_)
+                return false;
+            if (*p_ == '>') {
+                ++p_;
+                empty = false;
+                return true;
+            }
+            if (*p_ == '/') {
+                if (!Left(2) || p_[1] != '>')
+                    return false;
+                p_ += 2;
+                empty = true;
+                return true;
+            }
+            if (p_ == spaces || kNameBytes[static_cast<unsigned char>(*p_)] != 2)
+                return false;
+            const char* name = p_;
+            const char* colon = nullptr;
+            while (p_ != end_ && kNameBytes[static_cast<unsigned char>(*p_)])
+                ++p_;
+            if (p_ != end_ && *p_ == ':') {
+                colon = p_++;
+                if (p_ == end_ || kNameBytes[static_cast<unsigned char>(*p_)] != 2)
+                    return false;
+                while (p_ != end_ && kNameBytes[static_cast<unsigned char>(*p_)])
+                    ++p_;
+            }
+            if (static_cast<size_t>(p_ - name) >= kMaxNameChars || !Left(2) || *p_ != '=')
+                return false;
+            std::string_view local = colon ? std::string_view(colon + 1, static_cast<size_t>(p_ - colon - 1))
+                                           : std::string_view(name, static_cast<size_t>(p_ - name));
+            if (colon ? std::string_view(name, static_cast<size_t>(colon - name)) == "xmlns" : local == "xmlns")
+                return false;
+            char quote = *++p_;
+            if (quote != '"' && quote != '\'')
+                return false;
+            const char* value = ++p_;
+            while (p_ != end_ && *p_ != quote && (kPlainBytes[static_cast<unsigned char>(*p_)] & kInValue))
+                ++p_;
+            if (p_ == end_ || *p_ != quote || static_cast<size_t>(p_ - value) >= kMaxValueBytes)
+                return false;
+            if (count_ == kMaxAttrs)
+                return false;
+            for (size_t i = 0; i < count_; ++i)
+                if (attrs_[i].Local == local)
+                    return false;
+            attrs_[count_++] = {local, std::string_view(value, static_cast<size_t>(p_ - value))};
+            ++p_;
+        }
+    }
+
+    // The row's attributes as the parser's events give them: local names and values as C strings.
+    void Row() {
+        size_t nameBytes = 0, valueBytes = 0;
+        for (size_t i = 0; i < count_; ++i) {
+            nameBytes += attrs_[i].Local.size() + 1;
+            valueBytes += attrs_[i].Value.size() + 1;
+        }
+        names_.resize(nameBytes);
+        arena_.resize(valueBytes);
+        char* at = names_.data();
+        for (size_t i = 0; i < count_; ++i) {
+            std::memcpy(at, attrs_[i].Local.data(), attrs_[i].Local.size());
+            at[attrs_[i].Local.size()] = '\0';
+            xmlAttrs_[i] = {at, attrs_[i].Value, nullptr};
+            at += attrs_[i].Local.size() + 1;
+        }
+        parser_.PlainRow(TXmlAttrs(xmlAttrs_.data(), count_, arena_.data()));
+    }
+
+    // A cell after its "<c".
+    bool Cell() {
+        bool empty = false;
+        if (!Attrs(empty))
+            return false;
+        std::string_view ref, style, type = "n";
+        for (size_t i = 0; i < count_; ++i) {
+            const TAttr& a = attrs_[i];
+            if (a.Local.size() != 1)
+                continue;
+            if (a.Local[0] == 'r')
+                ref = a.Value;
+            else if (a.Local[0] == 's')
+                style = a.Value;
+            else if (a.Local[0] == 't')
+                type = a.Value;
+        }
+        if (empty)
+            return parser_.PlainCell(ref, style, type, false, {});
+        SkipSpace();
+        if (Take("</c>"))
+            return parser_.PlainCell(ref, style, type, false, {});
+        std::string_view value;
+        if (Take("<v>")) {
+            const char* text = p_;
+            while (p_ != end_ && (kPlainBytes[static_cast<unsigned char>(*p_)] & kInText))
+                ++p_;
+            value = std::string_view(text, static_cast<size_t>(p_ - text));
+            if (!Take("</v>"))
+                return false;
+        } else if (!Take("<v/>")) {
+            return false;
+        }
+        SkipSpace();
+        return Take("</c>") && parser_.PlainCell(ref, style, type, true, value);
+    }
+
+    const char* p_;
+    const char* end_;
+    TSheetRowsParser& parser_;
+    std::array<TAttr, kMaxAttrs> attrs_;
+    size_t count_ = 0;
+    std::array<TXmlAttr, kMaxAttrs> xmlAttrs_;
+    std::vector<char> names_, arena_;
+};
+
+}  // namespace
+
+bool ScanSheetRows(std::string_view bytes, TSheetRowsParser& parser) {
+    return TRowScan(bytes, parser).Run();
+}
+
+}  // namespace pelsora

@@ -1,0 +1,23 @@
+#pragma once
+// Rows of a sheet read straight from their bytes, for the forms writers put them in, without an XML
+// parser's events in between: a sheet's rows are most of a large workbook's bytes.
+#include <string_view>
+
+namespace pelsora {
+
+class TSheetRowsParser;
+
+// Reads a run of whole rows (a fragment of a sheet's sheetData) into parser's items, as the events of
+// parsing the same run would make them; false, maybe after some items were added, for a run that is
+// not of the plain form it knows, which a parser then reads from the start with a fresh parser.
+//
+// Taken are: rows (<row>, empty or holding cells) with white space (space, TAB, LF) between them;
+// cells (<c>, empty or holding one <v> with white space around it); names of ASCII letters, digits,
+// '_', '-' and '.' (an attribute may have a prefix other than xmlns; no element has one); attributes
+// spaced by blanks, with '=' and no space around it, quoted, their values of bytes from 0x20 to 0x7F
+// without '<' and '&', shorter than 1 MB, no two with the same local name, at most 64; values (<v>)
+// of bytes from 0x20 to 0x7F without '<', '&' and ']'. So references, CR, non-ASCII text, comments,
+// CDATA sections, formulas, inline strings and every other element are left to the parsers.
+bool ScanSheetRows(std::string_view bytes, TSheetRowsParser& parser);
+
+}  // namespace pelsora
