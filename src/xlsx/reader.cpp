@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <mutex>
 
 #include "grid/bulk_update.h"
 #include "grid/grid.h"
@@ -16,8 +17,8 @@
 #include "platform/serial_date.h"
 #include "xlsx/attr_values.h"
 #include "xlsx/sheet_import.h"
-#include "xlsx/sheet_scan.h"
 #include "xlsx/sheet_items.h"
+#include "xlsx/sheet_scan.h"
 #include "xlsx/workbook_part.h"
 #include "xlsx/xml_stream.h"
 
@@ -143,7 +144,9 @@ void TXlsxReader::ReadParts() {
 
 void TXlsxReader::ReadSharedStrings(const std::string& part) {
     TSharedStringsHandler handler(strings_);
-    TXmlSplit split{"sst", "si", [](size_t) { return std::make_unique<TStringsFragment>(); },
+    TXmlSplit split{"sst",
+                    "si",
+                    [](size_t) { return std::make_unique<TStringsFragment>(); },
                     [this](TXmlFragment& f) {
                         auto& fragment = static_cast<TStringsFragment&>(f);
                         std::move(fragment.strings.begin(), fragment.strings.end(),
@@ -164,9 +167,28 @@ void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
                          TFileErrorKind::Damaged);
     TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
     TSheetHandler handler(grid, styles_, strings_, date1904_, sheet.Name);
+    // The items' room of fragments applied goes to the fragments made next: fresh room of a few MB for
+    // every fragment would be cleared by the system page by page.
+    std::mutex spareMutex;
+    std::vector<std::vector<TSheetItem>> spare;
     TXmlSplit split{"sheetData", "row",
-                    [this](size_t bytes) { return std::make_unique<TSheetFragment>(date1904_, bytes); },
-                    [&](TXmlFragment& f) { handler.Apply(static_cast<TSheetFragment&>(f).parser.Items()); },
+                    [&](size_t bytes) {
+                        std::vector<TSheetItem> storage;
+                        {
+                            std::lock_guard lock(spareMutex);
+                            if (!spare.empty()) {
+                                storage = std::move(spare.back());
+                                spare.pop_back();
+                            }
+                        }
+                        return std::make_unique<TSheetFragment>(date1904_, bytes, std::move(storage));
+                    },
+                    [&](TXmlFragment& f) {
+                        TSheetItems& items = static_cast<TSheetFragment&>(f).parser.Items();
+                        handler.Apply(items);
+                        std::lock_guard lock(spareMutex);
+                        spare.push_back(std::move(items.Items));
+                    },
                     [](std::string_view bytes, TXmlFragment& f) {
                         return ScanSheetRows(bytes, static_cast<TSheetFragment&>(f).parser);
                     }};

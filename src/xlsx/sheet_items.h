@@ -383,8 +383,12 @@ class TSheetRowsParser : public TXmlHandler {
 
 class TSheetFragment : public TXmlFragment {
   public:
-    // Writers spend some 40 to 60 bytes of XML on a cell.
-    TSheetFragment(bool date1904, size_t bytes) : parser(date1904, true) {
+    // Writers spend some 40 to 60 bytes of XML on a cell. storage: empty, or the items of a fragment
+    // applied before, whose room is used again.
+    TSheetFragment(bool date1904, size_t bytes, std::vector<TSheetItem> storage = {})
+        : parser(date1904, true) {
+        storage.clear();
+        parser.Items().Items = std::move(storage);
         parser.Items().Items.reserve(bytes / 40);
     }
     TXmlHandler& Handler() override { return parser; }

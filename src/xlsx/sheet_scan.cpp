@@ -97,61 +97,78 @@ class TRowScan {
             ++p_;
     }
 
-    // The attributes of a start tag up to its end ('>', or "/>" when empty).
+    // The attributes of a start tag up to its end ('>', or "/>" when empty); a cell's r, s and t also
+    // in ref_, style_ and type_.
     bool Attrs(bool& empty) {
+        const char* p = p_;
+        const char* const end = end_;
         count_ = 0;
+        ref_ = style_ = {};
+        type_ = "n";
+        unsigned seen = 0;  // r, s, t
         for (;;) {
-            const char* spaces = p_;
-            while (p_ != end_ && *p_ == ' ')
-                ++p_;
-            if (p_ == end_)
+            if (p == end)
                 return false;
-            if (*p_ == '>') {
-                ++p_;
-                empty = false;
+            if (*p == '>' || *p == '/') {
+                if (*p == '/' && (end - p < 2 || p[1] != '>'))
+                    return false;
+                empty = *p == '/';
+                p_ = p + (empty ? 2 : 1);
                 return true;
             }
-            if (*p_ == '/') {
-                if (!Left(2) || p_[1] != '>')
+            if (*p != ' ')
+                return false;  // attributes need space between them
+            do
+                ++p;
+            while (p != end && *p == ' ');
+            if (p == end || *p == '>' || *p == '/')
+                continue;
+            if (kNameBytes[static_cast<unsigned char>(*p)] != 2)
+                return false;
+            const char* name = p++;
+            while (p != end && kNameBytes[static_cast<unsigned char>(*p)])
+                ++p;
+            const char* local = name;
+            if (p != end && *p == ':') {
+                if (std::string_view(name, static_cast<size_t>(p - name)) == "xmlns")
                     return false;
-                p_ += 2;
-                empty = true;
-                return true;
-            }
-            if (p_ == spaces || kNameBytes[static_cast<unsigned char>(*p_)] != 2)
-                return false;
-            const char* name = p_;
-            const char* colon = nullptr;
-            while (p_ != end_ && kNameBytes[static_cast<unsigned char>(*p_)])
-                ++p_;
-            if (p_ != end_ && *p_ == ':') {
-                colon = p_++;
-                if (p_ == end_ || kNameBytes[static_cast<unsigned char>(*p_)] != 2)
+                local = ++p;
+                if (p == end || kNameBytes[static_cast<unsigned char>(*p)] != 2)
                     return false;
-                while (p_ != end_ && kNameBytes[static_cast<unsigned char>(*p_)])
-                    ++p_;
+                while (p != end && kNameBytes[static_cast<unsigned char>(*p)])
+                    ++p;
             }
-            if (static_cast<size_t>(p_ - name) >= kMaxNameChars || !Left(2) || *p_ != '=')
+            if (static_cast<size_t>(p - name) >= kMaxNameChars || end - p < 2 || *p != '=')
                 return false;
-            std::string_view local = colon ? std::string_view(colon + 1, static_cast<size_t>(p_ - colon - 1))
-                                           : std::string_view(name, static_cast<size_t>(p_ - name));
-            if (colon ? std::string_view(name, static_cast<size_t>(colon - name)) == "xmlns" : local == "xmlns")
-                return false;
-            char quote = *++p_;
+            std::string_view localName(local, static_cast<size_t>(p - local));
+            char quote = p[1];
             if (quote != '"' && quote != '\'')
                 return false;
-            const char* value = ++p_;
-            while (p_ != end_ && *p_ != quote && (kPlainBytes[static_cast<unsigned char>(*p_)] & kInValue))
-                ++p_;
-            if (p_ == end_ || *p_ != quote || static_cast<size_t>(p_ - value) >= kMaxValueBytes)
+            p += 2;
+            const char* value = p;
+            while (p != end && *p != quote && (kPlainBytes[static_cast<unsigned char>(*p)] & kInValue))
+                ++p;
+            if (p == end || *p != quote || static_cast<size_t>(p - value) >= kMaxValueBytes ||
+                count_ == kMaxAttrs)
                 return false;
-            if (count_ == kMaxAttrs)
-                return false;
-            for (size_t i = 0; i < count_; ++i)
-                if (attrs_[i].Local == local)
+            std::string_view text(value, static_cast<size_t>(p - value));
+            ++p;
+            char first = localName[0];
+            if (localName.size() == 1 && (first == 'r' || first == 's' || first == 't')) {
+                unsigned bit = first == 'r' ? 1u : first == 's' ? 2u : 4u;
+                if (seen & bit)
                     return false;
-            attrs_[count_++] = {local, std::string_view(value, static_cast<size_t>(p_ - value))};
-            ++p_;
+                seen |= bit;
+                (first == 'r' ? ref_ : first == 's' ? style_ : type_) = text;
+            } else {
+                if (local == name && localName == "xmlns")
+                    return false;
+                for (size_t i = 0; i < count_; ++i)
+                    if (attrs_[i].Local.size() == localName.size() && attrs_[i].Local[0] == first &&
+                        std::memcmp(attrs_[i].Local.data(), local, localName.size()) == 0)
+                        return false;
+            }
+            attrs_[count_++] = {localName, text};
         }
     }
 
@@ -179,23 +196,11 @@ class TRowScan {
         bool empty = false;
         if (!Attrs(empty))
             return false;
-        std::string_view ref, style, type = "n";
-        for (size_t i = 0; i < count_; ++i) {
-            const TAttr& a = attrs_[i];
-            if (a.Local.size() != 1)
-                continue;
-            if (a.Local[0] == 'r')
-                ref = a.Value;
-            else if (a.Local[0] == 's')
-                style = a.Value;
-            else if (a.Local[0] == 't')
-                type = a.Value;
-        }
         if (empty)
-            return parser_.PlainCell(ref, style, type, false, {});
+            return parser_.PlainCell(ref_, style_, type_, false, {});
         SkipSpace();
         if (Take("</c>"))
-            return parser_.PlainCell(ref, style, type, false, {});
+            return parser_.PlainCell(ref_, style_, type_, false, {});
         std::string_view value;
         if (Take("<v>")) {
             const char* text = p_;
@@ -208,7 +213,7 @@ class TRowScan {
             return false;
         }
         SkipSpace();
-        return Take("</c>") && parser_.PlainCell(ref, style, type, true, value);
+        return Take("</c>") && parser_.PlainCell(ref_, style_, type_, true, value);
     }
 
     const char* p_;
@@ -216,6 +221,7 @@ class TRowScan {
     TSheetRowsParser& parser_;
     std::array<TAttr, kMaxAttrs> attrs_;
     size_t count_ = 0;
+    std::string_view ref_, style_, type_;
     std::array<TXmlAttr, kMaxAttrs> xmlAttrs_;
     std::vector<char> names_, arena_;
 };

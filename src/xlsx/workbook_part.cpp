@@ -1,5 +1,7 @@
 #include "xlsx/workbook_part.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace pelsora {
@@ -17,11 +19,18 @@ void TWorkbookHandler::Start(std::string_view name, const TXmlAttrs& a) {
     }
 }
 
-void TSharedStringsHandler::Start(std::string_view name, const TXmlAttrs&) {
-    if (name == "si")
+void TSharedStringsHandler::Start(std::string_view name, const TXmlAttrs& a) {
+    if (name == "si") {
         inItem_ = true;
-    else if (inItem_)
+    } else if (inItem_) {
         text_.Start(name);
+    } else if (name == "sst" && out_.empty()) {
+        // Room for the strings the table says it holds, up to a few million: a table read string by
+        // string would be copied every time it grows.
+        constexpr int64_t kMostReserved = int64_t{1} << 22;
+        out_.reserve(
+            static_cast<size_t>(std::clamp<int64_t>(AttrInt(a.Get("uniqueCount"), 0), 0, kMostReserved)));
+    }
 }
 
 void TSharedStringsHandler::End(std::string_view name) {

@@ -137,7 +137,9 @@ TEST_P(SplitEventsTest, AreThoseOfParsingInOneGo) {
         TXlsxPackage package(bytes, "whole");
         package.SetParallelism({3, fragmentBytes});
         TRecorder recorder;
-        TXmlSplit split{"sheetData", "row", [](size_t) { return std::make_unique<TRecordingFragment>(); },
+        TXmlSplit split{"sheetData",
+                        "row",
+                        [](size_t) { return std::make_unique<TRecordingFragment>(); },
                         [&recorder](TXmlFragment& f) {
                             recorder.Append(static_cast<TRecordingFragment&>(f).recorder.Events);
                         },
@@ -221,8 +223,11 @@ TEST(XmlStream, BytesTheDeclaredEncodingCannotConvertFailWithAMessageAndPrintNot
             TXlsxPackage package(bytes, "p");
             package.SetParallelism({threads, 1});
             TRecorder recorder;
-            TXmlSplit split{"sheetData", "row", [](size_t) { return std::make_unique<TRecordingFragment>(); },
-                            [](TXmlFragment&) {}, {}};
+            TXmlSplit split{"sheetData",
+                            "row",
+                            [](size_t) { return std::make_unique<TRecordingFragment>(); },
+                            [](TXmlFragment&) {},
+                            {}};
             try {
                 package.ParsePart("p.xml", recorder, split);
             } catch (const EFileError& e) {
