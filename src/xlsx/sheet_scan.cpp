@@ -172,6 +172,41 @@ class TRowScan {
         }
     }
 
+    // The attributes of a cell in the form writers give them, as Attrs reads them: r, s and t, each
+    // at most once, after one blank each, quoted with '"'. False, having taken nothing, for any other
+    // form, which Attrs then reads.
+    bool CellAttrs(bool& empty) {
+        const char* p = p_;
+        const char* const end = end_;
+        ref_ = style_ = {};
+        type_ = "n";
+        unsigned seen = 0;
+        for (;;) {
+            if (end - p < 5)
+                return false;
+            if (*p == '>' || (*p == '/' && p[1] == '>')) {
+                empty = *p == '/';
+                p_ = p + (empty ? 2 : 1);
+                return true;
+            }
+            char name = p[1];
+            unsigned bit = name == 'r' ? 1u : name == 's' ? 2u : name == 't' ? 4u : 0u;
+            if (p[0] != ' ' || p[2] != '=' || p[3] != '"' || bit == 0 || (seen & bit))
+                return false;
+            seen |= bit;
+            const char* value = p + 4;
+            p = value;
+            while (p != end && *p != '"' && (kPlainBytes[static_cast<unsigned char>(*p)] & kInValue))
+                ++p;
+            if (p == end || *p != '"' || static_cast<size_t>(p - value) >= kMaxValueBytes)
+                return false;
+            (bit == 1   ? ref_
+             : bit == 2 ? style_
+                        : type_) = std::string_view(value, static_cast<size_t>(p - value));
+            ++p;
+        }
+    }
+
     // The row's attributes as the parser's events give them: local names and values as C strings.
     void Row() {
         size_t nameBytes = 0, valueBytes = 0;
@@ -194,7 +229,7 @@ class TRowScan {
     // A cell after its "<c".
     bool Cell() {
         bool empty = false;
-        if (!Attrs(empty))
+        if (!CellAttrs(empty) && !Attrs(empty))
             return false;
         if (empty)
             return parser_.PlainCell(ref_, style_, type_, false, {});

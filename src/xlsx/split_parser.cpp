@@ -138,7 +138,11 @@ constexpr std::string_view kFragmentOpen = "<fragment>";
 constexpr std::string_view kFragmentClose = "</fragment>";
 
 struct TFragmentJob {
-    std::string Text;  // the fragment
+    // The fragment: Size bytes from Begin of Bytes, which is the buffer the part was read into when
+    // the fragment is most of it (the bytes around the fragment are not looked at).
+    std::string Bytes;
+    size_t Begin = 0, Size = 0;
+    std::string_view Text() const { return std::string_view(Bytes).substr(Begin, Size); }
     std::unique_ptr<TXmlFragment> Result;
     size_t LineFeeds = 0;  // in Text
     bool Ok = false;
@@ -216,30 +220,31 @@ class TFragmentPool {
     void Run(TFragmentJob& job) {
         std::unique_ptr<TXmlFragment> result;
         bool ok = false;
-        size_t lineFeeds = CountLineFeeds(job.Text);
+        const std::string_view text = job.Text();
+        size_t lineFeeds = CountLineFeeds(text);
         try {
             // The in-place parsers work on a copy, so that the fragment is still there for the next
             // one when a parser cannot vouch for it.
             thread_local std::vector<char> scratch;
             auto inPlace = [&](bool (*parse)(char*, size_t, TXmlHandler&)) {
-                scratch.assign(job.Text.begin(), job.Text.end());
+                scratch.assign(text.begin(), text.end());
                 scratch.push_back('\0');
-                result = split_.NewFragment(job.Text.size());
-                return parse(scratch.data(), job.Text.size(), result->Handler());
+                result = split_.NewFragment(text.size());
+                return parse(scratch.data(), text.size(), result->Handler());
             };
             auto scan = [&] {
                 if (!split_.Scan)
                     return false;
-                result = split_.NewFragment(job.Text.size());
-                return split_.Scan(job.Text, *result);
+                result = split_.NewFragment(text.size());
+                return split_.Scan(text, *result);
             };
             if (!scan() && !inPlace(ScanXmlFragmentInPlace) && !inPlace(ParseXmlFragmentInPlace)) {
-                result = split_.NewFragment(job.Text.size());
+                result = split_.NewFragment(text.size());
                 TFragmentRoot root(result->Handler());
                 TXmlStream stream(root);
                 std::string wrapped;
-                wrapped.reserve(job.Text.size() + kFragmentOpen.size() + kFragmentClose.size());
-                wrapped.append(kFragmentOpen).append(job.Text).append(kFragmentClose);
+                wrapped.reserve(text.size() + kFragmentOpen.size() + kFragmentClose.size());
+                wrapped.append(kFragmentOpen).append(text).append(kFragmentClose);
                 stream.ParseDocument(wrapped, partName_);
             }
             ok = true;
@@ -284,7 +289,7 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
         if (pool)
             pool->DropQueued();
         for (const std::shared_ptr<TFragmentJob>& job : jobs)
-            stream.Feed(job->Text, false, name_);
+            stream.Feed(job->Text(), false, name_);
         jobs.clear();
         mode = kWhole;
     };
@@ -358,9 +363,24 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
         if (mode == kContent) {
             auto submit = [&](size_t cut) {
                 auto job = std::make_shared<TFragmentJob>();
-                job->Text.assign(text.substr(0, cut));
-                text.remove_prefix(cut);
-                start += cut;
+                if (text.size() - cut <= cut / 2) {
+                    // The fragment takes the buffer with it, and what follows the fragment (less
+                    // than a chunk or two) goes to a new one: a fragment is not copied.
+                    std::string rest;
+                    rest.reserve(pending.capacity());
+                    rest.append(text.substr(cut));
+                    job->Begin = start;
+                    job->Size = cut;
+                    job->Bytes = std::move(pending);
+                    pending = std::move(rest);
+                    start = 0;
+                    text = pending;
+                } else {
+                    job->Bytes.assign(text.substr(0, cut));
+                    job->Size = cut;
+                    text.remove_prefix(cut);
+                    start += cut;
+                }
                 cutScan = 0;
                 jobs.push_back(job);
                 pool->Submit(std::move(job));
