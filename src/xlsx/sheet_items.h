@@ -136,6 +136,20 @@ class TSheetRowsParser : public TXmlHandler {
         return true;
     }
 
+    // A cell with an inline string of one run, <is><t>text</t></is>, as its events would make it.
+    bool PlainInlineCell(std::string_view ref, std::string_view style, std::string_view type,
+                         std::string_view text) {
+        BeginCell(ref, style, type);
+        if (!inCell_)
+            return false;
+        hasInline_ = true;
+        inline_.Start("t");
+        inline_.Text(text);
+        inline_.End("t");
+        FinishCell({});
+        return true;
+    }
+
   private:
     enum TType : uint8_t {
         kTypeNumber,

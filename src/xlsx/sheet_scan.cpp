@@ -35,6 +35,27 @@ constexpr std::array<uint8_t, 256> kPlainBytes = [] {
 }();
 constexpr uint8_t kInValue = 1, kInText = 2;
 
+// The length of the UTF-8 sequence at p (before end) of a character XML allows, 0 for anything else.
+size_t Utf8Char(const char* p, const char* end) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(p[i]); };
+    size_t n = byte(0) >= 0xC2 && byte(0) <= 0xDF   ? 2
+               : byte(0) >= 0xE0 && byte(0) <= 0xEF ? 3
+               : byte(0) >= 0xF0 && byte(0) <= 0xF4 ? 4
+                                                    : 0;
+    if (n == 0 || static_cast<size_t>(end - p) < n)
+        return 0;
+    uint32_t c = byte(0) & (n == 2 ? 0x1Fu : n == 3 ? 0x0Fu : 0x07u);
+    for (size_t i = 1; i < n; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (byte(i) & 0x3Fu);
+    }
+    static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    bool allowed =
+        (c >= 0x80 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    return c >= kLeast[n] && allowed ? n : 0;
+}
+
 struct TAttr {
     std::string_view Local;
     std::string_view Value;
@@ -237,6 +258,8 @@ class TRowScan {
         if (Take("</c>"))
             return parser_.PlainCell(ref_, style_, type_, false, {});
         std::string_view value;
+        if (Take("<is>"))
+            return InlineString();
         if (Take("<v>")) {
             const char* text = p_;
             while (p_ != end_ && (kPlainBytes[static_cast<unsigned char>(*p_)] & kInText))
@@ -249,6 +272,35 @@ class TRowScan {
         }
         SkipSpace();
         return Take("</c>") && parser_.PlainCell(ref_, style_, type_, true, value);
+    }
+
+    // The rest of a cell after its "<is>": one <t> of text (ASCII as in a <v>, TAB, LF and UTF-8 of
+    // characters XML allows), with blanks around it.
+    bool InlineString() {
+        std::string_view ref = ref_, style = style_, type = type_;
+        SkipSpace();
+        bool empty = false;
+        if (!Tag("<t") || !Attrs(empty) || empty)
+            return false;
+        const char* text = p_;
+        while (p_ != end_) {
+            auto c = static_cast<unsigned char>(*p_);
+            if ((kPlainBytes[c] & kInText) || c == '\t' || c == '\n') {
+                ++p_;
+            } else if (size_t n = c >= 0x80 ? Utf8Char(p_, end_) : 0) {
+                p_ += n;
+            } else {
+                break;
+            }
+        }
+        std::string_view value(text, static_cast<size_t>(p_ - text));
+        if (!Take("</t>"))
+            return false;
+        SkipSpace();
+        if (!Take("</is>"))
+            return false;
+        SkipSpace();
+        return Take("</c>") && parser_.PlainInlineCell(ref, style, type, value);
     }
 
     const char* p_;

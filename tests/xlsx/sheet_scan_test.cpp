@@ -132,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"XlsxWriter",
              "<row r=\"1\" spans=\"1:2\"><c r=\"A1\" t=\"str\"><v>x y</v></c><c r=\"B1\"><v/></c>"
              "</row>\n<row r=\"5\" ht=\"20\" customHeight=\"1\"/>"},
+        Case{
+            "Pelsora",
+            "<row r=\"1\" s=\"1\" customFormat=\"1\"><c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>K0-0</t></is>"
+            "</c><c r=\"B1\" s=\"2\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> "
+            "\xE5\x8D\x95\xE4\xBD\x8D"
+            "0 "
+            "_x0041_\t\xF0\x9F\x98\x80</t></is></c><c r=\"C1\" s=\"1\"><v>1343.64</v></c></row>"},
         Case{"without references and with blanks",
              "\n  <row>\n    <c t=\"s\">\n<v>3</v>\n</c>\t<c ></c><c/><c s='2' t='n'><v> 7 </v></c></row>"},
         Case{"odd values",
@@ -143,7 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SheetScan, LeavesWhatItDoesNotKnowToTheParsers) {
     const std::string kRefused[] = {
         "<row r=\"1\"><c r=\"A1\"><f>A2</f><v>1</v></c></row>",
-        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><t>a</t></r></is></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a&amp;b</t></is></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t><rPh><t>b</t></rPh></is></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t/></is></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xEF\xBF\xBE</t></is></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xED\xA0\x80</t></is></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xC0\xAF</t></is></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xE5\x8D</t></is></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a\r</t></is></c></row>",
         "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a&amp;b</v></c></row>",
         "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>\xC3\xA9</v></c></row>",
         "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a]]>b</v></c></row>",
@@ -186,10 +201,10 @@ TEST(SheetScan, RandomRowsAreReadAsTheParserReadsThemOrLeftToIt) {
                                             " hidden=\"true\"", " customFormat=\"1\" s=\"4\"",
                                             " spans=\"1:5\"",   " x14ac:dyDescent=\"0.2\"",
                                             " s=\"2\"",         "  r='8'"};
-    static const char* const kCellAttrs[] = {" r=\"B3\"", " r=\"XFD1048576\"", " r=\"A0\"",  " r=\"\"",
-                                             " s=\"1\"",  " s=\"\"",           " s=\"12x\"", " t=\"s\"",
-                                             " t=\"b\"",  " t=\"e\"",          " t=\"str\"", " t=\"d\"",
-                                             " t=\"n\"",  " cm=\"1\"",         " t='s'"};
+    static const char* const kCellAttrs[] = {
+        " r=\"B3\"",  " r=\"XFD1048576\"", " r=\"A0\"", " r=\"\"",         " s=\"1\"",   " s=\"\"",
+        " s=\"12x\"", " t=\"s\"",          " t=\"b\"",  " t=\"e\"",        " t=\"str\"", " t=\"d\"",
+        " t=\"n\"",   " cm=\"1\"",         " t='s'",    " t=\"inlineStr\""};
     static const char* const kValues[] = {"<v>1</v>",
                                           "<v>0</v>",
                                           "<v>12.5</v>",
@@ -205,7 +220,11 @@ TEST(SheetScan, RandomRowsAreReadAsTheParserReadsThemOrLeftToIt) {
                                           "<v>99999999999999999999</v>",
                                           "<v>a b</v>",
                                           "<v>_x0041_</v>",
-                                          ""};
+                                          "",
+                                          "<is><t>a</t></is>",
+                                          "<is><t xml:space=\"preserve\"> \xC3\xA9\n</t></is>",
+                                          "<is> <t>_x0009_\xE2\x82\xAC</t> </is>",
+                                          "<is><t></t></is>"};
     static const char kMutations[] = "<>/\"'&:= \r\n\t\x80]x0";
     int taken = 0;
     for (int i = 0; i < 20000; ++i) {
