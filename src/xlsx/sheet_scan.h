@@ -12,12 +12,14 @@ class TSheetRowsParser;
 // not of the plain form it knows, which a parser then reads from the start with a fresh parser.
 //
 // Taken are: rows (<row>, empty or holding cells) with white space (space, TAB, LF) between them;
-// cells (<c>, empty or holding one <v> with white space around it); names of ASCII letters, digits,
-// '_', '-' and '.' (an attribute may have a prefix other than xmlns; no element has one); attributes
-// spaced by blanks, with '=' and no space around it, quoted, their values of bytes from 0x20 to 0x7F
-// without '<' and '&', shorter than 1 MB, no two with the same local name, at most 64; values (<v>)
-// of bytes from 0x20 to 0x7F without '<', '&' and ']'. So references, CR, non-ASCII text, comments,
-// CDATA sections, formulas, inline strings and every other element are left to the parsers.
+// cells (<c>, empty, or holding with white space around it one <v>, or one inline string of one run,
+// <is><t>...</t></is>); names of ASCII letters, digits, '_', '-' and '.' (an attribute may have a
+// prefix other than xmlns; no element has one); attributes spaced by blanks, with '=' and no space
+// around it, quoted, their values of bytes from 0x20 to 0x7F without '<' and '&', shorter than 1 MB,
+// no two with the same local name, at most 64; values (<v>) of bytes from 0x20 to 0x7F without '<',
+// '&' and ']', inline text of those, TAB, LF and UTF-8 of characters XML allows. So references, CR,
+// comments, CDATA sections, formulas, rich or phonetic inline runs and every other element are left
+// to the parsers.
 bool ScanSheetRows(std::string_view bytes, TSheetRowsParser& parser);
 
 }  // namespace pelsora
