@@ -130,6 +130,7 @@ void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& d
         setup.File1.Region = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
         setup.File2.Region = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
         auto record = std::make_shared<TRunRecord>();
+        record->ShowTextsOf(excel1, excel2);
         TRunPartnerListener listener(*record);
         TSilentProgress progress;
         // What the sheets were before their comparison, to tell whether it changed them.
