@@ -44,10 +44,14 @@ pelsora::ConfigRecord DemoConfiguration(const std::string& file1, const std::str
     r.dz_gjzd_1 = 1;
     // The settings sheet's colours after a reset.
     r.color_noeq = 0x0092FFFF;
-    r.color_noin = 0x00C8FFC8;
+    r.color_noin = 0x00FFCC99;
     r.color_eq = 0x0098F887;
-    // The first pair's action belongs to file 1: items only file 2 has are appended to file 1.
+    // The first pair's action belongs to file 1: items only file 2 has are appended to file 1. An
+    // appended row carries its key and its pair columns, so every column of an item is a pair: an item
+    // appended to file 1 has its 规格 and 单位 too.
     r.pairs = {{"2-B", "2-B", "文件1设置颜色"},
+               {"3-C", "3-C", "文件1设置颜色"},
+               {"4-D", "4-D", "文件1设置颜色"},
                {"5-E", "5-E", "文件1比对并设置颜色"},
                {"6-F", "6-F", "文件1设置颜色"}};
     return r;

@@ -173,6 +173,7 @@ void Workbench::Compare() {
         TWorkbenchProgress progress(*this);
         state_.ProgressDone = false;
         auto record = std::make_unique<TRunRecord>();
+        record->ShowTextsOf(excel1_, excel2_);
         TRunPartnerListener listener(*record);
         TFiltersLifted lifted(*this);
         const std::string message = history_.Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {

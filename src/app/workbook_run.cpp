@@ -98,13 +98,16 @@ void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& d
         TDezeDataGrid& excel1 = *sheets_[0][static_cast<size_t>(pair.Sheet1)].Grid;
         TDezeDataGrid& excel2 = *sheets_[1][static_cast<size_t>(pair.Sheet2)].Grid;
         TQuickRequest compare = request.Compare;
-        if (compare.Key == TQuickRequest::TKey::Auto &&
+        if (compare.Key != TQuickRequest::TKey::Columns &&
             (WithoutTitles(excel1, compare.HeaderRow) || WithoutTitles(excel2, compare.HeaderRow))) {
-            // No titles to take a key from or to pair columns by: cell by cell from the first row.
+            // No titles to take a key from or to pair columns by, and the title row is data: cell by
+            // cell from the first row. A region run keeps its own action.
+            if (compare.Key == TQuickRequest::TKey::Auto) {
+                compare.Pairs.clear();
+                compare.Action.clear();
+            }
             compare.Key = TQuickRequest::TKey::None;
             compare.HeaderRow = 0;
-            compare.Pairs.clear();
-            compare.Action.clear();
             run.CellByCell = true;
         }
         TQuickOutcome outcome;
@@ -127,6 +130,7 @@ void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& d
         setup.File1.Region = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
         setup.File2.Region = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
         auto record = std::make_shared<TRunRecord>();
+        record->ShowTextsOf(excel1, excel2);
         TRunPartnerListener listener(*record);
         TSilentProgress progress;
         // What the sheets were before their comparison, to tell whether it changed them.

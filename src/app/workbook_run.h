@@ -36,8 +36,8 @@ struct TSheetPairRun {
     // The suggested key, when one was suggested, or kMsgNoTitleRow when the pair was compared cell by
     // cell.
     std::string KeyDescription;
-    // The key was to be suggested, but a sheet's title row holds no titles (IsTitleRow): the used ranges
-    // were compared as regions from their first row.
+    // The key was to be suggested, or the pairs compared as regions, but a sheet's title row holds no
+    // titles (IsTitleRow): the used ranges were compared as regions from their first row.
     bool CellByCell = false;
     std::string UnpairedTitles;  // the titles left without a partner
     TReportHeading Heading;      // the files, the pair's sheets, the configuration, the time

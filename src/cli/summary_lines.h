@@ -31,7 +31,7 @@ std::string NotComparableLine(int file, const std::string& sheet, const std::str
 // The texts joined by "，".
 std::string ListText(const std::vector<std::string>& texts);
 
-// A one-sheet compare: "000001 示例配置 列式比较：文件1 34 行 108 个标示的单元格，文件2 …；" the counts
+// A one-sheet compare: "000001 示例配置 列式比较：文件1 34 行 170 个标示的单元格，文件2 …；" the counts
 // and "；" the times. The mode is said; so is the name when it is the program's own.
 struct TRunLine {
     std::string ConfigId, ConfigName, Mode;

@@ -13,19 +13,23 @@ namespace pelsora {
 // CSV: after text2 the columns title1,title2 (a changed cell's column titles) and one column per
 // compared column pair, headed by its PairHeading, under which a row without a partner shows its kept
 // texts; a workbook report's pair columns are those of every sheet, a heading two sheets share being one
-// column. JSON: a first field "version" (kReportVersion); each difference gains "title1", "title2" (a
-// changed cell's titles, else null) and "values" (a row without a partner: [{"col", "title", "text"}],
-// else null); the summary gains "noise" (CountNoise: {"differentCells", "allOptions", "byOption":
-// [{"option", "flag", "cells"}], "byPair": [{"col1", "col2", "title1", "title2", "option", "flag", "kind",
-// "cells", "pairCells"}]}). docs/report.schema.json describes the JSON. Names that exist stay.
+// column. Last come shown1,shown2: a changed cell's texts as the panes show them (TDifference::Shown1,
+// Shown2), where text1,text2 hold the values. JSON: a first field "version" (kReportVersion); each
+// difference gains "title1", "title2" (a changed cell's titles, else null), "values" (a row without a
+// partner: [{"col", "title", "text"}], else null), "shown1", "shown2" (a changed cell's shown texts, else
+// null) and "shownValues" (a row without a partner: the texts its "values" show, in their order, else
+// null); the summary gains "noise" (CountNoise: {"differentCells", "allOptions", "byOption": [{"option",
+// "flag", "cells"}], "byPair": [{"col1", "col2", "title1", "title2", "option", "flag", "kind", "cells",
+// "pairCells"}]}). docs/report.schema.json describes the JSON. Names that exist stay.
 
 // The layout of the JSON report, its "version". Fields are only ever added; the number goes up when
 // one is, so that a script can tell which it may expect.
-constexpr int kReportVersion = 3;
+constexpr int kReportVersion = 4;
 
-// A compared column of a row without a partner: its column letters, its title and its text (UTF-8).
+// A compared column of a row without a partner: its column letters, its title, its text and the text it
+// shows (UTF-8).
 struct TRowValue {
-    std::string Col, Title, Text;
+    std::string Col, Title, Text, Shown;
 };
 // The kept texts of difference i (a row only in file 1 or only in file 2) with their columns of that
 // file and their titles; empty for any other line, or when the run kept none

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "grid/shown_text.h"
+
 namespace pelsora {
 namespace {
 
@@ -41,6 +43,7 @@ void FillColumnTitles(TRunSetup& setup, const TDezeDataGrid& excel1, const TDeze
 }
 
 void TRunRecord::KeepUnmatchedRowTexts(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2) {
+    shownFrom_[0] = shownFrom_[1] = nullptr;
     std::u16string scratch;
     for (size_t i = 0; i < differences_.size(); ++i) {
         const TDifference& d = differences_[i];
@@ -51,10 +54,13 @@ void TRunRecord::KeepUnmatchedRowTexts(const TDezeDataGrid& excel1, const TDezeD
         const int row = file1 ? d.Row1 : d.Row2;
         if (row <= 0 || row >= pane.RowCount())
             continue;
-        std::vector<TTextRef> texts;
-        texts.reserve(setup_.Columns.size());
-        for (const auto& [col1, col2] : setup_.Columns)
-            texts.push_back(Keep(CellText(pane.CellAt(file1 ? col1 : col2, row), scratch)));
+        const size_t n = setup_.Columns.size();
+        std::vector<TTextRef> texts(2 * n);
+        for (size_t p = 0; p < n; ++p) {
+            const int col = file1 ? setup_.Columns[p].first : setup_.Columns[p].second;
+            texts[p] = Keep(CellText(pane.CellAt(col, row), scratch));
+            texts[n + p] = KeepShown(&pane, col, row, texts[p]);
+        }
         rowTexts_[i] = std::move(texts);
     }
 }
@@ -62,9 +68,34 @@ void TRunRecord::KeepUnmatchedRowTexts(const TDezeDataGrid& excel1, const TDezeD
 std::vector<std::u16string_view> TRunRecord::RowTexts(size_t i) const {
     std::vector<std::u16string_view> out;
     if (const auto found = rowTexts_.find(i); found != rowTexts_.end())
-        for (const TTextRef& ref : found->second)
-            out.push_back(Text(ref));
+        for (size_t p = 0; p < found->second.size() / 2; ++p)
+            out.push_back(Text(found->second[p]));
     return out;
+}
+
+std::vector<std::u16string_view> TRunRecord::RowShownTexts(size_t i) const {
+    std::vector<std::u16string_view> out;
+    if (const auto found = rowTexts_.find(i); found != rowTexts_.end())
+        for (size_t p = found->second.size() / 2; p < found->second.size(); ++p)
+            out.push_back(Text(found->second[p]));
+    return out;
+}
+
+void TRunRecord::ShowTextsOf(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2) {
+    shownFrom_[0] = &excel1;
+    shownFrom_[1] = &excel2;
+}
+
+// The text the cell shows, kept; `text` itself (the cell's text, kept already) where it shows that or
+// there is no pane to read.
+TTextRef TRunRecord::KeepShown(const TDezeDataGrid* pane, int col, int row, TTextRef text) {
+    const TZcCell* cell = pane && col >= 1 && row >= 1 ? pane->CellAt(col, row) : nullptr;
+    if (!cell)
+        return text;
+    shownScratch_.clear();
+    TColor color = kColorNone;
+    CellShownText(*cell, pane->CellStyle(col, row), pane->Date1904(), shownScratch_, color);
+    return shownScratch_ == Text(text) ? text : Keep(shownScratch_);
 }
 
 TTextRef TRunRecord::Keep(std::u16string_view text) {
@@ -152,6 +183,13 @@ TDifference& TRunRecord::AddCellLine(TDiffKind kind, int pair, int row1, int row
     }
     d.Text1 = Keep(text1);
     d.Text2 = Keep(text2);
+    d.Shown1 = d.Text1;
+    d.Shown2 = d.Text2;
+    if (pair >= 0 && static_cast<size_t>(pair) < setup_.Columns.size()) {
+        const auto& [col1, col2] = setup_.Columns[static_cast<size_t>(pair)];
+        d.Shown1 = KeepShown(shownFrom_[0], col1, row1, d.Text1);
+        d.Shown2 = KeepShown(shownFrom_[1], col2, row2, d.Text2);
+    }
     ++summary_.DifferentCells;
     if (pair >= 0 && static_cast<size_t>(pair) < summary_.CellsPerColumn.size())
         ++summary_.CellsPerColumn[static_cast<size_t>(pair)];
@@ -211,6 +249,7 @@ void TRunRecord::RowAppended(int pane, int row, int fromRow, std::u16string_view
 void TRunRecord::RunEnded() {
     summary_.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     rowMarks_.clear();
+    shownFrom_[0] = shownFrom_[1] = nullptr;
 }
 
 }  // namespace pelsora

@@ -124,6 +124,10 @@ struct TDifference {
     int32_t Row1 = 0, Row2 = 0;
     TTextRef Key1, Key2, Text1, Text2;
     TTextRef Formula1, Formula2;  // the formula kinds: the two formula texts ("" for a constant)
+    // A cell line: the texts the two cells showed (their number formats applied, "18,308.00" for 18308)
+    // when the run compared them, where the record read the panes (TRunRecord::ShowTextsOf); else
+    // Text1 and Text2.
+    TTextRef Shown1, Shown2;
 };
 
 // The counts shown after a run.
@@ -169,6 +173,11 @@ class TRunRecord : public TCompareListener {
                      std::u16string_view key2) override;
     void RunEnded() override;
 
+    // The panes the coming run compares: the record reads from them the texts that differing cells
+    // show (TDifference::Shown1, Shown2) as it hears of them, before the run's action changes a cell.
+    // They must outlive the run; the record forgets them when the run ends.
+    void ShowTextsOf(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2);
+
     // A run has started telling this record.
     bool Heard() const { return heard_; }
     const TRunSetup& Setup() const { return setup_; }
@@ -185,13 +194,19 @@ class TRunRecord : public TCompareListener {
     void KeepUnmatchedRowTexts(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2);
     // The texts kept for difference i, one per column pair; empty when none were kept.
     std::vector<std::u16string_view> RowTexts(size_t i) const;
+    // The same cells as their panes show them (their number formats applied).
+    std::vector<std::u16string_view> RowShownTexts(size_t i) const;
     bool KeptRowTexts() const { return !rowTexts_.empty(); }
 
   private:
     TTextRef Keep(std::u16string_view text);
     TDifference& AddCellLine(TDiffKind kind, int pair, int row1, int row2, std::u16string_view text1,
                              std::u16string_view text2, TDiffAction action, int markedPane);
+    // Per row without a partner: its texts, then the texts its cells show, one per column pair each.
     std::unordered_map<size_t, std::vector<TTextRef>> rowTexts_;
+    TTextRef KeepShown(const TDezeDataGrid* pane, int col, int row, TTextRef text);
+    const TDezeDataGrid* shownFrom_[2] = {nullptr, nullptr};
+    std::u16string shownScratch_;
 
     TRunSetup setup_;
     TRunSummary summary_;

@@ -41,10 +41,11 @@ std::string HexColor(TColor c) {
 }
 
 // The fields of a report line as texts, empty where they do not apply; the formulas where the run
-// compared them (比较公式) and they differ.
+// compared them (比较公式) and they differ; the texts the cells show.
 struct TLine {
     std::string Kind, Row1, Row2, Key1, Key2, Col1, Col2, Text1, Text2;
     std::string Formula1, Formula2;
+    std::string Shown1, Shown2;
 };
 
 TLine LineOf(const TRunRecord& record, const TDifference& d) {
@@ -62,6 +63,8 @@ TLine LineOf(const TRunRecord& record, const TDifference& d) {
         line.Text2 = Utf8(record, d.Text2);
         line.Formula1 = Utf8(record, d.Formula1);
         line.Formula2 = Utf8(record, d.Formula2);
+        line.Shown1 = Utf8(record, d.Shown1);
+        line.Shown2 = Utf8(record, d.Shown2);
     }
     return line;
 }
@@ -104,6 +107,7 @@ struct TTable {
     std::string Heading;
     std::vector<std::string> Captions;
     std::vector<uint32_t> Rows;
+    bool Key2 = true;  // the tables of a run whose rows have no second key leave the column out
 };
 
 // A row's cell texts with one class letter per cell ('.' none, 'd' the differ colour, 'n' the
@@ -127,15 +131,31 @@ std::string_view DiffKindCaption(TDiffKind kind) {
     }
 }
 
-TRowCells RowOf(const TRunRecord& record, const TDifference& d) {
+// A changed cell as the page shows it: as its pane shows it ("18,308.00"); where both cells show the
+// same text and only their values differ, its value follows in brackets ("7.10（7.1）").
+std::pair<std::string, std::string> ShownPair(const TLine& l) {
+    if (l.Shown1 != l.Shown2 || l.Text1 == l.Text2)
+        return {ShowInvisibles(l.Shown1), ShowInvisibles(l.Shown2)};
+    auto withValue = [](const std::string& shown, const std::string& text) {
+        return shown == text ? ShowInvisibles(text)
+                             : ShowInvisibles(shown) + SaidInUi("（") + ShowInvisibles(text) + SaidInUi("）");
+    };
+    return {withValue(l.Shown1, l.Text1), withValue(l.Shown2, l.Text2)};
+}
+
+TRowCells RowOf(const TRunRecord& record, const TDifference& d, bool key2) {
     const TLine l = LineOf(record, d);
     TRowCells row;
     if (!IsCellKind(d.Kind)) {
-        row.Cells = {l.Row1, l.Row2, l.Key1, l.Key2};
-        row.Classes = "..nn";
+        row.Cells = {l.Row1, l.Row2, l.Key1};
+        row.Classes = "..n";
+        if (key2) {
+            row.Cells.push_back(l.Key2);
+            row.Classes += 'n';
+        }
         if (d.Kind == TDiffKind::OnlyIn1 || d.Kind == TDiffKind::OnlyIn2) {
             for (std::u16string_view text :
-                 record.RowTexts(static_cast<size_t>(&d - record.Differences().data()))) {
+                 record.RowShownTexts(static_cast<size_t>(&d - record.Differences().data()))) {
                 row.Cells.push_back(ShowInvisibles(Utf16ToUtf8(text)));
                 row.Classes += '.';
             }
@@ -145,10 +165,16 @@ TRowCells RowOf(const TRunRecord& record, const TDifference& d) {
     row.Cells = {l.Row1, l.Row2};
     row.Classes = "..";
     if (record.Setup().Mode == TRunMode::Keyed) {
-        row.Cells.insert(row.Cells.end(), {l.Key1, l.Key2});
-        row.Classes += "..";
+        row.Cells.push_back(l.Key1);
+        row.Classes += '.';
+        if (key2) {
+            row.Cells.push_back(l.Key2);
+            row.Classes += '.';
+        }
     }
-    row.Cells.insert(row.Cells.end(), {ShowInvisibles(l.Text1), ShowInvisibles(l.Text2)});
+    auto [shown1, shown2] = ShownPair(l);
+    row.Cells.push_back(std::move(shown1));
+    row.Cells.push_back(std::move(shown2));
     const char mark = d.Kind == TDiffKind::Changed ? 'd' : 'f';
     row.Classes += d.MarkedPane == 1   ? std::string{mark, '.'}
                    : d.MarkedPane == 2 ? std::string{'.', mark}
@@ -196,7 +222,7 @@ void AppendTableHtml(TReportOut& out, const TRunRecord& record, const TTable& ta
     out += "</tr></thead><tbody>\n";
     const size_t shown = std::min(table.Rows.size(), kHtmlPageRows);
     for (size_t i = 0; i < shown; ++i) {
-        const TRowCells row = RowOf(record, differences[table.Rows[i]]);
+        const TRowCells row = RowOf(record, differences[table.Rows[i]], table.Key2);
         AppendRowHtml(out, row.Cells, row.Classes);
     }
     out += "</tbody></table>\n";
@@ -209,7 +235,7 @@ void AppendTableHtml(TReportOut& out, const TRunRecord& record, const TTable& ta
         // The data is one JSON array of rows, each its cells and then its classes, written row by row.
         out += "<script type=\"application/json\" id=\"d" + Number(id) + "\">[";
         for (size_t i = 0; i < table.Rows.size(); ++i) {
-            TRowCells row = RowOf(record, differences[table.Rows[i]]);
+            TRowCells row = RowOf(record, differences[table.Rows[i]], table.Key2);
             Json data = Json::array();
             for (std::string& cell : row.Cells)
                 data.push_back(std::move(cell));
@@ -300,11 +326,11 @@ std::vector<TRowValue> UnmatchedRowValues(const TRunRecord& record, size_t i) {
     const TRunSetup& setup = record.Setup();
     const bool file1 = kind == TDiffKind::OnlyIn1;
     const auto& titles = file1 ? setup.Titles1 : setup.Titles2;
-    const std::vector<std::u16string_view> texts = record.RowTexts(i);
+    const std::vector<std::u16string_view> texts = record.RowTexts(i), shown = record.RowShownTexts(i);
     for (size_t p = 0; p < texts.size() && p < setup.Columns.size(); ++p) {
         const int32_t col = file1 ? setup.Columns[p].first : setup.Columns[p].second;
         values.push_back({ReportColumnName(col), p < titles.size() ? Utf16ToUtf8(titles[p]) : std::string(),
-                          Utf16ToUtf8(texts[p])});
+                          Utf16ToUtf8(texts[p]), Utf16ToUtf8(p < shown.size() ? shown[p] : texts[p])});
     }
     return values;
 }
@@ -440,9 +466,10 @@ std::string InertCsvText(const std::string& text) {
 }
 
 // The columns after text2: the titles of a changed cell's columns, then one column per compared column
-// pair under which a row without a partner shows its kept texts. pairColumn gives the report column of
-// each pair of this record (several records share the columns of a workbook report).
-void AppendCsvExtras(TReportOut& out, const TRunRecord& record, size_t i,
+// pair under which a row without a partner shows its kept texts, then a changed cell's shown texts.
+// pairColumn gives the report column of each pair of this record (several records share the columns of
+// a workbook report).
+void AppendCsvExtras(TReportOut& out, const TRunRecord& record, size_t i, const TLine& l,
                      const std::vector<size_t>& pairColumn, size_t columns) {
     const TDifference& d = record.Differences()[i];
     const auto [title1, title2] = ChangedTitles(record, d);
@@ -457,6 +484,10 @@ void AppendCsvExtras(TReportOut& out, const TRunRecord& record, size_t i,
     for (const std::string& cell : cells) {
         out.Text += ',';
         AppendCsvField(out.Text, InertCsvText(cell));
+    }
+    for (const std::string* shown : {&l.Shown1, &l.Shown2}) {
+        out.Text += ',';
+        AppendCsvField(out.Text, InertCsvText(*shown));
     }
 }
 
@@ -495,7 +526,7 @@ void AppendCsvHeader(TReportOut& out, const std::vector<std::string>& pairHeadin
         out.Text += ',';
         AppendCsvField(out.Text, InertCsvText(heading));
     }
-    out += "\r\n";
+    out += ",shown1,shown2\r\n";
 }
 
 void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
@@ -529,7 +560,7 @@ void WriteCsv(const TRunRecord& record, const TReportHeading* heading, TReportOu
                 field == &l.Key1 || field == &l.Key2 || field == &l.Text1 || field == &l.Text2 || formula;
             AppendCsvField(out.Text, cellText ? InertCsvText(*field) : *field);
         }
-        AppendCsvExtras(out, record, i, pairColumns[0], pairHeadings.size());
+        AppendCsvExtras(out, record, i, l, pairColumns[0], pairHeadings.size());
         out += "\r\n";
     }
 }
@@ -639,9 +670,11 @@ void WriteJsonObject(const TRunRecord& record, const TReportHeading* heading, TR
         const bool changed = IsCellKind(d.Kind);
         const bool unmatched = d.Kind == TDiffKind::OnlyIn1 || d.Kind == TDiffKind::OnlyIn2;
         const auto [title1, title2] = ChangedTitles(record, d);
-        Json values = Json::array();
-        for (const TRowValue& v : UnmatchedRowValues(record, i))
+        Json values = Json::array(), shownValues = Json::array();
+        for (const TRowValue& v : UnmatchedRowValues(record, i)) {
             values.push_back({{"col", v.Col}, {"title", v.Title}, {"text", v.Text}});
+            shownValues.push_back(v.Shown);
+        }
         // An aligned region run keys a row without a partner by the texts of its first two columns.
         const bool keyed = setup.Mode == TRunMode::Keyed || (setup.AlignedRows && !changed);
         Json item = {{"kind", l.Kind},
@@ -661,6 +694,10 @@ void WriteJsonObject(const TRunRecord& record, const TReportHeading* heading, TR
             item["formula1"] = textOrNull(l.Formula1, !l.Formula1.empty());
             item["formula2"] = textOrNull(l.Formula2, !l.Formula2.empty());
         }
+        // The texts as the panes show them (version 4), after the fields that were there before.
+        item["shown1"] = textOrNull(l.Shown1, changed);
+        item["shown2"] = textOrNull(l.Shown2, changed);
+        item["shownValues"] = unmatched ? std::move(shownValues) : Json(nullptr);
         if (i > 0)
             out += ",";
         out += DumpJson(item);
@@ -749,15 +786,23 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id) {
     const TRunSetup& setup = record.Setup();
     const bool keyed = setup.Mode == TRunMode::Keyed;
 
+    // A run keyed by one column has no second key: its column would stay empty.
+    const auto& differences = record.Differences();
+    const bool key2 = std::any_of(differences.begin(), differences.end(),
+                                  [&](const TDifference& d) { return d.Key2.Length() > 0; });
+
     // Changed cells, one table per column pair; then one table per kind of row.
     std::vector<TTable> changed(setup.Columns.size());
     for (size_t i = 0; i < setup.Columns.size(); ++i) {
         TTable& t = changed[i];
         t.Heading = Utf16ToUtf8(setup.Titles1[i]) + "(" + ReportColumnName(setup.Columns[i].first) + ") / " +
                     Utf16ToUtf8(setup.Titles2[i]) + "(" + ReportColumnName(setup.Columns[i].second) + ")";
+        t.Key2 = key2;
         t.Captions = {SaidInUi("文件1行"), SaidInUi("文件2行")};
         if (keyed)
-            t.Captions.insert(t.Captions.end(), {SaidInUi("关键字1"), SaidInUi("关键字2")});
+            t.Captions.push_back(SaidInUi("关键字1"));
+        if (keyed && key2)
+            t.Captions.push_back(SaidInUi("关键字2"));
         t.Captions.push_back(SaidInUi("文件1: ") + Utf16ToUtf8(setup.Titles1[i]));
         t.Captions.push_back(SaidInUi("文件2: ") + Utf16ToUtf8(setup.Titles2[i]));
         if (setup.Options.Formulas)
@@ -769,8 +814,10 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id) {
     std::vector<TTable> rows(4);
     for (size_t k = 0; k < rows.size(); ++k) {
         rows[k].Heading = rowHeadings[k];
-        rows[k].Captions = {SaidInUi("文件1行"), SaidInUi("文件2行"), SaidInUi("关键字1"),
-                            SaidInUi("关键字2")};
+        rows[k].Key2 = key2;
+        rows[k].Captions = {SaidInUi("文件1行"), SaidInUi("文件2行"), SaidInUi("关键字1")};
+        if (key2)
+            rows[k].Captions.push_back(SaidInUi("关键字2"));
         // A row without a partner with the texts of its compared columns, where the run kept them.
         if (k < 2 && record.KeptRowTexts()) {
             const auto& titles = k == 0 ? setup.Titles1 : setup.Titles2;
@@ -782,7 +829,6 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id) {
             }
         }
     }
-    const auto& differences = record.Differences();
     for (size_t i = 0; i < differences.size(); ++i) {
         const TDifference& d = differences[i];
         if (IsCellKind(d.Kind)) {
@@ -973,7 +1019,7 @@ void WriteWorkbookCsv(const TWorkbookReport& report, TReportOut& out) {
                 out.Text += ',';
                 AppendCsvField(out.Text, *field);
             }
-            AppendCsvExtras(out, *sheet.Record, i, pairColumns[r], pairHeadings.size());
+            AppendCsvExtras(out, *sheet.Record, i, l, pairColumns[r], pairHeadings.size());
             out += "\r\n";
         }
     }

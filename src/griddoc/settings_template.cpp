@@ -20,6 +20,9 @@ constexpr TColor kPaleYellow = 0x00C8FFFF;
 constexpr TColor kPaleCyan = 0x00FFFFC8;
 constexpr TColor kLightYellow = 0x0092FFFF;
 constexpr TColor kBlue = 0x00FF0000;
+// The no-partner colour: a blue, so that it is not taken for the same colour's green (or the differ
+// colour's yellow), and black text stays readable on it.
+constexpr TColor kPaleBlue = 0x00FFCC99;
 
 struct CellLayout {
     int Col, Row;
@@ -60,8 +63,8 @@ const CellLayout kCells[] = {
     {2, 8, nullptr, 0, kColorNone, kSong, kColorWindowText, haGeneral, kL | kT | kB},
     {3, 8, nullptr, 0, kColorNone, kSong, kColorWindowText, haGeneral, kT | kR | kB},
     {1, 9, u"无对应记录标示", 0, kColorNone, kSong, kColorWindowText, haGeneral, kAll},
-    {2, 9, nullptr, 0, kPaleGreen, kSong, kColorWindowText, haGeneral, kL | kT | kB},
-    {3, 9, nullptr, 0, kPaleGreen, kSong, kColorWindowText, haGeneral, kT | kR | kB},
+    {2, 9, nullptr, 0, kPaleBlue, kSong, kColorWindowText, haGeneral, kL | kT | kB},
+    {3, 9, nullptr, 0, kPaleBlue, kSong, kColorWindowText, haGeneral, kT | kR | kB},
     {1, 10, u"相同设置颜色", 0, kGreen, kSong, kColorWindowText, haGeneral, 0},
     {2, 10, nullptr, 0, kGreen, kSong, kColorWindowText, haGeneral, kT | kB},
     {3, 10, nullptr, 0, kGreen, kSong, kColorWindowText, haGeneral, kT | kB},

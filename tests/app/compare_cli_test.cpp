@@ -24,7 +24,7 @@ using namespace pelsora::testing;
 namespace {
 
 constexpr TColor kDiffer = 0x0092FFFF;
-constexpr TColor kNoPartner = 0x00C8FFC8;
+constexpr TColor kNoPartner = 0x00FFCC99;
 constexpr TColor kSame = 0x0098F887;
 
 struct DumpedCell {
@@ -95,7 +95,7 @@ TEST_F(CompareCli, TheDemoConfigurationMarksFile1AndAppendsTheNewItems) {
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(
-        std::regex_match(r.out, std::regex("000001 示例配置 列式比较：文件1 34 行 108 个标示的单元格，"
+        std::regex_match(r.out, std::regex("000001 示例配置 列式比较：文件1 34 行 170 个标示的单元格，"
                                            "文件2 32 行 0 个标示的单元格；差异：7 个单元格（7 行），"
                                            "文件1中无对应 2 行，文件2中无对应 3 行，追加到文件1 3 行，"
                                            "追加到文件2 0 行；打开 [0-9.]+ 毫秒，"
@@ -108,13 +108,14 @@ TEST_F(CompareCli, TheDemoConfigurationMarksFile1AndAppendsTheNewItems) {
                                  {"changed stock marked", 6, 4, "2000", kDiffer},
                                  {"renamed item marked", 2, 20, "胶棒", kDiffer},
                                  {"equal name in the same colour", 2, 2, "签字笔", kSame},
-                                 {"column outside the pairs untouched", 3, 2, "0.5mm 黑色", kColorWhite},
+                                 {"equal 规格 in the same colour", 3, 2, "0.5mm 黑色", kSame},
                                  {"item gone from file 2: whole row", 3, 12, "29mm", kNoPartner},
                                  {"item gone from file 2: key", 1, 25, "BG-1024", kNoPartner},
                                  {"new item appended: key", 1, 32, "BG-1031", kNoPartner},
                                  {"new item appended: pair column as text", 5, 34, "12.8", kNoPartner},
+                                 {"new item appended: its 规格", 3, 32, "0.5mm 黑色", kNoPartner},
+                                 {"new item appended: its 单位", 4, 34, "个", kNoPartner},
                              });
-    EXPECT_FALSE(CellOf(file1, 3, 32));  // appended rows carry keys and pair columns only
     EXPECT_EQ(CellOf(ReadAll(dump2), 5, 6)->text, "7.2");
 
     // The saved pane reads back with its marks, under the pane's sheet name.
@@ -222,7 +223,7 @@ TEST_F(CompareCli, TheDemoDatabaseFindsItsExamplesAfterTheProgramMoved) {
     const int exit = RunCompareCli({"--db", after + "/Pelsora.con", "--config", "000001"}, after, out, err);
     EXPECT_EQ(exit, 0) << err.str();
     EXPECT_EQ(err.str(), "");
-    EXPECT_NE(out.str().find("108 个标示的单元格"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("170 个标示的单元格"), std::string::npos) << out.str();
 }
 
 TEST_F(CompareCli, TheDemoDatabaseToolNeverReplacesADatabase) {
@@ -496,7 +497,7 @@ TEST(CompareCliDefaultDatabase, TheDataFoldersDatabaseWhenNoDbIsGiven) {
                                        data + "/examples/stock_begin.xls", data + "/examples/stock_end.xls"));
     std::ostringstream out, err;
     EXPECT_EQ(RunCompareCli({"--config", "000001"}, data, out, err), 0) << err.str();
-    EXPECT_NE(out.str().find("108 个标示的单元格"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("170 个标示的单元格"), std::string::npos) << out.str();
 }
 
 }  // namespace

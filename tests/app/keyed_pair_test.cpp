@@ -225,8 +225,9 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
     EXPECT_EQ(heading[4], (std::vector<std::string>{"配置", "generated pair（000001）"}));
     const auto lines = ParseCsv(csv.substr(table + 4));
     ASSERT_FALSE(lines.empty());
-    // The fields scripts read, then the titles of a changed cell and a column per compared column pair.
-    ASSERT_EQ(lines[0].size(), 11u + 18u);
+    // The fields scripts read, then the titles of a changed cell, a column per compared column pair and
+    // the shown texts of a changed cell.
+    ASSERT_EQ(lines[0].size(), 11u + 18u + 2u);
     EXPECT_EQ(std::vector<std::string>(lines[0].begin(), lines[0].begin() + 11),
               (std::vector<std::string>{"kind", "row1", "row2", "key1", "key2", "col1", "col2", "text1",
                                         "text2", "title1", "title2"}));
@@ -387,7 +388,7 @@ TEST(KeyedPair, ExportReportWritesTheFormatOfTheChosenNameAndSaysWhere) {
     const Case cases[] = {
         {"no extension gives html", "report", "report.html", "<!DOCTYPE html>"},
         {"csv", "r.csv", "r.csv", "\xEF\xBB\xBF文件1,"},
-        {"json", "r.json", "r.json", "{\"version\":3,\"heading\":{\"file1\":"},
+        {"json", "r.json", "r.json", "{\"version\":4,\"heading\":{\"file1\":"},
     };
     struct FixedClock : Clock {
         std::tm Now() const override {

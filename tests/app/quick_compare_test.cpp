@@ -1,9 +1,11 @@
 // The one-line compare: two files, their title rows, a key by title or suggested. It must report exactly
-// what a stored keyed configuration on the ID column with the title-paired columns reports.
+// what a stored keyed configuration on the ID column with the title-paired columns reports; its report
+// shows values as the panes show them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "app/workbench.h"
 #include "app/workbook_files.h"
@@ -293,6 +295,37 @@ TEST_F(QuickCommands, QuickCompareProposesInOneQuestionThenRunsAnUnsavedConfigur
     other.Quick().QuickCompare();
     EXPECT_EQ(other.Results().LastRun(), nullptr);
     EXPECT_EQ(Utf16ToUtf8(other.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Cols).AsString()), "2");
+}
+
+}  // namespace
+
+namespace {
+
+// The window's "导出差异报告" after a comparison of numbers under number formats
+// (tests/data/gen/make_shown_books.py): the page shows them as the panes show them, without an empty
+// second key column; the JSON keeps the stored values and adds the shown texts.
+TEST(QuickCompareReport, TheExportedReportShowsValuesAsThePanesShowThem) {
+    ScriptedUi ui;
+    Workbench wb(ui, TemplateDir());
+    TempDir dir;
+    ui.FileAnswers = {DataFile("app/shown_1.xlsx"), DataFile("app/shown_2.xlsx")};
+    ui.Answers = {0};  // "比较"
+    wb.Quick().QuickCompare();
+    ASSERT_NE(wb.Results().LastRun(), nullptr) << (ui.Messages.empty() ? "" : ui.Messages[0]);
+    ASSERT_EQ(wb.Results().LastRun()->Summary().DifferentCells, 2);
+
+    const std::string html = dir.File("report.html"), json = dir.File("report.json");
+    ui.FileAnswers = {html, json};
+    wb.Results().ExportReport();
+    wb.Results().ExportReport();
+    const std::string page = ReadAll(html);
+    EXPECT_NE(page.find("<td class=\"d\">18,308.00</td><td>18,309.00</td>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<td class=\"d\">3.25</td><td>3.25（3.2500001）</td>"), std::string::npos);
+    EXPECT_NE(page.find("<th>关键字1</th>"), std::string::npos);
+    EXPECT_EQ(page.find("关键字2"), std::string::npos);
+    const auto d = nlohmann::json::parse(ReadAll(json))["differences"];
+    EXPECT_EQ(d[0]["text1"], "18308");
+    EXPECT_EQ(d[0]["shown1"], "18,308.00");
 }
 
 }  // namespace

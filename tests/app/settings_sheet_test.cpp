@@ -47,7 +47,7 @@ TEST_F(SettingsSheet, ResetLoadsTheTemplateAndPreparesIt) {
     EXPECT_FALSE(g.CellStyle(2, 2).Options & gcoLocked);
     // Locking keeps the row backgrounds: the colour cells read the template's colours.
     EXPECT_EQ(Cell(2, 8).Color(), 0x0092FFFFu);
-    EXPECT_EQ(Cell(2, 9).Color(), 0x00C8FFC8u);
+    EXPECT_EQ(Cell(2, 9).Color(), 0x00FFCC99u);
     EXPECT_EQ(Cell(2, 10).Color(), kResetSame);
     EXPECT_EQ(Cell(1, 3).Color(), 0x00C8FFC8u);
 }
@@ -193,7 +193,7 @@ TEST_F(SettingsSheet, PickColourOnDoubleClickAndFromTheMenu) {
     ui.ColorAnswers = {0x00123456};
     wb.SettingsGrid().SetCurCell(1, 9);
     wb.SettingsGrid().DblClick();
-    EXPECT_EQ(ui.ColorPresets, (std::vector<TColor>{0x00C8FFC8}));
+    EXPECT_EQ(ui.ColorPresets, (std::vector<TColor>{0x00FFCC99}));
     EXPECT_EQ(Cell(2, 9).Color(), 0x00123456u);
 
     // Rows other than 8 to 10 open no dialog.

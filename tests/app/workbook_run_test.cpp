@@ -669,4 +669,42 @@ TEST_F(WorkbookWindow, ASheetWithoutTitlesIsComparedCellByCell) {
     EXPECT_NE(r.out.find(std::string("  ") + kMsgNoTitleRow + "\n工作表 清单"), std::string::npos) << r.out;
 }
 
+// A region run without a key (a configuration of whole workbooks with no key, --all-sheets without
+// --key) compares a sheet without a title row from its first row too: the change in row 1 is found.
+// The sheet with titles is compared below its title row as before.
+TEST_F(WorkbookWindow, ARegionRunComparesASheetWithoutTitlesFromItsFirstRow) {
+    Open("app/titleless_1.xlsx", "app/titleless_2.xlsx");
+    wb.Workbooks().SetSetup(TWorkbookSetup{1, "", {}});
+    wb.Workbooks().Compare();
+    ASSERT_TRUE(wb.Workbooks().Active());
+    wb.Workbooks().ChoosePair(0);
+    const TRunRecord* numbers = wb.Results().LastRun();
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(numbers->Setup().First1, 1);
+    EXPECT_EQ(numbers->Summary().DifferentCells, 2);
+    const TColor differ = wb.SettingsGrid().Cells(kSetColFirst, kSetRowDifferColor).Color();
+    EXPECT_EQ(wb.Grid(Pane::File1).CellColor(2, 1), differ) << "row 1, column B";
+    const std::string summary = wb.Results().SummaryText();
+    EXPECT_NE(summary.find(std::string("数量 = 数量：") + kMsgNoTitleRow), std::string::npos) << summary;
+    EXPECT_EQ(summary.find(std::string("清单 = 清单：") + kMsgNoTitleRow), std::string::npos) << summary;
+
+    const std::string report = dir.File("all.json");
+    const CompareRun r = RunCompare({DataFile("app/titleless_1.xlsx"), DataFile("app/titleless_2.xlsx"),
+                                     "--all-sheets", "--report", report});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const Json whole = ReadJson(report);
+    ASSERT_EQ(whole["sheets"].size(), 3u);
+    const std::vector<std::pair<int, std::string>> want[] = {{{1, "B"}, {3, "C"}}, {{3, "C"}}, {{2, "B"}}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Json& sheet = whole["sheets"][i];
+        EXPECT_EQ(sheet["summary"]["mode"], "region");
+        std::vector<std::pair<int, std::string>> cells;
+        for (const Json& d : sheet["differences"])
+            cells.emplace_back(d["row1"].get<int>(), d["col1"].get<std::string>());
+        EXPECT_EQ(cells, want[i]);
+    }
+    EXPECT_NE(r.out.find(std::string("  ") + kMsgNoTitleRow + "\n工作表 清单"), std::string::npos) << r.out;
+}
+
 }  // namespace

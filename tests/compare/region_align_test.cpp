@@ -242,11 +242,14 @@ TEST(AlignedRegionComparison, ReportsListTheAlignedRunWithBothFilesRows) {
     EXPECT_EQ(json["summary"]["matchedRows1"], 2);
     const auto expected = nlohmann::json::parse(R"([
         {"kind":"only_in_2","row1":null,"row2":2,"key1":"葡萄","key2":"9","col1":null,"col2":null,
-         "text1":null,"text2":null,"title1":null,"title2":null,"values":[]},
+         "text1":null,"text2":null,"title1":null,"title2":null,"values":[],
+         "shown1":null,"shown2":null,"shownValues":[]},
         {"kind":"only_in_1","row1":3,"row2":null,"key1":"梨","key2":"2","col1":null,"col2":null,
-         "text1":null,"text2":null,"title1":null,"title2":null,"values":[]},
+         "text1":null,"text2":null,"title1":null,"title2":null,"values":[],
+         "shown1":null,"shown2":null,"shownValues":[]},
         {"kind":"changed","row1":4,"row2":4,"key1":null,"key2":null,"col1":"B","col2":"B",
-         "text1":"3","text2":"4","title1":"数量","title2":"数量","values":null}])");
+         "text1":"3","text2":"4","title1":"数量","title2":"数量","values":null,
+         "shown1":"3","shown2":"4","shownValues":null}])");
     EXPECT_EQ(json["differences"], expected);
 
     auto value = [&](const std::string& caption) { return SummaryValue(record, caption); };

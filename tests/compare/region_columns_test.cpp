@@ -216,9 +216,11 @@ TEST(TitledColumnsComparison, ReportsListTheColumnsWithoutAPartner) {
     EXPECT_EQ(json["summary"]["rows2"], 4);
     const auto expected = nlohmann::json::parse(R"([
         {"kind":"only_in_2","row1":null,"row2":3,"key1":"杏","key2":"新疆","col1":null,"col2":null,
-         "text1":null,"text2":null,"title1":null,"title2":null,"values":[]},
+         "text1":null,"text2":null,"title1":null,"title2":null,"values":[],
+         "shown1":null,"shown2":null,"shownValues":[]},
         {"kind":"changed","row1":4,"row2":5,"key1":null,"key2":null,"col1":"B","col2":"D",
-         "text1":"3","text2":"5","title1":"数量","title2":"数量","values":null}])");
+         "text1":"3","text2":"5","title1":"数量","title2":"数量","values":null,
+         "shown1":"3","shown2":"5","shownValues":null}])");
     EXPECT_EQ(json["differences"], expected);
     EXPECT_EQ(json["summary"]["columnPairs"][1]["title2"], "数量");
 

@@ -65,7 +65,7 @@ TEST_F(ReportInBrowser, ShowsTheSummaryAndTheFirstRows) {
     EXPECT_NE(dom.find("<th>文件1中无对应的行</th><td>1</td>"), std::string::npos);
     EXPECT_NE(dom.find("<summary>单价(E) / 单价(E)：450 处</summary>"), std::string::npos);
     // The first page of rows, texts as written, the marked side in the differ colour.
-    EXPECT_NE(dom.find("<tr><td>2</td><td>2</td><td>键2</td><td></td><td class=\"d\">&lt;旧&gt;2</td>"
+    EXPECT_NE(dom.find("<tr><td>2</td><td>2</td><td>键2</td><td class=\"d\">&lt;旧&gt;2</td>"
                        "<td>新&amp;2</td></tr>"),
               std::string::npos);
     EXPECT_NE(dom.find("<td>新&amp;201</td>"), std::string::npos);
@@ -81,7 +81,7 @@ TEST_F(ReportInBrowser, NextPageShowsTheFollowingRowsFromThePageData) {
     const std::string dom = BrowserDom(page, dir);
     ASSERT_NE(dom.find("<h1>差异报告</h1>"), std::string::npos) << dom.substr(0, 500);
     EXPECT_EQ(dom.find("<td>新&amp;201</td>"), std::string::npos);
-    EXPECT_NE(dom.find("<td>202</td><td>202</td><td>键202</td><td></td><td class=\"d\">&lt;旧&gt;202</td>"),
+    EXPECT_NE(dom.find("<td>202</td><td>202</td><td>键202</td><td class=\"d\">&lt;旧&gt;202</td>"),
               std::string::npos);
     EXPECT_NE(dom.find("<td>新&amp;401</td>"), std::string::npos);
     EXPECT_EQ(dom.find("<td>新&amp;402</td>"), std::string::npos);

@@ -58,9 +58,10 @@ TEST(ReportSafety, CsvCellTextsThatASpreadsheetWouldRunAsAFormulaStayText) {
         SCOPED_TRACE(c.field);
         const TRunRecord record = RunWith({{c.text, u"other"}}, c.text);
         const std::string csv = ReportCsv(record);
-        EXPECT_NE(csv.find("\r\nchanged,2,2,id,,B,B," + c.field + ",other,值,值,\r\n"), std::string::npos)
+        EXPECT_NE(csv.find("\r\nchanged,2,2,id,,B,B," + c.field + ",other,值,值,," + c.field + ",other\r\n"),
+                  std::string::npos)
             << csv;
-        EXPECT_NE(csv.find("\r\nonly_in_2,,3," + c.field + ",,,,,,,,\r\n"), std::string::npos) << csv;
+        EXPECT_NE(csv.find("\r\nonly_in_2,,3," + c.field + ",,,,,,,,,,\r\n"), std::string::npos) << csv;
         // JSON keeps the text as it is.
         const auto json = nlohmann::json::parse(ReportJson(record));
         EXPECT_EQ(json["differences"][0]["text1"].get<std::string>(), Utf16ToUtf8(c.text));
@@ -113,9 +114,8 @@ TEST(ReportSafety, HtmlListsAnUnmatchedRowWithItsValues) {
     record.KeepUnmatchedRowTexts(excel1, excel2);
     const std::string html = ReportHtml(record);
     EXPECT_NE(html.find("<th>文件2: 值(B)</th>"), std::string::npos);
-    EXPECT_NE(html.find(">T2001</td><td class=\"n\"></td><td>6,075.72␣</td></tr>"), std::string::npos)
-        << html;
-    EXPECT_NE(ReportCsv(record).find("\r\nonly_in_2,,3,T2001,,,,,,,,\"6,075.72 \"\r\n"), std::string::npos)
+    EXPECT_NE(html.find(">T2001</td><td>6,075.72␣</td></tr>"), std::string::npos) << html;
+    EXPECT_NE(ReportCsv(record).find("\r\nonly_in_2,,3,T2001,,,,,,,,\"6,075.72 \",,\r\n"), std::string::npos)
         << ReportCsv(record);
 }
 

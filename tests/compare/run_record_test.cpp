@@ -124,11 +124,11 @@ TEST(RunRecord, KeyedRunRecordsMatchesDifferencesRowsWithoutPartnerAndAppendedRo
 
     EXPECT_EQ(ReportCsv(r),
               "\xEF\xBB\xBF"
-              "kind,row1,row2,key1,key2,col1,col2,text1,text2,title1,title2,值 / 值2\r\n"
-              "changed,3,2,k2,,B,B,b,B,值,值2,\r\n"
-              "only_in_1,4,,k3,,,,,,,,\r\n"
-              "only_in_2,,4,k4,,,,,,,,\r\n"
-              "appended_to_1,5,4,k4,,,,,,,,\r\n");
+              "kind,row1,row2,key1,key2,col1,col2,text1,text2,title1,title2,值 / 值2,shown1,shown2\r\n"
+              "changed,3,2,k2,,B,B,b,B,值,值2,,b,B\r\n"
+              "only_in_1,4,,k3,,,,,,,,,,\r\n"
+              "only_in_2,,4,k4,,,,,,,,,,\r\n"
+              "appended_to_1,5,4,k4,,,,,,,,,,\r\n");
 }
 
 TEST(RunRecord, TextsAreThoseBeforeTheActionChangedThem) {
@@ -150,7 +150,8 @@ TEST(RunRecord, JsonReportHoldsTheSummaryAndEveryDifference) {
     const auto& d = json["differences"];
     ASSERT_EQ(d.size(), 4u);
     EXPECT_EQ(d[0], nlohmann::json::parse(R"({"kind":"changed","row1":3,"row2":2,"key1":"k2","key2":"",
-        "col1":"B","col2":"B","text1":"b","text2":"B","title1":"值","title2":"值2","values":null})"));
+        "col1":"B","col2":"B","text1":"b","text2":"B","title1":"值","title2":"值2","values":null,
+        "shown1":"b","shown2":"B","shownValues":null})"));
     EXPECT_EQ(d[1]["kind"], "only_in_1");
     EXPECT_TRUE(d[1]["row2"].is_null());
     EXPECT_TRUE(d[1]["text1"].is_null());
@@ -238,7 +239,7 @@ TEST(RunRecord, RegionRunRecordsEachDifferingCellWithBothTexts) {
         EXPECT_EQ(record.Summary().RowsWithDifferences, 2) << c.name;
         EXPECT_EQ(record.Summary().CellsPerColumn, (std::vector<int>{0, 2})) << c.name;
         EXPECT_EQ(ReportCsv(record).substr(ReportCsv(record).find("\r\n") + 2),
-                  "changed,1,2,,,C,C,2,9,C,C,,\r\nchanged,2,3,,,C,C,4,<4>,C,C,,\r\n")
+                  "changed,1,2,,,C,C,2,9,C,C,,,2,9\r\nchanged,2,3,,,C,C,4,<4>,C,C,,,4,<4>\r\n")
             << c.name;
     }
 }
@@ -341,5 +342,5 @@ TEST(RunReport, TheFileWrittenInPiecesIsTheWholeReport) {
     ASSERT_NE(from, std::string::npos + open.size());
     const auto rows = nlohmann::json::parse(html.substr(from, html.find("</script>", from) - from));
     EXPECT_EQ(rows.size(), 1500u);
-    EXPECT_EQ(rows[0].back(), "....d.");
+    EXPECT_EQ(rows[0].back(), "...d.") << "row, row, key, marked text, text: one key, no second key column";
 }

@@ -58,7 +58,7 @@ void ExpectTemplateLayout(TDezeDataGrid& g) {
     EXPECT_EQ(g.Cells(kSetColFirst, kSetRowRegionAction).AsString(), u"");
     // The colours a comparison marks with unless the person picks others.
     EXPECT_EQ(g.Cells(kSetColFirst, kSetRowDifferColor).Color(), 0x0092FFFFu);
-    EXPECT_EQ(g.Cells(kSetColFirst, kSetRowNoPartnerColor).Color(), 0x00C8FFC8u);
+    EXPECT_EQ(g.Cells(kSetColFirst, kSetRowNoPartnerColor).Color(), 0x00FFCC99u);
     EXPECT_EQ(g.Cells(kSetColFirst, kSetRowSameColor).Color(), 0x0000FF00u);
     const std::vector<TZcRange> merged = {
         {kSetColFirst, kSetRowMode, kSetColLast, kSetRowMode},
@@ -107,7 +107,7 @@ TEST(SettingsTemplate, SavedWithFixedCellsAndLoadedIntoAnEmptiedSheet) {
     EXPECT_TRUE(messages.empty());
     ExpectTemplateLayout(sheet);
     EXPECT_EQ(sheet.Cells(2, 8).Color(), 0x0092FFFFu);
-    EXPECT_EQ(sheet.Cells(2, 9).Color(), 0x00C8FFC8u);
+    EXPECT_EQ(sheet.Cells(2, 9).Color(), 0x00FFCC99u);
     EXPECT_EQ(sheet.Cells(2, 10).Color(), 0x0000FF00u);
 }
 
