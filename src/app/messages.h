@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compare/stored_rows.h"
@@ -65,25 +66,47 @@ inline constexpr const char* kAnswerCompareAsIs = "按当前内容比较";
 // Region comparison takes file 1's region size at file 2's top-left cell: regions given in full whose
 // sizes differ are told before the run. Rows of aligned regions may differ in number, their columns
 // not. The window asks; the command-line tool goes on and prints the note, the same words on one line.
+// The question and the note name the remedy for rows or columns inserted or deleted in one file: the
+// alignment that pairs them by content ("行对齐") or by title ("列对齐").
 struct TRegionSizesQuestion {
     std::string Question;  // empty: the sizes agree
     std::string Note;
+    // Note's sentences, each a text of its own for a translation: the facts, the rule, the remedies.
+    std::vector<std::string> NoteSentences;
 };
-inline TRegionSizesQuestion RegionSizesQuestion(int rows1, int cols1, int rows2, int cols2) {
-    const std::string facts = "两个比较区域大小不同：文件1为 " + std::to_string(rows1) + " 行 × " +
-                              std::to_string(cols1) + " 列，文件2为 " + std::to_string(rows2) + " 行 × " +
-                              std::to_string(cols2) + " 列。";
-    const std::string rule =
+inline constexpr const char* kRegionRowsRemedy =
+    "如果文件2插入或删除了行，请选中“行对齐”：按内容配对两个区域的行。";
+inline constexpr const char* kRegionColumnsRemedy =
+    "如果文件2插入或删除了列，请选中“列对齐”：按标题配对两个区域的列。";
+inline TRegionSizesQuestion RegionSizesSentences(std::vector<std::string> sentences) {
+    TRegionSizesQuestion q;
+    for (const std::string& sentence : sentences) {
+        q.Question += sentence + "\n";
+        q.Note += sentence;
+    }
+    q.Question += "是否继续比较？";
+    q.NoteSentences = std::move(sentences);
+    return q;
+}
+inline TRegionSizesQuestion RegionSizesQuestion(int rows1, int cols1, int rows2, int cols2,
+                                                bool columnsAligned = false) {
+    std::vector<std::string> sentences = {
+        "两个比较区域大小不同：文件1为 " + std::to_string(rows1) + " 行 × " + std::to_string(cols1) +
+            " 列，文件2为 " + std::to_string(rows2) + " 行 × " + std::to_string(cols2) + " 列。",
         "比较按文件1区域的大小进行，从文件2区域的左上角起取同样大小：文件2区域多出的行、列不比较，"
-        "缺少的部分与区域之外的单元格比较。";
-    return {facts + "\n" + rule + "\n是否继续比较？", facts + rule};
+        "缺少的部分与区域之外的单元格比较。"};
+    if (rows1 != rows2)
+        sentences.emplace_back(kRegionRowsRemedy);
+    if (cols1 != cols2 && !columnsAligned)
+        sentences.emplace_back(kRegionColumnsRemedy);
+    return RegionSizesSentences(std::move(sentences));
 }
 inline TRegionSizesQuestion AlignedRegionColumnsQuestion(int cols1, int cols2) {
-    const std::string facts = "两个比较区域列数不同：文件1为 " + std::to_string(cols1) + " 列，文件2为 " +
-                              std::to_string(cols2) + " 列。";
-    const std::string rule =
-        "比较按文件1区域的列数进行：文件2区域多出的列不比较，缺少的列与区域之外的单元格比较。";
-    return {facts + "\n" + rule + "\n是否继续比较？", facts + rule};
+    return RegionSizesSentences(
+        {"两个比较区域列数不同：文件1为 " + std::to_string(cols1) + " 列，文件2为 " + std::to_string(cols2) +
+             " 列。",
+         "比较按文件1区域的列数进行：文件2区域多出的列不比较，缺少的列与区域之外的单元格比较。",
+         kRegionColumnsRemedy});
 }
 inline std::string AskRegionSizesMessage(int rows1, int cols1, int rows2, int cols2) {
     return RegionSizesQuestion(rows1, cols1, rows2, cols2).Question;
@@ -145,6 +168,14 @@ inline std::string AskPruneRowsMessage(bool file1, bool marked) {
 }
 inline constexpr const char* kAnswerDeleteRows = "删除";
 inline constexpr const char* kAskSaveConfig = "当前配置已改变，尚未保存。是否保存配置？";
+// A set-up edited into the settings sheet without a configuration ("增加比较配置"), asked at closing.
+inline constexpr const char* kAskKeepSetup =
+    "设置表中的比较设置还没有保存为比较配置，关闭后将丢失。是否保存为新的比较配置？";
+// "确定" of 比较选项 changed what counts as the same while a run's marks are shown.
+inline constexpr const char* kAskCompareWithNewOptions =
+    "比较选项已改变，窗格中的标示还是按原来的选项比较的结果。是否现在重新比较？";
+inline constexpr const char* kAnswerCompareAgain = "重新比较";
+inline constexpr const char* kAnswerNotNow = "暂不比较";
 // The undo menu item's caption after a comparison or a pruning.
 inline constexpr const char* kUndoCompare = "撤销比较";
 inline constexpr const char* kUndoPrune = "撤销去除行";

@@ -1,6 +1,7 @@
 // The workbook panes: opening and saving workbooks, the pane context menus, region capture from a
 // pane selection, pasted text, and the recent files.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -203,16 +204,17 @@ void TPaneCommands::ReadPaneShowingProgress(TPaneRead& read, const std::string& 
     ui_.StateChanged();
 }
 
-bool TPaneCommands::LoadWorkbook(Pane p, const std::string& file, int sheet, TFailedOpen onFailure) {
+bool TPaneCommands::LoadWorkbook(Pane p, const std::string& file, int sheet, TFailedOpen onFailure,
+                                 bool keepView) {
     // Read aside: the pane shows the last file until the new one has loaded, and takes its place in
     // one step.
     TPaneRead read;
     ReadPaneShowingProgress(read, ResolvePath(file), sheet);
-    return ShowPaneRead(p, file, sheet, read, onFailure);
+    return ShowPaneRead(p, file, sheet, read, onFailure, keepView);
 }
 
 bool TPaneCommands::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read,
-                                 TFailedOpen onFailure) {
+                                 TFailedOpen onFailure, bool keepView) {
     bool ok = false;
     wb_.Guard([&] {
         const size_t i = PaneIndex(p);
@@ -222,12 +224,7 @@ bool TPaneCommands::ShowPaneRead(Pane p, const std::string& file, int sheet, TPa
             // on it and its undo steps stay; only the reason is said.
             if (onFailure == TFailedOpen::Empty)
                 EmptyPane(p, file, read.Names);
-            try {
-                std::rethrow_exception(read.Error);
-            } catch (const std::exception& e) {
-                ui_.StateChanged();
-                ui_.ShowError(OpenFileFailedMessage(path) + "\n" + OpenFailureReason(e));
-            }
+            SayOpenFailed(path, read.Error);
             return;
         }
         ok = true;
@@ -238,7 +235,8 @@ bool TPaneCommands::ShowPaneRead(Pane p, const std::string& file, int sheet, TPa
         wb_.rowFilters_[i].Forget();
         // A run belongs to the files it compared: its counts, stops and report go with them.
         wb_.Results().ForgetRun();
-        ui_.PaneOpened(p);
+        if (!keepView || wb_.loadedFile_[i] != file || wb_.loadedSheet_[i] != sheet)
+            ui_.PaneOpened(p);
         wb_.workbooks_.Forget();
         wb_.Grid(p).SwapContent(read.Grid);
         wb_.paneSource_[i] = std::move(read.Source);
@@ -252,6 +250,74 @@ bool TPaneCommands::ShowPaneRead(Pane p, const std::string& file, int sheet, TPa
         ui_.StateChanged();
     });
     return ok;
+}
+
+void TPaneCommands::SayOpenFailed(const std::string& path, const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        ui_.StateChanged();
+        ui_.ShowError(OpenFileFailedMessage(path) + "\n" + OpenFailureReason(e));
+    }
+}
+
+bool TPaneCommands::OpenPairAside(const TPaneFile& file1, const TPaneFile& file2,
+                                  const std::function<bool()>& beforeShowing) {
+    const std::array<const TPaneFile*, 2> files = {&file1, &file2};
+    std::array<TPaneRead, 2> reads;
+    std::array<int, 2> sheets = {file1.Sheet, file2.Sheet};
+    {
+        // File 2 is read on a second thread while file 1 is read here, as a configuration's files are.
+        std::jthread reader2([&] { ReadPane(reads[1], ResolvePath(file2.File), sheets[1]); });
+        ReadPaneShowingProgress(reads[0], ResolvePath(file1.File), sheets[0]);
+    }
+    bool read = true;
+    for (size_t i = 0; i < 2; ++i) {
+        if (reads[i].Error) {
+            SayOpenFailed(ResolvePath(files[i]->File), reads[i].Error);
+            read = false;
+        }
+    }
+    if (!read)
+        return false;
+    // A sheet named rather than numbered is looked up among the sheets the workbook lists.
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string& name = files[i]->SheetName;
+        if (name.empty())
+            continue;
+        const std::vector<std::u16string>& names = reads[i].Names;
+        const auto found = std::find(names.begin(), names.end(), Utf8ToUtf16(name));
+        if (found == names.end()) {
+            ui_.ShowMessage((i == 0 ? "文件1" : "文件2") + std::string("中没有名为“") + name + "”的工作表");
+            return false;
+        }
+        const auto sheet = static_cast<int>(found - names.begin());
+        if (sheet == sheets[i])
+            continue;
+        sheets[i] = sheet;
+        TPaneRead named;
+        ReadPaneShowingProgress(named, ResolvePath(files[i]->File), sheet);
+        if (named.Error) {
+            SayOpenFailed(ResolvePath(files[i]->File), named.Error);
+            return false;
+        }
+        reads[i].Grid.SwapContent(named.Grid);
+        reads[i].Source = std::move(named.Source);
+        reads[i].Names = std::move(named.Names);
+    }
+    if (!beforeShowing())
+        return false;
+    bool shown = true;
+    for (size_t i = 0; i < 2; ++i) {
+        const Pane p = i == 0 ? Pane::File1 : Pane::File2;
+        (p == Pane::File1 ? state_.FileName1 : state_.FileName2) = files[i]->File;
+        (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = sheets[i];
+        const bool ok = ShowPaneRead(p, files[i]->File, sheets[i], reads[i], TFailedOpen::Empty);
+        (p == Pane::File1 ? state_.Label1 : state_.Label2) = ok ? files[i]->File : std::string();
+        shown = shown && ok;
+    }
+    ui_.StateChanged();
+    return shown;
 }
 
 void TPaneCommands::EmptyPane(Pane p, const std::string& file, const std::vector<std::u16string>& names) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,10 @@ class TPaneCommands {
     // Fills a pane from a worksheet, read aside and shown once it has loaded; a failure shows
     // "打开文件错误！", the file name and why, and leaves the pane as onFailure says. A relative file
     // name is taken relative to the data folder. False on failure.
-    bool LoadWorkbook(Pane p, const std::string& file, int sheet, TFailedOpen onFailure = TFailedOpen::Empty);
+    // keepView: the same sheet of the same file is opened again only to compare anew (重新打开并比较):
+    // what the window keeps for the pane's view (dragged column widths) stays.
+    bool LoadWorkbook(Pane p, const std::string& file, int sheet, TFailedOpen onFailure = TFailedOpen::Empty,
+                      bool keepView = false);
     // A path as the program opens it: relative paths (the demo configuration's) lie in the data folder
     // (DataFolders: the program's own folder when it runs from one, else the per-user folder).
     std::string ResolvePath(const std::string& path) const;
@@ -75,6 +79,19 @@ class TPaneCommands {
     bool ConfirmDiscardPane(Pane p);
     // What loading a configuration does after reading it: the name boxes and panes.
     void OpenConfigFiles(const std::string& file1, int sheet1, const std::string& file2, int sheet2);
+    // A workbook for a pane at its sheet, or at the sheet of SheetName when one is given.
+    struct TPaneFile {
+        std::string File;
+        int Sheet = 0;
+        std::string SheetName;
+    };
+    // The two workbooks of a new set-up (快速比较, pelsora-cli's one-line compare), read aside first:
+    // when either cannot be read or has no sheet of the name, what went wrong is said (once for each
+    // file) and nothing changes, neither the panes nor their name boxes nor their sheet lists. Then
+    // beforeShowing runs (the questions about unsaved work; false from it changes nothing either), and
+    // each pane shows its workbook under its name. False when the panes do not show both.
+    bool OpenPairAside(const TPaneFile& file1, const TPaneFile& file2,
+                       const std::function<bool()>& beforeShowing);
 
   private:
     // A workbook read aside for a pane. The reading touches nothing of the workbench, so it may run on
@@ -89,10 +106,13 @@ class TPaneCommands {
     // ReadPane on a worker thread while this one keeps the window painted (the busy bar; commands that
     // arrive meanwhile are ignored, as during a run).
     void ReadPaneShowingProgress(TPaneRead& read, const std::string& path, int sheet);
-    bool ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read, TFailedOpen onFailure);
+    bool ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read, TFailedOpen onFailure,
+                      bool keepView = false);
     // The pane as at start-up after a failed open of file; names lists the sheets of a workbook that
     // was read but has no such sheet.
     void EmptyPane(Pane p, const std::string& file, const std::vector<std::u16string>& names);
+    // "打开文件错误！", the file and why, for an error of reading it.
+    void SayOpenFailed(const std::string& path, const std::exception_ptr& error);
     static int SheetNumberOf(double box);
     bool SavePaneAs(Pane p);
     void SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol);

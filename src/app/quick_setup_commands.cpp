@@ -55,31 +55,18 @@ std::optional<TQuickOutcome> TQuickSetupCommands::QuickSetup(const TQuickRequest
             ui_.ShowMessage(kMsgFile1NotSet);
             return;
         }
-        if (!wb_.ConfirmDiscard())
-            return;
-        wb_.Results().ForgetRun();
-        wb_.Settings().ResetSettings();
-        wb_.Panes().OpenConfigFiles(request.File1, request.Sheet1, request.File2, request.Sheet2);
-        // A sheet named rather than numbered is looked up among the sheets the first open lists.
-        for (Pane p : {Pane::File1, Pane::File2}) {
-            const std::string& name = p == Pane::File1 ? request.SheetName1 : request.SheetName2;
-            if (name.empty() || (p == Pane::File1 ? state_.Label1 : state_.Label2).empty())
-                continue;
-            const auto& names = state_.SheetNames[PaneIndex(p)];
-            const auto found = std::find(names.begin(), names.end(), name);
-            if (found == names.end()) {
-                ui_.ShowMessage((p == Pane::File1 ? "文件1" : "文件2") + std::string("中没有名为“") + name +
-                                "”的工作表");
-                return;
-            }
-            const auto sheet = static_cast<int>(found - names.begin());
-            (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = sheet;
-            if (wb_.loadedSheet_[PaneIndex(p)] != sheet)
-                wb_.Panes().LoadWorkbook(p, p == Pane::File1 ? state_.FileName1 : state_.FileName2, sheet,
-                                         TPaneCommands::TFailedOpen::Empty);
-        }
-        // A pane that did not open has said why.
-        if (wb_.loadedSheet_[0] < 0 || wb_.loadedSheet_[1] < 0)
+        // Both files are read before anything changes: a file that cannot be read leaves the window as
+        // it was, and is said once.
+        const bool opened =
+            wb_.Panes().OpenPairAside({request.File1, request.Sheet1, request.SheetName1},
+                                      {request.File2, request.Sheet2, request.SheetName2}, [&] {
+                                          if (!wb_.ConfirmDiscard())
+                                              return false;
+                                          wb_.Results().ForgetRun();
+                                          wb_.Settings().ResetSettings();
+                                          return true;
+                                      });
+        if (!opened)
             return;
 
         TNumberReader numbers;

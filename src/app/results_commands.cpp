@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/results_commands.h"
+#include "app/row_shift.h"
 #include "app/workbench.h"
 #include "compare/formula_compare.h"
 #include "grid/bulk_update.h"
@@ -79,10 +80,12 @@ void TResultsCommands::RunRecorded(std::unique_ptr<TRunRecord> record) {
     const std::tm now = wb_.clock_->Now();
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
+    std::string rowShiftHint = RowShiftHint(*record, wb_.Grid(Pane::File1), wb_.Grid(Pane::File2));
     wb_.results_.Recorded(std::move(record),
                           {wb_.Panes().ResolvePath(state_.FileName1), ShownSheetName(Pane::File1),
                            wb_.Panes().ResolvePath(state_.FileName2), ShownSheetName(Pane::File2),
-                           state_.ConfigName, state_.ConId, date});
+                           state_.ConfigName, state_.ConId, date},
+                          std::move(rowShiftHint));
     ShowResultsStatus();
 }
 

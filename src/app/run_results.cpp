@@ -74,8 +74,10 @@ std::vector<TRunStop> RunStops(const TRunRecord& record) {
     return stops;
 }
 
-void TRunResults::Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading) {
+void TRunResults::Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading,
+                           std::string rowShiftHint) {
     state_ = {};
+    state_.RowShiftHint = std::move(rowShiftHint);
     state_.Stops = RunStops(*record);
     state_.NoiseHint = NoiseHint(CountNoise(*record), record->Setup());
     state_.Record = std::move(record);
@@ -106,6 +108,8 @@ std::string TRunResults::SummaryText() const {
         text += warning + "\n";
     if (const std::string hint = AlignedRowsHint(Last()->Setup(), Last()->Summary()); !hint.empty())
         text += hint + "\n";
+    if (!state_.RowShiftHint.empty())
+        text += state_.RowShiftHint + "\n";
     bool first = true;
     for (const auto& [caption, value] : SummaryLines(*Last())) {
         text += caption + "：" + value + "\n";

@@ -54,6 +54,7 @@ class TRunResults {
         int Current = -1;             // the stop the last move went to
         std::string NoiseHint;        // NoiseHint of the run, said at the end of its summary
         int Settled = 0;              // differing cells since given the other file's value
+        std::string RowShiftHint;     // RowShiftHint of the run, said at the top of its summary
     };
 
     // The record of the last run; null before the first.
@@ -62,7 +63,9 @@ class TRunResults {
     const TReportHeading& Heading() const { return state_.Heading; }
     // A run told record everything it did: it becomes the last run, and heading what its reports name
     // at the top (the files, sheets and configuration as they were when it ran).
-    void Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading = {});
+    // rowShiftHint: RowShiftHint of the run over the panes it left.
+    void Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading = {},
+                  std::string rowShiftHint = {});
 
     const TState& State() const { return state_; }
     void Restore(TState state) { state_ = std::move(state); }

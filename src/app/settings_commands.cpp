@@ -375,4 +375,22 @@ void TSettingsCommands::SetPairTolerance(int row, const std::optional<TTolerance
     });
 }
 
+void TSettingsCommands::ApplyCompareOptions(const TCompareOptions& options,
+                                            const std::vector<std::optional<TTolerance>>& pairTolerances) {
+    wb_.Guard([&] {
+        bool changed = options != ReadCompareOptions(set_);
+        SetCompareOptions(options);
+        for (size_t i = 0; i < pairTolerances.size(); ++i) {
+            const int row = kSetFirstPairRow + static_cast<int>(i);
+            changed = changed || (row < set_.RowCount() && ReadPairTolerance(set_, row) != pairTolerances[i]);
+            SetPairTolerance(row, pairTolerances[i]);
+        }
+        // The marks shown were found under the options before: a run under the new ones, now or later.
+        const bool runShown = wb_.Results().LastRun() || wb_.workbooks_.Active();
+        if (changed && runShown &&
+            ui_.Ask(kAskCompareWithNewOptions, {kAnswerCompareAgain, kAnswerNotNow}, 0, 1) == 0)
+            wb_.Compare();
+    });
+}
+
 }  // namespace pelsora

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "app/window_state.h"
 #include "compare/keyed_compare.h"
@@ -49,6 +50,11 @@ class TSettingsCommands {
     // The own tolerance of pair row `row` (13 on); nullopt when it has none or is no pair row.
     std::optional<TTolerance> PairTolerance(int row) const;
     void SetPairTolerance(int row, const std::optional<TTolerance>& tolerance);
+    // "确定" of 比较选项: the options and the own tolerance of each pair row from row 13 on. When they
+    // change what counts as the same while a run's marks are shown, asks whether to compare again now
+    // (as "比较" does) or to keep the marks as they are.
+    void ApplyCompareOptions(const TCompareOptions& options,
+                             const std::vector<std::optional<TTolerance>>& pairTolerances);
     // "行对齐" and "列对齐": how a region comparison pairs the rows and columns of both regions. Kept in
     // the settings sheet with the options; both off after "初始化设置" and for settings of earlier
     // versions.

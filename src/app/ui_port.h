@@ -62,7 +62,8 @@ class UiPort {
     // A new configuration was started: the configuration name box takes the focus.
     virtual void FocusConfigName() {}
     // The pane was opened again (another file, another sheet, the same file anew, or emptied by a
-    // failed open): what the window kept for the last content (dragged column widths) goes.
+    // failed open): what the window kept for the last content (dragged column widths) goes. Not told
+    // when "重新打开并比较" opens the same sheet anew only to compare it again.
     virtual void PaneOpened(Pane p) { (void)p; }
 };
 

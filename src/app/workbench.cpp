@@ -47,7 +47,7 @@ TRegionSizesQuestion AskedRegionSizes(const PaneRegion& r1, const PaneRegion& gi
     auto n = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     if (alignment.Rows)
         return AlignedRegionColumnsQuestion(n(cols1), n(cols2));
-    return RegionSizesQuestion(n(rows1), n(cols1), n(rows2), n(cols2));
+    return RegionSizesQuestion(n(rows1), n(cols1), n(rows2), n(cols2), alignment.Columns);
 }
 
 }  // namespace
@@ -119,6 +119,7 @@ void Workbench::Compare() {
             workbooks_.Compare();
             return;
         }
+        NameShownFiles();
         // A second run on panes that a run already changed would mark and append again.
         bool asTheyAre = false;
         if (!state_.ConId.empty() && history_.AnyChangedByRun()) {
@@ -132,9 +133,13 @@ void Workbench::Compare() {
                     ui_.ShowMessage(kMsgFile1NotSet);
                     return;
                 }
-                if (!Panes().LoadWorkbook(Pane::File1, state_.FileName1, Panes().SheetNumber(Pane::File1)) ||
-                    !Panes().LoadWorkbook(Pane::File2, state_.FileName2, Panes().SheetNumber(Pane::File2)))
-                    return;
+                // The same sheets anew: the columns keep the widths the person gave them.
+                for (Pane p : {Pane::File1, Pane::File2}) {
+                    if (!Panes().LoadWorkbook(p, p == Pane::File1 ? state_.FileName1 : state_.FileName2,
+                                              Panes().SheetNumber(p), TPaneCommands::TFailedOpen::Empty,
+                                              true))
+                        return;
+                }
             }
         }
         TCompareSetup setup = ReadCompareSetup(gridSet_);
@@ -196,6 +201,20 @@ void Workbench::Compare() {
     });
 }
 
+// A pane that shows a workbook while its name box is empty (a new configuration keeps the panes, a box
+// emptied by hand): the run compares that workbook, so the box names it, with the sheet shown.
+void Workbench::NameShownFiles() {
+    for (Pane p : {Pane::File1, Pane::File2}) {
+        const size_t i = Index(p);
+        std::string& box = p == Pane::File1 ? state_.FileName1 : state_.FileName2;
+        if (!box.empty() || loadedFile_[i].empty() || loadedSheet_[i] < 0)
+            continue;
+        box = loadedFile_[i];
+        (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = loadedSheet_[i];
+        (p == Pane::File1 ? state_.Label1 : state_.Label2) = box;
+    }
+}
+
 Workbench::TSavedConfig Workbench::CurrentConfigFields() const {
     return {state_.ConfigName, state_.FileName1, state_.FileName2,
             state_.SheetNo1,   state_.SheetNo2,  workbooks_.Setup()};
@@ -216,6 +235,27 @@ bool Workbench::ConfirmDiscard() {
                     return;  // the save did not happen; its message said why
             } else {
                 Configs().ConfigSaved();  // discarded: nothing is asked about it again
+            }
+        }
+        goOn = true;
+    });
+    return goOn;
+}
+
+bool Workbench::ConfirmClose() {
+    if (!ConfirmDiscard())
+        return false;
+    bool goOn = false;
+    Guard([&] {
+        // Settings edited without a configuration have no place to be kept but a new one.
+        if (state_.ConId.empty() && settingsModified_) {
+            const int answer = ui_.Ask(kAskKeepSetup, {kAnswerSave, kAnswerDiscard, kAnswerCancel}, 0, 2);
+            if (answer == 2)
+                return;
+            if (answer == 0) {
+                Configs().SaveAsNewConfig();
+                if (state_.ConId.empty() || Configs().ConfigModified())
+                    return;  // the name was not given or the save did not happen; its message said why
             }
         }
         goOn = true;

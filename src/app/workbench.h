@@ -89,11 +89,16 @@ class Workbench {
 
     // ---- compare ----
     // "比较". When a comparison or a pruning has changed the panes since they were opened, asks first
-    // whether to open both files again (the default), compare the panes as they are, or cancel.
+    // whether to open both files again (the default), compare the panes as they are, or cancel. A pane
+    // that shows a workbook while its name box is empty gives the box its file and sheet first.
     void Compare();
     // Asks about every piece of unsaved work (each changed pane, the configuration) whether to save
     // it, discard it or cancel. False when the person cancels or a save does not happen.
     bool ConfirmDiscard();
+    // Before the window closes: ConfirmDiscard, then, for settings edited into the settings sheet without
+    // a configuration ("增加比较配置"), whether to keep them as a new configuration (its name asked), drop
+    // them or cancel. False when the person cancels or a save does not happen.
+    bool ConfirmClose();
 
     // ---- progress ----
     void SetProgressMax(int max);
@@ -130,6 +135,7 @@ class Workbench {
     };
     static size_t Index(Pane p) { return PaneIndex(p); }
     TSavedConfig CurrentConfigFields() const;
+    void NameShownFiles();
     void CommandFailed(const std::string& message);
     void RunPendingMessages();
     // Shows the rows that "只显示差异行" hid in both panes for a command that adds, deletes, copies or

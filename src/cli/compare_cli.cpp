@@ -326,6 +326,18 @@ std::string ReportLines(std::string text) {
     return text;
 }
 
+// A note of several sentences on one line. Each sentence is said on its own (a translation knows the
+// sentences, not every joining of them); translated sentences are parted by a space, as that language
+// writes them.
+std::string SaidSentences(const std::vector<std::string>& sentences) {
+    std::string line;
+    for (const std::string& sentence : sentences) {
+        const std::string said = Said(sentence);
+        line += (line.empty() || said == sentence ? "" : " ") + said;
+    }
+    return line;
+}
+
 // The person at the window, absent: messages are printed, dialogs are cancelled.
 class TCliUi : public UiPort {
   public:
@@ -341,20 +353,13 @@ class TCliUi : public UiPort {
     }
     // The run goes on as the configuration says, the note told on one line; with --strict it stops.
     bool ConfirmRegionSizes(const TRegionSizesQuestion& sizes) override {
-        err_ << Said(sizes.Note) << '\n';
+        err_ << SaidSentences(sizes.NoteSentences) << '\n';
         StoppedOnRegionSizes = Strict;
         return !Strict;
     }
     // The same for a fixed end row short of a file's data: the rows as set, the note told.
-    // Each sentence is said on its own (a translation knows the sentences, not every joining of
-    // them); translated sentences are parted by a space, as that language writes them.
     int AskShortRows(const TShortRowsQuestion& rows) override {
-        std::string line;
-        for (const std::string& sentence : rows.NoteSentences) {
-            const std::string said = Said(sentence);
-            line += (line.empty() || said == sentence ? "" : " ") + said;
-        }
-        err_ << line << '\n';
+        err_ << SaidSentences(rows.NoteSentences) << '\n';
         StoppedOnShortRows = Strict;
         return Strict ? 2 : 1;
     }

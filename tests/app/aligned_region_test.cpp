@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "app/row_shift.h"
 #include "app/workbench.h"
 #include "app_env.h"
 #include "scripted_ui.h"
@@ -241,7 +242,7 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
          {1, 1, 4, 5},
          false,
          {1},
-         AskRegionSizesMessage(4, 3, 5, 4),
+         RegionSizesQuestion(4, 3, 5, 4, true).Question,
          false,
          true},
         {"rows and columns aligned: nothing asked", {1, 1, 4, 2}, true, {}, "", true, true},
@@ -284,6 +285,96 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
         }
         if (wb.Results().CanUndo())
             wb.Results().Undo();
+    }
+}
+
+// The question before regions of different sizes names the alignment that pairs inserted or deleted
+// rows or columns, unless it is on; the command-line note says the same sentences.
+TEST(RegionSizesQuestion, NamesTheAlignmentThatPairsWhatWasInserted) {
+    struct Case {
+        const char* name;
+        TRegionSizesQuestion q;
+        bool rows, columns;  // the remedy of each named
+    } const cases[] = {
+        {"a row longer", RegionSizesQuestion(4, 3, 5, 3), true, false},
+        {"a column narrower", RegionSizesQuestion(4, 3, 4, 2), false, true},
+        {"both", RegionSizesQuestion(4, 3, 5, 4), true, true},
+        {"both, columns paired by title", RegionSizesQuestion(4, 3, 5, 4, true), true, false},
+        {"rows aligned, a column more", AlignedRegionColumnsQuestion(3, 4), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& text : {c.q.Question, c.q.Note}) {
+            EXPECT_EQ(text.find(kRegionRowsRemedy) != std::string::npos, c.rows) << text;
+            EXPECT_EQ(text.find(kRegionColumnsRemedy) != std::string::npos, c.columns) << text;
+        }
+        std::string joined;
+        for (const std::string& sentence : c.q.NoteSentences)
+            joined += sentence;
+        EXPECT_EQ(joined, c.q.Note);
+        EXPECT_EQ(c.q.Question.substr(c.q.Question.size() - std::string("\n是否继续比较？").size()),
+                  "\n是否继续比较？");
+    }
+}
+
+// Rows paired by position (columns by title or by position) where file 2 has rows inserted: the rows
+// after them differ only because they stand apart, and the summary says to try 行对齐. Rows that differ
+// for real, rows that repeat nearby, and a run of aligned rows are told nothing.
+TEST_F(AlignedColumns, ShiftedRowsAreToldToTryRowAlignment) {
+    const std::vector<std::vector<std::u16string>> list = {
+        {u"名称", u"数量", u"单位"}, {u"苹果", u"1", u"个"}, {u"梨", u"2", u"个"}, {u"桃", u"3", u"个"},
+        {u"李", u"4", u"斤"},        {u"杏", u"5", u"斤"},   {u"枣", u"6", u"斤"}};
+    auto inserted = [](std::vector<std::vector<std::u16string>> rows, size_t at,
+                       std::vector<std::u16string> row) {
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
+        return rows;
+    };
+    auto changed = list;
+    for (size_t r = 1; r < changed.size(); ++r)
+        changed[r][1] = u"9" + changed[r][1];
+    // A list of flags: every row repeats a row a few rows away.
+    const std::vector<std::vector<std::u16string>> flags = {{u"标记"}, {u"是"}, {u"否"}, {u"是"},
+                                                            {u"否"},   {u"是"}, {u"否"}};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::u16string>> file1, file2;
+        TRegionAlignment alignment;
+        bool hint;
+    } const cases[] = {
+        {"a row inserted after the titles, columns by title",
+         list,
+         inserted(list, 1, {u"柿", u"8", u"个"}),
+         {.Columns = true},
+         true},
+        {"two rows inserted, by position",
+         list,
+         inserted(inserted(list, 2, {u"柿", u"8", u"个"}), 4, {u"柚", u"7", u"个"}),
+         {},
+         true},
+        {"the rows aligned",
+         list,
+         inserted(list, 1, {u"柿", u"8", u"个"}),
+         {.Rows = true, .Columns = true},
+         false},
+        {"every quantity changed", list, changed, {.Columns = true}, false},
+        {"flags shifted by one", flags, inserted(flags, 1, {u"否"}), {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillPane(wb.Grid(Pane::File1), c.file1);
+        FillPane(wb.Grid(Pane::File2), c.file2);
+        const int cols = static_cast<int>(c.file1[0].size());
+        wb.SettingsGrid().Cells(3, 6).SetAsInteger(cols);
+        wb.SettingsGrid().Cells(3, 7).SetAsInteger(cols);
+        test::WritableState(wb).Region1 = {1, 1, cols, wb.Grid(Pane::File1).RowCount() - 1};
+        test::WritableState(wb).Region2 = {1, 1, cols, wb.Grid(Pane::File1).RowCount() - 1};
+        wb.Settings().SetAlignment(c.alignment);
+        wb.Compare();
+        ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+        ASSERT_NE(wb.Results().LastRun(), nullptr);
+        const std::string summary = wb.Results().SummaryText();
+        EXPECT_EQ(summary.find(kMsgRowShiftHint) != std::string::npos, c.hint) << summary;
+        wb.Results().Undo();
     }
 }
 

@@ -322,7 +322,7 @@ TEST_F(CompareCli, AlignmentFlagsReplaceTheStoredChoiceForTheRun) {
     Store("000012", r);
     // File 2's region has a row and a column more: where the window would ask, the command line goes on
     // as the configuration says and tells the note on one line.
-    const std::string byPosition = RegionSizesQuestion(4, 3, 5, 4).Note + "\n";
+    const std::string byPosition = RegionSizesQuestion(4, 3, 5, 4, true).Note + "\n";
     struct Case {
         const char* name;
         std::vector<std::string> flags;

@@ -140,6 +140,44 @@ TEST_F(CompareOptionsEndToEnd, APairToleranceAppliesToItsPairOnly) {
     ExpectOnlyRealDifferences(wb);
 }
 
+// "确定" of 比较选项 with other options while a run's marks are shown asks whether to compare again now:
+// yes compares as "比较" does (asking first about the panes the run changed), no keeps the marks. Options
+// that stay as they were, or no run shown, ask nothing.
+TEST_F(CompareOptionsEndToEnd, NewOptionsAfterARunOfferToCompareAgain) {
+    Workbench wb(ui, dir.Path());
+    Open(wb);
+    wb.Settings().ApplyCompareOptions(AllOn(1), {});
+    EXPECT_TRUE(ui.Questions.empty()) << "no run shown";
+    wb.Settings().ApplyCompareOptions({}, {});
+    wb.Compare();
+    ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    const std::string marked = test::PaneListing(wb.Grid(Pane::File1));
+    const TRunRecord* first = wb.Results().LastRun();
+
+    wb.Settings().ApplyCompareOptions({}, {});
+    EXPECT_TRUE(ui.Questions.empty()) << "nothing changed";
+
+    ui.Answers = {1};  // "暂不比较"
+    wb.Settings().ApplyCompareOptions(AllOn(0.005), {});
+    ASSERT_EQ(ui.Questions, std::vector<std::string>{kAskCompareWithNewOptions});
+    EXPECT_EQ(ui.QuestionAnswers.back(), (std::vector<std::string>{kAnswerCompareAgain, kAnswerNotNow}));
+    EXPECT_EQ(wb.Settings().CompareOptions(), AllOn(0.005));
+    EXPECT_EQ(wb.Results().LastRun(), first);
+    EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File1)), marked);
+
+    // A pair's own tolerance is an option too; yes reopens both files (the default of the second
+    // question) and compares under the new options.
+    ui.Questions.clear();
+    ui.Answers = {0, 0};  // "重新比较", then "重新打开并比较"
+    std::vector<std::optional<TTolerance>> own(static_cast<size_t>(kPriceRow - kFirstPairRow) + 1);
+    own.back() = TTolerance{0.005, 0};
+    wb.Settings().ApplyCompareOptions(AllOn(0.005), own);
+    EXPECT_EQ(ui.Questions, (std::vector<std::string>{kAskCompareWithNewOptions, kAskCompareAgain}));
+    EXPECT_EQ(wb.Settings().PairTolerance(kPriceRow), (TTolerance{0.005, 0}));
+    ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+    ExpectOnlyRealDifferences(wb);
+}
+
 TEST_F(CompareOptionsEndToEnd, OptionsAreSavedWithTheConfigurationAndCarriedBySettingsFiles) {
     {
         Workbench wb(ui, dir.Path());

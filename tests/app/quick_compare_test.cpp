@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "scripted_ui.h"
 #include "support/price_list_pair.h"
+#include "support/same_grid.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -295,6 +296,45 @@ TEST_F(QuickCommands, QuickCompareProposesInOneQuestionThenRunsAnUnsavedConfigur
     other.Quick().QuickCompare();
     EXPECT_EQ(other.Results().LastRun(), nullptr);
     EXPECT_EQ(Utf16ToUtf8(other.SettingsGrid().Cells(kSetColFirst, kSetRowFile1Cols).AsString()), "2");
+}
+
+// A quick compare of a file that cannot be read changes nothing: the panes, their name boxes, sheet
+// lists and labels, the settings and the run stay as they were, and the failure is said once.
+TEST_F(QuickCommands, AFileThatCannotBeReadLeavesTheWindowAsItWas) {
+    ui.FileAnswers = {file1, file2};
+    ui.Answers = {0};  // "比较"
+    wb.Quick().QuickCompare();
+    ASSERT_NE(wb.Results().LastRun(), nullptr);
+    const std::string bad = DataFile("xls/bad.xls");
+    for (const auto& [name, files] :
+         {std::pair{"file 1", std::pair{bad, file2}}, std::pair{"file 2", std::pair{file1, bad}}}) {
+        SCOPED_TRACE(name);
+        TDezeDataGrid pane1, pane2, set;
+        pane1.AssignContent(wb.Grid(Pane::File1));
+        pane2.AssignContent(wb.Grid(Pane::File2));
+        set.AssignContent(wb.SettingsGrid());
+        const TWindowState before = wb.State();
+        const TRunRecord* run = wb.Results().LastRun();
+        ui.Messages.clear();
+        ui.Errors.clear();
+        ui.Questions.clear();
+        ui.FileAnswers = {files.first, files.second};
+        wb.Quick().QuickCompare();
+        ASSERT_EQ(ui.Errors.size(), 1u);
+        EXPECT_EQ(ui.Messages, ui.Errors);
+        EXPECT_EQ(ui.Errors[0].rfind(OpenFileFailedMessage(bad), 0), 0u) << ui.Errors[0];
+        EXPECT_TRUE(ui.Questions.empty()) << "nothing asked about work that stays";
+        pelsora::test::ExpectSameGrid(wb.Grid(Pane::File1), pane1, "file 1");
+        pelsora::test::ExpectSameGrid(wb.Grid(Pane::File2), pane2, "file 2");
+        pelsora::test::ExpectSameGrid(wb.SettingsGrid(), set, "settings");
+        EXPECT_EQ(wb.State().FileName1, before.FileName1);
+        EXPECT_EQ(wb.State().FileName2, before.FileName2);
+        EXPECT_EQ(wb.State().Label1, before.Label1);
+        EXPECT_EQ(wb.State().Label2, before.Label2);
+        EXPECT_EQ(wb.State().SheetNames, before.SheetNames);
+        EXPECT_EQ(wb.State().ConId, before.ConId);
+        EXPECT_EQ(wb.Results().LastRun(), run);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -282,6 +284,40 @@ TEST_F(UnsavedWork, SwitchingConfigurationAsksAboutEveryPieceOfUnsavedWork) {
     }
 }
 
+// A name box left empty while its pane shows a workbook (emptied by hand, or by a new configuration that
+// keeps the panes): "比较" compares that workbook, so the box names it, with its sheet.
+TEST_F(UnsavedWork, AnEmptyNameBoxTakesTheFileItsPaneShows) {
+    const std::string file1 = wb.State().FileName1, file2 = wb.State().FileName2;
+    ASSERT_FALSE(file1.empty());
+    ASSERT_FALSE(file2.empty());
+    for (Pane emptied : {Pane::File1, Pane::File2}) {
+        SCOPED_TRACE(emptied == Pane::File1 ? "file 1" : "file 2");
+        wb.Configs().LoadConfig("000001");
+        wb.SetFileName(emptied, "");
+        wb.SetSheetNumber(emptied, 3);  // a box the person changed without opening the sheet
+        wb.Compare();
+        ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
+        ASSERT_NE(wb.Results().LastRun(), nullptr);
+        EXPECT_EQ(wb.State().FileName1, file1);
+        EXPECT_EQ(wb.State().FileName2, file2);
+        EXPECT_EQ(wb.State().SheetNo1, 0);
+        EXPECT_EQ(wb.State().SheetNo2, 0);
+        EXPECT_NE(wb.Results().SummaryText().find("文件2：" + FileNamePart(file2) + "（"), std::string::npos)
+            << wb.Results().SummaryText();
+    }
+
+    // A new configuration keeps the panes and empties both boxes: the checks go on past the files.
+    wb.Configs().LoadConfig("000001");
+    wb.Configs().AddConfig();
+    ASSERT_TRUE(wb.State().FileName1.empty());
+    wb.Compare();
+    EXPECT_EQ(wb.State().FileName1, file1);
+    EXPECT_EQ(wb.State().FileName2, file2);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].find("文件1未设置"), std::string::npos) << ui.Messages[0];
+    EXPECT_EQ(ui.Messages[0].find("文件2未设置"), std::string::npos) << ui.Messages[0];
+}
+
 TEST_F(UnsavedWork, ANewConfigurationCountsAsUnsavedAndSavingItEndsTheQuestion) {
     wb.Configs().AddConfig();
     EXPECT_TRUE(wb.Configs().ConfigModified());
@@ -316,6 +352,56 @@ TEST_F(UnsavedWork, SavingBeforeSwitchingStillLoadsTheChosenConfiguration) {
     ConfigDatabase db(dir.File("Pelsora.con"));
     ASSERT_TRUE(db.LoadConfig(added));
     EXPECT_EQ(db.LoadConfig(added)->name, "新的");
+}
+
+}  // namespace
+
+namespace {
+
+// Settings edited into the settings sheet without "增加比较配置" have no configuration to be kept in:
+// closing asks whether to keep them as a new one (its name asked), drop them or stay.
+TEST(UnsavedSetUp, ClosingAsksWhetherToKeepTheSettingsAsAConfiguration) {
+    struct Case {
+        const char* name;
+        bool edited, mode;
+        std::vector<int> answers;
+        std::vector<std::optional<std::string>> names;
+        bool closes, saved;
+        std::vector<std::string> messages;
+    } const cases[] = {
+        {"nothing edited: nothing asked", false, true, {}, {}, true, false, {}},
+        {"cancel stays", true, true, {2}, {}, false, false, {}},
+        {"discard closes", true, true, {1}, {}, true, false, {}},
+        {"save stores a new configuration", true, true, {0}, {"月报"}, true, true, {kMsgConfigSaved}},
+        {"the name box closed stays", true, true, {0}, {std::nullopt}, false, false, {}},
+        {"a save without a mode stays", true, false, {0}, {"月报"}, false, false, {kMsgNoMode}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteTemplate(dir.Path());
+        ConfigDatabase::Create(dir.File("Pelsora.con"));
+        ScriptedUi ui;
+        Workbench wb(ui, dir.Path());
+        ASSERT_TRUE(wb.StartUp());
+        if (c.edited) {
+            if (c.mode)
+                wb.SettingsGrid().CellTextEdited(kSetColFirst, kSetRowMode, std::u16string(kModeKeyed));
+            wb.SettingsGrid().CellTextEdited(kSetColFirst, kSetRowFile1Rows, u"2");
+        }
+        ui.Answers.assign(c.answers.begin(), c.answers.end());
+        ui.TextAnswers.assign(c.names.begin(), c.names.end());
+        EXPECT_EQ(wb.ConfirmClose(), c.closes);
+        EXPECT_EQ(ui.Questions,
+                  c.edited ? std::vector<std::string>{kAskKeepSetup} : std::vector<std::string>{});
+        EXPECT_EQ(ui.Messages, c.messages);
+        const std::vector<ConfigListEntry> stored = ConfigDatabase(dir.File("Pelsora.con")).ListConfigs();
+        ASSERT_EQ(stored.size(), c.saved ? 1u : 0u);
+        if (c.saved) {
+            EXPECT_EQ(wb.State().ConfigName, "月报");
+            EXPECT_FALSE(wb.Configs().ConfigModified());
+        }
+    }
 }
 
 }  // namespace

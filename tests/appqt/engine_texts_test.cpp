@@ -78,6 +78,13 @@ const EngineCase kCases[] = {
      "The data of file 1 go down to row 59, the settings compare only up to row 21.\nThe data of file 2 go "
      "down to row 60, the settings compare only up to row 21.\nCompare down to the last row of the data?"},
     {"the short rows' answer", ShortRowsQuestion({{1, 21, 59}}).AnswerAsSet, "Only up to row 21"},
+    {"regions of different sizes, the remedy on its own line", RegionSizesQuestion(4, 3, 5, 3).Question,
+     "The two comparison regions differ in size: file 1 has 4 rows × 3 columns, file 2 has 5 rows × 3 "
+     "columns.\nThe comparison takes the size of file 1's region, starting at the top-left cell of file 2's "
+     "region: extra rows and columns of file 2's region are not compared, missing ones are compared with the "
+     "cells outside the region.\nIf rows were inserted or deleted in file 2, turn on Align Rows: it pairs "
+     "the "
+     "rows of the two regions by their content.\nCompare anyway?"},
     {"summary captions and values", "比较方式：区域比较（行对齐，列对齐）\n匹配行数：文件1 3 行，文件2 4 行",
      "Compare mode: Region compare (rows aligned, columns aligned)\nRows matched: file 1 3 rows, file 2 4 "
      "rows"},

@@ -46,6 +46,20 @@ class DesktopReconciler : public DesktopPriceListTest {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                           view->CellRect(col, row).center());
     }
+    // A new configuration on both files, keyed by 建议关键列 and paired by 按标题配对.
+    void SetUpByHand() {
+        form->N_AddConfig->trigger();
+        OpenBothFiles(file1, file2);
+        DialogScript script;
+        script.clicks = {DialogScript::kEnter, U("文件1设置颜色")};
+        QTest::mouseClick(form->QuickSetup->SuggestKey, Qt::LeftButton);
+        QTest::mouseClick(form->QuickSetup->PairByTitles, Qt::LeftButton);
+    }
+    // A key as the keyboard gives it: to the window that has the focus, and there to its focus widget.
+    void TypeToFocusWindow(Qt::Key key) {
+        ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+        QTest::keyClick(QGuiApplication::focusWindow(), key);
+    }
     // A key to the widget that has the focus once the window is the focus window again.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         ASSERT_TRUE(FocusWindow(*form));
@@ -310,6 +324,48 @@ TEST_F(DesktopStoredRows, AStoredShortRangeOnALongerFileAsks) {
     ASSERT_NE(Wb().Results().LastRun(), nullptr);
     EXPECT_EQ(Wb().Results().LastRun()->Summary().Rows1, data1 - 1);
     EXPECT_EQ(Wb().SettingsGrid().Cells(kSetColLast, kSetRowFile1Rows).Text(), u"最后一行");
+}
+
+// After a run the summary comes forward with the keyboard focus: the keys that walk the differences
+// work there, and Escape closes it.
+TEST_F(DesktopReconciler, TheSummaryHasTheFocusAfterARunAndEscapeClosesIt) {
+    SetUpByHand();
+    ClickCompare();
+    ASSERT_NE(Wb().Results().LastRun(), nullptr);
+    QDialog* summary = form->RunResults->SummaryDialog;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == summary->windowHandle(); },
+                                kSettleMs));
+    TypeToFocusWindow(Qt::Key_F3);
+    EXPECT_TRUE(form->StatusPanels[2]->text().startsWith(U("差异 1 / ")))
+        << form->StatusPanels[2]->text().toStdString();
+    TypeToFocusWindow(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !summary->isVisible(); }, kSettleMs));
+}
+
+// Column widths the person dragged stay when "重新打开并比较" opens the same sheets anew to compare
+// them again (another file, or the same one opened by hand, shows its own widths).
+TEST_F(DesktopReconciler, ReopenAndCompareKeepsTheDraggedColumnWidths) {
+    SetUpByHand();
+    ClickCompare();
+    ASSERT_NE(Wb().Results().LastRun(), nullptr);
+    form->RunResults->SummaryDialog->hide();
+    TZcGridView* view = form->Excel1;
+    TDezeDataGrid& pane = Wb().Grid(Pane::File1);
+    const int before = pane.ColWidth(2);
+    view->ScrollToCell(2, 1);
+    const QRect header = view->CellRect(2, 0);
+    DragMouse(view, QPoint(header.right(), header.center().y()),
+              QPoint(header.right() + 80, header.center().y()));
+    const int dragged = pane.ColWidth(2);
+    ASSERT_GE(dragged, before + 70);
+    {
+        DialogScript script;
+        script.clicks = {U(kAnswerReopenAndCompare)};
+        ClickCompare();
+        EXPECT_EQ(script.questions, std::vector<QString>{U(kAskCompareAgain)});
+    }
+    ASSERT_NE(Wb().Results().LastRun(), nullptr);
+    EXPECT_EQ(pane.ColWidth(2), dragged);
 }
 
 }  // namespace

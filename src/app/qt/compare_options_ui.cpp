@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <optional>
+#include <vector>
 
 #include "compare/compare_options.h"
 #include "compare/settings_cells.h"
@@ -144,17 +146,17 @@ void TCompareOptionsUi::Apply() {
     o.ByValue = ByValue->isChecked();
     o.Formulas = Formulas->isChecked();
     o.Tolerance = {ToleranceOf(AbsTol->text()).value_or(0), ToleranceOf(RelTol->text()).value_or(0)};
-    wb_.Settings().SetCompareOptions(o);
+    std::vector<std::optional<TTolerance>> own;
     for (int i = 0; i < Pairs->rowCount(); ++i) {
         const std::optional<double> abs =
             ToleranceOf(Pairs->item(i, kAbs) ? Pairs->item(i, kAbs)->text() : QString());
         const std::optional<double> rel =
             ToleranceOf(Pairs->item(i, kRel) ? Pairs->item(i, kRel)->text() : QString());
-        std::optional<TTolerance> own;
-        if (abs || rel)
-            own = TTolerance{abs.value_or(0), rel.value_or(0)};
-        wb_.Settings().SetPairTolerance(kSetFirstPairRow + i, own);
+        own.push_back(abs || rel ? std::optional<TTolerance>(TTolerance{abs.value_or(0), rel.value_or(0)})
+                                 : std::nullopt);
     }
+    // A run shown under other options is offered again.
+    wb_.Settings().ApplyCompareOptions(o, own);
 }
 
 }  // namespace pelsora

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -374,6 +375,8 @@ void TForm1::createConnections() {
     RunResults->PlaceButtons(static_cast<QBoxLayout*>(Panel_Top->layout()), AdvRepeatButton2);
     RunResults->AddToPaneMenu(Menu_Excel1);
     RunResults->AddToPaneMenu(Menu_Excel2);
+    // The summary opens with the focus after a run: Ctrl+Z takes the run back from there too.
+    RunResults->SummaryDialog->addAction(N_Undo);
     PaneView = new TPaneViewUi(this, wb, *this);
     for (Pane pane : {Pane::File1, Pane::File2})
         PaneView->AddToPaneMenu(pane, pane == Pane::File1 ? Menu_Excel1 : Menu_Excel2,
@@ -554,7 +557,7 @@ void TForm1::saveGeometryToSettings() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!workbench_->ConfirmDiscard()) {
+    if (!workbench_->ConfirmClose()) {
         StateChanged();
         event->ignore();
         return;

@@ -257,9 +257,10 @@ void TForm1::StateChanged() {
     fillConfigMenu();
 }
 
+// After a run the summary comes forward with the keyboard focus: Escape closes it, F3 walks on.
 void TForm1::ShowSummary() {
     if (RunResults)
-        RunResults->OpenSummary(false);
+        RunResults->OpenSummary(true);
 }
 
 void TForm1::PaneOpened(Pane p) {

@@ -74,6 +74,8 @@ TRunResultsUi::TRunResultsUi(QWidget* window, Workbench& workbench, UiPort& ui, 
         emit optionsWanted();
     });
     column->addWidget(buttons);
+    // The summary opens with the focus: the keys that walk the differences work there too.
+    SummaryDialog->addActions({NextDifference, PreviousDifference});
 
     for (TZcGridView* view : {excel1_, excel2_}) {
         view->installEventFilter(this);
@@ -109,7 +111,7 @@ void TRunResultsUi::StateChanged() {
 bool TRunResultsUi::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
-            // The summary opens beside the panes without the focus: Escape there closes it too, unless
+            // Back in a pane with the summary still open beside it: Escape there closes it too, unless
             // it is cancelling an edit (the editor has the focus then, not the pane).
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && SummaryDialog->isVisible() &&
                 (watched == excel1_ || watched == excel2_)) {
@@ -155,7 +157,6 @@ void TRunResultsUi::Navigate(bool forward) {
     }
 }
 
-// After a run the summary shows without taking the focus from the panes; the button brings it forward.
 void TRunResultsUi::ShowSummaryText() {
     SummaryLabel->setText(EngineText(wb_.Results().SummaryText()));
     OptionsButton->setVisible(

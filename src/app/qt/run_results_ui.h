@@ -43,7 +43,8 @@ class TRunResultsUi : public QObject {
     void AddToPaneMenu(QMenu* menu);
     // Follows the workbench: the actions work once a run is recorded.
     void StateChanged();
-    // Shows the summary dialog with the last run's summary; activate gives it the focus.
+    // Shows the summary dialog with the last run's summary; activate gives it the focus (Escape closes
+    // it then).
     void OpenSummary(bool activate);
     // The pane that navigation moves in: the one last focused, clicked or opened a menu on.
     Pane CurrentPane() const { return pane_; }

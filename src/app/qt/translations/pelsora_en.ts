@@ -1461,6 +1461,34 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>不支持 .xlsb (Excel 二进制工作簿) 格式，请在 Excel 中另存为 .xlsx 后再打开</source>
         <translation>The .xlsb (Excel binary workbook) format is not supported; save it as .xlsx in Excel first, then open it</translation>
     </message>
+    <message>
+        <source>如果文件2插入或删除了行，请选中“行对齐”：按内容配对两个区域的行。</source>
+        <translation>If rows were inserted or deleted in file 2, turn on Align Rows: it pairs the rows of the two regions by their content.</translation>
+    </message>
+    <message>
+        <source>如果文件2插入或删除了列，请选中“列对齐”：按标题配对两个区域的列。</source>
+        <translation>If columns were inserted or deleted in file 2, turn on Align Columns: it pairs the columns of the two regions by their titles.</translation>
+    </message>
+    <message>
+        <source>设置表中的比较设置还没有保存为比较配置，关闭后将丢失。是否保存为新的比较配置？</source>
+        <translation>The settings in the settings sheet were not saved as a configuration and are lost when the window closes. Save them as a new configuration?</translation>
+    </message>
+    <message>
+        <source>比较选项已改变，窗格中的标示还是按原来的选项比较的结果。是否现在重新比较？</source>
+        <translation>The comparison options have changed; the marks in the panes are still those of the comparison under the old options. Compare again now?</translation>
+    </message>
+    <message>
+        <source>重新比较</source>
+        <translation>Compare Again</translation>
+    </message>
+    <message>
+        <source>暂不比较</source>
+        <translation>Not Now</translation>
+    </message>
+    <message>
+        <source>多数差异行在文件2中错开几行就有相同的内容：可能插入或删除了行，请试试行对齐。</source>
+        <translation>Most differing rows have the same content a few rows away in file 2: rows may have been inserted or deleted; try Align Rows.</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TCompareOptionsUi</name>
