@@ -1,5 +1,5 @@
-// Saving a 65 536 x 20 pane grid as a new .xls file, and as CSV text (UTF-8 with its byte order mark, numbers in General form);
-// the counter allocations_per_cell is the heap allocations of a save over the pane's cells.
+// Saving a 65 536 x 20 pane grid as a new .xls file, and as CSV text (UTF-8 with its byte order mark, numbers
+// in General form); the counter allocations_per_cell is the heap allocations of a save over the pane's cells.
 #include <benchmark/benchmark.h>
 
 #include "allocation_count.h"
