@@ -154,14 +154,10 @@ std::string GridToJson(const TDezeDataGrid& grid, bool shown, bool formulas) {
 
 int CountValueCells(const TDezeDataGrid& grid) {
     int count = 0;
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        int span = grid.RowCellSpan(r);
-        for (int c = 0; c < span; ++c) {
-            const TZcCell* cell = grid.CellAt(c, r);
-            if (cell && cell->ValueType() != zvtNull)
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (const TZcCell& cell : grid.RowCells(r))
+            if (cell.ValueType() != zvtNull)
                 ++count;
-        }
-    }
     return count;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "platform/codepage.h"
 #include "platform/csv.h"
 #include "platform/file_error.h"
+#include "platform/number_text.h"
 
 namespace pelsora {
 namespace {
@@ -198,15 +200,37 @@ TCsvFormat LoadFromCsv(TDezeDataGrid& grid, const std::string& fileNameUtf8) {
 
 namespace {
 
+// A cell's value as text (TZcCell::AsString) appended to out, numbers printed on the stack.
+void AppendValueText(const TZcCell& cell, std::u16string& out) {
+    switch (cell.ValueType()) {
+        case zvtNumber: {
+            char buffer[kNumberTextSize];
+            out.append(buffer, WriteNumberText(cell.AsFloat(), buffer));
+            return;
+        }
+        case zvtInteger: {
+            char buffer[24];
+            out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, cell.Value().Integer).ptr);
+            return;
+        }
+        case zvtString:
+        case zvtFormula:
+            out += cell.TextView();
+            return;
+        default:
+            out += cell.AsString();
+    }
+}
+
 // The text of a cell as a field: its value as text (a number in General form), or for a number under
 // a number format, with numbersAsShown, the text it shows where that reads back as the very same
-// number ("4181.30" under "0.00").
+// number ("4181.30" under "0.00"). shown: room for that text.
 void AppendCellText(const TDezeDataGrid& grid, const TZcCell& cell, int col, int row, TCsvNumbers numbers,
-                    std::u16string& out) {
+                    std::u16string& shown, std::u16string& out) {
     if (numbers == TCsvNumbers::AsShown && cell.ValueType() == zvtNumber) {
         const TZcStyle& style = grid.CellStyle(col, row);
         if (!style.FormatString.empty()) {
-            std::u16string shown;
+            shown.clear();
             TColor color = kColorNone;
             double back = 0;
             const double value = cell.AsFloat();
@@ -217,14 +241,14 @@ void AppendCellText(const TDezeDataGrid& grid, const TZcCell& cell, int col, int
             }
         }
     }
-    out += cell.AsString();
+    AppendValueText(cell, out);
 }
 
 // One record: the row's cells up to its last one with a text (empty fields after it are left out, as
 // spreadsheet programs write them); a row without any is the one empty field "", so that readers that
 // skip empty lines keep it.
 void AppendRecord(const TDezeDataGrid& grid, int row, const TCsvFormat& format, TCsvNumbers numbers,
-                  bool quoteFirstField, std::u16string& value, std::u16string& out) {
+                  bool quoteFirstField, std::u16string& value, std::u16string& shown, std::u16string& out) {
     const int left = grid.FixedColCount();
     const int cols = grid.ColCount();
     int previous = -1;  // the column of the last field written
@@ -235,7 +259,7 @@ void AppendRecord(const TDezeDataGrid& grid, int row, const TCsvFormat& format, 
         if (c >= cols)
             break;
         value.clear();
-        AppendCellText(grid, cell, c, row, numbers, value);
+        AppendCellText(grid, cell, c, row, numbers, shown, value);
         if (value.empty())
             continue;
         out.append(static_cast<size_t>(previous < 0 ? c - left : c - previous), format.Delimiter);
@@ -260,7 +284,7 @@ void WriteCsv(const TDezeDataGrid& grid, const TCsvFormat& format, TCsvNumbers n
               const std::function<bool(std::string_view)>& sink) {
     constexpr size_t kPiece = 64 * 1024;
     const int top = grid.FixedRowCount();
-    std::u16string piece, value;
+    std::u16string piece, value, shown;
     std::string bytes(CsvBom(format.Encoding));
     std::vector<size_t> rowStarts;  // in piece, for the message of a character the encoding lacks
     auto encode = [&](int firstRow) {
@@ -276,7 +300,7 @@ void WriteCsv(const TDezeDataGrid& grid, const TCsvFormat& format, TCsvNumbers n
     int firstRow = top;
     for (int r = top; r < grid.RowCount(); ++r) {
         rowStarts.push_back(piece.size());
-        AppendRecord(grid, r, format, numbers, false, value, piece);
+        AppendRecord(grid, r, format, numbers, false, value, shown, piece);
         if (r == top && format.Encoding == TCsvEncoding::Gb18030) {
             // GB18030 has no byte order mark, but its text can begin with the bytes of UTF-8's (EF BB
             // BF), which a reader takes for one; a quote in front keeps the file what it was written as.
@@ -284,7 +308,7 @@ void WriteCsv(const TDezeDataGrid& grid, const TCsvFormat& format, TCsvNumbers n
             size_t at = 0;
             if (EncodeCsvBody(piece, format.Encoding, head, &at) && head.rfind("\xEF\xBB\xBF", 0) == 0) {
                 piece.clear();
-                AppendRecord(grid, r, format, numbers, true, value, piece);
+                AppendRecord(grid, r, format, numbers, true, value, shown, piece);
             }
         }
         if (piece.size() >= kPiece) {

@@ -6,27 +6,33 @@
 
 namespace pelsora {
 
-std::string NumberToText(double value) {
-    if (value == 0)
-        return "0";
-    // to_chars in general form with a precision is printf's %g in the C locale.
-    char buffer[40];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    if (error != std::errc())
-        return {};
-    std::string out(buffer, end);
-    for (char& c : out) {
-        if (c == 'e')
-            c = 'E';
-        else if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');  // inf and nan as %G writes them
+char* WriteNumberText(double value, char* buffer) {
+    if (value == 0) {
+        *buffer = '0';
+        return buffer + 1;
     }
-    return out;
+    // to_chars in general form with a precision is printf's %g in the C locale.
+    auto [end, error] =
+        std::to_chars(buffer, buffer + kNumberTextSize, value, std::chars_format::general, 15);
+    if (error != std::errc())
+        return buffer;
+    for (char* c = buffer; c != end; ++c) {
+        if (*c == 'e')
+            *c = 'E';
+        else if (*c >= 'a' && *c <= 'z')
+            *c = static_cast<char>(*c - 'a' + 'A');  // inf and nan as %G writes them
+    }
+    return end;
+}
+
+std::string NumberToText(double value) {
+    char buffer[kNumberTextSize];
+    return std::string(buffer, WriteNumberText(value, buffer));
 }
 
 std::u16string NumberToText16(double value) {
-    std::string s = NumberToText(value);
-    return std::u16string(s.begin(), s.end());
+    char buffer[kNumberTextSize];
+    return std::u16string(buffer, WriteNumberText(value, buffer));
 }
 
 std::string FixedText(double value, int decimals) {

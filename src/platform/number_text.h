@@ -9,6 +9,9 @@ namespace pelsora {
 // the decimal point "." whatever the user's locale says.
 std::string NumberToText(double value);
 std::u16string NumberToText16(double value);
+// The same text written to buffer (room for kNumberTextSize characters); returns its end.
+constexpr size_t kNumberTextSize = 40;
+char* WriteNumberText(double value, char* buffer);
 
 // A number with a fixed count of decimals, as printf "%.*f" writes it in the C locale ("0.125" for
 // 0.125 and 3): for times and figures in status lines and reports, which scripts read whatever the

@@ -117,13 +117,20 @@ namespace {
 bool FewDecimals(double x, char* digits, int& k, int& exponent, bool* readsBack = nullptr) {
     static const double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // 2^52: from there on a double is a whole number; below it adding and taking it away again rounds
+    // to the nearest whole number, ties to even, as nearbyint does (without a call to the library).
+    constexpr double kWhole = 4503599627370496.0;
+    int n = 1;
     for (int p = 0; p <= 15; ++p) {
-        const double m = std::nearbyint(x * kPow10[p]);
+        const double scaled = x * kPow10[p];
+        if (scaled >= kWhole)
+            return false;
+        const double m = (scaled + kWhole) - kWhole;
         if (m >= 1e15)
             return false;
         if (m < 1)
             continue;
-        int n = 1;
+        // m has at least the digits it had for the p before (it is about ten times that m).
         while (n < 15 && m >= kPow10[n])
             ++n;
         // Far from m times 10^-p (beyond what the exact check could take): more decimals.

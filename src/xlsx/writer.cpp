@@ -31,11 +31,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -335,11 +338,10 @@ bool IsErrorValue(const TZcCell& cell) {
     return cell.ValueType() == zvtError || IsNaN(cell);
 }
 
-TRowsToMend RowsToMend(const TDezeDataGrid& grid) {
-    const char* point = std::localeconv()->decimal_point;
-    const bool decimalPoint = point && std::strcmp(point, ".") == 0;
+// What rows begin to end of the grid need mended.
+TRowsToMend RowsToMendOf(const TDezeDataGrid& grid, int begin, int end, bool decimalPoint) {
     TRowsToMend mend;
-    for (int g = grid.FixedRowCount(); g < grid.RowCount(); ++g)
+    for (int g = begin; g < end; ++g)
         for (const TZcCell& cell : grid.RowCells(g)) {
             if (!IsWritten(grid, cell, g - grid.FixedRowCount(), TZcRowCells::Column(cell)))
                 continue;
@@ -355,6 +357,32 @@ TRowsToMend RowsToMend(const TDezeDataGrid& grid) {
             if (mend.Shortest && mend.Formulas && mend.Errors)
                 return mend;
         }
+    return mend;
+}
+
+// The rows are looked through on a thread per processor (at most 8), at least kRowsPerThread rows each:
+// looking at every number of a sheet takes about as long as writing it, and nothing is deflated yet.
+TRowsToMend RowsToMend(const TDezeDataGrid& grid) {
+    constexpr int kRowsPerThread = 4096;
+    const char* point = std::localeconv()->decimal_point;
+    const bool decimalPoint = point && std::strcmp(point, ".") == 0;
+    const int first = grid.FixedRowCount();
+    const int64_t rows = std::max(grid.RowCount() - first, 0);
+    const auto threads = static_cast<int64_t>(
+        std::min<unsigned>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u),
+                           static_cast<unsigned>(std::max<int64_t>(rows / kRowsPerThread, 1))));
+    auto bound = [&](int64_t t) { return first + static_cast<int>(rows * t / threads); };
+    std::vector<std::future<TRowsToMend>> others;
+    for (int64_t t = 1; t < threads; ++t)
+        others.push_back(std::async(std::launch::async | std::launch::deferred, RowsToMendOf, std::cref(grid),
+                                    bound(t), bound(t + 1), decimalPoint));
+    TRowsToMend mend = RowsToMendOf(grid, first, bound(1), decimalPoint);
+    for (auto& other : others) {
+        const TRowsToMend part = other.get();
+        mend.Shortest = mend.Shortest || part.Shortest;
+        mend.Formulas = mend.Formulas || part.Formulas;
+        mend.Errors = mend.Errors || part.Errors;
+    }
     return mend;
 }
 

@@ -156,6 +156,35 @@ TEST(CsvSave, RecordsEndAtTheirLastCellAndAreWrittenAsTheyAreMade) {
     EXPECT_EQ(ReadFile(path), EncodeCsvText(u"a;;b\r\n;;c\r\n\"\"\r\n;;;;;d\r\n", TCsvEncoding::Utf16Le));
 }
 
+// A field is the text the grid gives the cell's value (TZcCell::AsString), whatever its kind: numbers
+// of every size and form, whole numbers to their limits, truth values, errors, texts, formulas.
+TEST(CsvSave, EachValueIsWrittenAsTheGridsTextOfIt) {
+    const TZcValue values[] = {
+        TZcValue::FromNumber(0),          TZcValue::FromNumber(-0.0),
+        TZcValue::FromNumber(4181.3),     TZcValue::FromNumber(-1.5e-7),
+        TZcValue::FromNumber(1e15),       TZcValue::FromNumber(123456789012345.6),
+        TZcValue::FromNumber(5e-324),     TZcValue::FromNumber(-1.7e308),
+        TZcValue::FromNumber(0.1 + 0.2),  TZcValue::FromNumber(INFINITY),
+        TZcValue::FromNumber(NAN),        TZcValue::FromInteger(0),
+        TZcValue::FromInteger(-7),        TZcValue::FromInteger(INT32_MAX),
+        TZcValue::FromInteger(INT32_MIN), TZcValue::FromBoolean(true),
+        TZcValue::FromBoolean(false),     TZcValue::FromError(0x07),
+        TZcValue::FromError(0x2A),        TZcValue::FromString(u"a longer text than any short one"),
+        TZcValue::FromString(u"库存560"), TZcValue::FromFormula(u"=SUM(A1:A3)"),
+    };
+    TDezeDataGrid grid;
+    grid.SetRowCount(1 + static_cast<int>(std::size(values)));
+    grid.SetColCount(2);
+    std::u16string expected;
+    for (size_t i = 0; i < std::size(values); ++i) {
+        const int row = 1 + static_cast<int>(i);
+        grid.EnsureCell(1, row).SetValue(values[i]);
+        expected += grid.Cells(1, row).AsString() + u"\r\n";
+    }
+    EXPECT_EQ(CsvBytesFromGrid(grid, {TCsvEncoding::Utf16Le, u';'}),
+              EncodeCsvText(expected, TCsvEncoding::Utf16Le));
+}
+
 TEST(CsvSave, NumbersReadFromTextKeepTheTextTheyWereWrittenAs) {
     const std::string path = Fault("bank_statement_decimals.csv");
     TDezeDataGrid grid;

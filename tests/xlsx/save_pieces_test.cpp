@@ -263,6 +263,26 @@ TEST(SavePieces, ANumberAfterAStyledBlankCellReadsBackAsItsDouble) {
     }
 }
 
+// A long sheet's rows are looked through in parts for a number needing 17 digits: wherever it is, in
+// the first row, the middle or the last, it reads back as its double.
+TEST(SavePieces, ANumberNeeding17DigitsInAnyRowOfALongSheetReadsBack) {
+    for (int row : {1, 20000, 40000}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        TDezeDataGrid grid;
+        grid.SetRowCount(40001);
+        for (int r = 1; r <= 40000; ++r)
+            grid.Cells(1, r).SetAsFloat(r / 4.0);
+        grid.Cells(2, row).SetAsFloat(0.1 + 0.2);
+        TempDir dir;
+        std::string path = dir.File("long.xlsx");
+        SaveToXlsx(grid, path, u"S");
+        TDezeDataGrid back;
+        OpenXlsxSheetAsPane(back, path, 0);
+        EXPECT_EQ(back.Cells(2, row).AsFloat(), 0.1 + 0.2);
+        EXPECT_EQ(back.Cells(1, 40000).AsFloat(), 10000);
+    }
+}
+
 #ifdef PELSORA_CLI
 // pelsora-cli roundtrip where no file may grow beyond a limit (as on a full disk): from a limit the
 // package beside the target already passes, through the deflated rows, to the copy into the target,
