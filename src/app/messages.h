@@ -192,6 +192,16 @@ inline std::string FileNamePart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Said in the status bar once a pane is saved, until the pane holds another file.
+inline std::string SavedStatusMessage(const std::string& path) {
+    return "已保存：" + FileNamePart(path);
+}
+// "另存文件" to delimited text of a pane with difference marks: the text keeps no colours.
+inline constexpr const char* kAskTextDropsMarks =
+    "文本文件（CSV）不保存颜色：窗格中的差异标示不会存入文件。要保留标示，请取消后另存为 .xlsx 或 .xls。"
+    "仍存为不含标示的文本文件吗？";
+inline constexpr const char* kAnswerSaveWithoutMarks = "存为不含标示的文件";
+
 // The report's file as the export dialog suggests it: beside file 1, named after it ("一月_差异报告.html");
 // "差异报告.html" when file 1 has no name. The word is the program's language's
 // ("一月_difference_report.html").

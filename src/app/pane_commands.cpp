@@ -10,6 +10,8 @@
 #include <system_error>
 #include <thread>
 
+#include "app/difference_marks.h"
+#include "app/messages.h"
 #include "app/pane_commands.h"
 #include "app/workbench.h"
 #include "app/workbook_files.h"
@@ -235,6 +237,7 @@ bool TPaneCommands::ShowPaneRead(Pane p, const std::string& file, int sheet, TPa
         wb_.rowFilters_[i].Forget();
         // A run belongs to the files it compared: its counts, stops and report go with them.
         wb_.Results().ForgetRun();
+        ForgetSaveNote(p);
         if (!keepView || wb_.loadedFile_[i] != file || wb_.loadedSheet_[i] != sheet)
             ui_.PaneOpened(p);
         wb_.workbooks_.Forget();
@@ -325,6 +328,7 @@ void TPaneCommands::EmptyPane(Pane p, const std::string& file, const std::vector
     wb_.history_.Opened(p);
     wb_.rowFilters_[i].Forget();
     wb_.Results().ForgetRun();
+    ForgetSaveNote(p);
     ui_.PaneOpened(p);
     wb_.loadedSheet_[i] = -1;
     wb_.loadedFile_[i].clear();
@@ -455,11 +459,22 @@ void TPaneCommands::SavePaneFrom(Pane p, const std::string& file, const TPaneSou
         }
         std::string leftOut = SaveWorkbookFromPane(wb_.Grid(p), file, SavedSheetName(SheetNumber(p)), source);
         wb_.history_.Saved(p);
-        if (!leftOut.empty()) {
-            state_.StatusText[1] = leftOut;
-            ui_.StateChanged();
-        }
+        SaidSaved(p, file, leftOut);
     });
+}
+
+void TPaneCommands::SaidSaved(Pane p, const std::string& file, const std::string& leftOut) {
+    std::string& note = saveNotes_[PaneIndex(p)];
+    note = leftOut.empty() ? SavedStatusMessage(file) : leftOut;
+    state_.StatusText[1] = note;
+    ui_.StateChanged();
+}
+
+void TPaneCommands::ForgetSaveNote(Pane p) {
+    std::string& note = saveNotes_[PaneIndex(p)];
+    if (!note.empty() && state_.StatusText[1] == note)
+        state_.StatusText[1].clear();
+    note.clear();
 }
 
 // "另存文件": true once the pane is saved.
@@ -470,6 +485,10 @@ bool TPaneCommands::SavePaneAs(Pane p) {
     if (!chosen || chosen->empty())
         return false;
     const std::string file = WithExtension(*chosen, SaveExtension(&source).c_str());
+    // Text keeps no colours: the marks of a run would be gone without a word.
+    if (IsDelimitedTextFileName(file) && !DifferenceMarks(wb_.Grid(p), ReadMarkColors(set_)).empty() &&
+        ui_.Ask(kAskTextDropsMarks, {kAnswerSaveWithoutMarks, kAnswerCancel}, 1, 1) != 0)
+        return false;
     if (IsDelimitedTextFileName(file) && source.Csv) {
         // Delimited text saved back to its kind of name keeps its format unless the person wants ours.
         const TCsvFormat own = CsvFormatForSave(file, &source);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <exception>
 #include <functional>
 #include <string>
@@ -77,6 +78,9 @@ class TPaneCommands {
     // ---- for the other command groups ----
     // Asks about the pane's unsaved changes: false when the person cancels or the save does not happen.
     bool ConfirmDiscardPane(Pane p);
+    // Says in the status bar that the pane was saved to file (or what the save left out); the note goes
+    // once the pane holds another file.
+    void SaidSaved(Pane p, const std::string& file, const std::string& leftOut);
     // What loading a configuration does after reading it: the name boxes and panes.
     void OpenConfigFiles(const std::string& file1, int sheet1, const std::string& file2, int sheet2);
     // A workbook for a pane at its sheet, or at the sheet of SheetName when one is given.
@@ -116,12 +120,16 @@ class TPaneCommands {
     static int SheetNumberOf(double box);
     bool SavePaneAs(Pane p);
     void SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol);
+    // The pane holds another file: its save note leaves the status bar (unless something else was said
+    // there since).
+    void ForgetSaveNote(Pane p);
 
     // The workbench and what of it every command uses.
     Workbench& wb_;
     UiPort& ui_;
     TWindowState& state_;
-    TDezeDataGrid& set_;  // the settings sheet
+    TDezeDataGrid& set_;                    // the settings sheet
+    std::array<std::string, 2> saveNotes_;  // what SaidSaved put into the status bar, per pane
 };
 
 // Appends ext (".xls") when the chosen file name has no extension of its own.

@@ -467,7 +467,7 @@ std::string SaveExtension(const TPaneSource* source) {
 
 std::string SaveNameSuggestion(const TPaneSource* source) {
     if (!source || !source->ReadOnlyFormat)
-        return {};
+        return source ? source->FileName : std::string();
     const std::string ext = Extension(source->FileName);
     return source->FileName.substr(0, source->FileName.size() - ext.size()) + SaveExtension(source);
 }

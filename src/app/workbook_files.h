@@ -84,8 +84,8 @@ std::string WorkbookSaveFilter(const TPaneSource* source);
 // else ".xls".
 std::string SaveExtension(const TPaneSource* source);
 
-// The name the save dialog proposes: the source's name with SaveExtension when its format is only read
-// (saving must not write another format under the original name); else empty.
+// The name the save dialog proposes: the source's name, with SaveExtension when its format is only read
+// (saving must not write another format under the original name); empty for a pane from no file.
 std::string SaveNameSuggestion(const TPaneSource* source);
 
 // True when the name ends in ".xlsx" (any letter case).

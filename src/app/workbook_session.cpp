@@ -289,10 +289,7 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
         }
         const std::string leftOut = SaveWorkbookSheets(sheets, file, &wb.paneSource_[PaneIndex(p)]);
         wb.history_.Saved(p);
-        if (!leftOut.empty()) {
-            wb.state_.StatusText[1] = leftOut;
-            wb.ui_.StateChanged();
-        }
+        wb.Panes().SaidSaved(p, file, leftOut);
     });
 }
 

@@ -271,6 +271,9 @@ class TDezeDataGrid {
     // date system, which shown texts of dates follow.
     bool Date1904() const { return content_.Date1904; }
     void SetDate1904(bool v) { content_.Date1904 = v; }
+    // The sheet shows its gridlines (a sheet's own view setting, which readers and writers carry).
+    bool GridLinesShown() const { return content_.GridLinesShown; }
+    void SetGridLinesShown(bool v) { content_.GridLinesShown = v; }
 
     // ---- cells ----
     TZcCellRef Cells(int col, int row) { return TZcCellRef(this, col, row); }
@@ -447,6 +450,7 @@ class TDezeDataGrid {
         int LeftCol = 1, TopRow = 1;
         bool Protected = false;
         bool Date1904 = false;
+        bool GridLinesShown = true;
         TZcSelection Selection;
         std::vector<TZcRange> Merged;
         TZcStyle DefaultStyle;

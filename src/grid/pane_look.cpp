@@ -12,6 +12,7 @@ void ClearPane(TDezeDataGrid& grid) {
     grid.SetViewLockRow(0);
     grid.SetLeftCol(grid.FixedColCount());
     grid.SetTopRow(grid.FixedRowCount());
+    grid.SetGridLinesShown(true);
 }
 
 void ApplyPaneLook(TDezeDataGrid& grid) {

@@ -89,13 +89,16 @@ class TDefaultColWidthRecord : public TXlsRecord {
 
 class TStandardWidthRecord : public TXlsRecord {};
 
-// WINDOW2 (18 bytes): options at 0 (bit 3: panes frozen), top row, left column, grid-line colour index.
+// WINDOW2 (18 bytes): options at 0 (bit 1: gridlines shown, bit 3: panes frozen), top row, left column,
+// grid-line colour index.
 class TWindow2Record : public TXlsRecord {
   public:
     static std::unique_ptr<TWindow2Record> Make(uint16_t options, uint16_t topRow, uint16_t leftCol,
                                                 uint16_t gridColor);
     bool IsFrozen() const { return GetWord(0) & 0x0008; }
     void SetFrozen() { SetWord(0, GetWord(0) | 0x0008); }
+    bool GridLinesShown() const { return GetWord(0) & 0x0002; }
+    void HideGridLines() { SetWord(0, GetWord(0) & ~0x0002); }
 };
 
 // PANE (10 bytes): column split, row split, top row of the lower pane, left column of the right pane,

@@ -58,8 +58,11 @@ void TWorkSheet::Write(TXlsWriter& writer) {
 
     WriteCellTable(writer);
 
-    if (!Window2)
+    if (!Window2) {
         Window2 = TWindow2Record::Make(0x06B6, 0, 0, 64);
+        if (GridLinesHidden)
+            Window2->HideGridLines();
+    }
     if (Pane)
         Window2->SetFrozen();
     Window2->WriteTo(writer);

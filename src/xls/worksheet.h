@@ -70,6 +70,7 @@ class TWorkSheet : public TBaseStream {
     std::unique_ptr<TStandardWidthRecord> StandardWidth;
     std::unique_ptr<TDimensionsRecord> Dimensions;
     std::unique_ptr<TWindow2Record> Window2;
+    bool GridLinesHidden = false;  // a WINDOW2 written anew hides the gridlines
     std::unique_ptr<TPaneRecord> Pane;
     std::vector<std::unique_ptr<TShrFmlaRecord>> SharedFormulas;
     // ARRAY: u16 first and last row at 0 and 2, u8 first and last column at 4 and 5, u16 token length

@@ -260,6 +260,7 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
 
     WriteFrozenPanes(sheet, range, destCol, destRow);
     WriteSelection(sheet, colShift, rowShift);
+    sheet.Sheet->GridLinesHidden = !grid_.GridLinesShown();
 }
 
 void TGridExporter::WriteFrozenPanes(TEjWorksheet& sheet, const TZcRange& range, int destCol, int destRow) {

@@ -676,6 +676,7 @@ void ImportWholeSheet(TDuvoRaroExcelHelper& helper, TDezeDataGrid& grid, int she
         grid.SetTopRow(rowOffset + sheet.Pane->GetTopRow());
     }
     grid.SetIsProtected(sheet.IsSheetProtected());
+    grid.SetGridLinesShown(!sheet.Window2 || sheet.Window2->GridLinesShown());
     grid.SetDate1904(helper.Globals->Date1904);
 }
 

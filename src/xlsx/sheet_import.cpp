@@ -84,6 +84,8 @@ void TSheetHandler::Start(std::string_view name, const TXmlAttrs& a) {
     } else if (name == "sheetView") {
         if (sheetViews_++ > 0)
             paneSeen_ = true;  // only the first view's pane counts
+        else if (const char* shown = a.Get("showGridLines"))
+            gridLines_ = AttrTrue(shown);
     } else if (name == "sheetProtection") {
         protected_ = AttrTrue(a.Get("sheet"));
     }
@@ -141,6 +143,7 @@ void TSheetHandler::Finish() {
         grid_.SetTopRow(rowOffset_ + topRow_);
     }
     grid_.SetIsProtected(protected_);
+    grid_.SetGridLinesShown(gridLines_);
 }
 
 void TSheetHandler::Beyond(const std::string& what) {

@@ -72,6 +72,7 @@ class TSheetHandler : public TXmlHandler {
 
     int sheetViews_ = 0;
     bool paneSeen_ = false, frozen_ = false, protected_ = false;
+    bool gridLines_ = true;  // showGridLines of the first sheetView
     int paneCols_ = 0, paneRows_ = 0, leftCol_ = 0, topRow_ = 0;
 };
 

@@ -788,6 +788,9 @@ void WriteSheet(const TDezeDataGrid& grid, lxw_workbook* wb, lxw_worksheet* ws, 
                                    static_cast<lxw_row_t>(std::min(top, kXlsxMaxRows - 1)),
                                    static_cast<lxw_col_t>(std::min(left, kXlsxMaxCols - 1)), 0);
     }
+    // showGridLines="0" on the sheet's view; printing stays as it was (no gridlines).
+    if (!grid.GridLinesShown())
+        ws->screen_gridlines = 0;
 }
 
 // Owns a workbook until it is closed; one that is never closed is freed without writing anything.

@@ -9,8 +9,10 @@
 #include <optional>
 #include <utility>
 
+#include "app/messages.h"
 #include "app/workbench.h"
 #include "app_env.h"
+#include "compare/settings_record.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "scripted_ui.h"
@@ -542,6 +544,47 @@ TEST_F(PaneCommands, SaveFileNamesTheSheetAfterThePaneSheetNumberAndAddsTheExten
     wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
     EXPECT_TRUE(Exists(dir.File("copy.dat")));
     EXPECT_TRUE(ui.Messages.empty());
+}
+
+// A save is said in the status bar with the file's name until the pane holds another file; the dialog
+// proposes the pane's own file. Text keeps no colours: a pane with difference marks asks first.
+TEST_F(PaneCommands, ASaveIsSaidUntilThePaneHoldsAnotherFileAndMarksAreNotDroppedUnasked) {
+    TempDir dir;
+    const std::string file = DataFile("app/stock_end.xls");
+    ui.FileAnswers.push_back(file);
+    wb.Panes().OpenFile(Pane::File1);
+    ASSERT_TRUE(ui.Errors.empty());
+    const TColor differ = ReadMarkColors(wb.SettingsGrid()).Differ;
+    wb.Grid(Pane::File1).Cells(2, 3).SetColor(differ);
+
+    // A CSV: asked; cancelled, nothing is written and nothing said.
+    ui.FileAnswers.push_back(dir.File("库存.csv"));
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    EXPECT_EQ(ui.SavePresets, std::vector<std::string>{file});
+    ASSERT_EQ(ui.Questions, std::vector<std::string>{kAskTextDropsMarks});
+    EXPECT_EQ(ui.QuestionAnswers[0], (std::vector<std::string>{kAnswerSaveWithoutMarks, kAnswerCancel}));
+    EXPECT_FALSE(Exists(dir.File("库存.csv")));
+    EXPECT_EQ(wb.State().StatusText[1], "");
+    // Saved without the marks when the person says so.
+    ui.Answers.push_back(0);
+    ui.FileAnswers.push_back(dir.File("库存.csv"));
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    EXPECT_TRUE(Exists(dir.File("库存.csv")));
+    EXPECT_EQ(wb.State().StatusText[1], "已保存：库存.csv");
+    // A workbook keeps the marks: nothing asked.
+    ui.FileAnswers.push_back(dir.File("库存.xlsx"));
+    wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
+    EXPECT_EQ(ui.Questions.size(), 2u);
+    EXPECT_EQ(wb.State().StatusText[1], "已保存：库存.xlsx");
+    EXPECT_TRUE(ui.Messages.empty());
+
+    // The other pane's file leaves the note; this pane's next file takes it away.
+    ui.FileAnswers.push_back(file);
+    wb.Panes().OpenFile(Pane::File2);
+    EXPECT_EQ(wb.State().StatusText[1], "已保存：库存.xlsx");
+    ui.FileAnswers.push_back(dir.File("库存.xlsx"));
+    wb.Panes().OpenFile(Pane::File1);
+    EXPECT_EQ(wb.State().StatusText[1], "");
 }
 
 }  // namespace

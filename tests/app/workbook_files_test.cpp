@@ -10,6 +10,8 @@
 #include "app_env.h"
 #include "platform/file_error.h"
 #include "scripted_ui.h"
+#include "support/required.h"
+#include "support/run_program.h"
 #include "xlsx/grid_entry.h"
 
 using namespace pelsora;
@@ -222,6 +224,54 @@ TEST(WorkbookFiles, SavingAnOpenDocumentPaneOffersXlsxUnderTheSameName) {
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_NE(ui.Messages[0].find("请另存为 .xlsx、.xls 或 CSV 文件"), std::string::npos) << ui.Messages[0];
     EXPECT_EQ(std::filesystem::file_size(ods), before);
+}
+
+// Writes an .xlsx whose sheet hides its gridlines (openpyxl, as another program saves one), then
+// prints "shown"/"hidden" for the sheet of each file named: openpyxl for .xlsx, xlrd for .xls.
+constexpr const char* kGridLines = R"(
+import sys, openpyxl, xlrd
+wb = openpyxl.Workbook()
+wb.active['A1'] = 'x'
+wb.active.sheet_view.showGridLines = False
+wb.save(sys.argv[1])
+for path in sys.argv[2:]:
+    if path.endswith('.xlsx'):
+        shown = openpyxl.load_workbook(path).worksheets[0].sheet_view.showGridLines is not False
+    else:
+        shown = bool(xlrd.open_workbook(path, formatting_info=True).sheet_by_index(0).show_grid_lines)
+    print('shown' if shown else 'hidden')
+)";
+
+// A sheet that hides its gridlines keeps them hidden through a save to .xlsx and to .xls; one that
+// shows them keeps showing them.
+TEST(WorkbookFiles, HiddenGridlinesStayHiddenThroughASave) {
+    TempDir dir;
+    const std::string made = dir.File("made.xlsx");
+    auto check = test::RunProgram({"/usr/bin/python3", "-c", kGridLines, made});
+    PELSORA_REQUIRE(check.exitCode == 0 || check.err.find("ModuleNotFoundError") == std::string::npos,
+                    "python3-openpyxl and python3-xlrd");
+    ASSERT_EQ(check.exitCode, 0) << check.err;
+    TDezeDataGrid hidden;
+    OpenWorkbookAsPane(hidden, made, 0);
+    EXPECT_FALSE(hidden.GridLinesShown());
+    TDezeDataGrid shown;
+    OpenWorkbookAsPane(shown, DataFile("app/stock_end.xls"), 0);
+    EXPECT_TRUE(shown.GridLinesShown());
+
+    std::vector<std::string> args = {"/usr/bin/python3", "-c", kGridLines, dir.File("unused.xlsx")};
+    for (const auto& [grid, name] : {std::pair{&hidden, "hidden"}, std::pair{&shown, "shown"}}) {
+        for (const char* ext : {".xlsx", ".xls"}) {
+            const std::string copy = dir.File(std::string(name) + ext);
+            SaveWorkbookFromPane(*grid, copy, u"Sheet1", nullptr);
+            TDezeDataGrid back;
+            OpenWorkbookAsPane(back, copy, 0);
+            EXPECT_EQ(back.GridLinesShown(), grid == &shown) << copy;
+            args.push_back(copy);
+        }
+    }
+    check = test::RunProgram(args);
+    ASSERT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_EQ(check.out, "hidden\nhidden\nshown\nshown\n");
 }
 
 }  // namespace

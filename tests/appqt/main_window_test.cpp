@@ -129,10 +129,10 @@ TEST_F(MainWindowTest, WindowFacts) {
 }
 
 TEST_F(MainWindowTest, StatusBarPanels) {
-    const int widths[3] = {272, 264, 236};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(form->StatusPanels[static_cast<size_t>(i)]->width(), widths[i]);
     EXPECT_TRUE(form->StatusPanels[0]->text().startsWith(U("配置文件：")));  // after the start-up
+    // With nothing else to say, the configuration file has the room.
+    EXPECT_GT(form->StatusPanels[0]->width(),
+              form->StatusPanels[1]->width() + form->StatusPanels[2]->width());
     EXPECT_EQ(form->ProgressBar1->width(), 50);
     EXPECT_EQ(form->ProgressBar1->minimum(), 0);
     EXPECT_EQ(form->ProgressBar1->maximum(), 100);

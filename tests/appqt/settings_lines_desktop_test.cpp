@@ -61,7 +61,7 @@ class DesktopSettingsLines : public DesktopPriceListTest {
 
 // Before the first run the line under the sheet says that file 2's rows without a partner will be
 // appended to file 1; the person picks "只标色" from its list, and the run appends nothing but marks
-// the rows of both files where they are. The progress box then says the run has finished.
+// the rows of both files where they are. The progress box, empty before, then says the run has finished.
 TEST_F(DesktopSettingsLines, RowsWithoutAPartnerAreSaidInWordsAndMarkedOnlyWhenChosen) {
     HandMadeSetUp("文件1设置颜色");
     QComboBox* choice = Lines().UnmatchedChoice;
@@ -79,7 +79,7 @@ TEST_F(DesktopSettingsLines, RowsWithoutAPartnerAreSaidInWordsAndMarkedOnlyWhenC
     EXPECT_EQ(choice->currentText(), U("只标色"));
 
     const int rows1 = Wb().Grid(Pane::File1).RowCount(), rows2 = Wb().Grid(Pane::File2).RowCount();
-    EXPECT_NE(form->ProgressBar1->text(), U("完成"));
+    EXPECT_EQ(form->ProgressBar1->text(), QString()) << "no run going: the box is empty, not 0%";
     QTest::mouseClick(form->AdvRepeatButton2, Qt::LeftButton);
     ASSERT_NE(Wb().Results().LastRun(), nullptr);
     const TRunSummary& s = Wb().Results().LastRun()->Summary();

@@ -22,6 +22,7 @@ constexpr const char* kForms[] = {
     QT_TRANSLATE_NOOP("Engine", "系统文件%1不存在！"),
     QT_TRANSLATE_NOOP("Engine", "系统文件%1存在错误！"),
     QT_TRANSLATE_NOOP("Engine", "差异报告已保存到：%1"),
+    QT_TRANSLATE_NOOP("Engine", "已保存：%1"),
     QT_TRANSLATE_NOOP("Engine", "文件已不存在：%1"),
     QT_TRANSLATE_NOOP("Engine", "配置文件：%1"),
     QT_TRANSLATE_NOOP("Engine", "配置信息ID:%1"),

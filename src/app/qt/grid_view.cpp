@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
@@ -255,7 +256,7 @@ int TZcGridView::FirstDataRow() const {
                                     layout_.Rows().Count() - 1);
 }
 
-void TZcGridView::MoveTo(int col, int row, bool extend) {
+void TZcGridView::MoveTo(int col, int row, bool extend, bool sideways) {
     if (!grid_ || col < layout_.FixedCols() || row < layout_.FixedRows() || col >= layout_.Cols().Count() ||
         row >= layout_.Rows().Count())
         return;
@@ -271,7 +272,10 @@ void TZcGridView::MoveTo(int col, int row, bool extend) {
         extendCol_ = col;
         extendRow_ = row;
     }
+    const int x = horizontalScrollBar()->value();
     ScrollToCell(col, row);
+    if (!sideways && horizontalScrollBar()->value() != x)
+        ScrollTo(x, verticalScrollBar()->value());
 }
 
 void TZcGridView::ExtendTo(int col, int row) {
@@ -359,7 +363,9 @@ void TZcGridView::mousePressEvent(QMouseEvent* event) {
             // the move scrolls a cell cut at the view's edge into view.
             const bool onArrow = !shift && IsListCell(col, row) &&
                                  DropDownButton(col, row).contains(event->position().toPoint());
-            MoveTo(col, row, shift);
+            // A click takes the cell where it is seen: a cell cut at the view's side does not scroll the
+            // view sideways (a narrow settings sheet would lose its first column).
+            MoveTo(col, row, shift, false);
             if (onArrow) {
                 if (BeginEdit() && listEditor_)
                     listScrollX_ = pressScrollX_;
@@ -372,7 +378,7 @@ void TZcGridView::mousePressEvent(QMouseEvent* event) {
     } else if (event->button() == Qt::RightButton && dataCell) {
         // A right click outside the selection moves to the cell, so the menu acts where it opened.
         if (!grid_->Selection().Range().Contains(col, row))
-            MoveTo(col, row, false);
+            MoveTo(col, row, false, false);
     }
 }
 
@@ -482,8 +488,12 @@ bool TZcGridView::viewportEvent(QEvent* event) {
     }
     const QString text = ShownText(*cell, col, row);
     const QFontMetrics metrics(fonts_.Get(grid_->CellFont(col, row)));
-    // The padding of a cell's text on both sides (grid_painter).
-    if (metrics.horizontalAdvance(text) + 5 <= CellRect(col, row).width()) {
+    // The padding of a cell's text on both sides (grid_painter); the arrow of a list cell is drawn
+    // over the end of its text.
+    int room = CellRect(col, row).width();
+    if (IsListCell(col, row) && !IsLockedCell(*grid_, col, row))
+        room -= DropDownButton(col, row).width();
+    if (metrics.horizontalAdvance(text) + 5 <= room) {
         QToolTip::hideText();
         event->ignore();
         return true;
@@ -543,7 +553,7 @@ void TZcGridView::mouseDoubleClickEvent(QMouseEvent* event) {
     dragging_ = false;
     const TZcSelection& sel = grid_->Selection();
     if (sel.CurCol != col || sel.CurRow != row)
-        MoveTo(col, row, false);
+        MoveTo(col, row, false, false);
     // A grid whose owner handles double clicks (the settings sheet picks colours) does not also
     // open the editor on them, except on a list cell: its list is what a double click there means.
     bool handled = static_cast<bool>(grid_->OnDblClick);
@@ -784,6 +794,9 @@ bool TZcGridView::BeginEdit(const QString* typed) {
         listEditor_->setCurrentIndex(listEditor_->findData(editOriginal_));
         listEditor_->setGeometry(rect);
         listEditor_->installEventFilter(this);
+        // The popup, a window of its own: a list closed without a choice ends the edit too.
+        listPopup_ = listEditor_->view()->window();
+        listPopup_->installEventFilter(this);
         connect(listEditor_, &QComboBox::activated, this, [this](int) { CommitEdit(); });
         listEditor_->show();
         listEditor_->setFocus();
@@ -849,6 +862,16 @@ void TZcGridView::CloseEditor(bool commit) {
 }
 
 bool TZcGridView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && listEditor_ && watched == listPopup_) {
+        // A choice hides the popup before it is made (activated): only a list still open once the
+        // events of its closing are through was closed without one (Escape, a click outside it). No
+        // bare box stays in the cell, and the sheet scrolls back.
+        QPointer<QComboBox> list = listEditor_;
+        QTimer::singleShot(0, this, [this, list] {
+            if (list && list == listEditor_ && !list->view()->isVisible())
+                CancelEdit();
+        });
+    }
     if (watched == Editor()) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -139,8 +139,9 @@ class TZcGridView : public QAbstractScrollArea {
     void EnsureLayout();
     void UpdateScrollBars();
     void ScrollTo(int x, int y);
-    // Moves the current cell (Shift extends the selection from it instead).
-    void MoveTo(int col, int row, bool extend);
+    // Moves the current cell (Shift extends the selection from it instead) and scrolls it into view;
+    // sideways false keeps the view where it is sideways (a click on a cell cut at the view's side).
+    void MoveTo(int col, int row, bool extend, bool sideways = true);
     void MoveBy(int dcol, int drow, bool extend, bool toEdge);
     void ExtendTo(int col, int row);
     void SelectFromHeader(int col, int row, bool extend);
@@ -179,6 +180,7 @@ class TZcGridView : public QAbstractScrollArea {
 
     QLineEdit* lineEditor_ = nullptr;
     QComboBox* listEditor_ = nullptr;
+    QPointer<QWidget> listPopup_;  // the list editor's popup
     std::function<QString(int, int)> cellTip_;
     std::function<QString(int, int, const QString&)> shownText_;
     // Where the view was scrolled sideways before a list editor (or the click that opened it) scrolled

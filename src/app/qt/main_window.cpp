@@ -158,7 +158,9 @@ void TForm1::createTopPanel() {
     btn_SaveSetMsg->setToolTip(tr("把当前配置（文件、Sheet编号和设置表）保存到配置数据库"));
     btn_OpenFile->setToolTip(tr("按文件名框重新打开比较文件和对比文件"));
     AdvRepeatButton2->setToolTip(tr("按设置表比较两个窗格，结果写入窗格（Ctrl+Z 撤销）"));
-    Label_Conid = Bold(new QLabel(Panel_Top));
+    // Long texts (a configuration's ID, file names, the status bar's) are cut with their whole text as
+    // tooltip rather than widen the window.
+    Label_Conid = Bold(new TStatusPanel(Panel_Top));
 
     row->addWidget(AdvRepeatButton1);
     row->addWidget(btn_SaveSetMsg);
@@ -263,7 +265,7 @@ void TForm1::createPanes() {
         auto* title = new QHBoxLayout();
         title->setContentsMargins(4, 2, 4, 0);
         title->addWidget(Bold(new QLabel(heading, part)));
-        nameLabel = new QLabel(part);
+        nameLabel = new TStatusPanel(part);
         nameLabel->setStyleSheet("color: blue;");
         title->addWidget(nameLabel, 1);
         column->addLayout(title);
@@ -282,12 +284,17 @@ void TForm1::createPanes() {
 void TForm1::createStatusBar() {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
-    const int widths[3] = {272, 264, 236};
-    for (size_t i = 0; i < StatusPanels.size(); ++i) {
-        StatusPanels[i] = new TStatusPanel(StatusBar1);
-        StatusPanels[i]->setFixedWidth(widths[i]);
-        StatusBar1->addWidget(StatusPanels[i]);
-    }
+    for (QLabel*& panel : StatusPanels)
+        panel = new TStatusPanel(StatusBar1);
+    // The place among the differences ("差异 3 / 12") is as wide as it says; the run's counts or a note
+    // get their whole width where the window has it; the configuration file takes the room left (cut,
+    // whole in its tooltip).
+    StatusPanels[0]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    StatusPanels[0]->setMinimumWidth(60);
+    StatusPanels[2]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    StatusBar1->addWidget(StatusPanels[0], 1);
+    StatusBar1->addWidget(StatusPanels[1]);
+    StatusBar1->addWidget(StatusPanels[2]);
     ProgressBar1 = new QProgressBar(StatusBar1);
     ProgressBar1->setFixedWidth(50);
     ProgressBar1->setRange(0, 100);

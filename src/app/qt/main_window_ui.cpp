@@ -230,7 +230,9 @@ void TForm1::StateChanged() {
         ProgressBar1->setRange(0, std::max(wb.State().ProgressMax, 0));
         ProgressBar1->setValue(
             std::clamp(wb.State().ProgressPosition, 0, std::max(wb.State().ProgressMax, 0)));
-        ProgressBar1->setFormat(QStringLiteral("%p%"));
+        // At rest (no run going, none just ended) the box is empty rather than saying 0%.
+        const bool atRest = wb.State().ProgressMax > 0 && wb.State().ProgressPosition <= 0;
+        ProgressBar1->setFormat(atRest ? QString() : QStringLiteral("%p%"));
     }
 
     for (Pane pane : {Pane::File1, Pane::File2}) {

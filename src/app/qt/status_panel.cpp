@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 
 namespace pelsora {
 
@@ -46,6 +47,13 @@ QString FitAtWord(const QString& text, const QFontMetrics& metrics, int width) {
 }
 
 TStatusPanel::TStatusPanel(QWidget* parent) : QLabel(parent) {}
+
+QSize TStatusPanel::minimumSizeHint() const {
+    const QSize whole = QLabel::minimumSizeHint();
+    const int little = fontMetrics().horizontalAdvance(QStringLiteral("…")) + 2 * margin() +
+                       contentsMargins().left() + contentsMargins().right();
+    return {std::min(whole.width(), little), whole.height()};
+}
 
 QString TStatusPanel::ShownText() const {
     return FitAtWord(text(), fontMetrics(), contentsRect().width() - 2 * margin());

@@ -1489,6 +1489,18 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>多数差异行在文件2中错开几行就有相同的内容：可能插入或删除了行，请试试行对齐。</source>
         <translation>Most differing rows have the same content a few rows away in file 2: rows may have been inserted or deleted; try Align Rows.</translation>
     </message>
+    <message>
+        <source>已保存：%1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>文本文件（CSV）不保存颜色：窗格中的差异标示不会存入文件。要保留标示，请取消后另存为 .xlsx 或 .xls。仍存为不含标示的文本文件吗？</source>
+        <translation>A text file (CSV) keeps no colours: the difference marks of the pane will not be saved in it. To keep the marks, cancel and save as .xlsx or .xls. Save as a text file without the marks?</translation>
+    </message>
+    <message>
+        <source>存为不含标示的文件</source>
+        <translation>Save Without Marks</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TCompareOptionsUi</name>
