@@ -226,7 +226,7 @@ bool TPaneCommands::ShowPaneRead(Pane p, const std::string& file, int sheet, TPa
                 std::rethrow_exception(read.Error);
             } catch (const std::exception& e) {
                 ui_.StateChanged();
-                ui_.ShowError(OpenFileFailedMessage(path) + "\n" + OpenFailureReason(e));
+                ui_.ShowError(OpenFileFailedText(path, e));
             }
             return;
         }

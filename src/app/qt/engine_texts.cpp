@@ -437,6 +437,19 @@ QString EngineText(const std::string& utf8) {
     return TranslateText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), 0);
 }
 
+std::string EngineForm(const char* form, std::optional<int> count) {
+    const QString said = QCoreApplication::translate(kContext, form, nullptr, count.value_or(-1));
+    // A text composed whole before it was a value (a message not yet written as a form) is matched
+    // against the forms above, as the workbench's strings are.
+    if (!count && said == QString::fromUtf8(form))
+        return EngineText(std::string(form)).toStdString();
+    return said.toStdString();
+}
+
+QString EngineText(const TText& text) {
+    return QString::fromStdString(text.Said(EngineForm));
+}
+
 QString EngineCountText(const std::string& form, int n) {
     return QCoreApplication::translate(kContext, form.c_str(), nullptr, n);
 }
