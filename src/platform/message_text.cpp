@@ -58,13 +58,15 @@ TText TText::AsIs(std::string text) {
 }
 
 TText TText::Joined(std::vector<TTextPart> parts) {
-    TText t(Placeholders(parts.size(), "").c_str(), std::move(parts));
+    const std::string form = Placeholders(parts.size(), "");
+    TText t(form.c_str(), std::move(parts));
     t.translated_ = false;
     return t;
 }
 
 TText TText::Lines(std::vector<TTextPart> parts) {
-    TText t(Placeholders(parts.size(), "\n").c_str(), std::move(parts));
+    const std::string form = Placeholders(parts.size(), "\n");
+    TText t(form.c_str(), std::move(parts));
     t.translated_ = false;
     return t;
 }
