@@ -50,10 +50,8 @@ def parts_fault(source, english):
     for i, form in enumerate(forms):
         have = parts(form)
         if i == 0 and len(forms) > 1:
-            have |= {
-    "n"
-}
-if have != want:
+            have |= {"n"}
+        if have != want:
             return "names %s where its source names %s" % (sorted(have) or "no part", sorted(want) or "no part")
     return None
 
