@@ -226,7 +226,8 @@ TEST_F(DesktopEnglishWindow, AReadersFailureAndAFailedSearchAreToldInEnglish) {
             U("The file is damaged and cannot be read: The cell B1 of the sheet \"Sheet1\" refers to shared "
               "string number 5 (counting from 0), but the shared string table has only 2")))
             << message.toStdString();
-        ExpectEnglish(QStringLiteral("message"), message);
+        // The file's name is file data: "损坏" stays.
+        ExpectEnglish(QStringLiteral("message"), QString(message).remove(QString::fromStdString(damaged)));
     }
     {
         DialogScript script;
