@@ -43,8 +43,10 @@ bool TConfigCommands::OpenDatabase(const std::string& path) {
     } catch (const std::exception& e) {
         // A database that another program holds, or memory that ran out, is not a damaged one.
         ui_.StateChanged();
-        ui_.ShowMessage(FailureKind(e) == TFileErrorKind::DatabaseDamaged ? DatabaseDamagedMessage(path)
-                                                                          : FailureMessage(e));
+        if (FailureKind(e) == TFileErrorKind::DatabaseDamaged)
+            ui_.ShowMessage(DatabaseDamagedMessage(path));
+        else
+            ui_.ShowMessage(FailureMessageText(e));
         return false;
     }
 }

@@ -5,6 +5,8 @@
 
 #include "compare/stored_rows.h"
 #include "platform/codepage.h"
+#include "platform/file_error.h"
+#include "platform/message_text.h"
 #include "platform/ui_language.h"
 
 namespace pelsora {
@@ -25,8 +27,12 @@ inline constexpr const char* kReportDialogTitle = "导出差异报告";
 inline constexpr const char* kReportFilter = "网页文件|*.html|CSV文件|*.csv|JSON文件|*.json";
 inline constexpr const char* kMsgNoRun = "还没有比较结果，请先进行比较！";
 inline constexpr const char* kAskFindText = "查找内容：";
+// The text searched for is said as it was typed, in every language.
+inline TText NotFoundText(const std::string& text) {
+    return TText(TR_FORM("Engine", "窗格中找不到“%1”。"), {text});
+}
 inline std::string NotFoundMessage(const std::string& text) {
-    return "窗格中找不到“" + text + "”。";
+    return NotFoundText(text).Chinese();
 }
 // "另存为新配置" asks for the new configuration's name.
 inline constexpr const char* kAskConfigName = "新配置的名称：";
@@ -221,6 +227,11 @@ inline std::string ReportWrittenMessage(const std::string& file) {
 // "打开文件错误！" and the file name: a workbook that a pane could not open.
 inline std::string OpenFileFailedMessage(const std::string& file) {
     return kMsgOpenFileFailed + file;
+}
+// The same line, then why the file could not be opened: what a pane and pelsora-cli say of a failed
+// open.
+inline TText OpenFileFailedText(const std::string& file, const std::exception& error) {
+    return TText::Lines({TText(TR_FORM("Engine", "打开文件错误！%1"), {file}), OpenFailureReasonText(error)});
 }
 
 // The configuration database is missing ("系统文件Pelsora.con不存在！" at start-up) or is no database.

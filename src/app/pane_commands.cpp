@@ -260,7 +260,7 @@ void TPaneCommands::SayOpenFailed(const std::string& path, const std::exception_
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
         ui_.StateChanged();
-        ui_.ShowError(OpenFileFailedMessage(path) + "\n" + OpenFailureReason(e));
+        ui_.ShowError(OpenFileFailedText(path, e));
     }
 }
 

@@ -132,7 +132,7 @@ void TResultsCommands::FindText(Pane p, const std::string& text) {
         const TMarkFound found =
             FindDifferenceMark(CellsContaining(pane, Utf8ToUtf16(text)), sel.CurCol, sel.CurRow, true);
         if (found.Count == 0) {
-            ui_.ShowMessage(NotFoundMessage(text));
+            ui_.ShowMessage(NotFoundText(text));
             return;
         }
         pane.SetCurCell(found.Col, found.Row);

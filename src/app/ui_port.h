@@ -18,6 +18,10 @@ class UiPort {
     virtual void ShowMessage(const std::string& text) = 0;
     // A modal message box that reports a failure (an error icon where the window has icons).
     virtual void ShowError(const std::string& text) { ShowMessage(text); }
+    // The same for a message value: the window says its forms in its language and puts the parts in
+    // as they are. Without an override, in Chinese.
+    virtual void ShowMessage(const TText& text) { ShowMessage(text.Chinese()); }
+    virtual void ShowError(const TText& text) { ShowError(text.Chinese()); }
     // A modal question with one button per answer; returns the index of the chosen answer, or
     // cancelIndex when the box is closed without one. defaultIndex is the answer that Enter picks.
     // Where nobody can answer (the command-line tool) nothing is done: cancel.

@@ -112,6 +112,11 @@ void Workbench::CommandFailed(const std::string& message) {
     ui_.ShowMessage(message);
 }
 
+void Workbench::CommandFailed(const TText& message) {
+    ui_.StateChanged();
+    ui_.ShowMessage(message);
+}
+
 void Workbench::Compare() {
     Guard([&] {
         // A configuration of whole workbooks compares every sheet pair.

@@ -137,6 +137,7 @@ class Workbench {
     TSavedConfig CurrentConfigFields() const;
     void NameShownFiles();
     void CommandFailed(const std::string& message);
+    void CommandFailed(const TText& message);
     void RunPendingMessages();
     // Shows the rows that "只显示差异行" hid in both panes for a command that adds, deletes, copies or
     // saves rows, and lays the filters again when it ends, with the panes' marks then.
@@ -199,7 +200,7 @@ void Workbench::Guard(F&& f) {
         --guardDepth_;
     } catch (const std::exception& e) {
         --guardDepth_;
-        CommandFailed(FailureMessage(e));
+        CommandFailed(FailureMessageText(e));
     } catch (...) {
         --guardDepth_;
         CommandFailed("操作因未知错误而中止！");

@@ -30,8 +30,8 @@ namespace {
 // The name the open and save dialogs give the workbook files (translated in the window).
 constexpr const char* kWorkbookFilterName = "Excel文件";
 
-std::string NotAWorkbookMessage(const std::string& fileNameUtf8) {
-    return "文件不是 .xls 或 .xlsx 工作簿: \"" + fileNameUtf8 + "\"";
+TText NotAWorkbookMessage(const std::string& fileNameUtf8) {
+    return TText(TR_FORM("Engine", "文件不是 .xls 或 .xlsx 工作簿: \"%1\""), {fileNameUtf8});
 }
 
 // ".CSV" for "/a/b.CSV"; empty for a name without one.
@@ -153,8 +153,9 @@ struct TWorkbookFormat {
 void OpenXlsPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::vector<std::u16string>* names,
                  TPaneSource*) {
     if (IsEncryptedPackage(path))
-        throw EFileError("文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开: \"" + path + "\"",
-                         TFileErrorKind::Encrypted);
+        throw EFileError(
+            TR_FORM("Engine", "文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开: \"%1\""), {path},
+            TFileErrorKind::Encrypted);
     OpenSheetAsPane(grid, path, sheet, names);
 }
 
@@ -229,13 +230,13 @@ std::string SaveXlsxAll(const TSheetsToSave& sheets, const std::string& path, co
 void OpenTextPane(TDezeDataGrid& grid, const std::string& path, int sheet, std::vector<std::u16string>* names,
                   TPaneSource* source) {
     if (KindOfUnrecognisedFile(path) == TFileErrorKind::Empty)
-        throw EFileError("文件是空的 (0 字节): \"" + path + "\"", TFileErrorKind::Empty);
+        throw EFileError(TR_FORM("Engine", "文件是空的 (0 字节): \"%1\""), {path}, TFileErrorKind::Empty);
     if (names)
         *names = {BaseName(path)};
     if (sheet != 0)
-        throw EFileError("文本文件只有一个工作表 (Sheet 编号 0)，没有编号 " + std::to_string(sheet) +
-                             " 的工作表: \"" + path + "\"",
-                         TFileErrorKind::NoSuchSheet);
+        throw EFileError(
+            TR_FORM("Engine", "文本文件只有一个工作表 (Sheet 编号 0)，没有编号 %1 的工作表: \"%2\""),
+            {sheet, path}, TFileErrorKind::NoSuchSheet);
     ClearPane(grid);
     TCsvFormat format;
     try {
@@ -266,7 +267,7 @@ std::string SaveTextPane(const TDezeDataGrid& grid, const std::string& path, con
 
 std::string SaveTextAll(const TSheetsToSave& sheets, const std::string& path, const TPaneSource* source) {
     if (sheets.size() != 1)
-        throw EFileError("文本文件只能保存一个工作表，请另存为 .xlsx 或 .xls 文件",
+        throw EFileError(TR_FORM("Engine", "文本文件只能保存一个工作表，请另存为 .xlsx 或 .xls 文件"),
                          TFileErrorKind::TooLargeForFormat);
     SaveToCsv(*sheets.front().first, path, CsvFormatForSave(path, source));
     return {};
@@ -412,9 +413,8 @@ const TWorkbookFormat& FormatToSave(const std::string& fileNameUtf8) {
             return f;
     for (const TWorkbookFormat& f : kFormats)
         if (!f.SavePane && NamesFormat(f, fileNameUtf8, false))
-            throw EFileError("不能保存为 " + std::string(f.Name) + "，请另存为 .xlsx、.xls 或 CSV 文件: \"" +
-                                 fileNameUtf8 + "\"",
-                             TFileErrorKind::SaveFailed);
+            throw EFileError(TR_FORM("Engine", "不能保存为 %1，请另存为 .xlsx、.xls 或 CSV 文件: \"%2\""),
+                             {std::string(f.Name), fileNameUtf8}, TFileErrorKind::SaveFailed);
     return kXlsFormat;
 }
 
@@ -481,7 +481,8 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
     TFileProbe probe(fileNameUtf8);
     const TWorkbookFormat* format = FormatOfFile(probe);
     if (!format)
-        throw EFileError("无法读取文件: \"" + fileNameUtf8 + "\"", KindOfUnrecognisedFile(fileNameUtf8));
+        throw EFileError(TR_FORM("Engine", "无法读取文件: \"%1\""), {fileNameUtf8},
+                         KindOfUnrecognisedFile(fileNameUtf8));
     if (source)
         source->ReadOnlyFormat = !format->SavePane;
     format->OpenPane(grid, fileNameUtf8, sheetIndex, sheetNames, source);

@@ -346,6 +346,12 @@ class TCliUi : public UiPort {
         err_ << ReportLines(Said(text)) << '\n';
         ++Messages;
     }
+    void ShowMessage(const TText& text) override {
+        err_ << ReportLines(Said(text)) << '\n';
+        ++Messages;
+    }
+    using UiPort::ShowError;
+    void ShowError(const TText& text) override { ShowMessage(text); }
     // Nobody answers: the question is printed as a message and the command does not go on.
     int Ask(const std::string& text, const std::vector<std::string>&, int, int cancelIndex) override {
         ShowMessage(text);
@@ -406,7 +412,7 @@ void WriteFile(TCliUi& ui, const std::string& path, const std::string& text) {
     try {
         WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     } catch (const std::exception& e) {
-        ui.ShowMessage(FailureMessage(e));
+        ui.ShowMessage(FailureMessageText(e));
     }
 }
 
@@ -552,7 +558,7 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
         return 1;
     } catch (const std::exception& e) {
         // As the window's "比较整个工作簿" says it.
-        ui.ShowMessage(FailureMessage(e));
+        ui.ShowMessage(FailureMessageText(e));
         return 1;
     }
     const auto compared = Clock::now();
@@ -634,7 +640,7 @@ int RunOneSided(const CompareArguments& a, TCliUi& ui, std::ostream& out,
     try {
         sheets = OpenWorkbookSheets(file);
     } catch (const std::exception& e) {
-        ui.ShowMessage(OpenFileFailedMessage(file) + "\n" + OpenFailureReason(e));
+        ui.ShowMessage(OpenFileFailedText(file, e));
         return 1;
     }
     TDiffPrinter printer(out, UseColor(a));

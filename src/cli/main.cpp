@@ -144,14 +144,19 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+int Fail(const TText& message) {
+    std::fprintf(stderr, "%s\n", Said(message).c_str());
+    return 1;
+}
+
 // Opens the sheet as a pane does; a failure is told in the pane's words.
 bool Open(TDezeDataGrid& grid, const Arguments& a, std::vector<std::u16string>* sheetNames,
-          TPaneSource& source, std::string& error) {
+          TPaneSource& source, TText& error) {
     try {
         OpenWorkbookAsPane(grid, a.files[0], a.sheet, sheetNames, &source);
         return true;
     } catch (const std::exception& e) {
-        error = OpenFileFailedMessage(a.files[0]) + "\n" + OpenFailureReason(e);
+        error = OpenFileFailedText(a.files[0], e);
         return false;
     }
 }
@@ -163,7 +168,7 @@ int DumpText(const Arguments& a) {
     try {
         sheets = OpenWorkbookSheets(a.files[0]);
     } catch (const std::exception& e) {
-        return Fail(OpenFileFailedMessage(a.files[0]) + "\n" + OpenFailureReason(e));
+        return Fail(OpenFileFailedText(a.files[0], e));
     }
     for (const TWorkbookSheet& sheet : sheets) {
         std::cout << '[' << Utf16ToUtf8(sheet.Name) << "]\n";
@@ -179,7 +184,7 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
         return DumpText(a);
     std::vector<std::u16string> names;
     TPaneSource source;
-    std::string error;
+    TText error;
     if (!Open(grid, a, a.command == "info" ? &names : nullptr, source, error))
         return Fail(error);
 
@@ -208,7 +213,7 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
         if (!leftOut.empty())
             std::fprintf(stderr, "%s\n", Said(leftOut).c_str());
     } catch (const std::exception& e) {
-        return Fail(FailureMessage(e));
+        return Fail(FailureMessageText(e));
     }
     return 0;
 }
@@ -220,7 +225,8 @@ int main(int argc, char** argv) {
 #ifdef PELSORA_TEXTS
     // The messages and the lines of counts speak the desktop's language, as the window does.
     if (pelsora::InstallProgramLanguage(argc, argv))
-        pelsora::SetMessageLanguage(pelsora::SaidInProgramLanguage, pelsora::SaidCountInProgramLanguage);
+        pelsora::SetMessageLanguage(pelsora::SaidInProgramLanguage, pelsora::SaidCountInProgramLanguage,
+                                    pelsora::SaidFormInProgramLanguage);
 #endif
     if (argc >= 2 && std::string(argv[1]) == "diff")
         return pelsora::RunDiffCli(std::vector<std::string>(argv + 2, argv + argc),

@@ -6,6 +6,7 @@ namespace {
 struct TLanguage {
     TSayText Text;
     TSayCount Count;
+    TFormTranslation Form;
 };
 
 TLanguage& Language() {
@@ -15,8 +16,12 @@ TLanguage& Language() {
 
 }  // namespace
 
-void SetMessageLanguage(TSayText text, TSayCount count) {
-    Language() = {std::move(text), std::move(count)};
+void SetMessageLanguage(TSayText text, TSayCount count, TFormTranslation form) {
+    Language() = {std::move(text), std::move(count), std::move(form)};
+}
+
+std::string Said(const TText& text) {
+    return text.Said(Language().Form);
 }
 
 std::string Said(const std::string& text) {

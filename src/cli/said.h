@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/message_text.h"
+
 namespace pelsora {
 
 // pelsora-cli's words in the desktop's language. They are composed in Chinese, as the window's are; a
@@ -12,11 +14,15 @@ using TSayText = std::function<std::string(const std::string& text)>;
 // of %n as plain digits.
 using TSayCount = std::function<std::string(const std::string& form, int n)>;
 
-void SetMessageLanguage(TSayText text, TSayCount count);
+// form: the translation of the forms of message values (TText), the same as the window's.
+void SetMessageLanguage(TSayText text, TSayCount count, TFormTranslation form = nullptr);
 
 // text as the translation set says it, or as given.
 std::string Said(const std::string& text);
 // form (holding "%n") for n things, as the translation set says it, or with n in place of %n.
 std::string SaidCount(const std::string& form, int n);
+// A message value: its forms as the translation set says them, its parts put in as they are; without a
+// translation, in Chinese.
+std::string Said(const TText& text);
 
 }  // namespace pelsora

@@ -934,7 +934,8 @@ bool WriteReportToFd(const TRunRecord& record, TReportFormat format, int fd, con
 void WriteReport(const TRunRecord& record, const std::string& path, const TReportHeading* heading) {
     const std::optional<TReportFormat> format = ReportFormatOf(path);
     if (!format)
-        throw EFileError("差异报告只能保存为 .html、.csv 或 .json 文件", TFileErrorKind::SaveFailed);
+        throw EFileError(TR_FORM("Engine", "差异报告只能保存为 .html、.csv 或 .json 文件"),
+                         TFileErrorKind::SaveFailed);
     WriteFileAtomically(path, [&](int fd, const std::string&) {
         int error = 0;
         TReportOut out([&](std::string_view piece) {
@@ -1152,7 +1153,8 @@ bool WriteWorkbookReportToFd(const TWorkbookReport& report, TReportFormat format
 void WriteWorkbookReport(const TWorkbookReport& report, const std::string& path) {
     const std::optional<TReportFormat> format = ReportFormatOf(path);
     if (!format)
-        throw EFileError("差异报告只能保存为 .html、.csv 或 .json 文件", TFileErrorKind::NotAWorkbook);
+        throw EFileError(TR_FORM("Engine", "差异报告只能保存为 .html、.csv 或 .json 文件"),
+                         TFileErrorKind::NotAWorkbook);
     WriteFileAtomically(path, [&](int fd, const std::string&) {
         int error = 0;
         TReportOut out([&](std::string_view piece) {

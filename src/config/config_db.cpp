@@ -130,8 +130,7 @@ TFileErrorKind DatabaseErrorKind(int sqliteCode) {
 }
 
 EFileError DatabaseError(const std::string& sqliteMessage, int sqliteCode) {
-    return EFileError(sqliteMessage + " (SQLite " + std::to_string(sqliteCode) + ")",
-                      DatabaseErrorKind(sqliteCode));
+    return EFileError(TText("%1 (SQLite %2)", {sqliteMessage, sqliteCode}), DatabaseErrorKind(sqliteCode));
 }
 
 std::string ToStored(const std::string& utf8) {
@@ -188,8 +187,8 @@ void ConfigDatabase::SaveConfig(const std::string& id, const ConfigRecord& r) {
     // Stored files rely on CP936, so the storage stays; a path it cannot hold is refused instead.
     for (const std::string* path : {&r.bjwj, &r.dzwj})
         if (FromStored(ToStored(*path)) != *path)
-            throw EFileError("文件路径“" + *path + "”含有无法以GBK编码保存的字符，请使用其他路径",
-                             TFileErrorKind::SaveFailed);
+            throw EFileError(TR_FORM("Engine", "文件路径“%1”含有无法以GBK编码保存的字符，请使用其他路径"),
+                             {*path}, TFileErrorKind::SaveFailed);
     const std::string storedId = ToStored(id);
     Guarded([&] {
         SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);

@@ -61,9 +61,9 @@ std::string NextId(ConfigDatabase& db, const std::string& counterName, const Clo
             if (!newDay) {
                 std::optional<int64_t> value = ParseWholeNumber(counter);
                 if (!value || *value == INT64_MAX)
-                    throw EFileError("配置ID计数器" + counterName + "的当前值“" + counter +
-                                         "”不是有效的整数，无法生成新的ID！",
-                                     TFileErrorKind::DatabaseDamaged);
+                    throw EFileError(
+                        TR_FORM("Engine", "配置ID计数器%1的当前值“%2”不是有效的整数，无法生成新的ID！"),
+                        {counterName, counter}, TFileErrorKind::DatabaseDamaged);
                 next = *value + 1;
             }
             number = Pad(width, next);

@@ -27,17 +27,14 @@
 namespace pelsora {
 namespace {
 
-std::string Quoted(const std::string& fileNameUtf8) {
-    return ": \"" + fileNameUtf8 + "\"";
-}
-
 std::string ReadWholeFile(const std::string& fileNameUtf8) {
     const int fd = ::open(fileNameUtf8.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd >= 0)
             ::close(fd);
-        throw EFileError("无法读取文件" + Quoted(fileNameUtf8), KindOfUnrecognisedFile(fileNameUtf8));
+        throw EFileError(TR_FORM("Engine", "无法读取文件: \"%1\""), {fileNameUtf8},
+                         KindOfUnrecognisedFile(fileNameUtf8));
     }
     std::string bytes;
     bytes.resize(static_cast<size_t>(info.st_size));
@@ -50,7 +47,8 @@ std::string ReadWholeFile(const std::string& fileNameUtf8) {
             continue;
         if (n < 0) {
             ::close(fd);
-            throw EFileError("无法读取文件" + Quoted(fileNameUtf8), TFileErrorKind::Damaged);
+            throw EFileError(TR_FORM("Engine", "无法读取文件: \"%1\""), {fileNameUtf8},
+                             TFileErrorKind::Damaged);
         }
         if (n == 0)
             break;
@@ -126,11 +124,14 @@ TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, std::opt
     std::optional<TDecodedText> decoded = DecodeCsvBytes(bytes, &failure);
     if (!decoded) {
         if (failure == TDecodeFailure::Binary)
-            throw EFileError("文件不是文本文件 (含有二进制数据)，无法作为 CSV 打开" + Quoted(fileNameUtf8),
-                             TFileErrorKind::NotText);
-        throw EFileError("文件的编码无法识别 (不是有效的 UTF-8、UTF-16 或 GB18030 文本)，无法作为 CSV 打开" +
-                             Quoted(fileNameUtf8),
-                         TFileErrorKind::NotText);
+            throw EFileError(
+                TR_FORM("Engine", "文件不是文本文件 (含有二进制数据)，无法作为 CSV 打开: \"%1\""),
+                {fileNameUtf8}, TFileErrorKind::NotText);
+        throw EFileError(
+            TR_FORM(
+                "Engine",
+                "文件的编码无法识别 (不是有效的 UTF-8、UTF-16 或 GB18030 文本)，无法作为 CSV 打开: \"%1\""),
+            {fileNameUtf8}, TFileErrorKind::NotText);
     }
     const std::u16string& text = decoded->Text;
     TCsvFormat format;
@@ -150,20 +151,17 @@ TCsvFormat ReadCsvIntoGrid(TDezeDataGrid& grid, std::string_view bytes, std::opt
         records = f.Row + 1;
         fields = std::max(fields, f.Col + 1);
         if (records > kMaxGridRows - top + 1)
-            throw EFileError("文件超过 " + std::to_string(kMaxGridRows - top + 1) + " 行，超出表格的范围" +
-                                 Quoted(fileNameUtf8),
-                             TFileErrorKind::TooLarge);
+            throw EFileError(TR_FORM("Engine", "文件超过 %1 行，超出表格的范围: \"%2\""),
+                             {kMaxGridRows - top + 1, fileNameUtf8}, TFileErrorKind::TooLarge);
         if (fields > kMaxGridCols - left + 1)
-            throw EFileError("文件第 " + std::to_string(records) + " 行超过 " +
-                                 std::to_string(kMaxGridCols - left + 1) + " 列，超出表格的范围" +
-                                 Quoted(fileNameUtf8),
-                             TFileErrorKind::TooLarge);
+            throw EFileError(TR_FORM("Engine", "文件第 %1 行超过 %2 列，超出表格的范围: \"%3\""),
+                             {records, kMaxGridCols - left + 1, fileNameUtf8}, TFileErrorKind::TooLarge);
         if (f.Text.size() > kMaxCsvFieldLength)
-            throw EFileError("文件第 " + std::to_string(records) + " 行第 " + std::to_string(f.Col + 1) +
-                                 " 列的字段有 " + std::to_string(f.Text.size()) +
-                                 " 个字符，超过单元格的上限 " + std::to_string(kMaxCsvFieldLength) +
-                                 " 个字符" + Quoted(fileNameUtf8),
-                             TFileErrorKind::TooLarge);
+            throw EFileError(
+                TR_FORM("Engine",
+                        "文件第 %1 行第 %2 列的字段有 %3 个字符，超过单元格的上限 %4 个字符: \"%5\""),
+                {records, f.Col + 1, f.Text.size(), kMaxCsvFieldLength, fileNameUtf8},
+                TFileErrorKind::TooLarge);
         if (f.Text.empty())
             continue;
         TZcCell& cell = grid.EnsureCell(left + f.Col, top + f.Row);
@@ -294,7 +292,7 @@ void WriteCsv(const TDezeDataGrid& grid, const TCsvFormat& format, TCsvNumbers n
                                                  rowStarts.begin() - 1);
             throw UnencodableCharacter(
                 piece, at, format.Encoding,
-                "第 " + std::to_string(firstRow + static_cast<int>(r) - top + 1) + " 行的");
+                TText(TR_FORM("Engine", "第 %1 行的"), {firstRow + static_cast<int>(r) - top + 1}));
         }
     };
     int firstRow = top;

@@ -222,7 +222,7 @@ bool EncodeCsvBody(std::u16string_view text, TCsvEncoding encoding, std::string&
 }
 
 EFileError UnencodableCharacter(std::u16string_view text, size_t at, TCsvEncoding encoding,
-                                const std::string& where) {
+                                const TText& where) {
     const size_t length = at + 1 < text.size() && text[at] >= 0xD800 && text[at] < 0xDC00 ? 2 : 1;
     const std::u16string_view character = text.substr(at, length);
     char32_t code = character.empty() ? 0 : character[0];
@@ -230,17 +230,19 @@ EFileError UnencodableCharacter(std::u16string_view text, size_t at, TCsvEncodin
         code = 0x10000 + ((code - 0xD800) << 10) + (character[1] - 0xDC00);
     char hex[16];
     std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
-    return EFileError(where + "字符“" + Utf16ToUtf8(character) + "” (" + hex + ") 无法用 " +
-                          CsvEncodingName(encoding) +
-                          " 编码保存；请另存为 .xlsx，或另存为其他扩展名的文本文件 (UTF-8 编码)",
-                      TFileErrorKind::Unencodable);
+    return EFileError(
+        TR_FORM(
+            "Engine",
+            "%1字符“%2” (%3) 无法用 %4 编码保存；请另存为 .xlsx，或另存为其他扩展名的文本文件 (UTF-8 编码)"),
+        {where, Utf16ToUtf8(character), std::string(hex), CsvEncodingName(encoding)},
+        TFileErrorKind::Unencodable);
 }
 
 std::string EncodeCsvText(std::u16string_view text, TCsvEncoding encoding) {
     std::string out(CsvBom(encoding));
     size_t failedAt = 0;
     if (!EncodeCsvBody(text, encoding, out, &failedAt))
-        throw UnencodableCharacter(text, failedAt, encoding, "");
+        throw UnencodableCharacter(text, failedAt, encoding, TText());
     return out;
 }
 

@@ -40,7 +40,7 @@ std::string EncodeCsvText(std::u16string_view text, TCsvEncoding encoding);
 // The error of a save whose encoding cannot hold text[at]: names the character and its code point,
 // after where ("第 3 行的").
 EFileError UnencodableCharacter(std::u16string_view text, size_t at, TCsvEncoding encoding,
-                                const std::string& where);
+                                const TText& where);
 
 // The byte order mark an encoding is written with; empty for UTF-8 without one and GB18030.
 std::string_view CsvBom(TCsvEncoding encoding);

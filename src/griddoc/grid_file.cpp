@@ -17,8 +17,8 @@
 namespace pelsora {
 namespace {
 
-std::string OpenMessage(const std::string& path) {
-    return "无法打开文件 \"" + path + "\"";
+TText OpenMessage(const std::string& path) {
+    return TText(TR_FORM("Engine", "无法打开文件 \"%1\""), {path});
 }
 
 // An output buffer over a file descriptor; a failed write makes the stream bad.
@@ -83,7 +83,7 @@ void TZcGridFile::SaveToStream(std::ostream& out) const {
     Workbook.SaveToStream(out);
     out.flush();
     if (!out.good())
-        throw EFileError("写入文件失败", TFileErrorKind::SaveFailed);
+        throw EFileError(TR_FORM("Engine", "写入文件失败"), TFileErrorKind::SaveFailed);
 }
 
 void TZcGridFile::SaveToFile(const std::string& pathUtf8) const {

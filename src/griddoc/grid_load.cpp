@@ -18,22 +18,21 @@ bool InGrid(uint32_t col, uint32_t row) {
     return col < static_cast<uint32_t>(kZcMaxGridCols) && row < static_cast<uint32_t>(kZcMaxGridRows);
 }
 
-const char16_t* KindName(TZcCellType kind) {
+const char* KindName(TZcCellType kind) {
     switch (kind) {
         case cellCheckBox:
-            return u"复选框";
+            return TR_FORM("Engine", "复选框");
         case cellRadioBox:
-            return u"单选框";
+            return TR_FORM("Engine", "单选框");
         default:
-            return u"组合框";
+            return TR_FORM("Engine", "组合框");
     }
 }
 
 // The grid refuses data for a cell of another kind.
 void RequireKind(TDezeDataGrid& grid, uint32_t col, uint32_t row, TZcCellType kind) {
     if (grid.Cells(static_cast<int>(col), static_cast<int>(row)).CellType() != kind)
-        throw EFileError("单元格 (" + std::to_string(col) + "," + std::to_string(row) + ") 不是" +
-                             Utf16ToUtf8(KindName(kind)) + "单元格",
+        throw EFileError(TR_FORM("Engine", "单元格 (%1,%2) 不是%3单元格"), {col, row, TText(KindName(kind))},
                          TFileErrorKind::Damaged);
 }
 
@@ -328,7 +327,7 @@ void TZcGridFile::ApplyToGrid(TDezeDataGrid& grid) const {
     for (const auto& record : sheet.RadioBoxData) {
         if (TZcCellExtra* extra = dataCell(*record, cellRadioBox)) {
             if (record->ButtonColumns() < 1)
-                throw EFileError("单选框的列数无效", TFileErrorKind::Damaged);
+                throw EFileError(TR_FORM("Engine", "单选框的列数无效"), TFileErrorKind::Damaged);
             extra->ButtonColumns = record->ButtonColumns();
             extra->Items = record->Items();
         }

@@ -9,7 +9,7 @@
 
 namespace pelsora {
 
-const char* const kZcMsgStreamRead = "流读取错误";
+const char* const kZcMsgStreamRead = TR_FORM("Engine", "流读取错误");
 
 TZcBody& TZcBody::operator=(const TZcBody& other) {
     if (this != &other) {

@@ -59,7 +59,7 @@ void WriteAll(std::ostream& out, const void* from, size_t count) {
 
 TZcRecordPtr CreateZcRecord(uint16_t id, uint32_t length) {
     if (length < 4 && StartsWithRowAndColumn(id))
-        throw EFileError(InvalidRecordMessage(id), TFileErrorKind::Damaged);
+        throw EFileError(InvalidRecordText(id), TFileErrorKind::Damaged);
     switch (id) {
         case kZcInteger:
             return std::make_unique<TZcIntegerRecord>();

@@ -355,18 +355,18 @@ void TOdsContentHandler::EndRow() {
 }
 
 void TOdsContentHandler::Beyond() const {
-    throw EFileError("工作表 \"" + Utf16ToUtf8(names_.back()) + "\" 的单元格超出范围 (最多 " +
-                         std::to_string(kXlsxMaxRows) + " 行, " + std::to_string(kXlsxMaxCols) + " 列): \"" +
-                         documentName_ + "\"",
+    throw EFileError(TR_FORM("Engine", "工作表 \"%1\" 的单元格超出范围 (最多 %2 行, %3 列): \"%4\""),
+                     {Utf16ToUtf8(names_.back()), kXlsxMaxRows, kXlsxMaxCols, documentName_},
                      TFileErrorKind::TooLarge);
 }
 
 void TOdsContentHandler::Spend(uint64_t cells) {
     if (cells > budget_)
         throw EFileError(
-            "表格中重复的行或单元格展开后过多 (文件很小却要求数千万个单元格)，为保护程序未打开: \"" +
-                documentName_ + "\"",
-            TFileErrorKind::Hostile);
+            TR_FORM(
+                "Engine",
+                "表格中重复的行或单元格展开后过多 (文件很小却要求数千万个单元格)，为保护程序未打开: \"%1\""),
+            {documentName_}, TFileErrorKind::Hostile);
     budget_ -= cells;
 }
 

@@ -28,7 +28,7 @@ void LoadFromOds(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheet
     if (sheetNames)
         *sheetNames = names;
     if (sheetIndex < 0 || static_cast<size_t>(sheetIndex) >= names.size())
-        throw EFileError("工作表索引越界 (" + std::to_string(sheetIndex) + ")", TFileErrorKind::NoSuchSheet);
+        throw EFileError(TR_FORM("Engine", "工作表索引越界 (%1)"), {sheetIndex}, TFileErrorKind::NoSuchSheet);
     grid.SetDate1904(date1904);
 }
 

@@ -17,8 +17,8 @@ constexpr std::string_view kOdsMediaType = "application/vnd.oasis.opendocument.s
 constexpr uint64_t kCellBudgetBase = 4ull << 20;
 constexpr uint64_t kCellBudgetPerByte = 64;
 
-std::string NotOds(const std::string& name) {
-    return "文件不是 OpenDocument 电子表格 (.ods/.fods): \"" + name + "\"";
+TText NotOds(const std::string& name) {
+    return TText(TR_FORM("Engine", "文件不是 OpenDocument 电子表格 (.ods/.fods): \"%1\""), {name});
 }
 
 bool IsZip(std::span<const uint8_t> b) {
@@ -48,7 +48,8 @@ TOdsReader::TOdsReader(const std::string& pathUtf8) : path_(pathUtf8) {
             size_ = static_cast<uint64_t>(std::max(0L, std::ftell(f)));
         std::fclose(f);
     } else {
-        throw EFileError("无法读取文件: \"" + pathUtf8 + "\"", KindOfUnrecognisedFile(pathUtf8));
+        throw EFileError(TR_FORM("Engine", "无法读取文件: \"%1\""), {pathUtf8},
+                         KindOfUnrecognisedFile(pathUtf8));
     }
     Check();
 }
@@ -72,8 +73,8 @@ void TOdsReader::Check() {
     const std::optional<std::string> manifest = package_->ReadPartHead("META-INF/manifest.xml", 1 << 20);
     if (manifest && manifest->find("encryption-data") != std::string::npos)
         throw EFileError(
-            "文件已加密 (设有打开密码)，请先在 LibreOffice 中取消密码后再打开: \"" + path_ + "\"",
-            TFileErrorKind::Encrypted);
+            TR_FORM("Engine", "文件已加密 (设有打开密码)，请先在 LibreOffice 中取消密码后再打开: \"%1\""),
+            {path_}, TFileErrorKind::Encrypted);
 }
 
 uint64_t TOdsReader::CellBudget() const {
@@ -95,13 +96,13 @@ void TOdsReader::ReadFlat(TXmlHandler& handler) {
     }
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path_.c_str(), "rb"), &std::fclose);
     if (!f)
-        throw EFileError("无法读取文件: \"" + path_ + "\"", KindOfUnrecognisedFile(path_));
+        throw EFileError(TR_FORM("Engine", "无法读取文件: \"%1\""), {path_}, KindOfUnrecognisedFile(path_));
     std::string buffer(1 << 20, '\0');
     for (;;) {
         const size_t n = std::fread(buffer.data(), 1, buffer.size(), f.get());
         const bool last = n < buffer.size();
         if (last && std::ferror(f.get()))
-            throw EFileError("读取文件时出错: \"" + path_ + "\"", TFileErrorKind::Damaged);
+            throw EFileError(TR_FORM("Engine", "读取文件时出错: \"%1\""), {path_}, TFileErrorKind::Damaged);
         feed(std::string_view(buffer.data(), n), last);
         if (last)
             break;
@@ -115,7 +116,7 @@ void TOdsReader::Read(const TOdsSheetGrid& sheet, std::vector<std::u16string>& s
         // Common styles (and the data styles they name) are in styles.xml, the cells' own in content.xml.
         package_->ParsePart("styles.xml", handler);
         if (!package_->ParsePart("content.xml", handler))
-            throw EFileError("OpenDocument 电子表格缺少 content.xml 部件: \"" + path_ + "\"",
+            throw EFileError(TR_FORM("Engine", "OpenDocument 电子表格缺少 content.xml 部件: \"%1\""), {path_},
                              TFileErrorKind::Damaged);
     } else {
         std::string_view head(reinterpret_cast<const char*>(bytes_.data()),

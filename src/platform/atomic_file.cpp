@@ -52,10 +52,10 @@ mode_t ModeFor(const std::string& target) {
 }  // namespace
 
 EFileError SaveFailure(const std::string& path, const std::string& reason) {
-    std::string message = "保存文件失败: \"" + path + "\"";
-    if (!reason.empty())
-        message += " (" + reason + ")";
-    return EFileError(message, TFileErrorKind::SaveFailed);
+    if (reason.empty())
+        return EFileError(TR_FORM("Engine", "保存文件失败: \"%1\""), {path}, TFileErrorKind::SaveFailed);
+    return EFileError(TR_FORM("Engine", "保存文件失败: \"%1\" (%2)"), {path, reason},
+                      TFileErrorKind::SaveFailed);
 }
 
 int WriteAllToFd(int fd, const void* data, size_t size) {

@@ -33,39 +33,50 @@ struct TKindText {
 
 // In the order of the kinds.
 constexpr TKindText kKindTexts[] = {
-    {TFileErrorKind::Damaged, "文件已损坏，无法读取：", TForm::WordsThenMessage, true},
-    {TFileErrorKind::Missing, "文件不存在。", TForm::Words, true},
-    {TFileErrorKind::NotAFile, "这是一个文件夹，不是文件。", TForm::Words, true},
-    {TFileErrorKind::NoPermission, "没有读取这个文件的权限。", TForm::Words, true},
-    {TFileErrorKind::Empty, "文件是空的，不是工作簿。", TForm::Words, true},
-    {TFileErrorKind::NotAWorkbook, "这个文件不是 Excel 工作簿。", TForm::Words, true},
+    {TFileErrorKind::Damaged, TR_FORM("Engine", "文件已损坏，无法读取："), TForm::WordsThenMessage, true},
+    {TFileErrorKind::Missing, TR_FORM("Engine", "文件不存在。"), TForm::Words, true},
+    {TFileErrorKind::NotAFile, TR_FORM("Engine", "这是一个文件夹，不是文件。"), TForm::Words, true},
+    {TFileErrorKind::NoPermission, TR_FORM("Engine", "没有读取这个文件的权限。"), TForm::Words, true},
+    {TFileErrorKind::Empty, TR_FORM("Engine", "文件是空的，不是工作簿。"), TForm::Words, true},
+    {TFileErrorKind::NotAWorkbook, TR_FORM("Engine", "这个文件不是 Excel 工作簿。"), TForm::Words, true},
     {TFileErrorKind::OldFormat,
-     "这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel 另存为其中一种"
-     "格式：",
+     TR_FORM("Engine",
+             "这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel "
+             "另存为其中一种"
+             "格式："),
      TForm::WordsThenMessage, true},
-    {TFileErrorKind::NoSuchSheet, "工作簿中没有这个 Sheet 编号的工作表。", TForm::Words, true},
-    {TFileErrorKind::Encrypted, "文件已加密（设有打开密码），请先在 Excel 中取消密码后再打开。", TForm::Words,
+    {TFileErrorKind::NoSuchSheet, TR_FORM("Engine", "工作簿中没有这个 Sheet 编号的工作表。"), TForm::Words,
      true},
-    {TFileErrorKind::Hostile, "文件超出了程序的安全限制，拒绝读取：", TForm::WordsThenMessage, true},
-    {TFileErrorKind::NotText, "这个文件不是能读取的文本文件：", TForm::WordsThenMessage, true},
-    {TFileErrorKind::TooLarge, "文件超出了表格的范围：", TForm::WordsThenMessage, true},
-    {TFileErrorKind::OutOfMemory, "内存不足，操作未完成！请关闭其他程序后再试。", TForm::Words, false},
-    {TFileErrorKind::SaveFailed, "保存文件失败", TForm::Message, false},
-    {TFileErrorKind::TooLargeForFormat, "表格超出了所存文件格式的范围：", TForm::WordsThenMessage, false},
+    {TFileErrorKind::Encrypted,
+     TR_FORM("Engine", "文件已加密（设有打开密码），请先在 Excel 中取消密码后再打开。"), TForm::Words, true},
+    {TFileErrorKind::Hostile, TR_FORM("Engine", "文件超出了程序的安全限制，拒绝读取："),
+     TForm::WordsThenMessage, true},
+    {TFileErrorKind::NotText, TR_FORM("Engine", "这个文件不是能读取的文本文件："), TForm::WordsThenMessage,
+     true},
+    {TFileErrorKind::TooLarge, TR_FORM("Engine", "文件超出了表格的范围："), TForm::WordsThenMessage, true},
+    {TFileErrorKind::OutOfMemory, TR_FORM("Engine", "内存不足，操作未完成！请关闭其他程序后再试。"),
+     TForm::Words, false},
+    {TFileErrorKind::SaveFailed, TR_FORM("Engine", "保存文件失败"), TForm::Message, false},
+    {TFileErrorKind::TooLargeForFormat, TR_FORM("Engine", "表格超出了所存文件格式的范围："),
+     TForm::WordsThenMessage, false},
     // The message is SQLite's own, with its error code.
-    {TFileErrorKind::DatabaseBusy, "配置数据库正被其他程序使用，请稍后再试：", TForm::WordsThenMessage,
-     false},
-    {TFileErrorKind::DatabaseReadOnly, "配置数据库是只读的，无法写入：", TForm::WordsThenMessage, false},
-    {TFileErrorKind::DatabaseDamaged, "配置数据库已损坏或不是配置数据库：", TForm::WordsThenMessage, false},
-    {TFileErrorKind::Unencodable, "文件所选的编码写不下表格中的一个字符，没有保存：", TForm::WordsThenMessage,
-     false},
+    {TFileErrorKind::DatabaseBusy, TR_FORM("Engine", "配置数据库正被其他程序使用，请稍后再试："),
+     TForm::WordsThenMessage, false},
+    {TFileErrorKind::DatabaseReadOnly, TR_FORM("Engine", "配置数据库是只读的，无法写入："),
+     TForm::WordsThenMessage, false},
+    {TFileErrorKind::DatabaseDamaged, TR_FORM("Engine", "配置数据库已损坏或不是配置数据库："),
+     TForm::WordsThenMessage, false},
+    {TFileErrorKind::Unencodable, TR_FORM("Engine", "文件所选的编码写不下表格中的一个字符，没有保存："),
+     TForm::WordsThenMessage, false},
     {TFileErrorKind::OpenDocument,
-     "这是 OpenDocument 电子表格 (.ods)，不能直接打开；请先用 LibreOffice Calc 或 Excel 打开它，另存为 .xlsx "
-     "工作簿后再打开。",
+     TR_FORM("Engine",
+             "这是 OpenDocument 电子表格 (.ods)，不能直接打开；请先用 LibreOffice Calc 或 Excel "
+             "打开它，另存为 .xlsx "
+             "工作簿后再打开。"),
      TForm::Words, true},
-    {TFileErrorKind::DatabaseNotOpen, "配置数据库没有打开！", TForm::Words, false},
+    {TFileErrorKind::DatabaseNotOpen, TR_FORM("Engine", "配置数据库没有打开！"), TForm::Words, false},
     // The cause is the program's: the exception's own text (often English, of a library) goes to the log.
-    {TFileErrorKind::Internal, "程序内部错误", TForm::Words, false},
+    {TFileErrorKind::Internal, TR_FORM("Engine", "程序内部错误"), TForm::Words, false},
 };
 static_assert(std::size(kKindTexts) == static_cast<size_t>(TFileErrorKind::Count));
 
@@ -100,20 +111,23 @@ const char* FileErrorText(TFileErrorKind kind) {
     return e ? e->Text : nullptr;
 }
 
-std::string FileErrorReason(const EFileError& error) {
+TText FileErrorReasonText(const EFileError& error) {
     const TKindText* e = Entry(error.Kind());
-    const std::string message = error.what();
     if (!e)
-        return message;
+        return error.Text();
     switch (e->Form) {
         case TForm::Words:
-            return e->Text;
+            return TText(e->Text);
         case TForm::WordsThenMessage:
-            return e->Text + message;
+            return TText::Joined({TText(e->Text), error.Text()});
         case TForm::Message:
-            return message.empty() ? std::string(e->Text) : message;
+            return error.Text().Empty() ? TText(e->Text) : error.Text();
     }
-    return message;
+    return error.Text();
+}
+
+std::string FileErrorReason(const EFileError& error) {
+    return FileErrorReasonText(error).Chinese();
 }
 
 TFileErrorKind FailureKind(const std::exception& error) {
@@ -130,18 +144,29 @@ TFileErrorKind FailureKind(const std::exception& error) {
     return TFileErrorKind::Internal;
 }
 
-std::string OpenFailureReason(const std::exception& error) {
+TText OpenFailureReasonText(const std::exception& error) {
     if (const auto* fileError = dynamic_cast<const EFileError*>(&error))
-        return FileErrorReason(*fileError);
+        return FileErrorReasonText(*fileError);
     LogInternalFailure(error);
-    return FileErrorReason(EFileError(error.what(), FailureKind(error)));
+    return FileErrorReasonText(EFileError(std::string(error.what()), FailureKind(error)));
+}
+
+std::string OpenFailureReason(const std::exception& error) {
+    return OpenFailureReasonText(error).Chinese();
+}
+
+TText FailureMessageText(const std::exception& error) {
+    // Outside the open of a pane nothing names the file but the reader's own message.
+    if (KindNamesItsFile(FailureKind(error))) {
+        if (const auto* fileError = dynamic_cast<const EFileError*>(&error))
+            return fileError->Text();
+        return TText(error.what());
+    }
+    return OpenFailureReasonText(error);
 }
 
 std::string FailureMessage(const std::exception& error) {
-    // Outside the open of a pane nothing names the file but the reader's own message.
-    if (KindNamesItsFile(FailureKind(error)))
-        return error.what();
-    return OpenFailureReason(error);
+    return FailureMessageText(error).Chinese();
 }
 
 std::string InternalFailureDetail(const std::exception& error) {

@@ -1,7 +1,10 @@
 #pragma once
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "platform/message_text.h"
 
 namespace pelsora {
 
@@ -34,14 +37,25 @@ enum class TFileErrorKind {
     Count
 };
 
-// The one error type of the file layers. what() is the reader's or writer's message (UTF-8); Kind()
-// says what kind of failure it is, for whoever tells failures apart. Every throw names its kind.
+// The one error type of the file layers. Text() is the reader's or writer's message, a form and its
+// parts that the window and pelsora-cli say in their language; what() is that message in Chinese (UTF-8),
+// for logs. Kind() says what kind of failure it is, for whoever tells failures apart. Every throw names
+// its kind.
 class EFileError : public std::runtime_error {
   public:
-    EFileError(const std::string& message, TFileErrorKind kind) : std::runtime_error(message), kind_(kind) {}
+    EFileError(const TText& text, TFileErrorKind kind)
+        : std::runtime_error(text.Chinese()), text_(std::make_shared<const TText>(text)), kind_(kind) {}
+    // A form (a literal marked with TR_FORM) and its parts.
+    EFileError(const char* form, std::initializer_list<TTextPart> parts, TFileErrorKind kind)
+        : EFileError(TText(form, parts), kind) {}
+    EFileError(const char* form, TFileErrorKind kind) : EFileError(TText(form), kind) {}
+    // A message composed whole: a translation knows it whole or not at all.
+    EFileError(const std::string& message, TFileErrorKind kind) : EFileError(TText(message.c_str()), kind) {}
     TFileErrorKind Kind() const { return kind_; }
+    const TText& Text() const { return *text_; }
 
   private:
+    std::shared_ptr<const TText> text_;  // shared: an exception is copied without throwing
     TFileErrorKind kind_;
 };
 
@@ -52,6 +66,8 @@ const char* FileErrorText(TFileErrorKind kind);
 // Why a file could not be opened, for the person: the kind's words, followed by the reader's own
 // message where the kind needs it (a damaged, hostile or unsupported file). A kind whose message is
 // worded in full where it is thrown (a failed save names the file and the cause) gives that message.
+// FileErrorReason is the text in Chinese.
+TText FileErrorReasonText(const EFileError& error);
 std::string FileErrorReason(const EFileError& error);
 
 // The kind of any failure met while a file is read or written: an EFileError's own kind, out of memory
@@ -66,12 +82,14 @@ bool KindNamesItsFile(TFileErrorKind kind);
 // Why a file could not be opened, for any failure: FileErrorReason, the out-of-memory words for
 // std::bad_alloc, else the internal words alone. The window and the command-line tool both put it after
 // "打开文件错误！" and the path.
+TText OpenFailureReasonText(const std::exception& error);
 std::string OpenFailureReason(const std::exception& error);
 
 // What a command that failed says (a save, a configuration, the settings file): a kind that names its
 // file keeps the message of its throw; every other kind is told by FileErrorReason, std::bad_alloc by
 // the out-of-memory words and any other exception by the internal words. The window's message box and
 // the command-line tool's standard error both show it.
+TText FailureMessageText(const std::exception& error);
 std::string FailureMessage(const std::exception& error);
 
 // The text of an internal failure that its words leave out (the exception's type and message), for a

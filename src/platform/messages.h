@@ -3,20 +3,25 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/message_text.h"
+
 namespace pelsora {
 
 // Message texts (UTF-8) shown by more than one module that do not include each other. Texts of one
 // module stay with it; the workbench's and the command-line tool's are in app/messages.h.
 
 // The workbook reader and the grid-document reader: a record header past the end of the stream.
-inline constexpr const char* kMsgReadFailed = "读取记录失败. 文件无效";
+inline constexpr const char* kMsgReadFailed = TR_FORM("Engine", "读取记录失败. 文件无效");
 
 // Both readers: a record whose declared length cannot hold its fixed fields, the id in lower-case
 // hexadecimal.
+inline TText InvalidRecordText(uint16_t id) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(id));
+    return TText(TR_FORM("Engine", "%1 记录无效"), {std::string(hex)});
+}
 inline std::string InvalidRecordMessage(uint16_t id) {
-    char message[32];
-    std::snprintf(message, sizeof message, "0x%x 记录无效", static_cast<unsigned>(id));
-    return message;
+    return InvalidRecordText(id).Chinese();
 }
 
 // The compare command and the configuration save: no configuration is current.

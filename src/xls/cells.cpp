@@ -64,7 +64,7 @@ void TCells::AddCell(std::unique_ptr<TCellRecord> cell) {
 void TCells::AddRow(std::unique_ptr<TRowRecord> row) {
     uint16_t index = row->GetRowIndex();
     if (RowRecords.Get(index))
-        throw EFileError("重复的ROW记录", TFileErrorKind::Damaged);
+        throw EFileError(TR_FORM("Engine", "重复的ROW记录"), TFileErrorKind::Damaged);
     RowRecords.Put(index, std::move(row));
 }
 

@@ -30,9 +30,8 @@ constexpr const char* kCodeFileNotFound = "0x80030002";
 constexpr const char* kCodeNotStorage = "0x80030050";
 constexpr const char* kCodeWriteFault = "0x8003001D";
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path, const char* code,
-                       TFileErrorKind kind) {
-    throw EFileError(what + ": \"" + path + "\" (" + code + ")", kind);
+[[noreturn]] void Fail(const char* what, const std::string& path, const char* code, TFileErrorKind kind) {
+    throw EFileError(TText("%1: \"%2\" (%3)", {TText(what), path, code}), kind);
 }
 
 class GErrorHolder {
@@ -63,10 +62,11 @@ GsfInput* OpenWorkbookChild(GsfInfile* storage, const std::string& name) {
     if (workbook < 0)
         workbook = book;
     if (workbook < 0)
-        Fail("文件中没有 Workbook 数据流", name, kCodeFileNotFound, TFileErrorKind::NotAWorkbook);
+        Fail(TR_FORM("Engine", "文件中没有 Workbook 数据流"), name, kCodeFileNotFound,
+             TFileErrorKind::NotAWorkbook);
     GsfInput* input = gsf_infile_child_by_index(storage, workbook);
     if (!input)
-        Fail("无法打开 Workbook 数据流", name, kCodeFileNotFound, TFileErrorKind::Damaged);
+        Fail(TR_FORM("Engine", "无法打开 Workbook 数据流"), name, kCodeFileNotFound, TFileErrorKind::Damaged);
     return input;
 }
 
@@ -89,7 +89,7 @@ std::vector<uint8_t> ReadWorkbookStream(_GsfInfile* storage, const std::string& 
     GRef<GsfInput> input(OpenWorkbookChild(storage, name));
     std::vector<uint8_t> bytes;
     if (!ReadAll(input.get(), bytes, gsf_input_size(input.get())))
-        Fail("读取 Workbook 数据流失败", name, kCodeFileNotFound, TFileErrorKind::Damaged);
+        Fail(TR_FORM("Engine", "读取 Workbook 数据流失败"), name, kCodeFileNotFound, TFileErrorKind::Damaged);
     return bytes;
 }
 
@@ -104,12 +104,12 @@ TWorkbookStreamView OpenWorkbookStream(const std::string& path) {
     InitLibgsf();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        Fail("文件不存在", path, kCodeFileNotFound, TFileErrorKind::Missing);
+        Fail(TR_FORM("Engine", "文件不存在"), path, kCodeFileNotFound, TFileErrorKind::Missing);
     auto source = std::make_shared<TWorkbookStreamView::Source>();
     GErrorHolder e1;
     source->file.reset(gsf_input_stdio_new(path.c_str(), &e1.err));
     if (!source->file)
-        Fail("无法打开文件", path, kCodeFileNotFound, KindOfUnrecognisedFile(path));
+        Fail(TR_FORM("Engine", "无法打开文件"), path, kCodeFileNotFound, KindOfUnrecognisedFile(path));
     // Excel 2.1 to 4.0 wrote the record stream as the file itself, without a compound file around it.
     guint8 head[6] = {};
     gsf_off_t fileSize = gsf_input_size(source->file.get());
@@ -117,7 +117,7 @@ TWorkbookStreamView OpenWorkbookStream(const std::string& path) {
         BiffVersionOf({head, sizeof head}) != 0) {
         gsf_input_seek(source->file.get(), 0, G_SEEK_SET);
         if (!ReadAll(source->file.get(), source->plain, fileSize))
-            Fail("读取文件失败", path, kCodeFileNotFound, TFileErrorKind::Damaged);
+            Fail(TR_FORM("Engine", "读取文件失败"), path, kCodeFileNotFound, TFileErrorKind::Damaged);
         TWorkbookStreamView view;
         view.bytes_ = source->plain;
         view.source_ = std::move(source);
@@ -127,7 +127,8 @@ TWorkbookStreamView OpenWorkbookStream(const std::string& path) {
     GErrorHolder e2;
     source->storage.reset(gsf_infile_msole_new(source->file.get(), &e2.err));
     if (!source->storage)
-        Fail("不是有效的 Excel 文件(复合文档格式)", path, kCodeNotStorage, TFileErrorKind::Damaged);
+        Fail(TR_FORM("Engine", "不是有效的 Excel 文件(复合文档格式)"), path, kCodeNotStorage,
+             TFileErrorKind::Damaged);
     source->stream.reset(OpenWorkbookChild(source->storage.get(), path));
     TWorkbookStreamView view;
     gsf_off_t size = gsf_input_size(source->stream.get());
@@ -136,7 +137,8 @@ TWorkbookStreamView OpenWorkbookStream(const std::string& path) {
         // hands that out.
         const guint8* data = gsf_input_read(source->stream.get(), static_cast<size_t>(size), nullptr);
         if (!data)
-            Fail("读取 Workbook 数据流失败", path, kCodeFileNotFound, TFileErrorKind::Damaged);
+            Fail(TR_FORM("Engine", "读取 Workbook 数据流失败"), path, kCodeFileNotFound,
+                 TFileErrorKind::Damaged);
         view.bytes_ = std::span<const uint8_t>(data, static_cast<size_t>(size));
     }
     view.source_ = std::move(source);
@@ -158,7 +160,7 @@ std::vector<uint8_t> BuildCompoundFile(std::span<const uint8_t> stream, const st
     {
         GRef<GsfOutfile> ole(gsf_outfile_msole_new(memory.get()));
         if (!ole)
-            Fail("创建复合文档失败", path, kCodeWriteFault, TFileErrorKind::SaveFailed);
+            Fail(TR_FORM("Engine", "创建复合文档失败"), path, kCodeWriteFault, TFileErrorKind::SaveFailed);
         GRef<GsfOutput> child(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
         if (!child)
             Fail("创建 Workbook 数据流失败", path, kCodeWriteFault, TFileErrorKind::SaveFailed);

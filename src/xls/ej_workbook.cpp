@@ -33,7 +33,7 @@ char16_t FoldCase(char16_t c) {
 
 void CheckCellPosition(int col, int row) {
     if (col < 0 || col > 0xFFFF || row < 0 || row > 0xFFFF)
-        throw EFileError("单元格位置无效 (" + std::to_string(col) + ", " + std::to_string(row) + ")",
+        throw EFileError(TR_FORM("Engine", "单元格位置无效 (%1, %2)"), {col, row},
                          TFileErrorKind::TooLargeForFormat);
 }
 
@@ -140,7 +140,7 @@ void TEjWorksheet::SetRowInfo(int row, int pixels, bool autoHeight, uint16_t xf,
 
 TEjWorksheet& TEjWorksheets::Item(int64_t index) const {
     if (index < 0 || static_cast<size_t>(index) >= items_.size())
-        throw EFileError("工作表索引越界 (" + std::to_string(index) + ")", TFileErrorKind::NoSuchSheet);
+        throw EFileError(TR_FORM("Engine", "工作表索引越界 (%1)"), {index}, TFileErrorKind::NoSuchSheet);
     return *items_[static_cast<size_t>(index)];
 }
 

@@ -25,7 +25,7 @@ std::unique_ptr<TFormulaCellRecord> TFormulaCellRecord::Make(uint16_t row, uint1
                                                              std::span<const uint8_t> tokens,
                                                              uint16_t tokenLength) {
     if (!FormulaFitsRecord(tokens.size()) || tokenLength > tokens.size())
-        throw EFileError(InvalidRecordMessage(kRecFormula), TFileErrorKind::SaveFailed);
+        throw EFileError(InvalidRecordText(kRecFormula), TFileErrorKind::SaveFailed);
     auto r = std::make_unique<TFormulaCellRecord>();
     r->Create(kRecFormula, static_cast<int32_t>(kFormulaHead + tokens.size()));
     r->SetRowIndex(row);
@@ -67,7 +67,7 @@ std::unique_ptr<TFormulaCellRecord> TFormulaCellRecord::Make(uint16_t row, uint1
 void TFormulaCellRecord::SetArray(const TArrayRange& range, uint16_t options, std::span<const uint8_t> tokens,
                                   uint16_t tokenLength) {
     if (tokens.size() > kMaxRecordBody - kArrayHead || tokenLength > tokens.size())
-        throw EFileError(InvalidRecordMessage(kRecArray), TFileErrorKind::SaveFailed);
+        throw EFileError(InvalidRecordText(kRecArray), TFileErrorKind::SaveFailed);
     array_ = std::make_unique<TXlsRecord>();
     array_->Create(kRecArray, static_cast<int32_t>(kArrayHead + tokens.size()));
     array_->SetWord(0, range.FirstRow);

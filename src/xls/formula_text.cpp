@@ -13,9 +13,9 @@ namespace pelsora {
 namespace {
 
 // A token or its tArray data runs past the formula's bytes.
-constexpr const char* kFormulaReadError = "读取公式出错";
+constexpr const char* kFormulaReadError = TR_FORM("Engine", "读取公式出错");
 // A function, parenthesis or SUM shortcut finds fewer operands on the stack than it needs.
-constexpr const char* kFormulaOperandError = "公式无效. 缺少运算数";
+constexpr const char* kFormulaOperandError = TR_FORM("Engine", "公式无效. 缺少运算数");
 
 constexpr uint8_t kVar = 30;  // most arguments a BIFF8 function call can carry
 

@@ -49,7 +49,8 @@ uint16_t TFormatList::AddFormat(std::u16string_view text) {
     while (byIndex_.count(index))
         ++index;
     if (index > 0xFFFF)
-        throw EFileError(".xls 文件最多有 65536 种数字格式", TFileErrorKind::TooLargeForFormat);
+        throw EFileError(TR_FORM("Engine", ".xls 文件最多有 65536 种数字格式"),
+                         TFileErrorKind::TooLargeForFormat);
     Add(TFormatRecord::Make(static_cast<uint16_t>(index), text));
     CatchUp();
     return static_cast<uint16_t>(index);

@@ -58,7 +58,7 @@ struct TBody {
 
     void Need(size_t at, size_t count) const {
         if (at > N || count > N - at)
-            throw EFileError(InvalidRecordMessage(Id), TFileErrorKind::Damaged);
+            throw EFileError(InvalidRecordText(Id), TFileErrorKind::Damaged);
     }
     uint8_t U8(size_t at) const {
         Need(at, 1);
@@ -192,7 +192,8 @@ class TUpgrade {
         if (version_ <= 4) {
             if (type == kBofWorkbookBiff4)
                 throw EFileError(
-                    "不支持的文件格式(Excel 4.0 工作簿), 请先用 Excel 另存为 Excel 97-2003 工作簿",
+                    TR_FORM("Engine",
+                            "不支持的文件格式(Excel 4.0 工作簿), 请先用 Excel 另存为 Excel 97-2003 工作簿"),
                     TFileErrorKind::OldFormat);
             // The file is one sheet, its formats and fonts among its records.
             names_.push_back({u"Sheet 1", type == kBofWorksheet ? uint8_t{0}

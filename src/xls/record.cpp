@@ -112,7 +112,7 @@ void TXlsRecord::Resize(int32_t newSize) {
 
 void TXlsRecord::AddContinue(std::unique_ptr<TContinueRecord> record) {
     if (next_)
-        throw EFileError("试图在一个记录上添加多个CONTINUE记录", TFileErrorKind::Damaged);
+        throw EFileError(TR_FORM("Engine", "试图在一个记录上添加多个CONTINUE记录"), TFileErrorKind::Damaged);
     next_ = std::move(record);
 }
 

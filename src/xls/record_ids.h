@@ -89,9 +89,10 @@ constexpr uint32_t kSheetColumns = 256;
 constexpr int32_t kMaxRecordBody = 8224;
 
 // Messages of the record layer.
-inline constexpr const char* kMsgReadError = "读取记录出错";
-inline constexpr const char* kMsgWriteError = "写入记录出错";
+inline constexpr const char* kMsgReadError = TR_FORM("Engine", "读取记录出错");
+inline constexpr const char* kMsgWriteError = TR_FORM("Engine", "写入记录出错");
 // FILEPASS: the records after it are encrypted (RC4 or XOR obfuscation with a password).
-inline constexpr const char* kMsgEncrypted = "文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开";
+inline constexpr const char* kMsgEncrypted =
+    TR_FORM("Engine", "文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开");
 
 }  // namespace pelsora

@@ -17,7 +17,7 @@ namespace pelsora {
 
 void TBaseRowColRecord::CheckBodySize(uint16_t id, int32_t size) {
     if (size <= 3)
-        throw EFileError(InvalidRecordMessage(id), TFileErrorKind::Damaged);
+        throw EFileError(InvalidRecordText(id), TFileErrorKind::Damaged);
 }
 
 void TBaseRowColRecord::Create(uint16_t id, int32_t size) {
@@ -100,7 +100,8 @@ void TRKRecord::SetValue(const TXlsValue& v) {
     double value = XlsValueToNumber(v);
     uint32_t rk = 0;
     if (!EncodeRK(value, rk))
-        throw EFileError("无效的单元格值: \"" + NumberToText(value) + "\"", TFileErrorKind::SaveFailed);
+        throw EFileError(TR_FORM("Engine", "无效的单元格值: \"%1\""), {NumberToText(value)},
+                         TFileErrorKind::SaveFailed);
     SetLong(6, rk);
 }
 

@@ -154,7 +154,7 @@ constexpr BorderField kBorderStyle[] = {
 
 int SideSlot(int side) {
     if (side < 0 || side > 5)
-        throw EFileError("无效的边框 (" + std::to_string(side) + ")", TFileErrorKind::Damaged);
+        throw EFileError(TR_FORM("Engine", "无效的边框 (%1)"), {side}, TFileErrorKind::Damaged);
     return side > 4 ? 4 : side;
 }
 
@@ -278,9 +278,8 @@ uint32_t TPaletteRecord::FindOrAddColor(TColor color) {
 
 void TPaletteRecord::SetEntry(int slot, TColor color) {
     if (slot < 0 || slot >= GetCount()) {
-        char message[96];
-        std::snprintf(message, sizeof message, "过多的条目 (%d 超过最大支持数%d)", slot, GetCount() - 1);
-        throw EFileError(message, TFileErrorKind::TooLargeForFormat);
+        throw EFileError(TR_FORM("Engine", "过多的条目 (%1 超过最大支持数%2)"), {slot, GetCount() - 1},
+                         TFileErrorKind::TooLargeForFormat);
     }
     SetLong(2 + 4 * slot, color);
 }

@@ -100,7 +100,7 @@ void TWorkSheet::WriteCellTable(TXlsWriter& writer) {
     const TRowRecordList& rows = CellStore.RowRecords;
     const TOwningList<TRow>& cellRows = CellStore.CellRows;
     if (cellRows.Count() > rows.Count())
-        throw EFileError("ROW记录数与单元格数不相同", TFileErrorKind::SaveFailed);
+        throw EFileError(TR_FORM("Engine", "ROW记录数与单元格数不相同"), TFileErrorKind::SaveFailed);
 
     size_t i = 0;
     uint32_t block = 0;

@@ -68,7 +68,7 @@ size_t TShareStrList::Hash(const TXlsStringLayout& s) {
 
 std::span<const uint8_t> TShareStrList::CheckedEntry(int64_t index) const {
     if (index < 0 || static_cast<uint64_t>(index) >= offsets_.size())
-        throw EFileError("字符串索引越界 (" + std::to_string(index) + ")", TFileErrorKind::Damaged);
+        throw EFileError(TR_FORM("Engine", "字符串索引越界 (%1)"), {index}, TFileErrorKind::Damaged);
     return Entry(static_cast<size_t>(index));
 }
 

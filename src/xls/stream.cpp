@@ -39,7 +39,7 @@ size_t TBytesStream::Read(void* buffer, size_t count) {
 }
 
 void TBytesStream::Write(const void*, size_t) {
-    throw EFileError("写入数据流失败: 数据流只读", TFileErrorKind::SaveFailed);
+    throw EFileError(TR_FORM("Engine", "写入数据流失败: 数据流只读"), TFileErrorKind::SaveFailed);
 }
 
 void TBytesStream::SetPosition(int64_t position) {

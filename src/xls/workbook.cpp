@@ -22,7 +22,7 @@ TWorkSheet* TWorkSheetList::AddSheet(int64_t index) {
 
 TWorkSheet* TWorkSheetList::GetSheet(int64_t index) const {
     if (index < 0 || static_cast<size_t>(index) >= sheets_.size())
-        throw EFileError("工作表索引越界 (" + std::to_string(index) + ")", TFileErrorKind::NoSuchSheet);
+        throw EFileError(TR_FORM("Engine", "工作表索引越界 (%1)"), {index}, TFileErrorKind::NoSuchSheet);
     return sheets_[static_cast<size_t>(index)].get();
 }
 

@@ -12,7 +12,7 @@ namespace pelsora {
 
 namespace {
 
-constexpr const char* kMsgBadString = "无效字符记录";
+constexpr const char* kMsgBadString = TR_FORM("Engine", "无效字符记录");
 
 void AppendWord(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
@@ -201,7 +201,7 @@ void TXlsString::WriteTo(std::vector<uint8_t>& out) const {
     else if (StrLenLength == 2)
         AppendWord(out, CharCount);
     else
-        throw EFileError("StrLenLength应为1或 2", TFileErrorKind::SaveFailed);
+        throw EFileError(TR_FORM("Engine", "StrLenLength应为1或 2"), TFileErrorKind::SaveFailed);
     out.push_back(OptionFlags);
     if (HasRuns())
         AppendWord(out, RunCount);

@@ -34,7 +34,7 @@ double XlsValueToNumber(const TXlsValue& v) {
             number.remove_suffix(1);
         double value = 0;
         if (!TextToNumber(number, value))
-            throw EFileError("无效的数值: \"" + text + "\"", TFileErrorKind::SaveFailed);
+            throw EFileError(TR_FORM("Engine", "无效的数值: \"%1\""), {text}, TFileErrorKind::SaveFailed);
         return value;
     }
     return 0;

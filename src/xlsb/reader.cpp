@@ -48,15 +48,16 @@ std::string TXlsbReader::ReadPart(const std::string& part) {
     // The whole part: a limit no part reaches (and that a zip entry's signed size can hold).
     std::optional<std::string> bytes = package_.ReadPartHead(part, std::numeric_limits<int64_t>::max());
     if (!bytes)
-        throw EFileError("工作簿缺少部件 " + part + ": \"" + package_.Path() + "\"", TFileErrorKind::Damaged);
+        throw EFileError(TR_FORM("Engine", "工作簿缺少部件 %1: \"%2\""), {part, package_.Path()},
+                         TFileErrorKind::Damaged);
     return std::move(*bytes);
 }
 
 void TXlsbReader::ReadParts() {
     const std::optional<std::string> workbookPart = XlsbWorkbookPart(package_);
     if (!workbookPart)
-        throw EFileError("文件不是有效的 .xlsb 工作簿 (没有工作簿部件): \"" + package_.Path() + "\"",
-                         TFileErrorKind::NotAWorkbook);
+        throw EFileError(TR_FORM("Engine", "文件不是有效的 .xlsb 工作簿 (没有工作簿部件): \"%1\""),
+                         {package_.Path()}, TFileErrorKind::NotAWorkbook);
     const TXlsbBook book = ReadXlsbBook(ReadPart(*workbookPart), *workbookPart);
     date1904_ = book.Date1904;
 
@@ -87,12 +88,12 @@ void TXlsbReader::ReadParts() {
 
 void TXlsbReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
     if (sheetIndex < 0 || static_cast<size_t>(sheetIndex) >= sheets_.size())
-        throw EFileError("工作表索引越界 (" + std::to_string(sheetIndex) + ")", TFileErrorKind::NoSuchSheet);
+        throw EFileError(TR_FORM("Engine", "工作表索引越界 (%1)"), {sheetIndex}, TFileErrorKind::NoSuchSheet);
     const TXlsbSheetInfo& sheet = sheets_[static_cast<size_t>(sheetIndex)];
     if (sheet.Part.empty())
-        throw EFileError("工作表 \"" + Utf16ToUtf8(sheet.Name) + "\" 的关系 " + sheet.RelId +
-                             " 在工作簿的关系部件中不存在，无法找到它的部件: \"" + package_.Path() + "\"",
-                         TFileErrorKind::Damaged);
+        throw EFileError(
+            TR_FORM("Engine", "工作表 \"%1\" 的关系 %2 在工作簿的关系部件中不存在，无法找到它的部件: \"%3\""),
+            {Utf16ToUtf8(sheet.Name), sheet.RelId, package_.Path()}, TFileErrorKind::Damaged);
     const std::string bytes = ReadPart(sheet.Part);
     TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
     ImportXlsbSheet(bytes, sheet.Part, sheet.Name, styles_, strings_, grid);

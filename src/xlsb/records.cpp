@@ -61,10 +61,9 @@ std::u16string TXlsbRecord::NullableWideString(size_t& offset) const {
 }
 
 void TXlsbRecord::Short(size_t offset, size_t bytes) const {
-    throw EFileError("部件 " + part_ + " 的记录 " + std::to_string(type_) + " 只有 " +
-                         std::to_string(body_.size()) + " 字节，读不到第 " + std::to_string(offset) +
-                         " 字节起的 " + std::to_string(bytes) + " 字节 (文件已损坏)",
-                     TFileErrorKind::Damaged);
+    throw EFileError(
+        TR_FORM("Engine", "部件 %1 的记录 %2 只有 %3 字节，读不到第 %4 字节起的 %5 字节 (文件已损坏)"),
+        {part_, type_, body_.size(), offset, bytes}, TFileErrorKind::Damaged);
 }
 
 namespace {
@@ -92,14 +91,12 @@ bool TXlsbRecordStream::Next(uint16_t& type, std::string_view& body) {
     const size_t start = pos_;
     uint32_t t = 0, size = 0;
     if (!ReadVarint(bytes_, pos_, 2, t) || !ReadVarint(bytes_, pos_, 4, size))
-        throw EFileError(
-            "部件 " + part_ + " 在第 " + std::to_string(start) + " 字节处的记录头不完整 (文件已损坏)",
-            TFileErrorKind::Damaged);
+        throw EFileError(TR_FORM("Engine", "部件 %1 在第 %2 字节处的记录头不完整 (文件已损坏)"),
+                         {part_, start}, TFileErrorKind::Damaged);
     if (size > bytes_.size() - pos_)
-        throw EFileError("部件 " + part_ + " 在第 " + std::to_string(start) + " 字节处的记录 " +
-                             std::to_string(t) + " 长 " + std::to_string(size) +
-                             " 字节，超出部件末尾 (文件已损坏)",
-                         TFileErrorKind::Damaged);
+        throw EFileError(
+            TR_FORM("Engine", "部件 %1 在第 %2 字节处的记录 %3 长 %4 字节，超出部件末尾 (文件已损坏)"),
+            {part_, start, t, size}, TFileErrorKind::Damaged);
     type = static_cast<uint16_t>(t);
     body = bytes_.substr(pos_, size);
     pos_ += size;

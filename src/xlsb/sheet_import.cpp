@@ -78,16 +78,15 @@ class TSheetReader {
             return Column(r);
     }
 
-    [[noreturn]] void Beyond(const std::string& what) {
-        throw EFileError(
-            "工作表 \"" + Utf16ToUtf8(sheetName_) + "\" 的" + what + "超出范围 (最多 1048576 行, 16384 列)",
-            TFileErrorKind::TooLarge);
+    [[noreturn]] void Beyond(const TText& what) {
+        throw EFileError(TR_FORM("Engine", "工作表 \"%1\" 的%2超出范围 (最多 1048576 行, 16384 列)"),
+                         {Utf16ToUtf8(sheetName_), what}, TFileErrorKind::TooLarge);
     }
 
     void Row(const TXlsbRecord& r) {
         const uint32_t row = r.DWord(0);
         if (row >= static_cast<uint32_t>(kXlsxMaxRows))
-            Beyond("第 " + std::to_string(static_cast<uint64_t>(row) + 1) + " 行");
+            Beyond(TText(TR_FORM("Engine", "第 %1 行"), {static_cast<uint64_t>(row) + 1}));
         row_ = static_cast<int>(row);
         col_ = -1;
         const uint32_t xf = r.DWord(4);
@@ -112,8 +111,8 @@ class TSheetReader {
     // A cell of kind type (a long-cell type) in column col, its value at valueOffset.
     void Cell(const TXlsbRecord& r, int type, uint32_t col, size_t valueOffset) {
         if (col >= static_cast<uint32_t>(kXlsxMaxCols))
-            Beyond("第 " + std::to_string(row_ + 1) + " 行的第 " +
-                   std::to_string(static_cast<uint64_t>(col) + 1) + " 列");
+            Beyond(
+                TText(TR_FORM("Engine", "第 %1 行的第 %2 列"), {row_ + 1, static_cast<uint64_t>(col) + 1}));
         if (row_ < 0)
             row_ = 0;  // a cell before any row header: the format puts it in the first row
         col_ = static_cast<int>(col);
@@ -164,10 +163,10 @@ class TSheetReader {
             return strings_[index];
         const std::string cell = Utf16ToUtf8(ColumnRefName(col_ + 1)) + std::to_string(row_ + 1);
         throw EFileError(
-            "工作表 \"" + Utf16ToUtf8(sheetName_) + "\" 的单元格 " + cell + " 引用第 " +
-                std::to_string(index) + " 个共享字符串 (从 0 起)，" +
-                (strings_.empty() ? std::string("但工作簿没有共享字符串")
-                                  : "但共享字符串表只有 " + std::to_string(strings_.size()) + " 个"),
+            TR_FORM("Engine", "工作表 \"%1\" 的单元格 %2 引用第 %3 个共享字符串 (从 0 起)，%4"),
+            {Utf16ToUtf8(sheetName_), cell, index,
+             strings_.empty() ? TText(TR_FORM("Engine", "但工作簿没有共享字符串"))
+                              : TText(TR_FORM("Engine", "但共享字符串表只有 %1 个"), {strings_.size()})},
             TFileErrorKind::Damaged);
     }
 

@@ -85,7 +85,8 @@ uint16_t TGridExporter::MakeXF(const TZcStyle& style, const TZcFont& font, TColo
     auto fontIndex = static_cast<uint16_t>(g.Fonts.AddUnique(MakeFontRecord(font, palette)));
     size_t xf = g.XFs.AddUnique(MakeXFRecord(style, background, fontIndex, format, gridLines_, palette));
     if (xf > 0xFFFF)
-        throw EFileError(".xls 文件最多有 65536 种单元格格式", TFileErrorKind::TooLargeForFormat);
+        throw EFileError(TR_FORM("Engine", ".xls 文件最多有 65536 种单元格格式"),
+                         TFileErrorKind::TooLargeForFormat);
     return static_cast<uint16_t>(xf);
 }
 

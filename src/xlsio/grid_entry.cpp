@@ -73,9 +73,9 @@ TZcRange XlsSheetRange(const TDezeDataGrid& grid, std::string& note) {
         const int firstRowBeyond = grid.FixedRowCount() + kXlsMaxRows;
         const int firstColBeyond = grid.FixedColCount() + kXlsMaxCols;
         if (HasValueBeyond(grid, firstRowBeyond, firstColBeyond))
-            throw EFileError("表格有 " + std::to_string(rows) + " 行、" + std::to_string(cols) +
-                                 " 列，.xls 文件最多 65536 行、256 列，请另存为 .xlsx 文件",
-                             TFileErrorKind::TooLargeForFormat);
+            throw EFileError(
+                TR_FORM("Engine", "表格有 %1 行、%2 列，.xls 文件最多 65536 行、256 列，请另存为 .xlsx 文件"),
+                {rows, cols}, TFileErrorKind::TooLargeForFormat);
         range.Right = std::min(range.Right, firstColBeyond - 1);
         range.Bottom = std::min(range.Bottom, firstRowBeyond - 1);
         note = "已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列";

@@ -169,14 +169,15 @@ struct TXlsxPackage::Impl {
                      Fill&& fill, bool& last) {
         size_t chunk = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
         if (inflated + chunk > budget)
-            throw EFileError("工作簿解压后的数据远大于文件本身 (超过 " + std::to_string(budget >> 20) +
-                                 " MB)，文件可能是恶意构造的: \"" + path + "\"",
-                             TFileErrorKind::Hostile);
+            throw EFileError(
+                TR_FORM("Engine",
+                        "工作簿解压后的数据远大于文件本身 (超过 %1 MB)，文件可能是恶意构造的: \"%2\""),
+                {budget >> 20, path}, TFileErrorKind::Hostile);
         inflated += chunk;
         char* buffer = into(chunk);
         if (chunk > 0 && !fill(buffer, chunk))
-            throw EFileError("工作簿部件 " + std::string(name) + " 已损坏，无法解压: \"" + path + "\"",
-                             TFileErrorKind::Damaged);
+            throw EFileError(TR_FORM("Engine", "工作簿部件 %1 已损坏，无法解压: \"%2\""),
+                             {std::string(name), path}, TFileErrorKind::Damaged);
         remaining -= chunk;
         last = remaining == 0;
         return chunk;
@@ -265,7 +266,8 @@ TXlsxPackage::TXlsxPackage(const std::string& pathUtf8) : impl_(std::make_unique
     if (err)
         g_error_free(err);
     if (!impl_->source.get())
-        throw EFileError("无法打开文件: \"" + pathUtf8 + "\"", KindOfUnrecognisedFile(pathUtf8));
+        throw EFileError(TR_FORM("Engine", "无法打开文件: \"%1\""), {pathUtf8},
+                         KindOfUnrecognisedFile(pathUtf8));
     OpenZip();
 }
 
@@ -285,7 +287,7 @@ void TXlsxPackage::OpenZip() {
     if (err)
         g_error_free(err);
     if (!impl_->zip.get())
-        throw EFileError("文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"" + path_ + "\"",
+        throw EFileError(TR_FORM("Engine", "文件不是有效的 .xlsx 工作簿 (压缩包无法读取): \"%1\""), {path_},
                          TFileErrorKind::Damaged);
     auto size = static_cast<uint64_t>(std::max<gsf_off_t>(gsf_input_size(impl_->source.get()), 0));
     impl_->budget = kBudgetBase + kBudgetRatio * size;

@@ -77,8 +77,8 @@ void TPartDecoder::Start(std::string_view first, std::string_view partName) {
         }
     }
     if (!cd_.Open("UTF-8", encoding_.c_str()))
-        throw EFileError("工作簿部件 " + std::string(partName) + " 的编码 " + encoding_ + " 无法读取",
-                         TFileErrorKind::Damaged);
+        throw EFileError(TR_FORM("Engine", "工作簿部件 %1 的编码 %2 无法读取"),
+                         {std::string(partName), encoding_}, TFileErrorKind::Damaged);
 }
 
 std::string_view TPartDecoder::Decode(std::string_view raw, bool last, std::string_view partName) {

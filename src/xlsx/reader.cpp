@@ -26,7 +26,8 @@ namespace pelsora {
 
 namespace {
 
-constexpr const char* kMsgXlsb = "不支持 .xlsb (Excel 二进制工作簿) 格式，请在 Excel 中另存为 .xlsx 后再打开";
+constexpr const char* kMsgXlsb =
+    TR_FORM("Engine", "不支持 .xlsb (Excel 二进制工作簿) 格式，请在 Excel 中另存为 .xlsx 后再打开");
 
 }  // namespace
 
@@ -82,20 +83,20 @@ void TXlsxReader::ReadParts() {
         const std::optional<std::string> mimetype = package_.ReadPartHead("mimetype", 128);
         if (mimetype && mimetype->starts_with(kOpenDocumentSpreadsheet))
             throw EFileError(
-                "文件是 OpenDocument 电子表格 (.ods)，不是 .xlsx 工作簿；请先用 LibreOffice Calc 或 "
-                "Excel 打开它，另存为 .xlsx 后再打开: \"" +
-                    pathUtf8 + "\"",
-                TFileErrorKind::OpenDocument);
-        throw EFileError("文件不是有效的 .xlsx 工作簿 (没有工作簿部件): \"" + pathUtf8 + "\"",
-                         TFileErrorKind::NotAWorkbook);
+                TR_FORM("Engine",
+                        "文件是 OpenDocument 电子表格 (.ods)，不是 .xlsx 工作簿；请先用 LibreOffice Calc 或 "
+                        "Excel 打开它，另存为 .xlsx 后再打开: \"%1\""),
+                {pathUtf8}, TFileErrorKind::OpenDocument);
+        throw EFileError(TR_FORM("Engine", "文件不是有效的 .xlsx 工作簿 (没有工作簿部件): \"%1\""),
+                         {pathUtf8}, TFileErrorKind::NotAWorkbook);
     }
     if (workbookPart_.size() >= 4 && workbookPart_.compare(workbookPart_.size() - 4, 4, ".bin") == 0)
         throw EFileError(kMsgXlsb, TFileErrorKind::OldFormat);
 
     TWorkbookHandler workbook;
     if (!package_.ParsePart(workbookPart_, workbook))
-        throw EFileError("文件不是有效的 .xlsx 工作簿 (缺少 " + workbookPart_ + "): \"" + pathUtf8 + "\"",
-                         TFileErrorKind::Damaged);
+        throw EFileError(TR_FORM("Engine", "文件不是有效的 .xlsx 工作簿 (缺少 %1): \"%2\""),
+                         {workbookPart_, pathUtf8}, TFileErrorKind::Damaged);
     date1904_ = workbook.Date1904;
 
     std::vector<TRelationship> rels = ReadRelationships(package_, workbookPart_);
@@ -130,13 +131,14 @@ void TXlsxReader::ReadParts() {
     }
     // A part the workbook names and the package lacks is an error: read without it, text cells would
     // be blank and numbers lose their formats.
-    for (const auto& [part, what] : {std::pair<const std::string&, const char*>{stylesPart, "样式"},
-                                     {themePart, "主题"},
-                                     {stringsPart, "共享字符串"}})
+    for (const auto& [part, what] :
+         {std::pair<const std::string&, const char*>{stylesPart, TR_FORM("Engine", "样式")},
+          {themePart, TR_FORM("Engine", "主题")},
+          {stringsPart, TR_FORM("Engine", "共享字符串")}})
         if (!part.empty() && !package_.HasPart(part))
-            throw EFileError("工作簿缺少" + std::string(what) + "部件 " + part +
-                                 " (工作簿的关系指向它，压缩包中没有): \"" + pathUtf8 + "\"",
-                             TFileErrorKind::Damaged);
+            throw EFileError(
+                TR_FORM("Engine", "工作簿缺少%1部件 %2 (工作簿的关系指向它，压缩包中没有): \"%3\""),
+                {TText(what), part, pathUtf8}, TFileErrorKind::Damaged);
     styles_.Read(package_, stylesPart, themePart);
     if (!stringsPart.empty())
         ReadSharedStrings(stringsPart);
@@ -158,13 +160,15 @@ void TXlsxReader::ReadSharedStrings(const std::string& part) {
 
 void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
     if (sheetIndex < 0 || static_cast<size_t>(sheetIndex) >= sheets_.size())
-        throw EFileError("工作表索引越界 (" + std::to_string(sheetIndex) + ")", TFileErrorKind::NoSuchSheet);
+        throw EFileError(TR_FORM("Engine", "工作表索引越界 (%1)"), {sheetIndex}, TFileErrorKind::NoSuchSheet);
     const TXlsxSheetInfo& sheet = sheets_[static_cast<size_t>(sheetIndex)];
     if (sheet.Part.empty())
-        throw EFileError("工作表 \"" + Utf16ToUtf8(sheet.Name) + "\" 无法打开: 工作簿的关系中没有它的关系 " +
-                             (sheet.RelId.empty() ? std::string("(没有 r:id)") : sheet.RelId) +
-                             " 所指的部件: \"" + package_.Path() + "\"",
-                         TFileErrorKind::Damaged);
+        throw EFileError(
+            TR_FORM("Engine", "工作表 \"%1\" 无法打开: 工作簿的关系中没有它的关系 %2 所指的部件: \"%3\""),
+            {Utf16ToUtf8(sheet.Name),
+             sheet.RelId.empty() ? TText(TR_FORM("Engine", "(没有 r:id)")) : TText::AsIs(sheet.RelId),
+             package_.Path()},
+            TFileErrorKind::Damaged);
     TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
     TSheetHandler handler(grid, styles_, strings_, date1904_, sheet.Name);
     // The items' room of fragments applied goes to the fragments made next: fresh room of a few MB for
@@ -193,7 +197,7 @@ void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
                         return ScanSheetRows(bytes, static_cast<TSheetFragment&>(f).parser);
                     }};
     if (!package_.ParsePart(sheet.Part, handler, split))
-        throw EFileError("工作簿缺少工作表部件 " + sheet.Part + ": \"" + package_.Path() + "\"",
+        throw EFileError(TR_FORM("Engine", "工作簿缺少工作表部件 %1: \"%2\""), {sheet.Part, package_.Path()},
                          TFileErrorKind::Damaged);
     handler.Finish();
 }

@@ -35,14 +35,13 @@ std::u16string_view SharedString(const std::vector<std::u16string>& strings, int
         return strings[static_cast<size_t>(index)];
     const std::string cell = Utf16ToUtf8(ColumnRefName(col + 1)) + std::to_string(row + 1);
     if (index < 0)
-        throw EFileError(
-            "工作表 \"" + Utf16ToUtf8(sheetName) + "\" 的单元格 " + cell + " 的共享字符串编号无效",
-            TFileErrorKind::Damaged);
+        throw EFileError(TR_FORM("Engine", "工作表 \"%1\" 的单元格 %2 的共享字符串编号无效"),
+                         {Utf16ToUtf8(sheetName), cell}, TFileErrorKind::Damaged);
     throw EFileError(
-        "工作表 \"" + Utf16ToUtf8(sheetName) + "\" 的单元格 " + cell + " 引用第 " + std::to_string(index) +
-            " 个共享字符串 (从 0 起)，" +
-            (strings.empty() ? std::string("但工作簿没有共享字符串 (缺少共享字符串部件，或它是空的)")
-                             : "但共享字符串表只有 " + std::to_string(strings.size()) + " 个"),
+        TR_FORM("Engine", "工作表 \"%1\" 的单元格 %2 引用第 %3 个共享字符串 (从 0 起)，%4"),
+        {Utf16ToUtf8(sheetName), cell, index,
+         strings.empty() ? TText(TR_FORM("Engine", "但工作簿没有共享字符串 (缺少共享字符串部件，或它是空的)"))
+                         : TText(TR_FORM("Engine", "但共享字符串表只有 %1 个"), {strings.size()})},
         TFileErrorKind::Damaged);
 }
 
@@ -146,10 +145,9 @@ void TSheetHandler::Finish() {
     grid_.SetGridLinesShown(gridLines_);
 }
 
-void TSheetHandler::Beyond(const std::string& what) {
-    throw EFileError(
-        "工作表 \"" + Utf16ToUtf8(sheetName_) + "\" 的" + what + "超出范围 (最多 1048576 行, 16384 列)",
-        TFileErrorKind::TooLarge);
+void TSheetHandler::Beyond(const TText& what) {
+    throw EFileError(TR_FORM("Engine", "工作表 \"%1\" 的%2超出范围 (最多 1048576 行, 16384 列)"),
+                     {Utf16ToUtf8(sheetName_), what}, TFileErrorKind::TooLarge);
 }
 
 void TSheetHandler::Flush() {
@@ -174,7 +172,7 @@ void TSheetHandler::Replay(const TSheetElement& element) {
 void TSheetHandler::ApplyRow(const TSheetItem& item) {
     int row = item.HasRef ? item.Row : row_ + 1;
     if (row >= kXlsxMaxRows)
-        Beyond("第 ? 行");
+        Beyond(TText(TR_FORM("Engine", "第 ? 行")));
     row_ = row;
     nextCol_ = 0;
     int g = rowOffset_ + row_;
@@ -195,7 +193,7 @@ void TSheetHandler::ApplyCell(const TSheetItem& item, const TSheetItems& items) 
         row_ = item.Row;  // a cell outside its row element: the row is taken from the reference
     } else {
         if (nextCol_ >= kXlsxMaxCols)
-            Beyond("第 " + std::to_string(row_ + 1) + " 行的第 16385 列");
+            Beyond(TText(TR_FORM("Engine", "第 %1 行的第 16385 列"), {row_ + 1}));
         col_ = nextCol_;
     }
     if (row_ < 0)

@@ -31,7 +31,7 @@ class TSheetHandler : public TXmlHandler {
 
   private:
     // what: "单元格 XFE1 " or "第 1000000000 行".
-    [[noreturn]] void Beyond(const std::string& what);
+    [[noreturn]] void Beyond(const TText& what);
     void Flush();
     void Replay(const TSheetElement& element);
     void ApplyRow(const TSheetItem& item);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/message_text.h"
 #include "xlsx/attr_values.h"
 #include "xlsx/package.h"
 #include "xlsx/rich_text.h"
@@ -70,7 +71,7 @@ struct TSheetItems {
     std::vector<TSheetItem> Items;
     std::vector<std::u16string> Texts;
     std::vector<TSheetElement> Elements;
-    std::vector<std::string> Errors;  // "单元格 XFE1 ", "第 0 行"
+    std::vector<TText> Errors;  // "单元格 XFE1 ", "第 0 行"
     std::vector<TSheetFormula> Formulas;
 
     void Clear() {
@@ -161,7 +162,7 @@ class TSheetRowsParser : public TXmlHandler {
         kTypeError
     };
 
-    void Error(std::string what) {
+    void Error(TText what) {
         TSheetItem item;
         item.Kind = TSheetItem::kError;
         item.Index = static_cast<int64_t>(items_.Errors.size());
@@ -175,7 +176,7 @@ class TSheetRowsParser : public TXmlHandler {
         if (const char* r = a.Get("r")) {
             int64_t row = AttrInt(r, 0) - 1;
             if (row < 0 || row >= kXlsxMaxRows)
-                return Error("第 " + std::string(r) + " 行");
+                return Error(TText(TR_FORM("Engine", "第 %1 行"), {std::string(r)}));
             item.HasRef = true;
             item.Row = static_cast<int>(row);
         }
@@ -207,7 +208,7 @@ class TSheetRowsParser : public TXmlHandler {
         cell_ = TSheetItem();
         if (ref.data()) {
             if (!ParseCellRef(ref, cell_.Col, cell_.Row))
-                return Error("单元格 " + std::string(ref) + " ");
+                return Error(TText(TR_FORM("Engine", "单元格 %1 "), {std::string(ref)}));
             cell_.HasRef = true;
         }
         cell_.Xf = style.data() ? static_cast<uint32_t>(AttrInt(style, 0)) : 0;

@@ -533,9 +533,8 @@ void CheckSheetSize(const TDezeDataGrid& grid) {
     const int rows = grid.RowCount() - grid.FixedRowCount();
     const int cols = grid.ColCount() - grid.FixedColCount();
     if (rows > kXlsxMaxRows || cols > kXlsxMaxCols)
-        throw EFileError("表格有 " + std::to_string(rows) + " 行、" + std::to_string(cols) +
-                             " 列，.xlsx 文件最多 1048576 行、16384 列",
-                         TFileErrorKind::TooLargeForFormat);
+        throw EFileError(TR_FORM("Engine", "表格有 %1 行、%2 列，.xlsx 文件最多 1048576 行、16384 列"),
+                         {rows, cols}, TFileErrorKind::TooLargeForFormat);
 }
 
 // Where the rows that the save writes itself go: into the stream of the rows libxlsxwriter writes,

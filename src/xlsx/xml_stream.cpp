@@ -25,9 +25,8 @@ constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
 }  // namespace
 
 EFileError InvalidXml(std::string_view partName, size_t line, std::string_view reason) {
-    return EFileError("工作簿部件 " + std::string(partName) + " 的 XML 无效 (第 " + std::to_string(line) +
-                          " 行: " + std::string(reason) + ")",
-                      TFileErrorKind::Damaged);
+    return EFileError(TR_FORM("Engine", "工作簿部件 %1 的 XML 无效 (第 %2 行: %3)"),
+                      {std::string(partName), line, std::string(reason)}, TFileErrorKind::Damaged);
 }
 
 struct TXmlStream::Impl {
@@ -241,8 +240,8 @@ void TXmlStream::Check(std::string_view partName, bool last) {
     if (impl_->error)
         std::rethrow_exception(impl_->error);
     if (impl_->refused)
-        throw EFileError("工作簿部件 " + std::string(partName) + " 含有文档类型或实体声明，拒绝读取",
-                         TFileErrorKind::Hostile);
+        throw EFileError(TR_FORM("Engine", "工作簿部件 %1 含有文档类型或实体声明，拒绝读取"),
+                         {std::string(partName)}, TFileErrorKind::Hostile);
     xmlParserCtxtPtr parser = impl_->parser;
     // libxml2 counts the lines of what it was given; the fragments parsed elsewhere that lie before
     // the place it stopped at add theirs. Some faults are met only once more text has come (an "&"

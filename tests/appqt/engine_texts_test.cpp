@@ -120,6 +120,47 @@ TEST_F(EngineTexts, EnglishKeepsTheMessagesOwnPartsAndChineseStaysAsComposed) {
     }
 }
 
+// A message value: its forms in English, its parts as given. The search for "无" (a word the
+// translation knows) says "无", and a reader's reason is English as a whole, down to its own parts.
+TEST_F(EngineTexts, AMessageValueTranslatesItsFormsAndNeverItsParts) {
+    const EFileError damaged(TR_FORM("Engine", "字符串索引越界 (%1)"), {5}, TFileErrorKind::Damaged);
+    const EFileError tooLarge(TR_FORM("Engine", "工作表 \"%1\" 的%2超出范围 (最多 1048576 行, 16384 列)"),
+                              {"一月", TText(TR_FORM("Engine", "第 %1 行"), {1048577})},
+                              TFileErrorKind::TooLarge);
+    struct Case {
+        const char* name;
+        TText text;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"the text searched for", NotFoundText("无"), "\"无\" was not found in the pane."},
+        {"a damaged file", OpenFileFailedText("/tmp/月报.xls", damaged),
+         "Could not open the file! /tmp/月报.xls\nThe file is damaged and cannot be read: String index out "
+         "of "
+         "range (5)"},
+        {"a part that is a text of its own", OpenFailureReasonText(tooLarge),
+         "The file is larger than a sheet can hold: In the sheet \"一月\", row 1048577 is beyond the limits "
+         "(at most 1048576 rows, 16384 columns)"},
+        // A message composed whole is matched against the forms, as the workbench's strings are.
+        {"a message composed whole",
+         FailureMessageText(
+             EFileError(std::string("系统文件配置.con存在错误！"), TFileErrorKind::DatabaseDamaged)),
+         "The configuration database is damaged or is not a configuration database: The system file 配置.con "
+         "is "
+         "damaged!"},
+    };
+    ASSERT_TRUE(InstallWindowLanguage(TUiLanguage::English));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EngineText(c.text).toStdString(), c.english);
+    }
+    InstallWindowLanguage(TUiLanguage::Chinese);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EngineText(c.text).toStdString(), c.text.Chinese());
+    }
+}
+
 // A text with a count: English for one and for more, the count in plain digits; Chinese as composed.
 TEST_F(EngineTexts, ACountTakesItsEnglishForOneOrMore) {
     struct CountCase {

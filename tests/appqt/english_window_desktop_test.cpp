@@ -202,6 +202,44 @@ TEST_F(DesktopEnglishWindow, NoChineseOutsideFileDataAndTheSheetStoresItsOwnValu
     EXPECT_EQ(set.Cells(kPairColAction, kSetFirstPairRow).AsString(), u"文件2设置颜色");
 }
 
+// A file that a reader finds damaged is told wholly in English: the kind's words and the reader's own
+// message, only the file's name as it is. A search for a text that is a Chinese word ("无", also a word
+// the translation knows) says the text as typed.
+TEST_F(DesktopEnglishWindow, AReadersFailureAndAFailedSearchAreToldInEnglish) {
+    const std::string damaged = dir.File("损坏.xlsx");
+    {
+        std::ifstream in(std::string(PELSORA_TEST_DATA) + "/xlsx/faults/string_index_past_table.xlsx",
+                         std::ios::binary);
+        std::ofstream(damaged, std::ios::binary) << in.rdbuf();
+    }
+    {
+        DialogScript script({QString::fromStdString(file1), QString::fromStdString(damaged)});
+        script.clicks = {DialogScript::kEnter, DialogScript::kEnter, DialogScript::kEnter};
+        QTest::mouseClick(form->QuickSetup->QuickCompare, Qt::LeftButton);
+        ASSERT_EQ(script.messages.size(), 1u);
+        EXPECT_EQ(script.icons.at(0), QMessageBox::Critical);
+        const QString message = script.messages[0];
+        EXPECT_TRUE(
+            message.startsWith(U("Could not open the file! ") + QString::fromStdString(damaged) + U("\n")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(
+            U("The file is damaged and cannot be read: The cell B1 of the sheet \"Sheet1\" refers to shared "
+              "string number 5 (counting from 0), but the shared string table has only 2")))
+            << message.toStdString();
+        // The file's name is file data: "损坏" stays.
+        ExpectEnglish(QStringLiteral("message"), QString(message).remove(QString::fromStdString(damaged)));
+    }
+    {
+        DialogScript script;
+        script.textAnswers = {QString::fromUtf8("无")};
+        form->Excel1->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Excel1->hasFocus(); }, kSettleMs));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !script.messages.empty(); }, kSettleMs));
+        EXPECT_EQ(script.messages[0], QString::fromUtf8("\"无\" was not found in the pane."));
+    }
+}
+
 // The demo's configuration, named by the program, is listed and shown in English and stays stored as
 // it was named; loading it shows its settings in English.
 class EnglishDemoWindow : public DemoWindowTest {

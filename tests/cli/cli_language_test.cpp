@@ -3,6 +3,7 @@
 // compare and diff. The reports keep their words in every language.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -244,3 +245,111 @@ TEST(CliLanguage, TheChosenKeyIsSaidInTheDesktopsLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+void CopyFile(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    ASSERT_TRUE(in) << from;
+    std::ofstream(to, std::ios::binary) << in.rdbuf();
+}
+
+// A file of a format that cannot be opened for a reason: its fixture (or the bytes the test makes), the
+// sheet asked for and a word the English reason must hold (the kind of failure, in the person's terms).
+struct OpenFailureCase {
+    const char* file;     // its name in the test's folder
+    const char* fixture;  // under tests/data; nullptr: made by the test, or missing
+    const char* sheet;
+    const char* english;  // a part of the English message
+};
+
+const OpenFailureCase kOpenFailures[] = {
+    // Missing, a folder, no permission, empty.
+    {"missing.xlsx", nullptr, "0", "does not exist"},
+    {"missing.xls", nullptr, "0", "does not exist"},
+    {"missing.csv", nullptr, "0", "does not exist"},
+    {"missing.ods", nullptr, "0", "does not exist"},
+    {"missing.xlsb", nullptr, "0", "does not exist"},
+    {"folder.xlsx", nullptr, "0", "folder"},
+    {"empty.xlsx", "xlsx/faults/empty.xlsx", "0", "empty"},
+    {"empty.xls", "xls/empty.xls", "0", "empty"},
+    {"empty.csv", nullptr, "0", "empty"},
+    // Not a workbook, an unsupported format.
+    {"bad.xls", "xls/bad.xls", "0", "not an Excel workbook"},
+    {"not_ods.fods", "ods/faults/not_ods.fods", "0", "not an Excel workbook"},
+    {"excel4.xls", "xls/biff4_workbook.xls", "0", "Excel 4.0"},
+    // Damaged.
+    {"truncated.xls", nullptr, "0", "compound document"},
+    {"string_index.xlsx", "xlsx/faults/string_index_past_table.xlsx", "0", "shared string table has only 2"},
+    {"no_strings.xlsx", "xlsx/faults/no_shared_strings.xlsx", "0", "no shared strings"},
+    {"missing_styles.xlsx", "xlsx/faults/missing_styles.xlsx", "0", "styles part"},
+    {"broken_xml.xlsx", "xlsx/hostile/broken_xml.xlsx", "0", "XML of the workbook part"},
+    {"truncated.xlsb", "xlsb/faults/truncated_sheet1.xlsb", "0", "past the end of the part"},
+    {"missing_strings.xlsb", "xlsb/faults/missing_strings.xlsb", "0", "lacks the part"},
+    {"broken.fods", "ods/faults/broken.fods", "0", "damaged"},
+    {"no_content.ods", "ods/faults/no_content.ods", "0", "content.xml"},
+    // Hostile, too large.
+    {"zip_bomb.xlsx", "xlsx/hostile/zip_bomb.xlsx", "0", "safety limits"},
+    {"entity_bomb.xlsx", "xlsx/hostile/entity_bomb.xlsx", "0", "entity declaration"},
+    {"repeat_bomb.ods", "ods/faults/repeat_bomb.ods", "0", "tens of millions of cells"},
+    {"billion_rows.xlsx", "xlsx/hostile/billion_rows.xlsx", "0", "row 1000000000 is beyond the limits"},
+    {"column_beyond.xlsx", "xlsx/hostile/column_beyond.xlsx", "0", "beyond the limits"},
+    {"row_beyond.xlsb", "xlsb/faults/row_beyond_limit.xlsb", "0", "row 1048577 is beyond the limits"},
+    {"long_field.csv", nullptr, "0", "32767 characters"},
+    // Encrypted.
+    {"encrypted.xls", "xls/encrypted.xls", "0", "encrypted"},
+    {"encrypted.ods", "ods/faults/encrypted.ods", "0", "encrypted"},
+    // Not text, no such sheet.
+    {"binary.csv", nullptr, "0", "binary data"},
+    {"encoding.csv", nullptr, "0", "encoding of the file is not recognised"},
+    {"books.xlsx", "app/books_new.xlsx", "9", "no worksheet with this sheet number"},
+    {"one_sheet.csv", nullptr, "2", "no worksheet with this sheet number"},
+    // A file name in Chinese stays as it is: it is no word of the message.
+    {"损坏的文件.xlsx", "xlsx/faults/string_index_past_table.xlsx", "0", "damaged"},
+};
+
+}  // namespace
+
+// Every reader's failure reaches standard error wholly in English under an English locale: the kind's
+// words and the reader's own message, with only the file's name as it is. In Chinese it is the same
+// message in its own words.
+TEST(CliLanguage, EveryOpenFailureIsWhollyEnglishUnderEnglish) {
+    TempDir dir("pelsora-cli-open-failures");
+    const std::string data = PELSORA_TEST_DATA;
+    std::filesystem::create_directory(dir.File("folder.xlsx"));
+    WriteText(dir.File("empty.csv"), "");
+    WriteText(dir.File("one_sheet.csv"), "a,b\n1,2\n");
+    WriteText(dir.File("binary.csv"), std::string("a,b\n\x00\x01\x02\xff\xfe\x00", 12));
+    WriteText(dir.File("encoding.csv"), "a,b\n\xff\xfe\xfd\x80\x81 x\n");
+    WriteText(dir.File("long_field.csv"), "a," + std::string(40000, 'x') + "\n");
+    {
+        // The first sectors of a workbook: its compound document's directory is cut off.
+        std::ifstream in(data + "/xls/lo_values.xls", std::ios::binary);
+        std::string head(3000, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        WriteText(dir.File("truncated.xls"), head);
+    }
+    for (const OpenFailureCase& c : kOpenFailures)
+        if (c.fixture)
+            CopyFile(data + "/" + c.fixture, dir.File(c.file));
+
+    for (const OpenFailureCase& c : kOpenFailures) {
+        SCOPED_TRACE(c.file);
+        const std::vector<std::string> args{"info", c.file, "--sheet", c.sheet};
+        const test::RunResult en = RunCliUnder(dir, "LANG=en_US.UTF-8", args);
+        EXPECT_EQ(en.exitCode, 1);
+        const std::string first = std::string("Could not open the file! ") + c.file + "\n";
+        ASSERT_EQ(en.err.substr(0, first.size()), first) << en.err;
+        const std::string reason = en.err.substr(first.size());
+        EXPECT_NE(reason.find(c.english), std::string::npos) << reason;
+        std::string words = reason;
+        for (size_t at; (at = words.find(c.file)) != std::string::npos;)
+            words.erase(at, std::string(c.file).size());
+        EXPECT_FALSE(HasCjk(words)) << reason;
+
+        const test::RunResult zh = RunCliUnder(dir, "LANG=zh_CN.UTF-8", args);
+        EXPECT_EQ(zh.exitCode, 1);
+        EXPECT_EQ(zh.err.substr(0, zh.err.find('\n') + 1), std::string("打开文件错误！") + c.file + "\n");
+        EXPECT_TRUE(HasCjk(zh.err.substr(zh.err.find('\n')))) << zh.err;
+    }
+}

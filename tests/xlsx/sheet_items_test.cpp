@@ -78,9 +78,9 @@ TEST(SheetItems, RowsCellsValuesAndOtherElementsInDocumentOrder) {
     EXPECT_EQ(items.Texts.at(static_cast<size_t>(items.Items[4].Index)), u"aA");
     EXPECT_EQ(items.Items[6].Number, 45351.5);
     EXPECT_EQ(items.Items[7].Number, 7);  // a formula's cached result
-    EXPECT_EQ(items.Errors.at(0), "单元格 XFE2 ");
+    EXPECT_EQ(items.Errors.at(0).Chinese(), "单元格 XFE2 ");
     EXPECT_EQ(items.Elements.at(2).Name, "mergeCell");
-    EXPECT_EQ(items.Errors.at(1), "第 0 行");
+    EXPECT_EQ(items.Errors.at(1).Chinese(), "第 0 行");
 }
 
 }  // namespace

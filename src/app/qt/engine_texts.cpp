@@ -1,7 +1,9 @@
-// The workbench's texts in the window's language. The workbench composes its messages in Chinese
-// (app/messages.h and the texts next to the code that says them); the window translates them at the
-// moment it shows them, through the translator's context "Engine": a whole text by its source, a text
-// with parts of its own (file names, counts) by one of the forms below. scripts/translations collects
+// The workbench's texts in the window's language. A message given as a value (TText: the readers' and
+// writers' errors, the search's "not found") is said form by form, its parts put in as they are. The
+// rest the workbench composes in Chinese strings (app/messages.h and the texts next to the code that
+// says them); the window translates them at the moment it shows them, through the translator's context
+// "Engine": a whole text by its source, a text with parts of its own (file names, counts) by one of the
+// forms below. scripts/translations collects
 // the whole texts of the message tables for the translation file (a text with "%n" names a count and
 // has a form for one and one for more: EngineCountText); the forms are listed here.
 #include <QCoreApplication>
@@ -27,8 +29,6 @@ constexpr const char* kForms[] = {
     QT_TRANSLATE_NOOP("Engine", "配置文件：%1"),
     QT_TRANSLATE_NOOP("Engine", "配置信息ID:%1"),
     QT_TRANSLATE_NOOP("Engine", "配置信息ID：%1"),
-    QT_TRANSLATE_NOOP("Engine", "文件不是 .xls 或 .xlsx 工作簿: \"%1\""),
-    QT_TRANSLATE_NOOP("Engine", "无法读取文件: \"%1\""),
     QT_TRANSLATE_NOOP("Engine", "文件已损坏，无法读取：%1"),
     QT_TRANSLATE_NOOP("Engine", "文件超出了程序的安全限制，拒绝读取：%1"),
     QT_TRANSLATE_NOOP("Engine", "这个文件不是能读取的文本文件：%1"),
@@ -41,7 +41,6 @@ constexpr const char* kForms[] = {
     QT_TRANSLATE_NOOP("Engine",
                       "设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表；无法写入%1：%2"),
     // Finding and walking the differences.
-    QT_TRANSLATE_NOOP("Engine", "窗格中找不到“%1”。"),
     QT_TRANSLATE_NOOP("Engine", "差异 %1 / %2"),
     QT_TRANSLATE_NOOP("Engine", "查找 %1 / %2"),
     QT_TRANSLATE_NOOP("Engine", "Sheet 编号 %1"),
@@ -83,11 +82,6 @@ constexpr const char* kForms[] = {
     QT_TRANSLATE_NOOP("Engine", "%1“%2”超过表格的最大列数%3"),
     QT_TRANSLATE_NOOP("Engine", "%1行 %2的列“%3”的列号不是整数"),
     QT_TRANSLATE_NOOP("Engine", "%1行 %2的列“%3”的列号超过表格的最大列数%4"),
-    // Workbooks that cannot be read or saved as they are.
-    QT_TRANSLATE_NOOP("Engine", "表格有 %1 行、%2 列，.xls 文件最多 65536 行、256 列，请另存为 .xlsx 文件"),
-    QT_TRANSLATE_NOOP("Engine", "文本文件只有一个工作表 (Sheet 编号 0)，没有编号 %1 的工作表: \"%2\""),
-    QT_TRANSLATE_NOOP("Engine", "文件已加密 (设有打开密码)，请先在 Excel 中取消密码后再打开: \"%1\""),
-    QT_TRANSLATE_NOOP("Engine", "文件是空的 (0 字节): \"%1\""),
     // The quick set-up's key column and the run's summary.
     QT_TRANSLATE_NOOP("Engine", "关键列 文件1 %1 = 文件2 %2：匹配 %3 行，相同单元格 %4，无对应 %5 行"),
     QT_TRANSLATE_NOOP("Engine", "文件1 %1 行，文件2 %2 行"),
@@ -212,7 +206,6 @@ constexpr const char* kNumberForms[] = {
     QT_TRANSLATE_NOOP("Engine", "以下标题没有唯一对应的标题，未配对："),
     QT_TRANSLATE_NOOP("Engine", "关键列不参与配对："),
     QT_TRANSLATE_NOOP("Engine", "与对方关键列同名而未配对："),
-    QT_TRANSLATE_NOOP("Engine", "文本文件只能保存一个工作表，请另存为 .xlsx 或 .xls 文件"),
     QT_TRANSLATE_NOOP("Engine", "只在文件1中"),
     QT_TRANSLATE_NOOP("Engine", "只在文件2中"),
     QT_TRANSLATE_NOOP("Engine", "只在文件1中的工作表"),
@@ -436,6 +429,19 @@ QString TranslateText(const QString& text, int depth) {
 
 QString EngineText(const std::string& utf8) {
     return TranslateText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), 0);
+}
+
+std::string EngineForm(const char* form, std::optional<int> count) {
+    const QString said = QCoreApplication::translate(kContext, form, nullptr, count.value_or(-1));
+    // A text composed whole before it was a value (a message not yet written as a form) is matched
+    // against the forms above, as the workbench's strings are.
+    if (!count && said == QString::fromUtf8(form))
+        return EngineText(std::string(form)).toStdString();
+    return said.toStdString();
+}
+
+QString EngineText(const TText& text) {
+    return QString::fromStdString(text.Said(EngineForm));
 }
 
 QString EngineCountText(const std::string& form, int n) {

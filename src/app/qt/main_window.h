@@ -55,6 +55,8 @@ class TForm1 : public QMainWindow, public UiPort {
     // ---- UiPort ----
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    void ShowMessage(const TText& text) override;
+    void ShowError(const TText& text) override;
     int Ask(const std::string& text, const std::vector<std::string>& answers, int defaultIndex,
             int cancelIndex) override;
     std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,

@@ -134,6 +134,14 @@ void TForm1::ShowError(const std::string& text) {
     QMessageBox::critical(this, QStringLiteral("Pelsora"), EngineText(text));
 }
 
+void TForm1::ShowMessage(const TText& text) {
+    QMessageBox::information(this, QStringLiteral("Pelsora"), EngineText(text));
+}
+
+void TForm1::ShowError(const TText& text) {
+    QMessageBox::critical(this, QStringLiteral("Pelsora"), EngineText(text));
+}
+
 int TForm1::Ask(const std::string& text, const std::vector<std::string>& answers, int defaultIndex,
                 int cancelIndex) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Pelsora"), EngineText(text), QMessageBox::NoButton,

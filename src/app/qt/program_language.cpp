@@ -31,3 +31,11 @@ std::string SaidCountInProgramLanguage(const std::string& form, int n) {
 }
 
 }  // namespace pelsora
+
+namespace pelsora {
+
+std::string SaidFormInProgramLanguage(const char* form, std::optional<int> count) {
+    return EngineForm(form, count);
+}
+
+}  // namespace pelsora

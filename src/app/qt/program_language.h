@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 namespace pelsora {
@@ -15,5 +16,7 @@ bool InstallProgramLanguage(int& argc, char** argv);
 std::string SaidInProgramLanguage(const std::string& utf8);
 // A text with a count as EngineCountText() gives it, in UTF-8.
 std::string SaidCountInProgramLanguage(const std::string& form, int n);
+// A message value's form as EngineText(const TText&) translates it, in UTF-8.
+std::string SaidFormInProgramLanguage(const char* form, std::optional<int> count);
 
 }  // namespace pelsora

@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <string>
 
+#include "platform/message_text.h"
 #include "platform/ui_language.h"
 
 namespace pelsora {
@@ -30,5 +32,10 @@ QString EngineText(const std::string& utf8);
 // for n (the English has one for 1 and one for more), n put in place of %n in plain digits. Without a
 // translation the form with n put in.
 QString EngineCountText(const std::string& form, int n);
+// A message value as the window shows it: each form translated in context "Engine", then the parts
+// put in; a part given as a string is never translated (a file name, the text searched for).
+QString EngineText(const TText& text);
+// The translation of forms that EngineText(const TText&) uses, for pelsora-cli.
+std::string EngineForm(const char* form, std::optional<int> count);
 
 }  // namespace pelsora

@@ -1501,6 +1501,350 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>存为不含标示的文件</source>
         <translation>Save Without Marks</translation>
     </message>
+    <message>
+        <source>不能保存为 %1，请另存为 .xlsx、.xls 或 CSV 文件: &quot;%2&quot;</source>
+        <translation>Cannot save as %1; save as .xlsx, .xls or CSV instead: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>差异报告只能保存为 .html、.csv 或 .json 文件</source>
+        <translation>A difference report can only be saved as .html, .csv or .json</translation>
+    </message>
+    <message>
+        <source>文件路径“%1”含有无法以GBK编码保存的字符，请使用其他路径</source>
+        <translation>The file path &quot;%1&quot; has characters that cannot be stored in GBK; use another path</translation>
+    </message>
+    <message>
+        <source>配置ID计数器%1的当前值“%2”不是有效的整数，无法生成新的ID！</source>
+        <translation>The current value &quot;%2&quot; of the configuration ID counter %1 is not a valid whole number; no new ID can be made!</translation>
+    </message>
+    <message>
+        <source>文件不是文本文件 (含有二进制数据)，无法作为 CSV 打开: &quot;%1&quot;</source>
+        <translation>The file is not a text file (it holds binary data) and cannot be opened as CSV: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文件的编码无法识别 (不是有效的 UTF-8、UTF-16 或 GB18030 文本)，无法作为 CSV 打开: &quot;%1&quot;</source>
+        <translation>The encoding of the file is not recognised (not valid UTF-8, UTF-16 or GB18030 text); it cannot be opened as CSV: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文件超过 %1 行，超出表格的范围: &quot;%2&quot;</source>
+        <translation>The file has more than %1 rows, more than a sheet holds: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>文件第 %1 行超过 %2 列，超出表格的范围: &quot;%3&quot;</source>
+        <translation>Row %1 of the file has more than %2 columns, more than a sheet holds: &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>文件第 %1 行第 %2 列的字段有 %3 个字符，超过单元格的上限 %4 个字符: &quot;%5&quot;</source>
+        <translation>The field in row %1, column %2 of the file has %3 characters, more than the %4 characters a cell holds: &quot;%5&quot;</translation>
+    </message>
+    <message>
+        <source>第 %1 行的</source>
+        <translation>in row %1, </translation>
+    </message>
+    <message>
+        <source>%1字符“%2” (%3) 无法用 %4 编码保存；请另存为 .xlsx，或另存为其他扩展名的文本文件 (UTF-8 编码)</source>
+        <translation>%1the character &quot;%2&quot; (%3) cannot be saved in the %4 encoding; save as .xlsx, or as a text file with another extension (UTF-8 encoding)</translation>
+    </message>
+    <message>
+        <source>无法打开文件 &quot;%1&quot;</source>
+        <translation>Cannot open the file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>写入文件失败</source>
+        <translation>Writing the file failed</translation>
+    </message>
+    <message>
+        <source>复选框</source>
+        <translation>check box</translation>
+    </message>
+    <message>
+        <source>单选框</source>
+        <translation>radio button</translation>
+    </message>
+    <message>
+        <source>组合框</source>
+        <translation>combo box</translation>
+    </message>
+    <message>
+        <source>单元格 (%1,%2) 不是%3单元格</source>
+        <translation>The cell (%1,%2) is not a %3 cell</translation>
+    </message>
+    <message>
+        <source>单选框的列数无效</source>
+        <translation>The column count of a radio button is not valid</translation>
+    </message>
+    <message>
+        <source>流读取错误</source>
+        <translation>The stream could not be read</translation>
+    </message>
+    <message>
+        <source>工作表 &quot;%1&quot; 的单元格超出范围 (最多 %2 行, %3 列): &quot;%4&quot;</source>
+        <translation>The cells of the sheet &quot;%1&quot; go beyond the limits (at most %2 rows, %3 columns): &quot;%4&quot;</translation>
+    </message>
+    <message>
+        <source>表格中重复的行或单元格展开后过多 (文件很小却要求数千万个单元格)，为保护程序未打开: &quot;%1&quot;</source>
+        <translation>The repeated rows or cells of the sheet expand to too many (a small file asking for tens of millions of cells); not opened, to protect the program: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>工作表索引越界 (%1)</source>
+        <translation>Sheet index out of range (%1)</translation>
+    </message>
+    <message>
+        <source>文件不是 OpenDocument 电子表格 (.ods/.fods): &quot;%1&quot;</source>
+        <translation>The file is not an OpenDocument spreadsheet (.ods/.fods): &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文件已加密 (设有打开密码)，请先在 LibreOffice 中取消密码后再打开: &quot;%1&quot;</source>
+        <translation>The file is encrypted (it has an open password); remove the password in LibreOffice first, then open it: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>读取文件时出错: &quot;%1&quot;</source>
+        <translation>An error occurred while reading the file: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>OpenDocument 电子表格缺少 content.xml 部件: &quot;%1&quot;</source>
+        <translation>The OpenDocument spreadsheet lacks its content.xml part: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>保存文件失败: &quot;%1&quot;</source>
+        <translation>Saving the file failed: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>保存文件失败: &quot;%1&quot; (%2)</source>
+        <translation>Saving the file failed: &quot;%1&quot; (%2)</translation>
+    </message>
+    <message>
+        <source>%1 记录无效</source>
+        <translation>Invalid %1 record</translation>
+    </message>
+    <message>
+        <source>重复的ROW记录</source>
+        <translation>Repeated ROW record</translation>
+    </message>
+    <message>
+        <source>文件中没有 Workbook 数据流</source>
+        <translation>The file has no Workbook stream</translation>
+    </message>
+    <message>
+        <source>无法打开 Workbook 数据流</source>
+        <translation>Cannot open the Workbook stream</translation>
+    </message>
+    <message>
+        <source>读取 Workbook 数据流失败</source>
+        <translation>Reading the Workbook stream failed</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
+    </message>
+    <message>
+        <source>无法打开文件</source>
+        <translation>Cannot open the file</translation>
+    </message>
+    <message>
+        <source>读取文件失败</source>
+        <translation>Reading the file failed</translation>
+    </message>
+    <message>
+        <source>不是有效的 Excel 文件(复合文档格式)</source>
+        <translation>Not a valid Excel file (compound document format)</translation>
+    </message>
+    <message>
+        <source>创建复合文档失败</source>
+        <translation>Creating the compound document failed</translation>
+    </message>
+    <message>
+        <source>单元格位置无效 (%1, %2)</source>
+        <translation>Invalid cell position (%1, %2)</translation>
+    </message>
+    <message>
+        <source>.xls 文件最多有 65536 种数字格式</source>
+        <translation>An .xls file holds at most 65536 number formats</translation>
+    </message>
+    <message>
+        <source>不支持的文件格式(Excel 4.0 工作簿), 请先用 Excel 另存为 Excel 97-2003 工作簿</source>
+        <translation>Unsupported file format (Excel 4.0 workbook); save it as an Excel 97-2003 workbook in Excel first</translation>
+    </message>
+    <message>
+        <source>试图在一个记录上添加多个CONTINUE记录</source>
+        <translation>Tried to add several CONTINUE records to one record</translation>
+    </message>
+    <message>
+        <source>无效的单元格值: &quot;%1&quot;</source>
+        <translation>Invalid cell value: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>无效的边框 (%1)</source>
+        <translation>Invalid border (%1)</translation>
+    </message>
+    <message>
+        <source>过多的条目 (%1 超过最大支持数%2)</source>
+        <translation>Too many entries (%1 exceeds the most supported, %2)</translation>
+    </message>
+    <message>
+        <source>ROW记录数与单元格数不相同</source>
+        <translation>The number of ROW records differs from the number of cells</translation>
+    </message>
+    <message>
+        <source>字符串索引越界 (%1)</source>
+        <translation>String index out of range (%1)</translation>
+    </message>
+    <message>
+        <source>写入数据流失败: 数据流只读</source>
+        <translation>Writing the stream failed: the stream is read-only</translation>
+    </message>
+    <message>
+        <source>StrLenLength应为1或 2</source>
+        <translation>StrLenLength must be 1 or 2</translation>
+    </message>
+    <message>
+        <source>无效的数值: &quot;%1&quot;</source>
+        <translation>Invalid number: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>工作簿缺少部件 %1: &quot;%2&quot;</source>
+        <translation>The workbook lacks the part %1: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>文件不是有效的 .xlsb 工作簿 (没有工作簿部件): &quot;%1&quot;</source>
+        <translation>The file is not a valid .xlsb workbook (no workbook part): &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>工作表 &quot;%1&quot; 的关系 %2 在工作簿的关系部件中不存在，无法找到它的部件: &quot;%3&quot;</source>
+        <translation>The relationship %2 of the sheet &quot;%1&quot; is not in the workbook&apos;s relationships part; its part cannot be found: &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>部件 %1 的记录 %2 只有 %3 字节，读不到第 %4 字节起的 %5 字节 (文件已损坏)</source>
+        <translation>Record %2 of the part %1 has only %3 bytes; the %5 bytes from byte %4 cannot be read (the file is damaged)</translation>
+    </message>
+    <message>
+        <source>部件 %1 在第 %2 字节处的记录头不完整 (文件已损坏)</source>
+        <translation>The record header at byte %2 of the part %1 is incomplete (the file is damaged)</translation>
+    </message>
+    <message>
+        <source>部件 %1 在第 %2 字节处的记录 %3 长 %4 字节，超出部件末尾 (文件已损坏)</source>
+        <translation>Record %3 at byte %2 of the part %1 is %4 bytes long, past the end of the part (the file is damaged)</translation>
+    </message>
+    <message>
+        <source>工作表 &quot;%1&quot; 的%2超出范围 (最多 1048576 行, 16384 列)</source>
+        <translation>In the sheet &quot;%1&quot;, %2 is beyond the limits (at most 1048576 rows, 16384 columns)</translation>
+    </message>
+    <message>
+        <source>第 %1 行</source>
+        <translation>row %1</translation>
+    </message>
+    <message>
+        <source>第 %1 行的第 %2 列</source>
+        <translation>column %2 of row %1</translation>
+    </message>
+    <message>
+        <source>工作表 &quot;%1&quot; 的单元格 %2 引用第 %3 个共享字符串 (从 0 起)，%4</source>
+        <translation>The cell %2 of the sheet &quot;%1&quot; refers to shared string number %3 (counting from 0), %4</translation>
+    </message>
+    <message>
+        <source>但工作簿没有共享字符串</source>
+        <translation>but the workbook has no shared strings</translation>
+    </message>
+    <message>
+        <source>但共享字符串表只有 %1 个</source>
+        <translation>but the shared string table has only %1</translation>
+    </message>
+    <message>
+        <source>.xls 文件最多有 65536 种单元格格式</source>
+        <translation>An .xls file holds at most 65536 cell formats</translation>
+    </message>
+    <message>
+        <source>工作簿解压后的数据远大于文件本身 (超过 %1 MB)，文件可能是恶意构造的: &quot;%2&quot;</source>
+        <translation>The workbook unpacks to far more data than the file itself (over %1 MB); the file may have been made to do harm: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>工作簿部件 %1 已损坏，无法解压: &quot;%2&quot;</source>
+        <translation>The workbook part %1 is damaged and cannot be unpacked: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>无法打开文件: &quot;%1&quot;</source>
+        <translation>Cannot open the file: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文件不是有效的 .xlsx 工作簿 (压缩包无法读取): &quot;%1&quot;</source>
+        <translation>The file is not a valid .xlsx workbook (the zip archive cannot be read): &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>工作簿部件 %1 的编码 %2 无法读取</source>
+        <translation>The encoding %2 of the workbook part %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>文件是 OpenDocument 电子表格 (.ods)，不是 .xlsx 工作簿；请先用 LibreOffice Calc 或 Excel 打开它，另存为 .xlsx 后再打开: &quot;%1&quot;</source>
+        <translation>The file is an OpenDocument spreadsheet (.ods), not an .xlsx workbook; open it in LibreOffice Calc or Excel first, save it as .xlsx, then open that: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文件不是有效的 .xlsx 工作簿 (没有工作簿部件): &quot;%1&quot;</source>
+        <translation>The file is not a valid .xlsx workbook (no workbook part): &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文件不是有效的 .xlsx 工作簿 (缺少 %1): &quot;%2&quot;</source>
+        <translation>The file is not a valid .xlsx workbook (%1 is missing): &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation>styles</translation>
+    </message>
+    <message>
+        <source>主题</source>
+        <translation>theme</translation>
+    </message>
+    <message>
+        <source>共享字符串</source>
+        <translation>shared strings</translation>
+    </message>
+    <message>
+        <source>工作簿缺少%1部件 %2 (工作簿的关系指向它，压缩包中没有): &quot;%3&quot;</source>
+        <translation>The workbook lacks its %1 part %2 (the workbook&apos;s relationships point to it, the zip archive does not hold it): &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>工作表 &quot;%1&quot; 无法打开: 工作簿的关系中没有它的关系 %2 所指的部件: &quot;%3&quot;</source>
+        <translation>The sheet &quot;%1&quot; cannot be opened: the workbook&apos;s relationships have no part for its relationship %2: &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>(没有 r:id)</source>
+        <translation>(no r:id)</translation>
+    </message>
+    <message>
+        <source>工作簿缺少工作表部件 %1: &quot;%2&quot;</source>
+        <translation>The workbook lacks the sheet part %1: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>工作表 &quot;%1&quot; 的单元格 %2 的共享字符串编号无效</source>
+        <translation>The shared string number of the cell %2 of the sheet &quot;%1&quot; is not valid</translation>
+    </message>
+    <message>
+        <source>但工作簿没有共享字符串 (缺少共享字符串部件，或它是空的)</source>
+        <translation>but the workbook has no shared strings (the shared strings part is missing or empty)</translation>
+    </message>
+    <message>
+        <source>第 ? 行</source>
+        <translation>row ?</translation>
+    </message>
+    <message>
+        <source>第 %1 行的第 16385 列</source>
+        <translation>column 16385 of row %1</translation>
+    </message>
+    <message>
+        <source>单元格 %1 </source>
+        <translation>cell %1 </translation>
+    </message>
+    <message>
+        <source>表格有 %1 行、%2 列，.xlsx 文件最多 1048576 行、16384 列</source>
+        <translation>The sheet has %1 rows and %2 columns; an .xlsx file holds at most 1048576 rows and 16384 columns</translation>
+    </message>
+    <message>
+        <source>工作簿部件 %1 的 XML 无效 (第 %2 行: %3)</source>
+        <translation>The XML of the workbook part %1 is not valid (line %2: %3)</translation>
+    </message>
+    <message>
+        <source>工作簿部件 %1 含有文档类型或实体声明，拒绝读取</source>
+        <translation>The workbook part %1 holds a document type or entity declaration and was not read</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TCompareOptionsUi</name>
