@@ -276,6 +276,13 @@ std::u16string_view TZcCell::TextView() const {
     return Val().Text->View();
 }
 
+TZcText TZcCell::SharedText() const {
+    TZcText text;
+    if (HasText())
+        text.block_ = TZcTextBlock::Share(Val().Text);
+    return text;
+}
+
 std::u16string TZcCell::AsString() const {
     switch (ValueType()) {
         case zvtNull:

@@ -132,8 +132,10 @@ class TZcCell {
     // FALSE, the error's text. A boolean or an error converts to a number as its text does (not at all).
     std::u16string AsString() const;
     std::u16string_view TextView() const;  // zvtString and zvtFormula only; empty otherwise
-    double AsFloat() const;                // throws EConvertError for a text that is no number
-    int32_t AsInteger() const;             // 0 when empty; throws EConvertError when not a whole number
+    // The same text as one other cells can be given, sharing this cell's block.
+    TZcText SharedText() const;
+    double AsFloat() const;     // throws EConvertError for a text that is no number
+    int32_t AsInteger() const;  // 0 when empty; throws EConvertError when not a whole number
     TZcValue Value() const;
 
     void SetNull();

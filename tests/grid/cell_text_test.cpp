@@ -29,6 +29,10 @@ TEST(CellText, CellsGivenOneTextShareItAndOutliveIt) {
         EXPECT_EQ(g.Cells(1, row).AsString(), u"共享 text");
     }
     EXPECT_EQ(Chars(g, 1, 1), Chars(g, 1, 3));
+    // A cell's text handed on is the same block; a cell without a text hands on the empty text.
+    EXPECT_EQ(g.CellAt(1, 1)->SharedText().View().data(), Chars(g, 1, 1));
+    g.EnsureCell(2, 1).SetNumber(1);
+    EXPECT_TRUE(g.CellAt(2, 1)->SharedText().Empty());
     // A cell given another value leaves the others their text.
     g.Cells(1, 2).SetAsString(u"own");
     g.Cells(1, 3).SetAsFloat(4);
