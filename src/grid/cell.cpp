@@ -422,7 +422,7 @@ char16_t* TZcCell::SetStringOfLength(size_t length) {
     FreeText();
     Val().Text = block;
     SetType(zvtString);
-    return block->Chars;
+    return block->Data();
 }
 
 void TZcCell::SetFormula(std::u16string_view v) {

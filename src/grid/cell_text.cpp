@@ -7,25 +7,33 @@
 namespace pelsora {
 
 TZcTextBlock* TZcTextBlock::New(size_t length) {
-    size_t bytes = offsetof(TZcTextBlock, Chars) + sizeof(char16_t) * (length ? length : 1);
+    const bool isLong = length >= kLong;
+    if (length > UINT32_MAX)
+        throw std::bad_alloc();
+    size_t bytes =
+        offsetof(TZcTextBlock, Chars) + sizeof(char16_t) * ((length ? length : 1) + (isLong ? 2 : 0));
     auto* block = static_cast<TZcTextBlock*>(std::malloc(bytes));
     if (!block)
         throw std::bad_alloc();
-    new (&block->Uses) std::atomic<uint32_t>(1);
-    block->Length = static_cast<uint32_t>(length);
+    new (&block->Uses) std::atomic<uint16_t>(1);
+    block->ShortLength = isLong ? kLong : static_cast<uint16_t>(length);
+    if (isLong) {
+        auto n = static_cast<uint32_t>(length);
+        std::memcpy(block->Chars, &n, sizeof n);
+    }
     return block;
 }
 
 TZcTextBlock* TZcTextBlock::Of(std::u16string_view text) {
     TZcTextBlock* block = New(text.size());
     if (!text.empty())
-        std::memcpy(block->Chars, text.data(), text.size() * sizeof(char16_t));
+        std::memcpy(block->Data(), text.data(), text.size() * sizeof(char16_t));
     return block;
 }
 
 TZcTextBlock* TZcTextBlock::Share(TZcTextBlock* block) {
     // The caller holds a use, so the count cannot reach 0 meanwhile; other holders may add uses at the
-    // same time, which the margin below kMaxUses (half the range) absorbs.
+    // same time, which the margin above kMaxUses absorbs.
     if (block->Uses.load(std::memory_order_relaxed) >= kMaxUses)
         return Of(block->View());
     block->Uses.fetch_add(1, std::memory_order_relaxed);

@@ -49,6 +49,8 @@ TEST(CellText, SharedTextsBehaveAsTextsSet) {
     const Case cases[] = {
         {"one character", u"x"},
         {"long text", std::u16string(100000, u'长')},
+        {"longest with a 16-bit length", std::u16string(0xFFFE, u'a')},
+        {"shortest with a 32-bit length", std::u16string(0xFFFF, u'b')},
         {"formula-like text stays a text", u"=A1"},
     };
     for (const Case& c : cases) {
@@ -123,6 +125,20 @@ TEST(CellText, CopiesShareTextsAndStayApart) {
     assigned.SetString(u"other");
     EXPECT_EQ(moved.TextView(), u"repeated");
     EXPECT_EQ(assigned.TextView(), u"other");
+}
+
+// More cells than one block's count holds: the text goes on in copies of the block.
+TEST(CellText, OneTextGivenToMoreCellsThanABlockCounts) {
+    TDezeDataGrid g;
+    TZcText text(u"many");
+    for (int row = 1; row <= 70000; ++row)
+        g.EnsureCell(1, row).SetString(text);
+    TDezeDataGrid copy;
+    copy.AssignContent(g);
+    g.ClearGrid();
+    EXPECT_EQ(copy.Cells(1, 1).AsString(), u"many");
+    EXPECT_EQ(copy.Cells(1, 70000).AsString(), u"many");
+    EXPECT_EQ(text.View(), u"many");
 }
 
 TEST(CellText, PoolGivesOneTextPerDistinctText) {
