@@ -52,6 +52,47 @@ BENCHMARK(BM_PaneMemory)
     ->Iterations(1)
     ->Repetitions(3);
 
+// The same pane with its texts given as a shared-strings import gives them: one TZcText per distinct
+// text (100 000 of them), shared by the cells that hold it. The counter includes the texts.
+void BM_PaneMemorySharedTexts(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const int cols = 20;
+    double perCell = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long before = ResidentBytes();
+        auto g = std::make_unique<TDezeDataGrid>();
+        auto pool = std::make_unique<TZcTextPool>();
+        g->SetRowCount(rows + 1);
+        g->SetColCount(cols + 1);
+        char text[32];
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= cols; ++c) {
+                if (c % 2) {
+                    g->EnsureCell(c, r).SetNumber(r * 0.25 + c);
+                } else {
+                    int n = std::snprintf(text, sizeof text, "name-%05d", (r * 7 + c) % 100000);
+                    g->EnsureCell(c, r).SetString(pool->Intern(std::u16string(text, text + n)));
+                }
+            }
+        }
+        pool.reset();  // the reader's table goes with the reader
+        const long after = ResidentBytes();
+        perCell = static_cast<double>(after - before) / (static_cast<double>(rows) * cols);
+        benchmark::DoNotOptimize(g->RowCount());
+        state.PauseTiming();
+        g.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_cell"] = perCell;
+}
+BENCHMARK(BM_PaneMemorySharedTexts)
+    ->Arg(65536)
+    ->Arg(1048561)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+
 // One number per row in column 200 (a compare pair far right) or 16 000 over 65 536 rows: what the
 // rows cost per cell they hold.
 void BM_FarColumnMemory(benchmark::State& state) {

@@ -57,7 +57,7 @@ void TZcCell::CopyFrom(const TZcCell& other) {
         font_ = other.font_;
     }
     if (other.HasText())
-        StoreText(other.TextView());
+        Val().Text = TZcTextBlock::Share(other.Val().Text);
     else
         Val() = other.Val();
     SetType(other.ValueType());
@@ -244,7 +244,7 @@ void TZcCell::ClearFormula() {
 
 void TZcCell::FreeText() {
     if (HasText()) {
-        std::free(Val().Text);
+        TZcTextBlock::Drop(Val().Text);
         SetType(zvtNull);
         Val().Number = 0;
     }
@@ -261,27 +261,26 @@ void TZcCell::Release() {
     }
 }
 
-TZcCell::TextBlock* TZcCell::NewTextBlock(size_t length) {
-    size_t bytes = offsetof(TextBlock, Chars) + sizeof(char16_t) * (length ? length : 1);
-    auto* block = static_cast<TextBlock*>(std::malloc(bytes));
-    if (!block)
-        throw std::bad_alloc();
-    block->Length = static_cast<uint32_t>(length);
-    return block;
-}
-
-void TZcCell::StoreText(std::u16string_view v) {
-    TextBlock* block = NewTextBlock(v.size());
-    if (!v.empty())
-        std::memcpy(block->Chars, v.data(), v.size() * sizeof(char16_t));
+// The new block is made before the old text and a formula go: it may be a copy of either.
+void TZcCell::SetTextBlock(TZcTextBlock* block, TZcCellValueType type) {
+    TZcTextBlock* old = HasText() ? Val().Text : nullptr;
     Val().Text = block;
+    SetType(type);
+    TZcTextBlock::Drop(old);
+    DropFormula();
 }
 
 std::u16string_view TZcCell::TextView() const {
     if (!HasText())
         return {};
-    const TextBlock* text = Val().Text;
-    return {text->Chars, text->Length};
+    return Val().Text->View();
+}
+
+TZcText TZcCell::SharedText() const {
+    TZcText text;
+    if (HasText())
+        text.block_ = TZcTextBlock::Share(Val().Text);
+    return text;
 }
 
 std::u16string TZcCell::AsString() const {
@@ -406,28 +405,28 @@ void TZcCell::SetString(std::u16string_view v) {
         return;
     }
     // v may point into this cell's own text or formula: the new block is filled before they go.
-    TextBlock* old = HasText() ? Val().Text : nullptr;
-    StoreText(v);
-    std::free(old);
-    SetType(zvtString);
-    DropFormula();
+    SetTextBlock(TZcTextBlock::Of(v), zvtString);
+}
+
+void TZcCell::SetString(const TZcText& v) {
+    if (v.Empty()) {
+        SetNull();
+        return;
+    }
+    SetTextBlock(TZcTextBlock::Share(v.block_), zvtString);
 }
 
 char16_t* TZcCell::SetStringOfLength(size_t length) {
     DropFormula();
-    TextBlock* block = NewTextBlock(length);
+    TZcTextBlock* block = TZcTextBlock::New(length);
     FreeText();
     Val().Text = block;
     SetType(zvtString);
-    return block->Chars;
+    return block->Data();
 }
 
 void TZcCell::SetFormula(std::u16string_view v) {
-    TextBlock* old = HasText() ? Val().Text : nullptr;
-    StoreText(v);
-    std::free(old);
-    SetType(zvtFormula);
-    DropFormula();
+    SetTextBlock(TZcTextBlock::Of(v), zvtFormula);
 }
 
 void TZcCell::SetBoolean(bool v) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "grid/cell_text.h"
 #include "grid/formula.h"
 
 namespace pelsora {
@@ -98,11 +99,12 @@ struct TZcCellExtra {
     }
 };
 
-// The stored form of one cell, 16 bytes: the value (a number, or a pointer to the text, which has
-// one heap block of its own), the style id, the column the cell sits in within its row's storage, the
-// value and cell kinds, and the font id when it is below kBoxedFont. A cell with a larger font id,
-// with extra data or with a formula (all rare next to plain values) keeps its value, font id, extra
-// data and formula in a box on the heap: one block whose tail holds the formula's text and tokens.
+// The stored form of one cell, 16 bytes: the value (a number, or a pointer to the text's block, which
+// the cell may share with other cells and their copies: TZcText), the style id, the column the cell sits in
+// within its row's storage, the value and cell kinds, and the font id when it is below kBoxedFont. A cell
+// with a larger font id, with extra data or with a formula (all rare next to plain values) keeps its value,
+// font id, extra data and formula in a box on the heap: one block whose tail holds the formula's text and
+// tokens.
 //
 // A formula is kept beside the cached value; any value setter drops it (a cell given a new value no
 // longer holds what its formula computed), style and font changes keep it, copies carry it. A
@@ -130,14 +132,18 @@ class TZcCell {
     // FALSE, the error's text. A boolean or an error converts to a number as its text does (not at all).
     std::u16string AsString() const;
     std::u16string_view TextView() const;  // zvtString and zvtFormula only; empty otherwise
-    double AsFloat() const;                // throws EConvertError for a text that is no number
-    int32_t AsInteger() const;             // 0 when empty; throws EConvertError when not a whole number
+    // The same text as one other cells can be given, sharing this cell's block.
+    TZcText SharedText() const;
+    double AsFloat() const;     // throws EConvertError for a text that is no number
+    int32_t AsInteger() const;  // 0 when empty; throws EConvertError when not a whole number
     TZcValue Value() const;
 
     void SetNull();
     void SetNumber(double v);
     void SetInteger(int32_t v);
     void SetString(std::u16string_view v);  // the empty text makes the cell empty
+    // The same, the cell sharing the text's block: a text many cells hold is stored once.
+    void SetString(const TZcText& v);
     // Makes the value a text of length (> 0) characters and returns them to be written, for a reader
     // that decodes a text straight into the cell; they hold nothing defined until written.
     char16_t* SetStringOfLength(size_t length);
@@ -177,14 +183,10 @@ class TZcCell {
     friend class TDezeDataGrid;
     friend class TZcCellRef;
     friend class TZcRowCells;
-    struct TextBlock {
-        uint32_t Length;
-        char16_t Chars[1];
-    };
     union Payload {
         double Number;
         int32_t Integer;
-        TextBlock* Text;
+        TZcTextBlock* Text;
     };
     // Plain bytes (moved by realloc), made and freed by MakeBox and Release; a formula's bytes follow
     // it: FormulaHead, the array range when IsArray, the text, the tokens. A formula with tokens and
@@ -222,8 +224,7 @@ class TZcCell {
     TZcCellExtra& MutableExtra();
     void FreeText();
     void Release();  // frees the text and the box
-    void StoreText(std::u16string_view v);
-    TextBlock* NewTextBlock(size_t length);
+    void SetTextBlock(TZcTextBlock* block, TZcCellValueType type);
     void CopyFrom(const TZcCell& other);
     void TakeFrom(TZcCell& other);
     Box& MakeBox();

@@ -304,6 +304,9 @@ class TSheetImporter {
             return &grid_.EnsureCell(c + colShift, r + rowShift);
         };
         const TShareStrList& strings = sheet_.Workbook->Globals->SharedStrings;
+        // Each entry of the string table is decoded into the first cell that holds it; the sheet's
+        // other cells holding it share that cell's text.
+        std::vector<TZcText> texts(strings.Count());
         sheet_.ForEachDeferredCell(
             [&](const TCellFields& f) {
                 TZcCell* cell = target(f.Col, f.Row);
@@ -313,12 +316,18 @@ class TSheetImporter {
                 if (f.Kind == kValueNumber) {
                     cell->SetNumber(f.Number);
                 } else if (f.Kind == kValueText) {
-                    // Straight from the string table into the cell's own text.
-                    TXlsStringLayout text = strings.Layout(f.SSTIndex);
-                    if (text.CharCount == 0)
-                        cell->SetString(u"");
-                    else
-                        text.CopyText(cell->SetStringOfLength(text.CharCount));
+                    if (f.SSTIndex < texts.size() && !texts[f.SSTIndex].Empty()) {
+                        cell->SetString(texts[f.SSTIndex]);
+                    } else {
+                        // Straight from the string table into the cell's own text.
+                        TXlsStringLayout text = strings.Layout(f.SSTIndex);
+                        if (text.CharCount == 0) {
+                            cell->SetString(u"");
+                        } else {
+                            text.CopyText(cell->SetStringOfLength(text.CharCount));
+                            texts[f.SSTIndex] = cell->SharedText();
+                        }
+                    }
                 } else {
                     cell->SetString(u"");
                 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/cell_text.h"
 #include "xlsx/attr_values.h"
 #include "xlsx/package.h"
 #include "xlsx/styles.h"
@@ -57,7 +58,7 @@ class TXlsxReader {
     std::vector<TXlsxSheetInfo> sheets_;
     std::vector<TXlsxOtherSheet> others_;
     TXlsxStyles styles_;
-    std::vector<std::u16string> strings_;
+    std::vector<TZcText> strings_;
     bool date1904_ = false;
 };
 

@@ -29,8 +29,8 @@ int PointsToPixels(double points) {
 
 // The shared string a cell refers to. An index past the table (or a table that is missing) is an
 // error that says so: the cell would otherwise be read as blank.
-std::u16string_view SharedString(const std::vector<std::u16string>& strings, int64_t index,
-                                 const std::u16string& sheetName, int col, int row) {
+const TZcText& SharedString(const std::vector<TZcText>& strings, int64_t index,
+                            const std::u16string& sheetName, int col, int row) {
     if (index >= 0 && static_cast<uint64_t>(index) < strings.size())
         return strings[static_cast<size_t>(index)];
     const std::string cell = Utf16ToUtf8(ColumnRefName(col + 1)) + std::to_string(row + 1);
@@ -48,7 +48,7 @@ std::u16string_view SharedString(const std::vector<std::u16string>& strings, int
 }  // namespace
 
 TSheetHandler::TSheetHandler(TDezeDataGrid& grid, const TXlsxStyles& styles,
-                             const std::vector<std::u16string>& strings, bool date1904,
+                             const std::vector<TZcText>& strings, bool date1904,
                              const std::u16string& sheetName)
     : grid_(grid),
       styles_(styles),

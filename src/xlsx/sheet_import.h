@@ -17,7 +17,7 @@ namespace pelsora {
 // The grid is in a bulk update while a handler works on it: cells are filled without telling a view.
 class TSheetHandler : public TXmlHandler {
   public:
-    TSheetHandler(TDezeDataGrid& grid, const TXlsxStyles& styles, const std::vector<std::u16string>& strings,
+    TSheetHandler(TDezeDataGrid& grid, const TXlsxStyles& styles, const std::vector<TZcText>& strings,
                   bool date1904, const std::u16string& sheetName);
 
     void Start(std::string_view name, const TXmlAttrs& a) override;
@@ -45,7 +45,7 @@ class TSheetHandler : public TXmlHandler {
 
     TDezeDataGrid& grid_;
     const TXlsxStyles& styles_;
-    const std::vector<std::u16string>& strings_;
+    const std::vector<TZcText>& strings_;
     const std::u16string& sheetName_;
     int rowOffset_, colOffset_;
     int charWidth_;

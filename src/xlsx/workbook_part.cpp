@@ -35,7 +35,7 @@ void TSharedStringsHandler::Start(std::string_view name, const TXmlAttrs& a) {
 
 void TSharedStringsHandler::End(std::string_view name) {
     if (name == "si") {
-        out_.push_back(text_.Take());
+        out_.emplace_back(text_.Take());
         inItem_ = false;
     } else if (inItem_) {
         text_.End(name);

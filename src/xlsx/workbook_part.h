@@ -1,10 +1,12 @@
 #pragma once
 // The handlers of the workbook's own parts: the workbook part (its sheets and date system) and the
-// shared-string table, which is parsed in fragments like a sheet.
+// shared-string table, which is parsed in fragments like a sheet. Each shared string becomes a TZcText
+// that the cells holding it share.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "grid/cell_text.h"
 #include "xlsx/package.h"
 #include "xlsx/rich_text.h"
 #include "xlsx/xml_stream.h"
@@ -25,13 +27,13 @@ class TWorkbookHandler : public TXmlHandler {
 
 class TSharedStringsHandler : public TXmlHandler {
   public:
-    explicit TSharedStringsHandler(std::vector<std::u16string>& out) : out_(out) {}
+    explicit TSharedStringsHandler(std::vector<TZcText>& out) : out_(out) {}
     void Start(std::string_view name, const TXmlAttrs&) override;
     void End(std::string_view name) override;
     void Text(std::string_view s) override;
 
   private:
-    std::vector<std::u16string>& out_;
+    std::vector<TZcText>& out_;
     TRichTextCollector text_;
     bool inItem_ = false;
 };
@@ -39,7 +41,7 @@ class TSharedStringsHandler : public TXmlHandler {
 class TStringsFragment : public TXmlFragment {
   public:
     TXmlHandler& Handler() override { return handler; }
-    std::vector<std::u16string> strings;
+    std::vector<TZcText> strings;
     TSharedStringsHandler handler{strings};
 };
 
