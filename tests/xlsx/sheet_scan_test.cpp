@@ -78,8 +78,8 @@ std::string Described(const TSheetItems& items) {
             s += " " + a;
         s += "\n";
     }
-    for (const std::string& e : items.Errors)
-        s += "error " + e + "\n";
+    for (const TText& e : items.Errors)
+        s += "error " + e.Chinese() + "\n";
     for (const TSheetFormula& f : items.Formulas)
         s += "formula " + std::to_string(f.Type) + std::string(f.Text.begin(), f.Text.end()) + "\n";
     return s;
