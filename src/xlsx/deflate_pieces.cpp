@@ -5,7 +5,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <memory>
 #include <thread>
 
 #include "xlsx/package_rewrite.h"
@@ -33,75 +32,6 @@ std::string DeflatePiece(std::string_view data, bool last) {
         throw TXlsxWriteFailure("deflate failed");
     out.resize(stream.total_out);
     return out;
-}
-
-namespace {
-
-// Room for a piece's deflate bytes: stored blocks where the input does not compress, and a header and
-// the flush.
-size_t DeflatedBound(size_t size) {
-    return size + size / 1024 + 1024;
-}
-
-// igzip at its level 2 with the history as its dictionary, ended by a full flush.
-std::string DeflateFast(std::string_view history, std::string_view data) {
-    constexpr uint32_t kLevelBuffer = ISAL_DEF_LVL2_DEFAULT;
-    auto levelBuffer = std::make_unique_for_overwrite<uint8_t[]>(kLevelBuffer);
-    std::string out(DeflatedBound(data.size()), '\0');
-    isal_zstream stream;
-    isal_deflate_init(&stream);
-    stream.level = 2;
-    stream.level_buf = levelBuffer.get();
-    stream.level_buf_size = kLevelBuffer;
-    stream.flush = FULL_FLUSH;
-    if (!history.empty() &&
-        isal_deflate_set_dict(&stream, reinterpret_cast<uint8_t*>(const_cast<char*>(history.data())),
-                              static_cast<uint32_t>(history.size())) != COMP_OK)
-        throw TXlsxWriteFailure("deflate failed");
-    stream.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uint32_t>(data.size());
-    stream.next_out = reinterpret_cast<uint8_t*>(out.data());
-    stream.avail_out = static_cast<uint32_t>(out.size());
-    if (isal_deflate(&stream) != COMP_OK || stream.avail_in != 0 ||
-        stream.internal_state.state != ZSTATE_NEW_HDR)
-        throw TXlsxWriteFailure("deflate failed");
-    out.resize(stream.total_out);
-    return out;
-}
-
-// zlib's lazy matching (its level 5) with fewer matches tried than it tries there, with the history as
-// its dictionary, ended by a full flush: a seventh fewer bytes than igzip on sheet rows, in about six
-// times its time.
-std::string DeflateSmall(std::string_view history, std::string_view data) {
-    z_stream z{};
-    if (deflateInit2(&z, 5, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw TXlsxWriteFailure("deflate failed");
-    std::string out(DeflatedBound(data.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    bool ok = deflateTune(&z, 8, 16, 32, 8) == Z_OK &&
-              (history.empty() || deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(history.data()),
-                                                       static_cast<uInt>(history.size())) == Z_OK) &&
-              deflate(&z, Z_FULL_FLUSH) == Z_OK && z.avail_in == 0 && z.avail_out != 0;
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    if (!ok)
-        throw TXlsxWriteFailure("deflate failed");
-    return out;
-}
-
-}  // namespace
-
-std::string DeflatePieceAfter(std::string_view history, std::string_view data, bool smaller) {
-    if (data.empty())
-        return {};
-    if (data.size() > UINT32_MAX / 2)
-        throw TXlsxWriteFailure("a piece to deflate is too large");
-    if (history.size() > kDeflateHistory)
-        history = history.substr(history.size() - kDeflateHistory);
-    return smaller ? DeflateSmall(history, data) : DeflateFast(history, data);
 }
 
 uint32_t Crc32(uint32_t crc, std::string_view data) {
@@ -155,26 +85,14 @@ void TDeflatePieces::Launch() {
     std::string data;
     data.reserve(pieceSize_);
     data.swap(pending_);
-    std::string history = history_;
-    // The next piece's history: the last bytes of this one, after those before it where it is short.
-    if (data.size() >= kDeflateHistory) {
-        history_.assign(data, data.size() - kDeflateHistory);
-    } else {
-        history_.append(data);
-        history_.erase(0, history_.size() - std::min(history_.size(), kDeflateHistory));
-    }
-    // Every third piece is made smaller: on sheet rows that is a twentieth fewer bytes in all, in about
-    // three times the time igzip alone takes.
-    const bool smaller = launched_++ % 3 == 1;
     // With both policies a thread that cannot be started leaves the piece to be deflated by get().
-    inFlight_.push_back(std::async(std::launch::async | std::launch::deferred,
-                                   [data = std::move(data), history = std::move(history), smaller] {
-                                       TPiece piece;
-                                       piece.deflated = DeflatePieceAfter(history, data, smaller);
-                                       piece.crc = Crc32(0, data);
-                                       piece.size = data.size();
-                                       return piece;
-                                   }));
+    inFlight_.push_back(std::async(std::launch::async | std::launch::deferred, [data = std::move(data)] {
+        TPiece piece;
+        piece.deflated = DeflatePiece(data, false);
+        piece.crc = Crc32(0, data);
+        piece.size = data.size();
+        return piece;
+    }));
 }
 
 void TDeflatePieces::Collect(size_t keep) {

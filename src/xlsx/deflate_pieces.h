@@ -10,22 +10,13 @@ namespace pelsora {
 
 // Deflate data (RFC 1951, raw, as a zip entry holds it) made of pieces compressed apart: a piece that
 // is not the last ends on a byte boundary after an empty stored block, as zlib's full flush leaves it,
-// and refers to nothing before it, or only to the bytes it follows in the stream, so pieces compressed
-// on different threads, or at different times, are joined by putting their bytes one after the other.
-// DeflatePiece compresses with igzip (ISA-L) at its level 1: on sheet XML it is about thirteen times as
-// fast as zlib's default level and gives a fifth more bytes. TDeflatePieces, for sheet rows, makes every
-// third piece with zlib's lazy matching as well, for a file not much larger than other programs write.
+// and refers to nothing before it, so pieces compressed on different threads, or at different times,
+// are joined by putting their bytes one after the other. The pieces are compressed with igzip (ISA-L)
+// at its level 1: on sheet XML it is about thirteen times as fast as zlib's default level and gives
+// a fifth more bytes.
 
 // The piece of `data`; last: the piece that ends the stream (it may be empty).
 std::string DeflatePiece(std::string_view data, bool last);
-
-// How far back deflate refers: the bytes before a piece that it may refer to.
-constexpr size_t kDeflateHistory = 32768;
-
-// The piece of `data` that follows `history` in the stream (its last kDeflateHistory bytes are the
-// piece's dictionary; empty: the piece refers to nothing before it). It never ends the stream.
-// smaller: compressed harder, into fewer bytes (see TDeflatePieces).
-std::string DeflatePieceAfter(std::string_view history, std::string_view data, bool smaller);
 
 // The CRC-32 of zip entries: crc continued over data (0 to start).
 uint32_t Crc32(uint32_t crc, std::string_view data);
@@ -33,11 +24,10 @@ uint32_t Crc32(uint32_t crc, std::string_view data);
 // The CRC-32 of two runs of bytes one after the other, from the CRC-32 of each and the second's size.
 uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondSize);
 
-// A run of bytes deflated in pieces of pieceSize bytes on worker threads while more bytes come, each
-// with the bytes of the run before it as its dictionary (DeflatePieceAfter): up to `threads` pieces are
-// in flight at once (0: one per processor, at most 8), their deflate bytes go to sink in order. The run never
-// ends the stream (the piece that does follows it). A failure of the sink or of a piece is raised by Write or
-// Finish.
+// A run of bytes deflated in pieces of pieceSize bytes on worker threads while more bytes come: up to
+// `threads` pieces are in flight at once (0: one per processor, at most 8), their deflate bytes go to
+// sink in order. The run never ends the stream (the piece that does follows it). A failure of the
+// sink or of a piece is raised by Write or Finish.
 class TDeflatePieces {
   public:
     explicit TDeflatePieces(std::function<void(std::string_view deflated)> sink, size_t pieceSize = 1 << 20,
@@ -66,8 +56,6 @@ class TDeflatePieces {
     size_t pieceSize_;
     size_t maxInFlight_;
     std::string pending_;
-    std::string history_;  // the last bytes before pending_
-    uint64_t launched_ = 0;
     std::deque<std::future<TPiece>> inFlight_;
     uint64_t size_ = 0;
     uint32_t crc_ = 0;

@@ -131,26 +131,6 @@ TEST(DeflatePieces, PiecesCutAnywhereJoinIntoTheWhole) {
     }
 }
 
-// Pieces that refer to the bytes before them, made by igzip and by zlib in turn, each after a history
-// of any length up to more than deflate reaches back: joined, the whole.
-TEST(DeflatePieces, PiecesAfterTheirHistoryJoinIntoTheWhole) {
-    std::mt19937 random(5);
-    for (int round = 0; round < 100; ++round) {
-        std::string data = round % 3 ? SheetRows(1 + static_cast<int>(random() % 2000), random)
-                                     : Noise(random() % 100000, random);
-        std::string deflated;
-        for (size_t at = 0; at < data.size();) {
-            size_t n = std::min<size_t>(data.size() - at, random() % 40000);
-            size_t back = std::min<size_t>(at, random() % (kDeflateHistory + 1000));
-            deflated += DeflatePieceAfter(std::string_view(data).substr(at - back, back),
-                                          std::string_view(data).substr(at, n), random() % 2 == 0);
-            at += n;
-        }
-        deflated += DeflatePiece({}, true);
-        ASSERT_EQ(Inflate(deflated), data) << "round " << round;
-    }
-}
-
 // A failure of the sink reaches the writer, and the pieces still in flight are waited for.
 TEST(DeflatePieces, AFailingSinkIsRaisedByWriteOrFinish) {
     std::mt19937 random(3);
