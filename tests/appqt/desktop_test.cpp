@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputMethodEvent>
@@ -26,6 +27,7 @@
 #include "app/qt/grid_view.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_convert.h"
+#include "app/qt/run_results_ui.h"
 #include "config/config_db.h"
 #include "config/config_menu.h"
 #include "grid/settings_layout.h"
@@ -270,7 +272,13 @@ TEST_F(DesktopWindow, CompareNavigateFindAndUndoByClicksAndKeys) {
     EXPECT_FALSE(form->filename1->text().isEmpty());
 
     QTest::mouseClick(form->AdvRepeatButton2, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kSettleMs)) << "the summary leaves the window active";
+    // The summary opens with the focus; Escape closes it and the window has the keys again.
+    QDialog* summary = form->RunResults->SummaryDialog;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == summary->windowHandle(); },
+                                kSettleMs));
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !summary->isVisible(); }, kSettleMs));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kSettleMs));
     EXPECT_EQ(file1.Cells(5, 6).AsString(), u"6.8 [7.2]");
     EXPECT_TRUE(form->StatusPanels[1]->text().startsWith(U("差异单元格 7，")))
         << form->StatusPanels[1]->text().toStdString();
