@@ -299,3 +299,18 @@ TEST(StatusPanelText, ACutTextEndsWithAWholeWord) {
 }
 
 }  // namespace
+namespace {
+
+// The English captions are longer than the Chinese ones: the window still fits a 1024-wide screen, its
+// buttons whole.
+TEST_F(DesktopEnglishWindow, TheWindowFitsA1024WideScreen) {
+    EXPECT_LE(form->minimumSizeHint().width(), 1024);
+    form->resize(1024, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->width() == 1024; }, kSettleMs));
+    for (auto* button : form->Panel_Top->findChildren<QAbstractButton*>()) {
+        if (button->isVisible())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+}
+
+}  // namespace

@@ -51,6 +51,10 @@ TRunResultsUi::TRunResultsUi(QWidget* window, Workbench& workbench, UiPort& ui, 
         b->setMinimumHeight(33);
         return b;
     };
+    // The buttons say it short (the window fits a 1024-wide screen in every language); the menus and
+    // tooltips keep the whole name.
+    NextDifference->setIconText(tr("下一处差异", "button"));
+    PreviousDifference->setIconText(tr("上一处差异", "button"));
     PreviousButton = button(PreviousDifference);
     NextButton = button(NextDifference);
     ExportButton = button(ExportReport);

@@ -14,7 +14,7 @@ namespace pelsora {
 
 TWorkbookUi::TWorkbookUi(QWidget* window, Workbench& workbench, UiPort& ui)
     : QObject(window), wb_(workbench), ui_(ui) {
-    CompareWorkbooks = new QPushButton(tr("比较整个工作簿"), window);
+    CompareWorkbooks = new QPushButton(tr("比较整个工作簿", "button"), window);
     CompareWorkbooks->setObjectName("CompareWorkbooks");
     CompareWorkbooks->setToolTip(tr("把两个文件中同名的工作表逐对比较，并列出没有对应的工作表"));
     connect(CompareWorkbooks, &QPushButton::clicked, this, [this] {

@@ -2220,8 +2220,18 @@ File 2 formula: %2</translation>
         <translation>Next Difference</translation>
     </message>
     <message>
+        <source>下一处差异</source>
+        <comment>button</comment>
+        <translation>Next</translation>
+    </message>
+    <message>
         <source>上一处差异</source>
         <translation>Previous Difference</translation>
+    </message>
+    <message>
+        <source>上一处差异</source>
+        <comment>button</comment>
+        <translation>Previous</translation>
     </message>
     <message>
         <source>导出差异报告</source>
@@ -2292,6 +2302,11 @@ File 2 formula: %2</translation>
     <message>
         <source>比较整个工作簿</source>
         <translation>Compare whole workbooks</translation>
+    </message>
+    <message>
+        <source>比较整个工作簿</source>
+        <comment>button</comment>
+        <translation>Whole Workbooks</translation>
     </message>
     <message>
         <source>把两个文件中同名的工作表逐对比较，并列出没有对应的工作表</source>
