@@ -107,25 +107,6 @@ size_t NextChildStart(std::string_view text, size_t from, std::string_view child
     return std::string_view::npos;
 }
 
-// Hands a fragment's events to its handler without the element wrapped around it.
-class TFragmentRoot : public TXmlHandler {
-  public:
-    explicit TFragmentRoot(TXmlHandler& inner) : inner_(inner) {}
-    void Start(std::string_view name, const TXmlAttrs& a) override {
-        if (depth_++ > 0)
-            inner_.Start(name, a);
-    }
-    void End(std::string_view name) override {
-        if (--depth_ > 0)
-            inner_.End(name);
-    }
-    void Text(std::string_view s) override { inner_.Text(s); }
-
-  private:
-    TXmlHandler& inner_;
-    int depth_ = 0;
-};
-
 size_t CountLineFeeds(std::string_view text) {
     size_t n = 0;
     for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))

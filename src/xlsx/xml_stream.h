@@ -81,6 +81,25 @@ class TXmlHandler {
     virtual void Text(std::string_view) {}
 };
 
+// Hands a fragment's events to its handler without the element wrapped around it.
+class TFragmentRoot : public TXmlHandler {
+  public:
+    explicit TFragmentRoot(TXmlHandler& inner) : inner_(inner) {}
+    void Start(std::string_view name, const TXmlAttrs& a) override {
+        if (depth_++ > 0)
+            inner_.Start(name, a);
+    }
+    void End(std::string_view name) override {
+        if (--depth_ > 0)
+            inner_.End(name);
+    }
+    void Text(std::string_view s) override { inner_.Text(s); }
+
+  private:
+    TXmlHandler& inner_;
+    int depth_ = 0;
+};
+
 // Feeds bytes to libxml2's push parser and hands its events to a handler, skipping the subtrees named above.
 // A document type declaration (and with it every entity declaration) is refused: the parts of a workbook
 // never have one, and it is how entity-expansion bombs are made. The bytes are UTF-8 (TPartDecoder

@@ -24,28 +24,9 @@ namespace {
 
 using test::XlsxPath;
 
-// The events of a run wrapped in an element, without the wrapper's.
-class TUnwrap : public TXmlHandler {
-  public:
-    explicit TUnwrap(TXmlHandler& inner) : inner_(inner) {}
-    void Start(std::string_view name, const TXmlAttrs& a) override {
-        if (depth_++ > 0)
-            inner_.Start(name, a);
-    }
-    void End(std::string_view name) override {
-        if (--depth_ > 0)
-            inner_.End(name);
-    }
-    void Text(std::string_view s) override { inner_.Text(s); }
-
-  private:
-    TXmlHandler& inner_;
-    int depth_ = 0;
-};
-
 std::optional<TSheetItems> Parsed(const std::string& rows) {
     TSheetRowsParser parser(false, true);
-    TUnwrap unwrap(parser);
+    TFragmentRoot unwrap(parser);
     try {
         TXmlStream stream(unwrap);
         stream.ParseDocument("<sheetData>" + rows + "</sheetData>", "sheet.xml");
