@@ -319,7 +319,8 @@ TEST(CliLanguage, EveryOpenFailureIsWhollyEnglishUnderEnglish) {
     std::filesystem::create_directory(dir.File("folder.xlsx"));
     WriteText(dir.File("empty.csv"), "");
     WriteText(dir.File("one_sheet.csv"), "a,b\n1,2\n");
-    WriteText(dir.File("binary.csv"), std::string("a,b\n\x00\x01\x02\xff\xfe\x00", 12));
+    constexpr char kBinary[] = "a,b\n\x00\x01\x02\xff\xfe\x00";
+    WriteText(dir.File("binary.csv"), std::string(kBinary, sizeof kBinary - 1));
     WriteText(dir.File("encoding.csv"), "a,b\n\xff\xfe\xfd\x80\x81 x\n");
     WriteText(dir.File("long_field.csv"), "a," + std::string(40000, 'x') + "\n");
     {
