@@ -47,9 +47,16 @@ inline QString U(const char* utf8) {
 // popup menu just closed can stay the focus window a little longer, while the window it belongs to
 // already counts as active, and its shortcuts then do not fire.
 inline bool FocusWindow(QWidget& window, int timeoutMs = 5000) {
-    window.activateWindow();
-    return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); },
-                           timeoutMs);
+    // Asked again every quarter second: a window that asked for the focus just before (the summary
+    // after a run) may be given it after this one was.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        window.activateWindow();
+        if (QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 250))
+            return true;
+    } while (waited.elapsed() < timeoutMs);
+    return false;
 }
 
 // Answers the modal dialogs that open while it lives: message boxes are accepted and their texts
