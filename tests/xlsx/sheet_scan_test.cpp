@@ -44,7 +44,7 @@ std::optional<TSheetItems> Scanned(const std::string& rows) {
 }
 
 // Every field, numbers by their bits (a row without a height holds NaN).
-std::string Described(const TSheetItems& items) {
+std::string ItemsText(const TSheetItems& items) {
     std::string s;
     for (const TSheetItem& i : items.Items)
         s += std::to_string(i.Kind) + "," + std::to_string(i.Value) + "," + std::to_string(i.HasRef) +
@@ -73,7 +73,7 @@ void ExpectNoOtherOutcome(const std::string& rows, const std::string& where) {
         return;
     std::optional<TSheetItems> parsed = Parsed(rows);
     ASSERT_TRUE(parsed) << where << ": libxml2 refuses what the scan takes:\n" << rows;
-    EXPECT_EQ(Described(*scanned), Described(*parsed)) << where << ":\n" << rows;
+    EXPECT_EQ(ItemsText(*scanned), ItemsText(*parsed)) << where << ":\n" << rows;
 }
 
 struct Case {
@@ -93,7 +93,7 @@ TEST_P(RowsWritersMake, AreScannedIntoTheParsersItems) {
     std::optional<TSheetItems> parsed = Parsed(GetParam().xml);
     ASSERT_TRUE(parsed);
     EXPECT_FALSE(scanned->Items.empty());
-    EXPECT_EQ(Described(*scanned), Described(*parsed));
+    EXPECT_EQ(ItemsText(*scanned), ItemsText(*parsed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
