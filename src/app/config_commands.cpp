@@ -3,7 +3,11 @@
 #include <string>
 
 #include "app/config_commands.h"
-#include "app/workbench.h"
+#include "app/pane_commands.h"
+#include "app/quick_setup_commands.h"
+#include "app/results_commands.h"
+#include "app/settings_commands.h"
+#include "app/workbook_session.h"
 #include "compare/settings_record.h"
 #include "config/config_db.h"
 #include "config/config_id.h"
@@ -13,32 +17,51 @@
 
 namespace pelsora {
 
-TConfigCommands::TConfigCommands(Workbench& wb)
-    : wb_(wb), ui_(wb.ui_), state_(wb.state_), set_(wb.gridSet_) {}
+TConfigCommands::TConfigCommands(const TCommandContext& context)
+    : context_(context),
+      ui_(context.Ui),
+      state_(context.State),
+      set_(context.Set),
+      guard_(context.Guard),
+      groups_(context.Groups) {}
+
+TConfigCommands::~TConfigCommands() = default;
 
 ConfigDatabase* TConfigCommands::Database() {
-    return wb_.db_.get();
+    return db_.get();
 }
 
 const ConfigMenuModel& TConfigCommands::Menu() const {
-    return wb_.configMenu_;
+    return state_.ConfigMenu.Model();
+}
+
+TConfigCommands::TSavedConfig TConfigCommands::Current() const {
+    return {state_.ConfigName,     state_.FileName1, state_.FileName2,
+            state_.SheetNo1,       state_.SheetNo2,  groups_.Workbooks().Setup(),
+            ReadCompareSetup(set_)};
 }
 
 void TConfigCommands::ConfigSaved() {
-    wb_.savedConfig_ = wb_.CurrentConfigFields();
-    wb_.settingsModified_ = false;
-    wb_.configIsNew_ = false;
+    saved_ = Current();
+    newConfig_ = false;
+}
+
+void TConfigCommands::NewConfigStarted() {
+    newConfig_ = true;
 }
 
 bool TConfigCommands::ConfigModified() const {
-    return !state_.ConId.empty() &&
-           (wb_.configIsNew_ || wb_.settingsModified_ || !(wb_.savedConfig_ == wb_.CurrentConfigFields()));
+    return !state_.ConId.empty() && (newConfig_ || !(saved_ == Current()));
+}
+
+bool TConfigCommands::SettingsChanged() const {
+    return !(saved_.Settings == ReadCompareSetup(set_));
 }
 
 bool TConfigCommands::OpenDatabase(const std::string& path) {
-    wb_.db_.reset();
+    db_.reset();
     try {
-        wb_.db_ = std::make_unique<ConfigDatabase>(path);
+        db_ = std::make_unique<ConfigDatabase>(path);
         return true;
     } catch (const std::exception& e) {
         // A database that another program holds, or memory that ran out, is not a damaged one.
@@ -52,22 +75,14 @@ bool TConfigCommands::OpenDatabase(const std::string& path) {
 }
 
 ConfigDatabase& TConfigCommands::Db() {
-    if (!wb_.db_)
+    if (!db_)
         throw EFileError(FileErrorText(TFileErrorKind::DatabaseNotOpen), TFileErrorKind::DatabaseNotOpen);
-    return *wb_.db_;
-}
-
-void TConfigCommands::SyncConfigMenu() {
-    state_.ConfigMenu.clear();
-    const auto& items = wb_.configMenu_.Items();
-    for (size_t i = ConfigMenuModel::kFixedItemCount; i < items.size(); ++i)
-        state_.ConfigMenu.push_back({items[i].Caption, items[i].Id, items[i].Checked});
+    return *db_;
 }
 
 void TConfigCommands::FillConfigMenu() {
-    wb_.Guard([&] {
-        std::vector<std::string> skipped = wb_.configMenu_.Fill(Db(), state_.ConId);
-        SyncConfigMenu();
+    guard_.Run([&] {
+        std::vector<std::string> skipped = state_.ConfigMenu.Fill(Db(), state_.ConId);
         ui_.StateChanged();
         for (const std::string& message : skipped)
             ui_.ShowMessage(message);
@@ -75,33 +90,32 @@ void TConfigCommands::FillConfigMenu() {
 }
 
 void TConfigCommands::ChooseConfig(size_t index) {
-    wb_.Guard([&] {
-        const auto& items = wb_.configMenu_.Items();
+    guard_.Run([&] {
+        const auto& items = Menu().Items();
         if (index < ConfigMenuModel::kFixedItemCount || index >= items.size() || items[index].IsSeparator())
             return;
         // Saving the unsaved configuration first refills the menu: the chosen item is found again by
         // its ID.
         const std::string chosen = items[index].Id;
-        if (!wb_.ConfirmDiscard())
+        if (!groups_.ConfirmDiscard())
             return;
-        for (size_t i = ConfigMenuModel::kFixedItemCount; i < wb_.configMenu_.Items().size(); ++i) {
-            if (wb_.configMenu_.Items()[i].Id == chosen)
+        for (size_t i = ConfigMenuModel::kFixedItemCount; i < Menu().Items().size(); ++i) {
+            if (Menu().Items()[i].Id == chosen)
                 index = i;
         }
-        std::optional<std::string> id = wb_.configMenu_.Choose(index);
+        std::optional<std::string> id = state_.ConfigMenu.Choose(index);
         if (!id)
             return;
-        SyncConfigMenu();
         ui_.StateChanged();
         LoadConfig(*id);
     });
 }
 
 void TConfigCommands::AddConfig() {
-    wb_.Guard([&] {
-        if (!wb_.ConfirmDiscard())
+    guard_.Run([&] {
+        if (!groups_.ConfirmDiscard())
             return;
-        const std::string id = NextId(Db(), kConfigIdCounter, *wb_.clock_);
+        const std::string id = NextId(Db(), kConfigIdCounter, context_.Time);
         state_.ConId = id;
         state_.ConIdLabel = kLabelConidNew + id;
         state_.ConfigName = kNameNewConfig;
@@ -111,30 +125,31 @@ void TConfigCommands::AddConfig() {
         state_.SheetNo2 = 0;
         ui_.StateChanged();
         ui_.FocusConfigName();
-        wb_.Settings().ResetSettings();
-        wb_.defaultedRows_ = {};
+        groups_.Settings().ResetSettings();
+        groups_.Quick().ForgetDefaultedRows();
         // The menu's check mark leaves the configuration that is no longer shown.
         FillConfigMenu();
         // Most comparisons are keyed: a new configuration starts there (the list changes it).
         WriteSetupMode(set_, kModeKeyed);
-        wb_.Settings().ApplyMode();
-        wb_.configIsNew_ = true;
+        groups_.Settings().ApplyMode();
+        newConfig_ = true;
         // The panes keep the files they show (a new configuration is often set up for them), but
         // the name boxes are empty: the status bar says so, so that nobody takes them for the
         // configuration's files.
-        if (!wb_.loadedFile_[0].empty() || !wb_.loadedFile_[1].empty())
+        if (!groups_.Panes().LoadedFile(Pane::File1).empty() ||
+            !groups_.Panes().LoadedFile(Pane::File2).empty())
             state_.StatusText[1] = kStatusNewConfigPanesKept;
         ui_.StateChanged();
     });
 }
 
 void TConfigCommands::SaveAsNewConfig() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         // Asked first: a cancelled name takes no id from the counter.
         std::optional<std::string> name = ui_.AskText(kAskConfigName, kNameSaveAsNewConfig);
         if (!name)
             return;
-        const std::string id = NextId(Db(), kConfigIdCounter, *wb_.clock_);
+        const std::string id = NextId(Db(), kConfigIdCounter, context_.Time);
         state_.ConId = id;
         state_.ConIdLabel = kLabelConidNew + id;
         state_.ConfigName = name->empty() ? std::string(kNameSaveAsNewConfig) : *name;
@@ -144,7 +159,7 @@ void TConfigCommands::SaveAsNewConfig() {
 }
 
 void TConfigCommands::SaveConfig() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         if (state_.ConId.empty()) {
             ui_.ShowMessage(kMsgNoCurrentConfig);
             return;
@@ -165,23 +180,23 @@ void TConfigCommands::SaveConfig() {
         }
         r.name = state_.ConfigName;
         r.bjwj = state_.FileName1;
-        r.sheet1 = wb_.Panes().SheetNumber(Pane::File1);
+        r.sheet1 = groups_.Panes().SheetNumber(Pane::File1);
         r.dzwj = state_.FileName2;
-        r.sheet2 = wb_.Panes().SheetNumber(Pane::File2);
-        r.workbook = wb_.workbooks_.Setup();
+        r.sheet2 = groups_.Panes().SheetNumber(Pane::File2);
+        r.workbook = groups_.Workbooks().Setup();
         // One transaction: a failure leaves the stored configuration as it was.
         Db().SaveConfig(state_.ConId, r);
         ConfigSaved();
-        wb_.RunPendingMessages();
+        guard_.RunPendingMessages();
         ui_.ShowMessage(kMsgConfigSaved);
         FillConfigMenu();
     });
 }
 
 void TConfigCommands::LoadConfig(const std::string& id) {
-    wb_.Guard([&] {
-        wb_.Results().ForgetRun();
-        wb_.Settings().ResetSettings();
+    guard_.Run([&] {
+        groups_.Results().ForgetRun();
+        groups_.Settings().ResetSettings();
         std::optional<ConfigRecord> found = Db().LoadConfig(id);
         if (!found) {
             ui_.StateChanged();
@@ -193,16 +208,16 @@ void TConfigCommands::LoadConfig(const std::string& id) {
         state_.ConIdLabel = kLabelConidLoaded + id;
 
         state_.ConfigName = r.name;
-        wb_.workbooks_.SetSetup(r.workbook);
-        wb_.Panes().OpenConfigFiles(r.bjwj, r.sheet1, r.dzwj, r.sheet2);
-        wb_.Settings().ApplyConfigSettings(r);
+        groups_.Workbooks().SetSetup(r.workbook);
+        groups_.Panes().OpenConfigFiles(r.bjwj, r.sheet1, r.dzwj, r.sheet2);
+        groups_.Settings().ApplyConfigSettings(r);
         ConfigSaved();
         ui_.StateChanged();
     });
 }
 
 void TConfigCommands::SaveSettingsFile() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         std::optional<std::string> chosen = ui_.SaveFileDialog(kSaveDialogTitle, kSettingsFileFilter, "");
         if (!chosen || chosen->empty())
             return;
@@ -211,7 +226,7 @@ void TConfigCommands::SaveSettingsFile() {
 }
 
 void TConfigCommands::LoadSettingsFile() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         std::optional<std::string> chosen = ui_.OpenFileDialog(kOpenDialogTitle, kSettingsFileFilter, "");
         if (chosen)
             LoadSettingsFileFrom(*chosen);
@@ -219,8 +234,8 @@ void TConfigCommands::LoadSettingsFile() {
 }
 
 void TConfigCommands::LoadSettingsFileFrom(const std::string& file) {
-    wb_.Guard([&] {
-        wb_.Settings().ResetSettings();
+    guard_.Run([&] {
+        groups_.Settings().ResetSettings();
         LoadFromFile(set_, file);
         // Settings files saved here leave (2,11) and (3,11) empty: both sheet numbers become 0. A cell
         // that holds no whole number reads 0 and is reported once the pair rows are prepared.
@@ -228,8 +243,7 @@ void TConfigCommands::LoadSettingsFileFrom(const std::string& file) {
         state_.SheetNo1 = ReadSettingsNumber(set_, kSetColFirst, kSetRowPairTitle, numbers);
         state_.SheetNo2 = ReadSettingsNumber(set_, kSetColLast, kSetRowPairTitle, numbers);
         for (int row = kSetFirstPairRow; row < set_.RowCount(); ++row)
-            wb_.Settings().PreparePairRow(row);
-        wb_.settingsModified_ = true;
+            groups_.Settings().PreparePairRow(row);
         set_.Refresh();
         ui_.StateChanged();
         if (!numbers.Ok())

@@ -13,8 +13,11 @@
 #include "app/difference_marks.h"
 #include "app/messages.h"
 #include "app/pane_commands.h"
-#include "app/workbench.h"
+#include "app/quick_setup_commands.h"
+#include "app/results_commands.h"
+#include "app/settings_commands.h"
 #include "app/workbook_files.h"
+#include "app/workbook_session.h"
 #include "compare/row_pruning.h"
 #include "compare/settings_record.h"
 #include "csv/csv_parse.h"
@@ -36,34 +39,40 @@ std::string WithExtension(const std::string& path, const char* ext) {
     return path + ext;
 }
 
-TPaneCommands::TPaneCommands(Workbench& wb) : wb_(wb), ui_(wb.ui_), state_(wb.state_), set_(wb.gridSet_) {}
+TPaneCommands::TPaneCommands(const TCommandContext& context)
+    : context_(context),
+      ui_(context.Ui),
+      state_(context.State),
+      set_(context.Set),
+      guard_(context.Guard),
+      groups_(context.Groups) {}
 
 TRecentFiles& TPaneCommands::RecentFiles() {
-    return wb_.recentFiles_;
+    return recentFiles_;
 }
 
 const TRecentFiles& TPaneCommands::RecentFiles() const {
-    return wb_.recentFiles_;
+    return recentFiles_;
 }
 
 bool TPaneCommands::PaneModified(Pane p) const {
-    return wb_.history_.Modified(p);
+    return groups_.Results().History().Modified(p);
 }
 
 bool TPaneCommands::PaneChangedByRun(Pane p) const {
-    return wb_.history_.ChangedByRun(p);
+    return groups_.Results().History().ChangedByRun(p);
 }
 
 void TPaneCommands::PruneRows(Pane p, bool removeMarked) {
-    wb_.Guard([&] {
-        Workbench::TFiltersLifted lifted(wb_);
+    guard_.Run([&] {
+        TResultsCommands::TFiltersLifted lifted(groups_.Results());
         std::vector<int> deleted;
-        const std::string message = wb_.history_.Run({p}, kUndoPrune, [&] {
-            return PruneRowsCommand(wb_.Grid(p), set_, p == Pane::File1, removeMarked, &deleted);
+        const std::string message = groups_.Results().History().Run({p}, kUndoPrune, [&] {
+            return PruneRowsCommand(context_.Grid(p), set_, p == Pane::File1, removeMarked, &deleted);
         });
-        if (message.empty() && wb_.results_.Last()) {
-            wb_.results_.RowsDeleted(p, deleted);
-            wb_.Results().ShowResultsStatus();
+        if (message.empty() && groups_.Results().Runs().Last()) {
+            groups_.Results().Runs().RowsDeleted(p, deleted);
+            groups_.Results().ShowResultsStatus();
         }
         ui_.StateChanged();
         if (!message.empty())
@@ -74,12 +83,12 @@ void TPaneCommands::PruneRows(Pane p, bool removeMarked) {
 }
 
 void TPaneCommands::PaneCellEdited(Pane p) {
-    wb_.history_.Edited(p);
+    groups_.Results().History().Edited(p);
     ui_.StateChanged();
 }
 
 bool TPaneCommands::ConfirmDiscardPane(Pane p) {
-    if (!wb_.history_.Modified(p))
+    if (!groups_.Results().History().Modified(p))
         return true;
     const int answer = ui_.Ask(p == Pane::File1 ? kAskSavePane1 : kAskSavePane2,
                                {kAnswerSave, kAnswerDiscard, kAnswerCancel}, 0, 2);
@@ -87,7 +96,7 @@ bool TPaneCommands::ConfirmDiscardPane(Pane p) {
         return false;
     if (answer == 0)
         return SavePaneAs(p);
-    wb_.history_.Saved(p);
+    groups_.Results().History().Saved(p);
     return true;
 }
 
@@ -123,15 +132,15 @@ void TPaneCommands::OpenConfigFiles(const std::string& file1, int sheet1, const 
 }
 
 void TPaneCommands::PasteText(Pane p, const std::string& text) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         if (text.empty())
             return;
-        TDezeDataGrid& pane = wb_.Grid(p);
+        TDezeDataGrid& pane = context_.Grid(p);
         const std::u16string wide = Utf8ToUtf16(text);
         const int col0 = std::max(pane.Selection().CurCol, pane.FixedColCount());
         const int row0 = std::max(pane.Selection().CurRow, pane.FixedRowCount());
-        Workbench::TFiltersLifted lifted(wb_);
-        wb_.history_.Run({p}, kUndoPaste, [&] {
+        TResultsCommands::TFiltersLifted lifted(groups_.Results());
+        groups_.Results().History().Run({p}, kUndoPaste, [&] {
             TBulkUpdate bulk(pane);
             // Quoted fields hold line breaks and tabs as spreadsheets copy them; each field is typed as
             // a field of a delimited file is.
@@ -163,7 +172,7 @@ void TPaneCommands::PasteText(Pane p, const std::string& text) {
 std::string TPaneCommands::ResolvePath(const std::string& path) const {
     if (path.empty() || path.front() == '/')
         return path;
-    return wb_.dataDir_ + "/" + path;
+    return context_.DataDir + "/" + path;
 }
 
 int TPaneCommands::SheetNumber(Pane p) const {
@@ -190,19 +199,20 @@ void TPaneCommands::ReadPane(TPaneRead& read, const std::string& path, int sheet
 
 void TPaneCommands::ReadPaneShowingProgress(TPaneRead& read, const std::string& path, int sheet) {
     std::future<void> reading = std::async(std::launch::async, [&] { ReadPane(read, path, sheet); });
-    if (reading.wait_for(wb_.busyAfter_) == std::future_status::ready)
+    if (reading.wait_for(busyAfter_) == std::future_status::ready)
         return;
     // How much of a workbook is read is not known while it is read: a busy bar (no maximum).
     const int max = state_.ProgressMax;
     const int position = state_.ProgressPosition;
-    wb_.SetProgressMax(0);
-    wb_.SetProgressPosition(0);
-    wb_.lastRepaint_ = {};
-    do
-        wb_.RepaintStatus();
-    while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
-    wb_.SetProgressMax(max);
-    wb_.SetProgressPosition(position);
+    state_.ProgressMax = 0;
+    state_.ProgressPosition = 0;
+    // Painted every 50 ms; commands that arrive meanwhile are ignored (TCommandGuard).
+    do {
+        ui_.StateChanged();
+        guard_.RunPendingMessages();
+    } while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
+    state_.ProgressMax = max;
+    state_.ProgressPosition = position;
     ui_.StateChanged();
 }
 
@@ -218,7 +228,7 @@ bool TPaneCommands::LoadWorkbook(Pane p, const std::string& file, int sheet, TFa
 bool TPaneCommands::ShowPaneRead(Pane p, const std::string& file, int sheet, TPaneRead& read,
                                  TFailedOpen onFailure, bool keepView) {
     bool ok = false;
-    wb_.Guard([&] {
+    guard_.Run([&] {
         const size_t i = PaneIndex(p);
         const std::string path = ResolvePath(file);
         if (read.Error) {
@@ -231,25 +241,25 @@ bool TPaneCommands::ShowPaneRead(Pane p, const std::string& file, int sheet, TPa
         }
         ok = true;
         // The pane no longer shows what a comparison or an edit made of the last file.
-        wb_.history_.Opened(p);
+        groups_.Results().History().Opened(p);
         // The pane's rows are other rows now: the run's pairing, its stops and the row filter no longer
         // apply.
-        wb_.rowFilters_[i].Forget();
+        groups_.Results().ForgetRowFilter(p);
         // A run belongs to the files it compared: its counts, stops and report go with them.
-        wb_.Results().ForgetRun();
+        groups_.Results().ForgetRun();
         ForgetSaveNote(p);
-        if (!keepView || wb_.loadedFile_[i] != file || wb_.loadedSheet_[i] != sheet)
+        if (!keepView || loadedFile_[i] != file || loadedSheet_[i] != sheet)
             ui_.PaneOpened(p);
-        wb_.workbooks_.Forget();
-        wb_.Grid(p).SwapContent(read.Grid);
-        wb_.paneSource_[i] = std::move(read.Source);
+        groups_.Workbooks().Forget();
+        context_.Grid(p).SwapContent(read.Grid);
+        paneSource_[i] = std::move(read.Source);
         state_.SheetNames[i].clear();
         for (const std::u16string& name : read.Names)
             state_.SheetNames[i].push_back(Utf16ToUtf8(name));
-        wb_.loadedSheet_[i] = sheet;
-        wb_.loadedFile_[i] = file;
-        wb_.recentFiles_.Add(path);
-        wb_.Quick().DefaultRowsOfNewConfig(p);
+        loadedSheet_[i] = sheet;
+        loadedFile_[i] = file;
+        recentFiles_.Add(path);
+        groups_.Quick().DefaultRowsOfNewConfig(p);
         ui_.StateChanged();
     });
     return ok;
@@ -325,55 +335,54 @@ bool TPaneCommands::OpenPairAside(const TPaneFile& file1, const TPaneFile& file2
 
 void TPaneCommands::EmptyPane(Pane p, const std::string& file, const std::vector<std::u16string>& names) {
     const size_t i = PaneIndex(p);
-    wb_.history_.Opened(p);
-    wb_.rowFilters_[i].Forget();
-    wb_.Results().ForgetRun();
+    groups_.Results().History().Opened(p);
+    groups_.Results().ForgetRowFilter(p);
+    groups_.Results().ForgetRun();
     ForgetSaveNote(p);
     ui_.PaneOpened(p);
-    wb_.loadedSheet_[i] = -1;
-    wb_.loadedFile_[i].clear();
-    wb_.paneSource_[i] = {};
+    loadedSheet_[i] = -1;
+    loadedFile_[i].clear();
+    paneSource_[i] = {};
     // A fresh pane: no cell, hidden column, width or font of the last file stays.
     TDezeDataGrid empty;
     empty.SetRowCount(empty.FixedRowCount());
-    wb_.Grid(p).SwapContent(empty);
+    context_.Grid(p).SwapContent(empty);
     state_.SheetNames[i].clear();
     for (const std::u16string& name : names)
         state_.SheetNames[i].push_back(Utf16ToUtf8(name));
     // The workbook was read but has no such sheet: another one can still be chosen from it.
     if (!names.empty())
-        wb_.loadedFile_[i] = file;
+        loadedFile_[i] = file;
 }
 
 void TPaneCommands::ChooseSheet(Pane p, int sheet) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = sheet;
         const std::string& box = p == Pane::File1 ? state_.FileName1 : state_.FileName2;
         const size_t i = PaneIndex(p);
         // A pane that shows no workbook takes the number at its next open.
-        if (box.empty() || wb_.loadedFile_[i].empty() ||
-            (wb_.loadedSheet_[i] == sheet && wb_.loadedFile_[i] == box)) {
+        if (box.empty() || loadedFile_[i].empty() || (loadedSheet_[i] == sheet && loadedFile_[i] == box)) {
             ui_.StateChanged();
             return;
         }
         if (!ConfirmDiscardPane(p)) {
             // Back to the sheet that the pane shows.
-            if (wb_.loadedSheet_[i] >= 0)
-                (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = wb_.loadedSheet_[i];
+            if (loadedSheet_[i] >= 0)
+                (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = loadedSheet_[i];
             ui_.StateChanged();
             return;
         }
         if (LoadWorkbook(p, box, SheetNumber(p), TFailedOpen::KeepShown))
             (p == Pane::File1 ? state_.Label1 : state_.Label2) = box;
-        else if (wb_.loadedSheet_[i] >= 0)
+        else if (loadedSheet_[i] >= 0)
             (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) =
-                wb_.loadedSheet_[i];  // the sheet the pane still shows
+                loadedSheet_[i];  // the sheet the pane still shows
         ui_.StateChanged();
     });
 }
 
 void TPaneCommands::OpenFile(Pane p) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         const std::string& box = p == Pane::File1 ? state_.FileName1 : state_.FileName2;
         std::optional<std::string> chosen =
             ui_.OpenFileDialog(kOpenDialogTitle, WorkbookOpenFilter(), ResolvePath(box));
@@ -383,16 +392,15 @@ void TPaneCommands::OpenFile(Pane p) {
 }
 
 void TPaneCommands::OpenFileInPane(Pane p, const std::string& file) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         if (!ConfirmDiscardPane(p))
             return;
         const size_t i = PaneIndex(p);
         // The sheet the pane shows now: a workbook that has one of that name opens there (the same
         // month's sheet of next month's workbook), any other at its first sheet.
         std::string shown;
-        if (wb_.loadedSheet_[i] >= 0 &&
-            static_cast<size_t>(wb_.loadedSheet_[i]) < state_.SheetNames[i].size())
-            shown = state_.SheetNames[i][static_cast<size_t>(wb_.loadedSheet_[i])];
+        if (loadedSheet_[i] >= 0 && static_cast<size_t>(loadedSheet_[i]) < state_.SheetNames[i].size())
+            shown = state_.SheetNames[i][static_cast<size_t>(loadedSheet_[i])];
         std::string& box = p == Pane::File1 ? state_.FileName1 : state_.FileName2;
         double& number = p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2;
         const std::string lastBox = box;
@@ -402,7 +410,7 @@ void TPaneCommands::OpenFileInPane(Pane p, const std::string& file) {
         ui_.StateChanged();
         if (!LoadWorkbook(p, box, 0, TFailedOpen::KeepShown)) {
             // The pane still shows its workbook: the name box and the sheet number say so again.
-            if (wb_.loadedSheet_[i] >= 0) {
+            if (loadedSheet_[i] >= 0) {
                 box = lastBox;
                 number = lastNumber;
             }
@@ -424,7 +432,7 @@ void TPaneCommands::OpenFileInPane(Pane p, const std::string& file) {
 }
 
 void TPaneCommands::OpenBoth() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         if (state_.FileName1.empty()) {
             ui_.ShowMessage(kMsgFile1NotSet);
             return;
@@ -445,20 +453,21 @@ void TPaneCommands::OpenBoth() {
 }
 
 void TPaneCommands::SavePane(Pane p, const std::string& file) {
-    SavePaneFrom(p, file, &wb_.paneSource_[PaneIndex(p)]);
+    SavePaneFrom(p, file, &paneSource_[PaneIndex(p)]);
 }
 
 void TPaneCommands::SavePaneFrom(Pane p, const std::string& file, const TPaneSource* source) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         // Rows hidden only to show the differences are written shown: the filter is a view.
-        Workbench::TFiltersLifted lifted(wb_);
+        TResultsCommands::TFiltersLifted lifted(groups_.Results());
         // After "比较整个工作簿" the whole workbook is saved, every sheet under its name.
-        if (wb_.workbooks_.Active()) {
-            wb_.workbooks_.SaveWorkbook(p, file);
+        if (groups_.Workbooks().Active()) {
+            groups_.Workbooks().SaveWorkbook(p, file);
             return;
         }
-        std::string leftOut = SaveWorkbookFromPane(wb_.Grid(p), file, SavedSheetName(SheetNumber(p)), source);
-        wb_.history_.Saved(p);
+        std::string leftOut =
+            SaveWorkbookFromPane(context_.Grid(p), file, SavedSheetName(SheetNumber(p)), source);
+        groups_.Results().History().Saved(p);
         SaidSaved(p, file, leftOut);
     });
 }
@@ -479,14 +488,14 @@ void TPaneCommands::ForgetSaveNote(Pane p) {
 
 // "另存文件": true once the pane is saved.
 bool TPaneCommands::SavePaneAs(Pane p) {
-    const TPaneSource& source = wb_.paneSource_[PaneIndex(p)];
+    const TPaneSource& source = paneSource_[PaneIndex(p)];
     std::optional<std::string> chosen =
         ui_.SaveFileDialog(kSaveDialogTitle, WorkbookSaveFilter(&source), SaveNameSuggestion(&source));
     if (!chosen || chosen->empty())
         return false;
     const std::string file = WithExtension(*chosen, SaveExtension(&source).c_str());
     // Text keeps no colours: the marks of a run would be gone without a word.
-    if (IsDelimitedTextFileName(file) && !DifferenceMarks(wb_.Grid(p), ReadMarkColors(set_)).empty() &&
+    if (IsDelimitedTextFileName(file) && !DifferenceMarks(context_.Grid(p), ReadMarkColors(set_)).empty() &&
         ui_.Ask(kAskTextDropsMarks, {kAnswerSaveWithoutMarks, kAnswerCancel}, 1, 1) != 0)
         return false;
     if (IsDelimitedTextFileName(file) && source.Csv) {
@@ -503,16 +512,16 @@ bool TPaneCommands::SavePaneAs(Pane p) {
             // Ours: a new file's format, but the numbers still as the text had them.
             const TPaneSource numbersOnly{std::string(), source.Csv};
             SavePaneFrom(p, file, answer == 0 ? &source : &numbersOnly);
-            return !wb_.history_.Modified(p);
+            return !groups_.Results().History().Modified(p);
         }
     }
     SavePane(p, file);
-    return !wb_.history_.Modified(p);
+    return !groups_.Results().History().Modified(p);
 }
 
 void TPaneCommands::RunPaneItem(Pane p, PaneItem item) {
-    wb_.Guard([&] {
-        TDezeDataGrid& pane = wb_.Grid(p);
+    guard_.Run([&] {
+        TDezeDataGrid& pane = context_.Grid(p);
         const TZcSelection& sel = pane.Selection();
         switch (item) {
             case PaneItem::SetCompareColumn: {
@@ -521,12 +530,11 @@ void TPaneCommands::RunPaneItem(Pane p, PaneItem item) {
                     ui_.ShowMessage(kMsgChoosePairRow);
                     return;
                 }
-                wb_.settingsModified_ = true;
                 int target = row;
                 // A row that already pairs two columns is kept: the column starts a new pair row.
                 const TSetupPair pair = ReadSetupPair(set_, row);
                 if (!pair.File1.Text.empty() && !pair.File2.Text.empty()) {
-                    wb_.Settings().AddPairRow();
+                    groups_.Settings().AddPairRow();
                     target = set_.RowCount() - 1;
                     if (!pair.Action.empty())
                         WritePairAction(set_, target, pair.Action);
@@ -537,7 +545,6 @@ void TPaneCommands::RunPaneItem(Pane p, PaneItem item) {
             case PaneItem::SelectRegion:
                 if (sel.RowCount() <= 0 || sel.ColCount() <= 0)
                     return;
-                wb_.settingsModified_ = true;
                 SetRegionCells(p, sel.Top, sel.Bottom, sel.Left, sel.Right);
                 break;
             case PaneItem::SetFirstRow:
@@ -550,7 +557,6 @@ void TPaneCommands::RunPaneItem(Pane p, PaneItem item) {
                                                   : item == PaneItem::SetKey1    ? &TSetupFile::Key1
                                                                                  : &TSetupFile::Key2;
                 const bool row = item == PaneItem::SetFirstRow || item == PaneItem::SetLastRow;
-                wb_.settingsModified_ = true;
                 WriteSetupNumber(set_, SetupSide(p), field, row ? sel.CurRow : sel.CurCol);
                 break;
             }
@@ -559,7 +565,7 @@ void TPaneCommands::RunPaneItem(Pane p, PaneItem item) {
                     return;
                 break;
             case PaneItem::SaveWorkbook:
-                wb_.workbooks_.SaveWorkbookAs(p);
+                groups_.Workbooks().SaveWorkbookAs(p);
                 break;
             case PaneItem::RemoveMarkedRows:
             case PaneItem::RemoveUnmarkedRows: {
@@ -580,7 +586,6 @@ void TPaneCommands::RunPaneItem(Pane p, PaneItem item) {
 }
 
 void TPaneCommands::SetRegionCells(Pane p, int firstRow, int lastRow, int firstCol, int lastCol) {
-    wb_.settingsModified_ = true;
     WriteSetupNumber(set_, SetupSide(p), &TSetupFile::FirstRow, firstRow);
     WriteSetupNumber(set_, SetupSide(p), &TSetupFile::LastRow, lastRow);
     WriteSetupNumber(set_, SetupSide(p), &TSetupFile::Key1, firstCol);
@@ -588,24 +593,23 @@ void TPaneCommands::SetRegionCells(Pane p, int firstRow, int lastRow, int firstC
 }
 
 void TPaneCommands::PaneSelectionChanged(Pane p, const TZcRange& range) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         if (range.RowCount() <= 1 && range.ColCount() <= 1)
             return;
         if (ReadSetupMode(set_) != kModeRegion)
             return;
+        // The settings sheet holds the region: the next run reads it there.
         SetRegionCells(p, range.Top, range.Bottom, range.Left, range.Right);
-        (p == Pane::File1 ? state_.Region1 : state_.Region2) = {range.Left, range.Top, range.Right,
-                                                                range.Bottom};
         set_.Refresh();
         ui_.StateChanged();
     });
 }
 
 void TPaneCommands::OpenRecentFile(Pane p, const std::string& file) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         std::error_code error;
         if (!std::filesystem::is_regular_file(file, error)) {
-            wb_.recentFiles_.Remove(file);
+            recentFiles_.Remove(file);
             ui_.StateChanged();
             ui_.ShowMessage(RecentFileMissingMessage(file));
             return;

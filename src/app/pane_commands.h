@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/command_context.h"
 #include "app/pane.h"
 #include "app/recent_files.h"
 #include "app/window_state.h"
@@ -13,15 +15,14 @@
 
 namespace pelsora {
 
-class UiPort;
-class Workbench;
-
 // The workbook panes: opening a file into a pane, choosing its sheet, saving it, the items of the pane
 // context menus, region capture from a pane selection, edits and pastes, and the recent files. Texts
 // are UTF-8.
 class TPaneCommands {
   public:
-    explicit TPaneCommands(Workbench& wb);
+    explicit TPaneCommands(const TCommandContext& context);
+    TPaneCommands(const TPaneCommands&) = delete;
+    TPaneCommands& operator=(const TPaneCommands&) = delete;
 
     // What a pane shows when its file cannot be read: what it showed before (a file the person chose
     // for the pane), or nothing, as at start-up (the files of a configuration or of a quick compare:
@@ -96,6 +97,14 @@ class TPaneCommands {
     // each pane shows its workbook under its name. False when the panes do not show both.
     bool OpenPairAside(const TPaneFile& file1, const TPaneFile& file2,
                        const std::function<bool()>& beforeShowing);
+    // The file and sheet the pane shows as last opened (empty and -1 when it shows none; a file that was
+    // read but has no such sheet keeps its name with -1), and the source its delimited-text format and
+    // numbers came from.
+    const std::string& LoadedFile(Pane p) const { return loadedFile_[PaneIndex(p)]; }
+    int LoadedSheet(Pane p) const { return loadedSheet_[PaneIndex(p)]; }
+    const TPaneSource& Source(Pane p) const { return paneSource_[PaneIndex(p)]; }
+    // How long a workbook may take to read before the progress bar turns into a busy bar.
+    void SetBusyAfter(std::chrono::milliseconds wait) { busyAfter_ = wait; }
 
   private:
     // A workbook read aside for a pane. The reading touches nothing of the workbench, so it may run on
@@ -124,11 +133,17 @@ class TPaneCommands {
     // there since).
     void ForgetSaveNote(Pane p);
 
-    // The workbench and what of it every command uses.
-    Workbench& wb_;
+    const TCommandContext context_;
     UiPort& ui_;
     TWindowState& state_;
-    TDezeDataGrid& set_;                    // the settings sheet
+    TDezeDataGrid& set_;  // the settings sheet
+    TCommandGuard& guard_;
+    TCommandGroups& groups_;
+    std::chrono::milliseconds busyAfter_{200};
+    TRecentFiles recentFiles_;
+    std::array<int, 2> loadedSheet_{-1, -1};
+    std::array<std::string, 2> loadedFile_;
+    std::array<TPaneSource, 2> paneSource_;
     std::array<std::string, 2> saveNotes_;  // what SaidSaved put into the status bar, per pane
 };
 

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "app/config_commands.h"
+#include "app/pane_commands.h"
 #include "app/quick_setup_commands.h"
+#include "app/results_commands.h"
+#include "app/settings_commands.h"
 #include "app/setup_guard.h"
-#include "app/workbench.h"
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
 #include "config/config_id.h"
@@ -36,21 +39,19 @@ TSettingsRows RowsOf(const TSetupFile& file, const TDezeDataGrid& pane) {
     return r;
 }
 
-void SetKeyCell(TDezeDataGrid& set, int col, int row, int32_t key) {
-    if (key > 0)
-        set.Cells(col, row).SetAsInteger(key);
-    else
-        set.Cells(col, row).SetAsString(u"");
-}
-
 }  // namespace
 
-TQuickSetupCommands::TQuickSetupCommands(Workbench& wb)
-    : wb_(wb), ui_(wb.ui_), state_(wb.state_), set_(wb.gridSet_) {}
+TQuickSetupCommands::TQuickSetupCommands(const TCommandContext& context)
+    : context_(context),
+      ui_(context.Ui),
+      state_(context.State),
+      set_(context.Set),
+      guard_(context.Guard),
+      groups_(context.Groups) {}
 
 std::optional<TQuickOutcome> TQuickSetupCommands::QuickSetup(const TQuickRequest& request) {
     std::optional<TQuickOutcome> result;
-    wb_.Guard([&] {
+    guard_.Run([&] {
         if (request.File1.empty() || request.File2.empty()) {
             ui_.ShowMessage(kMsgFile1NotSet);
             return;
@@ -58,14 +59,14 @@ std::optional<TQuickOutcome> TQuickSetupCommands::QuickSetup(const TQuickRequest
         // Both files are read before anything changes: a file that cannot be read leaves the window as
         // it was, and is said once.
         const bool opened =
-            wb_.Panes().OpenPairAside({request.File1, request.Sheet1, request.SheetName1},
-                                      {request.File2, request.Sheet2, request.SheetName2}, [&] {
-                                          if (!wb_.ConfirmDiscard())
-                                              return false;
-                                          wb_.Results().ForgetRun();
-                                          wb_.Settings().ResetSettings();
-                                          return true;
-                                      });
+            groups_.Panes().OpenPairAside({request.File1, request.Sheet1, request.SheetName1},
+                                          {request.File2, request.Sheet2, request.SheetName2}, [&] {
+                                              if (!groups_.ConfirmDiscard())
+                                                  return false;
+                                              groups_.Results().ForgetRun();
+                                              groups_.Settings().ResetSettings();
+                                              return true;
+                                          });
         if (!opened)
             return;
 
@@ -73,17 +74,19 @@ std::optional<TQuickOutcome> TQuickSetupCommands::QuickSetup(const TQuickRequest
         const TSettingsRecord defaults = ReadSettingsRecord(set_, numbers);
         TQuickOutcome outcome;
         try {
-            outcome = BuildQuickSettings(wb_.Grid(Pane::File1), wb_.Grid(Pane::File2), request, defaults);
+            outcome =
+                BuildQuickSettings(context_.Grid(Pane::File1), context_.Grid(Pane::File2), request, defaults);
         } catch (const EQuickSetup& e) {
             ui_.ShowMessage(e.what());
             return;
         }
-        wb_.Settings().ApplyConfigSettings(outcome.Settings);
-        state_.ConId =
-            wb_.db_ ? NextId(wb_.Configs().Db(), kConfigIdCounter, *wb_.clock_) : std::string(kQuickConfigId);
+        groups_.Settings().ApplyConfigSettings(outcome.Settings);
+        state_.ConId = groups_.Configs().Database()
+                           ? NextId(groups_.Configs().Db(), kConfigIdCounter, context_.Time)
+                           : std::string(kQuickConfigId);
         state_.ConIdLabel = kLabelConidNew + state_.ConId;
         state_.ConfigName = kQuickConfigName;
-        wb_.configIsNew_ = true;
+        groups_.Configs().NewConfigStarted();
         ui_.StateChanged();
         result = std::move(outcome);
     });
@@ -91,14 +94,14 @@ std::optional<TQuickOutcome> TQuickSetupCommands::QuickSetup(const TQuickRequest
 }
 
 void TQuickSetupCommands::PairColumnsByTitles() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         const TCompareSetup setup = ReadCompareSetup(set_);
         if (setup.Mode != kModeKeyed) {
             ui_.ShowMessage(kMsgPairRowsKeyedOnly);
             return;
         }
-        const TSettingsRows rows1 = RowsOf(setup.File1, wb_.Grid(Pane::File1));
-        const TSettingsRows rows2 = RowsOf(setup.File2, wb_.Grid(Pane::File2));
+        const TSettingsRows rows1 = RowsOf(setup.File1, context_.Grid(Pane::File1));
+        const TSettingsRows rows2 = RowsOf(setup.File2, context_.Grid(Pane::File2));
         std::vector<int32_t> skip1, skip2;
         for (const TSetupNumber* k : {&setup.File1.Key1, &setup.File1.Key2}) {
             if (k->Or0() > 0)
@@ -109,8 +112,8 @@ void TQuickSetupCommands::PairColumnsByTitles() {
                 skip2.push_back(k->Or0());
         }
         const TTitlePairing pairing =
-            PairByTitles(wb_.Grid(Pane::File1), rows1.Title, wb_.Grid(Pane::File2), rows2.Title,
-                         wb_.Settings().CompareOptions(), skip1, skip2);
+            PairByTitles(context_.Grid(Pane::File1), rows1.Title, context_.Grid(Pane::File2), rows2.Title,
+                         groups_.Settings().CompareOptions(), skip1, skip2);
         if (pairing.Pairs.empty()) {
             ui_.ShowMessage(kMsgNoTitlePairs);
             return;
@@ -129,85 +132,83 @@ void TQuickSetupCommands::PairColumnsByTitles() {
             set_.DeleteRows(kSetFirstPairRow, existing);
         DefaultUnsetRows();
         for (const TTitlePair& p : pairing.Pairs) {
-            wb_.Settings().AppendPairRow();
+            groups_.Settings().AppendPairRow();
             const int row = set_.RowCount() - 1;
             WritePairColumn(set_, row, &TCompareSetup::File1, p.Col1);
             WritePairColumn(set_, row, &TCompareSetup::File2, p.Col2);
             WritePairAction(set_, row, kPairActions[answer]);
         }
-        wb_.settingsModified_ = true;
         ui_.StateChanged();
-        const TKeyTitles keys = KeyTitlesLeftOut(wb_.Grid(Pane::File1), rows1.Title, wb_.Grid(Pane::File2),
-                                                 rows2.Title, wb_.Settings().CompareOptions(), skip1, skip2);
+        const TKeyTitles keys =
+            KeyTitlesLeftOut(context_.Grid(Pane::File1), rows1.Title, context_.Grid(Pane::File2), rows2.Title,
+                             groups_.Settings().CompareOptions(), skip1, skip2);
         if (const std::string leftOut = LeftOutTitlesMessage(pairing, keys); !leftOut.empty())
             ui_.ShowMessage(leftOut);
     });
 }
 
 void TQuickSetupCommands::SuggestKeyColumns() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         const TCompareSetup setup = ReadCompareSetup(set_);
         if (setup.Mode != kModeKeyed) {
             ui_.ShowMessage(kMsgKeyColumnsKeyedOnly);
             return;
         }
-        const TSettingsRows rows1 = RowsOf(setup.File1, wb_.Grid(Pane::File1));
-        const TSettingsRows rows2 = RowsOf(setup.File2, wb_.Grid(Pane::File2));
-        const TCompareOptions options = wb_.Settings().CompareOptions();
-        const TTitlePairing pairing =
-            PairByTitles(wb_.Grid(Pane::File1), rows1.Title, wb_.Grid(Pane::File2), rows2.Title, options);
+        const TSettingsRows rows1 = RowsOf(setup.File1, context_.Grid(Pane::File1));
+        const TSettingsRows rows2 = RowsOf(setup.File2, context_.Grid(Pane::File2));
+        const TCompareOptions options = groups_.Settings().CompareOptions();
+        const TTitlePairing pairing = PairByTitles(context_.Grid(Pane::File1), rows1.Title,
+                                                   context_.Grid(Pane::File2), rows2.Title, options);
         const TKeySuggestion s =
-            SuggestKey(wb_.Grid(Pane::File1), rows1.First, rows1.Last, wb_.Grid(Pane::File2), rows2.First,
-                       rows2.Last, pairing.Pairs, options);
+            SuggestKey(context_.Grid(Pane::File1), rows1.First, rows1.Last, context_.Grid(Pane::File2),
+                       rows2.First, rows2.Last, pairing.Pairs, options);
         if (!s.Best) {
             ui_.ShowMessage(kMsgNoKeyFound);
             return;
         }
-        const std::string question = KeyProposalQuestion(
-            DescribeKey(*s.Best, wb_.Grid(Pane::File1), rows1.Title, wb_.Grid(Pane::File2), rows2.Title));
+        const std::string question = KeyProposalQuestion(DescribeKey(
+            *s.Best, context_.Grid(Pane::File1), rows1.Title, context_.Grid(Pane::File2), rows2.Title));
         if (ui_.Ask(question, {kAnswerTakeKey, kAnswerCancel}, 0, 1) != 0)
             return;
-        SetKeyCell(set_, kSetColFirst, kSetRowFile1Cols, s.Best->File1Key1);
-        SetKeyCell(set_, kSetColLast, kSetRowFile1Cols, s.Best->File1Key2);
-        SetKeyCell(set_, kSetColFirst, kSetRowFile2Cols, s.Best->File2Key1);
-        SetKeyCell(set_, kSetColLast, kSetRowFile2Cols, s.Best->File2Key2);
+        WriteSetupKey(set_, &TCompareSetup::File1, &TSetupFile::Key1, s.Best->File1Key1);
+        WriteSetupKey(set_, &TCompareSetup::File1, &TSetupFile::Key2, s.Best->File1Key2);
+        WriteSetupKey(set_, &TCompareSetup::File2, &TSetupFile::Key1, s.Best->File2Key1);
+        WriteSetupKey(set_, &TCompareSetup::File2, &TSetupFile::Key2, s.Best->File2Key2);
         DefaultUnsetRows();
-        wb_.settingsModified_ = true;
         ui_.StateChanged();
     });
 }
 
 void TQuickSetupCommands::DefaultUnsetRows() {
     for (Pane p : {Pane::File1, Pane::File2}) {
-        const auto rows = DataRowsOf(wb_.Grid(p));
+        const auto rows = DataRowsOf(context_.Grid(p));
         if (!RowsUnset(set_, SetupSide(p)) || rows.first <= 0)
             continue;
         WriteSetupNumber(set_, SetupSide(p), &TSetupFile::FirstRow, rows.first);
         WriteSetupNumber(set_, SetupSide(p), &TSetupFile::LastRow, kLastUsedRow);
-        wb_.settingsModified_ = true;
     }
     set_.Refresh();
 }
 
 void TQuickSetupCommands::DefaultRowsOfNewConfig(Pane p) {
-    if (!wb_.configIsNew_)
+    if (!groups_.Configs().IsNewConfig())
         return;
     const size_t i = PaneIndex(p);
     // Rows filled in from the file the pane showed before follow the file that replaces it.
-    if (!RowsUnset(set_, SetupSide(p)) && SettingsRows(set_, SetupSide(p)) != wb_.defaultedRows_[i])
+    if (!RowsUnset(set_, SetupSide(p)) && SettingsRows(set_, SetupSide(p)) != defaultedRows_[i])
         return;
-    const auto rows = DataRowsOf(wb_.Grid(p));
+    const auto rows = DataRowsOf(context_.Grid(p));
     if (rows.first <= 0)
         return;
     // To the last used row: a longer file opened later, or next month's, is compared to its end.
     WriteSetupNumber(set_, SetupSide(p), &TSetupFile::FirstRow, rows.first);
     WriteSetupNumber(set_, SetupSide(p), &TSetupFile::LastRow, kLastUsedRow);
-    wb_.defaultedRows_[i] = {rows.first, kLastUsedRow};
+    defaultedRows_[i] = {rows.first, kLastUsedRow};
     set_.Refresh();
 }
 
 void TQuickSetupCommands::QuickCompare() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         TQuickRequest request;
         for (std::string* file : {&request.File1, &request.File2}) {
             const char* title = file == &request.File1 ? kQuickDialogTitle1 : kQuickDialogTitle2;
@@ -220,7 +221,7 @@ void TQuickSetupCommands::QuickCompare() {
         if (!outcome)
             return;
         if (ui_.Ask(QuickProposal(*outcome), {kAnswerRunCompare, kAnswerCancel}, 0, 1) == 0)
-            wb_.Compare();
+            groups_.Compare();
     });
 }
 

@@ -1,6 +1,10 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <utility>
 
+#include "app/command_context.h"
 #include "app/pane.h"
 #include "app/quick_compare.h"
 #include "app/window_state.h"
@@ -8,14 +12,13 @@
 
 namespace pelsora {
 
-class UiPort;
-class Workbench;
-
 // A comparison set up in seconds: both files opened, pairs by title and a key, as a new configuration.
 // Texts are UTF-8.
 class TQuickSetupCommands {
   public:
-    explicit TQuickSetupCommands(Workbench& wb);
+    explicit TQuickSetupCommands(const TCommandContext& context);
+    TQuickSetupCommands(const TQuickSetupCommands&) = delete;
+    TQuickSetupCommands& operator=(const TQuickSetupCommands&) = delete;
 
     // Opens both files of the request and sets the comparison up from their title rows (pairs by title,
     // the key given or 建议关键列), as a new configuration that is not saved yet (without a database:
@@ -38,17 +41,21 @@ class TQuickSetupCommands {
     // follow the file the pane showed before, become the row below the title row to the pane's last row
     // when a pane opens.
     void DefaultRowsOfNewConfig(Pane p);
+    // A new configuration starts: no compared rows were filled in from a pane yet.
+    void ForgetDefaultedRows() { defaultedRows_ = {}; }
 
   private:
     // Compared rows that name no data row become the row below the title row to the pane's last row:
     // after 按标题配对 and 建议关键列.
     void DefaultUnsetRows();
 
-    // The workbench and what of it every command uses.
-    Workbench& wb_;
+    const TCommandContext context_;
     UiPort& ui_;
     TWindowState& state_;
     TDezeDataGrid& set_;  // the settings sheet
+    TCommandGuard& guard_;
+    TCommandGroups& groups_;
+    std::array<std::pair<int32_t, int32_t>, 2> defaultedRows_{};  // the rows DefaultRowsOfNewConfig wrote
 };
 
 }  // namespace pelsora

@@ -4,62 +4,68 @@
 #include <ctime>
 #include <string>
 
+#include "app/pane_commands.h"
 #include "app/results_commands.h"
 #include "app/row_shift.h"
-#include "app/workbench.h"
+#include "app/workbook_session.h"
 #include "compare/formula_compare.h"
 #include "grid/bulk_update.h"
 #include "platform/codepage.h"
 
 namespace pelsora {
 
-TResultsCommands::TResultsCommands(Workbench& wb) : wb_(wb), ui_(wb.ui_), state_(wb.state_) {}
+TResultsCommands::TResultsCommands(const TCommandContext& context)
+    : context_(context),
+      ui_(context.Ui),
+      state_(context.State),
+      guard_(context.Guard),
+      groups_(context.Groups) {}
 
 const TRunRecord* TResultsCommands::LastRun() const {
-    return wb_.results_.Last();
+    return results_.Last();
 }
 
 std::string TResultsCommands::SummaryText() const {
-    return wb_.workbooks_.Active() ? wb_.workbooks_.SummaryText() : wb_.results_.SummaryText();
+    return groups_.Workbooks().Active() ? groups_.Workbooks().SummaryText() : results_.SummaryText();
 }
 
 bool TResultsCommands::DifferenceRowsOnly(Pane p) const {
-    return wb_.rowFilters_[PaneIndex(p)].On();
+    return rowFilters_[PaneIndex(p)].On();
 }
 
 std::optional<TDifferenceTexts> TResultsCommands::DifferenceAt(Pane p, int col, int row) const {
-    return wb_.results_.DifferenceAt(p, col, row);
+    return results_.DifferenceAt(p, col, row);
 }
 
 bool TResultsCommands::CanUndo() const {
-    return wb_.history_.CanUndo() || wb_.workbooks_.CanUndo();
+    return history_.CanUndo() || groups_.Workbooks().CanUndo();
 }
 
 size_t TResultsCommands::UndoLevels() const {
-    return wb_.history_.UndoLevels();
+    return history_.UndoLevels();
 }
 
 void TResultsCommands::SetUndoBudget(size_t bytes) {
-    wb_.history_.SetUndoBudget(bytes);
+    history_.SetUndoBudget(bytes);
 }
 
 const std::string& TResultsCommands::UndoCaption() const {
-    return wb_.workbooks_.CanUndo() ? wb_.workbooks_.UndoCaption() : wb_.history_.UndoCaption();
+    return groups_.Workbooks().CanUndo() ? groups_.Workbooks().UndoCaption() : history_.UndoCaption();
 }
 
 void TResultsCommands::SetUndoKept(bool kept) {
-    wb_.history_.SetUndoKept(kept);
+    history_.SetUndoKept(kept);
 }
 
 void TResultsCommands::Undo() {
-    wb_.Guard([&] {
-        Workbench::TFiltersLifted lifted(wb_);
-        if (wb_.workbooks_.CanUndo()) {
-            wb_.workbooks_.Undo();
+    guard_.Run([&] {
+        TFiltersLifted lifted(*this);
+        if (groups_.Workbooks().CanUndo()) {
+            groups_.Workbooks().Undo();
             ui_.StateChanged();
             return;
         }
-        if (wb_.history_.Undo()) {
+        if (history_.Undo()) {
             state_.ProgressDone = false;
             ShowResultsStatus();
             ui_.StateChanged();
@@ -70,53 +76,54 @@ void TResultsCommands::Undo() {
 // The sheet a pane shows, by name where the workbook gave names.
 std::string TResultsCommands::ShownSheetName(Pane p) const {
     const size_t i = PaneIndex(p);
-    const int sheet = wb_.loadedSheet_[i] >= 0 ? wb_.loadedSheet_[i] : wb_.Panes().SheetNumber(p);
+    const int loaded = groups_.Panes().LoadedSheet(p);
+    const int sheet = loaded >= 0 ? loaded : groups_.Panes().SheetNumber(p);
     if (sheet >= 0 && static_cast<size_t>(sheet) < state_.SheetNames[i].size())
         return state_.SheetNames[i][static_cast<size_t>(sheet)];
     return "Sheet 编号 " + std::to_string(sheet);
 }
 
 void TResultsCommands::RunRecorded(std::unique_ptr<TRunRecord> record) {
-    const std::tm now = wb_.clock_->Now();
+    const std::tm now = context_.Time.Now();
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
-    std::string rowShiftHint = RowShiftHint(*record, wb_.Grid(Pane::File1), wb_.Grid(Pane::File2));
-    wb_.results_.Recorded(std::move(record),
-                          {wb_.Panes().ResolvePath(state_.FileName1), ShownSheetName(Pane::File1),
-                           wb_.Panes().ResolvePath(state_.FileName2), ShownSheetName(Pane::File2),
-                           state_.ConfigName, state_.ConId, date},
-                          std::move(rowShiftHint));
+    std::string rowShiftHint = RowShiftHint(*record, context_.Grid(Pane::File1), context_.Grid(Pane::File2));
+    results_.Recorded(std::move(record),
+                      {groups_.Panes().ResolvePath(state_.FileName1), ShownSheetName(Pane::File1),
+                       groups_.Panes().ResolvePath(state_.FileName2), ShownSheetName(Pane::File2),
+                       state_.ConfigName, state_.ConId, date},
+                      std::move(rowShiftHint));
     ShowResultsStatus();
 }
 
 void TResultsCommands::ForgetRun() {
-    wb_.partners_.Forget();
+    partners_.Forget();
     state_.ProgressDone = false;
-    if (!wb_.results_.Last())
+    if (!results_.Last())
         return;
-    wb_.results_.Restore({});
+    results_.Restore({});
     ShowResultsStatus();
 }
 
 void TResultsCommands::ShowResultsStatus() {
-    state_.StatusText[1] = wb_.results_.StatusSummary();
+    state_.StatusText[1] = results_.StatusSummary();
     state_.StatusText[2] =
-        wb_.results_.Last() ? "差异 0 / " + std::to_string(wb_.results_.StopCount()) : std::string();
+        results_.Last() ? "差异 0 / " + std::to_string(results_.StopCount()) : std::string();
 }
 
 void TResultsCommands::MoveToDifference(Pane p, bool forward) {
-    wb_.Guard([&] {
-        if (!wb_.results_.Last()) {
+    guard_.Run([&] {
+        if (!results_.Last()) {
             ui_.ShowMessage(kMsgNoRun);
             return;
         }
-        const TZcSelection& sel = wb_.Grid(p).Selection();
-        const TStopFound found = wb_.results_.Move(p, sel.CurCol, sel.CurRow, forward);
+        const TZcSelection& sel = context_.Grid(p).Selection();
+        const TStopFound found = results_.Move(p, sel.CurCol, sel.CurRow, forward);
         // Both panes show the stop where it has a place, so that the two cells are seen side by side.
         for (Pane q : {Pane::File1, Pane::File2}) {
             const TStopPlace& at = found.At[PaneIndex(q)];
             if (at.Row > 0)
-                wb_.Grid(q).SetCurCell(at.Col, at.Row);
+                context_.Grid(q).SetCurCell(at.Col, at.Row);
         }
         state_.StatusText[2] = "差异 " + std::to_string(found.Index) + " / " + std::to_string(found.Count);
         ui_.StateChanged();
@@ -124,10 +131,10 @@ void TResultsCommands::MoveToDifference(Pane p, bool forward) {
 }
 
 void TResultsCommands::FindText(Pane p, const std::string& text) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         if (text.empty())
             return;
-        TDezeDataGrid& pane = wb_.Grid(p);
+        TDezeDataGrid& pane = context_.Grid(p);
         const TZcSelection& sel = pane.Selection();
         const TMarkFound found =
             FindDifferenceMark(CellsContaining(pane, Utf8ToUtf16(text)), sel.CurCol, sel.CurRow, true);
@@ -142,8 +149,8 @@ void TResultsCommands::FindText(Pane p, const std::string& text) {
 }
 
 void TResultsCommands::NextDifference(Pane p) {
-    if (wb_.workbooks_.Active())
-        wb_.workbooks_.NextDifference(p);
+    if (groups_.Workbooks().Active())
+        groups_.Workbooks().NextDifference(p);
     else
         MoveToDifference(p, true);
 }
@@ -153,14 +160,15 @@ void TResultsCommands::PreviousDifference(Pane p) {
 }
 
 void TResultsCommands::ExportReport() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         // After "比较整个工作簿" the report covers every pair, whichever the panes show.
-        const bool workbooks = wb_.workbooks_.Active();
-        if (!workbooks && !wb_.results_.Last()) {
+        const bool workbooks = groups_.Workbooks().Active();
+        if (!workbooks && !results_.Last()) {
             ui_.ShowMessage(kMsgNoRun);
             return;
         }
-        const std::string file1 = workbooks ? wb_.workbooks_.File(Pane::File1) : wb_.results_.Heading().File1;
+        const std::string file1 =
+            workbooks ? groups_.Workbooks().File(Pane::File1) : results_.Heading().File1;
         std::optional<std::string> chosen =
             ui_.SaveFileDialog(kReportDialogTitle, kReportFilter, SuggestedReportName(file1));
         if (!chosen || chosen->empty())
@@ -171,57 +179,59 @@ void TResultsCommands::ExportReport() {
         if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
             *chosen += ".html";
         if (workbooks)
-            wb_.workbooks_.ExportReport(*chosen);
+            groups_.Workbooks().ExportReport(*chosen);
         else
-            wb_.results_.Export(*chosen);
+            results_.Export(*chosen);
         ui_.ShowMessage(ReportWrittenMessage(*chosen));
     });
 }
 
 void TResultsCommands::ExportReport(const std::string& file) {
-    wb_.Guard([&] {
-        if (wb_.workbooks_.Active()) {
-            wb_.workbooks_.ExportReport(file);
+    guard_.Run([&] {
+        if (groups_.Workbooks().Active()) {
+            groups_.Workbooks().ExportReport(file);
             return;
         }
-        if (!wb_.results_.Last()) {
+        if (!results_.Last()) {
             ui_.ShowMessage(kMsgNoRun);
             return;
         }
-        wb_.results_.Export(file);
+        results_.Export(file);
     });
 }
 
 std::string TResultsCommands::AdoptOtherValueBlocked(Pane p) const {
-    if (!wb_.results_.Last())
+    if (!results_.Last())
         return kMsgNoRun;
-    const TZcSelection& sel = (p == Pane::File1 ? wb_.Grid(Pane::File1) : wb_.Grid(Pane::File2)).Selection();
-    return wb_.partners_
-        .Find(p, sel.CurCol, sel.CurRow, wb_.Grid(Pane::File1).RowCount(), wb_.Grid(Pane::File2).RowCount())
+    const TZcSelection& sel =
+        (p == Pane::File1 ? context_.Grid(Pane::File1) : context_.Grid(Pane::File2)).Selection();
+    return partners_
+        .Find(p, sel.CurCol, sel.CurRow, context_.Grid(Pane::File1).RowCount(),
+              context_.Grid(Pane::File2).RowCount())
         .WhyNot;
 }
 
 void TResultsCommands::AdoptOtherValue(Pane p) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         const std::string why = AdoptOtherValueBlocked(p);
         if (!why.empty()) {
             ui_.ShowMessage(why);
             return;
         }
-        TDezeDataGrid& pane = wb_.Grid(p);
-        const TDezeDataGrid& other = wb_.Grid(p == Pane::File1 ? Pane::File2 : Pane::File1);
+        TDezeDataGrid& pane = context_.Grid(p);
+        const TDezeDataGrid& other = context_.Grid(p == Pane::File1 ? Pane::File2 : Pane::File1);
         const int col = pane.Selection().CurCol, row = pane.Selection().CurRow;
-        const TPartnerCell partner = wb_.partners_.Find(p, col, row, wb_.Grid(Pane::File1).RowCount(),
-                                                        wb_.Grid(Pane::File2).RowCount());
-        Workbench::TFiltersLifted lifted(wb_);
-        wb_.history_.Run({p}, kUndoAdopt, [&] {
+        const TPartnerCell partner = partners_.Find(p, col, row, context_.Grid(Pane::File1).RowCount(),
+                                                    context_.Grid(Pane::File2).RowCount());
+        TFiltersLifted lifted(*this);
+        history_.Run({p}, kUndoAdopt, [&] {
             TBulkUpdate bulk(pane);
             TZcCellRef cell = pane.Cells(col, row);
             // As a copy in a spreadsheet: the value with its type (a number stays a number, a formula
             // a formula) and the number format it is shown in; the cell keeps its colour and font. A
             // run that compared formulas copies the formula too, its references moved as a paste
             // moves them.
-            const TRunRecord* run = wb_.results_.Last();
+            const TRunRecord* run = results_.Last();
             if (const TZcCell* from = other.CellAt(partner.Col, partner.Row)) {
                 cell.SetValue(from->Value());
                 if (const std::u16string formula = FormulaTextOf(from);
@@ -242,7 +252,7 @@ void TResultsCommands::AdoptOtherValue(Pane p) {
                 cell.SetColor(kColorNone);
             return std::string();
         });
-        wb_.results_.CellSettled(p, col, row);
+        results_.CellSettled(p, col, row);
         ShowResultsStatus();
         ui_.StateChanged();
     });
@@ -250,27 +260,27 @@ void TResultsCommands::AdoptOtherValue(Pane p) {
 
 // A pane without marks (an undo took the run back, the marked rows were pruned) shows all its rows.
 bool TResultsCommands::LayRowFilter(Pane p) {
-    TDezeDataGrid& pane = wb_.Grid(p);
-    const TRunRecord* run = wb_.results_.Last();
+    TDezeDataGrid& pane = context_.Grid(p);
+    const TRunRecord* run = results_.Last();
     if (!run)
-        return wb_.rowFilters_[PaneIndex(p)].Lay(pane, {});
+        return rowFilters_[PaneIndex(p)].Lay(pane, {});
     // The marked rows, and the rows where a stop of the run is seen: the partners of the other pane's
     // marked cells stay beside them. The title rows above the compared ones stay too.
     TMarkList rows = DifferenceMarks(pane, run->Setup().Colors);
-    for (const TRunStop& stop : wb_.results_.State().Stops)
+    for (const TRunStop& stop : results_.State().Stops)
         if (const TStopPlace& at = stop.At[PaneIndex(p)]; at.Row > 0)
             rows.emplace_back(at.Row, at.Col);
     const int first = p == Pane::File1 ? run->Setup().First1 : run->Setup().First2;
-    return wb_.rowFilters_[PaneIndex(p)].Lay(pane, rows, first);
+    return rowFilters_[PaneIndex(p)].Lay(pane, rows, first);
 }
 
 void TResultsCommands::ShowDifferenceRowsOnly(Pane, bool on) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         // Both panes at once: the rows of one are read beside their partners in the other.
         if (!on) {
             for (Pane q : {Pane::File1, Pane::File2})
-                wb_.rowFilters_[PaneIndex(q)].Off(wb_.Grid(q));
-        } else if (!wb_.results_.Last()) {
+                rowFilters_[PaneIndex(q)].Off(context_.Grid(q));
+        } else if (!results_.Last()) {
             ui_.ShowMessage(kMsgNoRun);
         } else {
             bool any = false;
@@ -284,6 +294,29 @@ void TResultsCommands::ShowDifferenceRowsOnly(Pane, bool on) {
         }
         ui_.StateChanged();
     });
+}
+
+void TResultsCommands::ForgetRowFilter(Pane p) {
+    rowFilters_[PaneIndex(p)].Forget();
+}
+
+TResultsCommands::TFiltersLifted::TFiltersLifted(TResultsCommands& results) : results_(results) {
+    for (Pane p : {Pane::File1, Pane::File2})
+        results_.rowFilters_[PaneIndex(p)].ShowHidden(results_.context_.Grid(p));
+}
+
+TResultsCommands::TFiltersLifted::~TFiltersLifted() {
+    for (Pane p : {Pane::File1, Pane::File2}) {
+        TRowFilter& filter = results_.rowFilters_[PaneIndex(p)];
+        if (!filter.On())
+            continue;
+        try {
+            results_.LayRowFilter(p);
+        } catch (...) {
+            // Out of memory half way: every row shown is the safe view.
+            filter.Off(results_.context_.Grid(p));
+        }
+    }
 }
 
 }  // namespace pelsora

@@ -1,10 +1,15 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/command_context.h"
 #include "app/pane.h"
+#include "app/pane_history.h"
+#include "app/row_filter.h"
+#include "app/run_partners.h"
 #include "app/run_results.h"
 #include "app/window_state.h"
 #include "compare/run_record.h"
@@ -12,15 +17,14 @@
 
 namespace pelsora {
 
-class UiPort;
-class Workbench;
-
 // After a comparison: the summary of the last run, the way through its differences, finding a text,
 // the report, taking the other file's value, showing only the rows with differences, and undo. Texts
 // are UTF-8.
 class TResultsCommands {
   public:
-    explicit TResultsCommands(Workbench& wb);
+    explicit TResultsCommands(const TCommandContext& context);
+    TResultsCommands(const TResultsCommands&) = delete;
+    TResultsCommands& operator=(const TResultsCommands&) = delete;
 
     // The record of the last comparison that ran; null before the first. A command that stopped at
     // its checks keeps the record of the run before.
@@ -88,14 +92,41 @@ class TResultsCommands {
     void ForgetRun();
     // Lays the row filter of "只显示差异行" on the pane with the marks it has now.
     bool LayRowFilter(Pane p);
+    // The pane holds other rows now (another file, or emptied): its row filter no longer applies.
+    void ForgetRowFilter(Pane p);
+    // What happened to the panes since they were opened, and the undo steps: every comparison and
+    // pruning runs through it.
+    TPaneHistory& History() { return history_; }
+    const TPaneHistory& History() const { return history_; }
+    // The last run's results as the panes show them, and the pairing of its rows.
+    TRunResults& Runs() { return results_; }
+    const TRunResults& Runs() const { return results_; }
+    TRunPartners& Partners() { return partners_; }
+    // Shows the rows that "只显示差异行" hid in both panes for a command that adds, deletes, copies or
+    // saves rows, and lays the filters again when it ends, with the panes' marks then.
+    class TFiltersLifted {
+      public:
+        explicit TFiltersLifted(TResultsCommands& results);
+        ~TFiltersLifted();
+        TFiltersLifted(const TFiltersLifted&) = delete;
+        TFiltersLifted& operator=(const TFiltersLifted&) = delete;
+
+      private:
+        TResultsCommands& results_;
+    };
 
   private:
     std::string ShownSheetName(Pane p) const;
 
-    // The workbench and what of it every command uses.
-    Workbench& wb_;
+    const TCommandContext context_;
     UiPort& ui_;
     TWindowState& state_;
+    TCommandGuard& guard_;
+    TCommandGroups& groups_;
+    TRunResults results_;
+    TRunPartners partners_;
+    TPaneHistory history_{context_.Excel1, context_.Excel2, &results_};
+    std::array<TRowFilter, 2> rowFilters_;
 };
 
 }  // namespace pelsora

@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/results_commands.h"
 #include "app/settings_commands.h"
-#include "app/workbench.h"
+#include "app/workbook_session.h"
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
 #include "griddoc/grid_file.h"
@@ -60,17 +61,22 @@ void TypedRowNumber(TDezeDataGrid& set, int col, int row) {
 
 }  // namespace
 
-TSettingsCommands::TSettingsCommands(Workbench& wb)
-    : wb_(wb), ui_(wb.ui_), state_(wb.state_), set_(wb.gridSet_) {}
+TSettingsCommands::TSettingsCommands(const TCommandContext& context)
+    : context_(context),
+      ui_(context.Ui),
+      state_(context.State),
+      set_(context.Set),
+      guard_(context.Guard),
+      groups_(context.Groups) {}
 
 void TSettingsCommands::ResetSettings() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         std::vector<int> rows;
         for (int r = 1; r < set_.RowCount(); ++r)
             rows.push_back(r);
         set_.DeleteRowSet(std::move(rows));
         LoadTemplate();
-        wb_.workbooks_.SetSetup(std::nullopt);
+        groups_.Workbooks().SetSetup(std::nullopt);
         // Row 0 is no data row: loading the template leaves the options and the alignment there.
         WriteUnmatchedMarkedOnly(set_, false);
         WriteCompareOptions(set_, {});
@@ -94,7 +100,7 @@ void TSettingsCommands::ResetSettings() {
 // directory finds it; the build puts it there. The program holds the same layout itself: when the file
 // is missing or cannot be read, the sheet is built from that layout and the file written again.
 bool TSettingsCommands::LoadTemplate() {
-    const std::string path = wb_.dataDir_ + "/" + kTemplateFileName;
+    const std::string path = context_.DataDir + "/" + kTemplateFileName;
     bool damaged = false;
     auto keep = std::move(set_.OnMessage);
     set_.OnMessage = [&damaged](const std::string&) { damaged = true; };
@@ -124,7 +130,7 @@ bool TSettingsCommands::LoadTemplate() {
 }
 
 void TSettingsCommands::ApplyMode() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         const std::u16string mode = ReadSetupMode(set_);
         const bool keyed = mode == kModeKeyed;
         if (keyed || mode == kModeRegion) {
@@ -164,7 +170,7 @@ void TSettingsCommands::ApplyMode() {
 }
 
 void TSettingsCommands::PreparePairRow(int row) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         MakeDropDown(set_, kPairColAction, row,
                      {kPairActions[0], kPairActions[1], kPairActions[2], kPairActions[3], kPairActions[4],
                       kPairActions[5]});
@@ -173,14 +179,14 @@ void TSettingsCommands::PreparePairRow(int row) {
 }
 
 void TSettingsCommands::AppendPairRow() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         set_.SetRowCount(set_.RowCount() + 1);
         PreparePairRow(set_.RowCount() - 1);
     });
 }
 
 void TSettingsCommands::AddPairRow() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         // Region comparison has no pair rows: a row added there would stay hidden and be dropped.
         if (ReadSetupMode(set_) == kModeRegion) {
             ui_.ShowMessage(kMsgPairRowsKeyedOnly);
@@ -188,22 +194,20 @@ void TSettingsCommands::AddPairRow() {
         }
         AppendPairRow();
         WritePairAction(set_, set_.RowCount() - 1, kActionColor1);
-        wb_.settingsModified_ = true;
     });
 }
 
 void TSettingsCommands::DeletePairRow() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         const int row = set_.Selection().CurRow;
         if (row >= kSetFirstPairRow) {
             set_.DeleteRows(row, 1);
-            wb_.settingsModified_ = true;
         }
     });
 }
 
 void TSettingsCommands::SettingsSelectionChanged(const TZcRange& range) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         state_.ClearSettingsEnabled = range.Top >= kSetRowFile1Rows && range.Bottom <= kSetRowSameColor;
         if (state_.ClearSettingsEnabled)
             state_.SettingsSelection = range;
@@ -212,7 +216,7 @@ void TSettingsCommands::SettingsSelectionChanged(const TZcRange& range) {
 }
 
 void TSettingsCommands::ClearSelectedSettings() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         // After a clear the stored top row is 0: a second clear without a new selection does nothing.
         const TZcRange sel = state_.SettingsSelection;
         if (sel.Top < kSetRowFile1Rows)
@@ -226,12 +230,10 @@ void TSettingsCommands::ClearSelectedSettings() {
             }
         }
         state_.SettingsSelection.Top = 0;
-        wb_.settingsModified_ = true;
     });
 }
 
 void TSettingsCommands::SettingsCellTextChanged(int col, int row) {
-    wb_.settingsModified_ = true;
     if ((row == kSetRowFile1Rows || row == kSetRowFile2Rows) && (col == kSetColFirst || col == kSetColLast))
         TypedRowNumber(set_, col, row);
     if (row == kSetRowMode) {
@@ -244,7 +246,7 @@ void TSettingsCommands::SettingsCellTextChanged(int col, int row) {
 }
 
 void TSettingsCommands::SettingsDblClick() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         const int row = set_.Selection().CurRow;
         if (row >= kSetRowDifferColor && row <= kSetRowSameColor)
             PickColor(row);
@@ -252,22 +254,20 @@ void TSettingsCommands::SettingsDblClick() {
 }
 
 void TSettingsCommands::PickColor(int row) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         TZcCellRef cell = set_.Cells(kSetColFirst, row);
         if (auto chosen = ui_.PickColor(ColorToRGB(cell.Color()))) {
             cell.SetColor(*chosen);
-            wb_.settingsModified_ = true;
         }
     });
 }
 
 void TSettingsCommands::PickFormulaColor() {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         if (auto chosen = ui_.PickColor(ColorToRGB(ReadFormulaColor(set_)))) {
             if (*chosen == ReadFormulaColor(set_))
                 return;
             WriteFormulaColor(set_, *chosen);
-            wb_.settingsModified_ = true;
             ui_.StateChanged();
         }
     });
@@ -287,10 +287,6 @@ void TSettingsCommands::LockedCellTyped(int col, int row) {
 void TSettingsCommands::ApplyConfigSettings(const TSettingsRecord& r) {
     WriteSettingsRecord(set_, r, [this] { AppendPairRow(); });
     ApplyMode();
-
-    // In every mode, so that a later switch to region comparison finds the stored regions.
-    state_.Region1 = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
-    state_.Region2 = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
 }
 
 TCompareOptions TSettingsCommands::CompareOptions() const {
@@ -298,11 +294,10 @@ TCompareOptions TSettingsCommands::CompareOptions() const {
 }
 
 void TSettingsCommands::SetCompareOptions(const TCompareOptions& options) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         if (options == ReadCompareOptions(set_))
             return;
         WriteCompareOptions(set_, options);
-        wb_.settingsModified_ = true;
         ui_.StateChanged();
     });
 }
@@ -312,18 +307,21 @@ TRegionAlignment TSettingsCommands::Alignment() const {
 }
 
 void TSettingsCommands::SetAlignment(const TRegionAlignment& alignment) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         if (alignment == ReadRegionAlignment(set_))
             return;
         WriteRegionAlignment(set_, alignment);
-        wb_.settingsModified_ = true;
         ui_.StateChanged();
     });
 }
 
 bool TSettingsCommands::RegionMode() const {
-    const TZcCell* mode = set_.CellAt(kSetColFirst, kSetRowMode);
-    return mode && mode->AsString() == kModeRegion;
+    return ReadSetupMode(set_) == kModeRegion;
+}
+
+PaneRegion TSettingsCommands::Region(Pane p) const {
+    const TSetupFile file = ReadCompareSetup(set_).*SetupSide(p);
+    return {file.Key1.Or0(), file.FirstRow.Or0(), file.Key2.Or0(), file.LastRow.Or0()};
 }
 
 bool TSettingsCommands::UnmatchedMarkedOnly() const {
@@ -331,28 +329,26 @@ bool TSettingsCommands::UnmatchedMarkedOnly() const {
 }
 
 void TSettingsCommands::SetUnmatchedMarkedOnly(bool markedOnly) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         if (markedOnly == ReadUnmatchedMarkedOnly(set_))
             return;
         WriteUnmatchedMarkedOnly(set_, markedOnly);
-        wb_.settingsModified_ = true;
         ui_.StateChanged();
     });
 }
 
 TUnmatchedHandling TSettingsCommands::UnmatchedRows(bool markedOnly) const {
     // Only what the decision reads: the no-partner colour, the first pair's action and the choice.
-    TDezeDataGrid& set = set_;
     TKeyedSettings s;
-    s.Colors.NoPartner = set.Cells(kSetColFirst, kSetRowNoPartnerColor).Color();
-    if (wb_.workbooks_.Setup()) {
+    s.Colors.NoPartner = ReadMarkColors(set_).NoPartner;
+    if (groups_.Workbooks().Setup()) {
         // "比较整个工作簿" sets every pair up with pairs of its own, all of one action.
         TColumnPair every;
         every.Action = std::u16string(kActionColor1);
         s.Pairs.push_back(std::move(every));
-    } else if (set.RowCount() > kSetFirstPairRow) {
+    } else if (set_.RowCount() > kSetFirstPairRow) {
         TColumnPair first;
-        first.Action = set.Cells(kPairColAction, kSetFirstPairRow).AsString();
+        first.Action = ReadSetupPair(set_, kSetFirstPairRow).Action;
         s.Pairs.push_back(std::move(first));
     }
     s.AppendUnmatched = !markedOnly;
@@ -366,18 +362,17 @@ std::optional<TTolerance> TSettingsCommands::PairTolerance(int row) const {
 }
 
 void TSettingsCommands::SetPairTolerance(int row, const std::optional<TTolerance>& tolerance) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         if (row < kSetFirstPairRow || row >= set_.RowCount() || ReadPairTolerance(set_, row) == tolerance)
             return;
         WritePairTolerance(set_, row, tolerance);
-        wb_.settingsModified_ = true;
         ui_.StateChanged();
     });
 }
 
 void TSettingsCommands::ApplyCompareOptions(const TCompareOptions& options,
                                             const std::vector<std::optional<TTolerance>>& pairTolerances) {
-    wb_.Guard([&] {
+    guard_.Run([&] {
         bool changed = options != ReadCompareOptions(set_);
         SetCompareOptions(options);
         for (size_t i = 0; i < pairTolerances.size(); ++i) {
@@ -386,10 +381,10 @@ void TSettingsCommands::ApplyCompareOptions(const TCompareOptions& options,
             SetPairTolerance(row, pairTolerances[i]);
         }
         // The marks shown were found under the options before: a run under the new ones, now or later.
-        const bool runShown = wb_.Results().LastRun() || wb_.workbooks_.Active();
+        const bool runShown = groups_.Results().LastRun() || groups_.Workbooks().Active();
         if (changed && runShown &&
             ui_.Ask(kAskCompareWithNewOptions, {kAnswerCompareAgain, kAnswerNotNow}, 0, 1) == 0)
-            wb_.Compare();
+            groups_.Compare();
     });
 }
 

@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/command_context.h"
 #include "app/window_state.h"
 #include "compare/keyed_compare.h"
 #include "compare/settings_record.h"
@@ -15,16 +16,15 @@ inline TSetupSide SetupSide(Pane p) {
     return p == Pane::File1 ? &TCompareSetup::File1 : &TCompareSetup::File2;
 }
 
-class UiPort;
-class Workbench;
-
 // The settings sheet: its reset, the mode, the pair rows, the selection and in-place edits, the
 // colours, and the comparison options, pair tolerances and region alignment kept in it. The workbench
 // binds the sheet's OnCellTextChanged, OnSelectionChange and OnDblClick to SettingsCellTextChanged,
 // SettingsSelectionChanged and SettingsDblClick.
 class TSettingsCommands {
   public:
-    explicit TSettingsCommands(Workbench& wb);
+    explicit TSettingsCommands(const TCommandContext& context);
+    TSettingsCommands(const TSettingsCommands&) = delete;
+    TSettingsCommands& operator=(const TSettingsCommands&) = delete;
 
     void ResetSettings();  // "初始化设置"
     void ApplyMode();      // after a change of row 1 or a configuration load
@@ -62,6 +62,10 @@ class TSettingsCommands {
     void SetAlignment(const TRegionAlignment& alignment);
     // The settings sheet is in region comparison mode ("区域比较").
     bool RegionMode() const;
+    // The pane region that a region comparison compares: rows 4 to 7 of the settings sheet as they stand
+    // (first and last row, first and last column; a cell that holds no whole number reads 0). The sheet
+    // is its only home: a region selected in a pane, typed into the sheet or loaded is the next run's.
+    PaneRegion Region(Pane p) const;
     // Rows without a partner in a keyed comparison: marked only (true), or marked and appended to the
     // other file as the colours and the first pair's action decide (false, the default and what the
     // settings of earlier versions do). Kept in the settings sheet with the options.
@@ -73,17 +77,18 @@ class TSettingsCommands {
     TUnmatchedHandling UnmatchedRows(bool markedOnly) const;
 
     // ---- for the other command groups ----
-    // A stored configuration's settings written into the sheet, then the mode and the regions.
+    // A stored configuration's settings written into the sheet, then the mode.
     void ApplyConfigSettings(const TSettingsRecord& settings);
 
   private:
     bool LoadTemplate();
 
-    // The workbench and what of it every command uses.
-    Workbench& wb_;
+    const TCommandContext context_;
     UiPort& ui_;
     TWindowState& state_;
     TDezeDataGrid& set_;  // the settings sheet
+    TCommandGuard& guard_;
+    TCommandGroups& groups_;
 };
 
 }  // namespace pelsora

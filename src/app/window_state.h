@@ -1,10 +1,13 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/pane.h"
+#include "config/config_menu.h"
 #include "grid/grid.h"
 
 namespace pelsora {
@@ -29,11 +32,34 @@ struct PaneRegion {
     bool operator==(const PaneRegion&) const = default;
 };
 
-// One configuration item of the configuration menu, as the window lists it after the fixed items.
-struct ConfigMenuItem {
-    std::string Caption;  // UTF-8
-    std::string Id;       // the configuration ID (the item's tag)
-    bool Checked = false;
+// The configuration menu PopupMenu_dzwjcon, kept here only: the configuration commands fill it and move
+// its check mark, the window draws it. size(), the index and the iteration cover the configuration
+// items (those after the fixed ones); Model() is the whole menu, fixed items included.
+class TConfigMenu {
+  public:
+    const ConfigMenuModel& Model() const { return model_; }
+    // ConfigMenuModel::Fill and Choose.
+    std::vector<std::string> Fill(ConfigDatabase& db, const std::string& currentId) {
+        ++revision_;
+        return model_.Fill(db, currentId);
+    }
+    std::optional<std::string> Choose(size_t index) {
+        ++revision_;
+        return model_.Choose(index);
+    }
+    size_t size() const { return model_.Items().size() - ConfigMenuModel::kFixedItemCount; }
+    bool empty() const { return size() == 0; }
+    const ConfigMenuEntry& operator[](size_t i) const {
+        return model_.Items().at(ConfigMenuModel::kFixedItemCount + i);
+    }
+    auto begin() const { return model_.Items().begin() + ConfigMenuModel::kFixedItemCount; }
+    auto end() const { return model_.Items().end(); }
+    // Changes with every fill and choice, so that the window redraws the menu only then.
+    uint64_t Revision() const { return revision_; }
+
+  private:
+    ConfigMenuModel model_;
+    uint64_t revision_ = 0;
 };
 
 // What the main window shows besides the grids: the boxes, labels, menus and the status bar. Only the
@@ -47,7 +73,6 @@ struct TWindowState {
     std::string Label1, Label2;         // filename1, filename2
     std::string ConId;                  // the current configuration ID
     std::string ConIdLabel;             // the text of Label_Conid
-    PaneRegion Region1, Region2;
     TZcRange SettingsSelection{0, 0, 0, 0};
     std::array<std::array<bool, static_cast<size_t>(PaneItem::Count)>, 2> PaneMenuEnabled{};
     bool ClearSettingsEnabled = false;      // "清除设置内容"
@@ -57,9 +82,8 @@ struct TWindowState {
     // A comparison ran to its end and is the one the window shows: the progress bar shows it finished
     // (the position itself is back at 0) until the next run, an undo or files that end the run.
     bool ProgressDone = false;
-    // The configuration items of PopupMenu_dzwjcon (those after the fixed ones), rebuilt after every
-    // fill and choice.
-    std::vector<ConfigMenuItem> ConfigMenu;
+    // PopupMenu_dzwjcon.
+    TConfigMenu ConfigMenu;
     // The names of the worksheets of the workbook last opened in each pane, for the sheet lists beside
     // the sheet number boxes.
     std::array<std::vector<std::string>, 2> SheetNames;

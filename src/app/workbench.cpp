@@ -107,16 +107,6 @@ void Workbench::SetConfigName(std::string name) {
     state_.ConfigName = std::move(name);
 }
 
-void Workbench::CommandFailed(const std::string& message) {
-    ui_.StateChanged();
-    ui_.ShowMessage(message);
-}
-
-void Workbench::CommandFailed(const TText& message) {
-    ui_.StateChanged();
-    ui_.ShowMessage(message);
-}
-
 void Workbench::Compare() {
     Guard([&] {
         // A configuration of whole workbooks compares every sheet pair.
@@ -127,7 +117,7 @@ void Workbench::Compare() {
         NameShownFiles();
         // A second run on panes that a run already changed would mark and append again.
         bool asTheyAre = false;
-        if (!state_.ConId.empty() && history_.AnyChangedByRun()) {
+        if (!state_.ConId.empty() && Results().History().AnyChangedByRun()) {
             const int answer =
                 ui_.Ask(kAskCompareAgain, {kAnswerReopenAndCompare, kAnswerCompareAsIs, kAnswerCancel}, 0, 2);
             if (answer == 2)
@@ -152,8 +142,8 @@ void Workbench::Compare() {
         setup.File2.Name = state_.FileName2;
         setup.File1.Sheet = Panes().SheetNumber(Pane::File1);
         setup.File2.Sheet = Panes().SheetNumber(Pane::File2);
-        setup.File1.Region = ToRange(state_.Region1);
-        setup.File2.Region = ToRange(state_.Region2);
+        setup.File1.Region = ToRange(Settings().Region(Pane::File1));
+        setup.File2.Region = ToRange(Settings().Region(Pane::File2));
         // Rows below the end row are asked about in the files as opened: on panes compared as they are,
         // they may be rows the last run appended.
         if (!asTheyAre && CompareReport(setup).empty()) {
@@ -168,15 +158,14 @@ void Workbench::Compare() {
                     for (const TShortRange& f : shortFiles)
                         WriteSetupNumber(gridSet_, SetupSide(f.File == 1 ? Pane::File1 : Pane::File2),
                                          &TSetupFile::LastRow, kLastUsedRow);
-                    settingsModified_ = true;
                     ui_.StateChanged();
                 }
             }
         }
         if (setup.Mode == kModeRegion && CompareReport(setup).empty()) {
-            const TRegionSizesQuestion sizes =
-                AskedRegionSizes(WithLastUsedRow(state_.Region1, excel1_),
-                                 WithLastUsedRow(state_.Region2, excel2_), Settings().Alignment());
+            const TRegionSizesQuestion sizes = AskedRegionSizes(
+                WithLastUsedRow(Settings().Region(Pane::File1), excel1_),
+                WithLastUsedRow(Settings().Region(Pane::File2), excel2_), Settings().Alignment());
             if (!sizes.Question.empty() && !ui_.ConfirmRegionSizes(sizes))
                 return;
         }
@@ -185,15 +174,15 @@ void Workbench::Compare() {
         auto record = std::make_unique<TRunRecord>();
         record->ShowTextsOf(excel1_, excel2_);
         TRunPartnerListener listener(*record);
-        TFiltersLifted lifted(*this);
-        const std::string message = history_.Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {
+        TResultsCommands::TFiltersLifted lifted(Results());
+        const std::string message = Results().History().Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {
             return RunCompareCommand({state_.ConId}, setup, excel1_, excel2_, progress, &listener);
         });
         const bool recorded = record->Heard();
         if (recorded) {
             record->KeepUnmatchedRowTexts(excel1_, excel2_);
-            partners_.Recorded(record->Setup(), std::move(listener.Matches), excel1_.RowCount(),
-                               excel2_.RowCount());
+            Results().Partners().Recorded(record->Setup(), std::move(listener.Matches), excel1_.RowCount(),
+                                          excel2_.RowCount());
             Results().RunRecorded(std::move(record));
             // A run takes a blink: the bar would be back at 0 before anyone saw it move.
             state_.ProgressDone = true;
@@ -210,19 +199,13 @@ void Workbench::Compare() {
 // emptied by hand): the run compares that workbook, so the box names it, with the sheet shown.
 void Workbench::NameShownFiles() {
     for (Pane p : {Pane::File1, Pane::File2}) {
-        const size_t i = Index(p);
         std::string& box = p == Pane::File1 ? state_.FileName1 : state_.FileName2;
-        if (!box.empty() || loadedFile_[i].empty() || loadedSheet_[i] < 0)
+        if (!box.empty() || Panes().LoadedFile(p).empty() || Panes().LoadedSheet(p) < 0)
             continue;
-        box = loadedFile_[i];
-        (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = loadedSheet_[i];
+        box = Panes().LoadedFile(p);
+        (p == Pane::File1 ? state_.SheetNo1 : state_.SheetNo2) = Panes().LoadedSheet(p);
         (p == Pane::File1 ? state_.Label1 : state_.Label2) = box;
     }
-}
-
-Workbench::TSavedConfig Workbench::CurrentConfigFields() const {
-    return {state_.ConfigName, state_.FileName1, state_.FileName2,
-            state_.SheetNo1,   state_.SheetNo2,  workbooks_.Setup()};
 }
 
 bool Workbench::ConfirmDiscard() {
@@ -253,7 +236,7 @@ bool Workbench::ConfirmClose() {
     bool goOn = false;
     Guard([&] {
         // Settings edited without a configuration have no place to be kept but a new one.
-        if (state_.ConId.empty() && settingsModified_) {
+        if (state_.ConId.empty() && Configs().SettingsChanged()) {
             const int answer = ui_.Ask(kAskKeepSetup, {kAnswerSave, kAnswerDiscard, kAnswerCancel}, 0, 2);
             if (answer == 2)
                 return;
@@ -282,19 +265,12 @@ void Workbench::RepaintStatus() {
         return;
     lastRepaint_ = now;
     ui_.StateChanged();
-    RunPendingMessages();
+    // Commands that arrive while the window runs its messages are ignored (Guard).
+    guard_.RunPendingMessages();
 }
 
-// Commands that arrive while the window runs its messages are ignored (Guard).
-void Workbench::RunPendingMessages() {
-    processingMessages_ = true;
-    try {
-        ui_.ProcessMessages();
-    } catch (...) {
-        processingMessages_ = false;
-        throw;
-    }
-    processingMessages_ = false;
+void Workbench::SetBusyAfter(std::chrono::milliseconds wait) {
+    Panes().SetBusyAfter(wait);
 }
 
 bool Workbench::StartUp() {
@@ -304,7 +280,6 @@ bool Workbench::StartUp() {
         ui_.ShowMessage(DatabaseMissingMessage(path));
         return false;
     }
-    db_.reset();
     state_.StatusText[0] = "配置文件：" + path;
     ui_.StateChanged();
     if (!Configs().OpenDatabase(path))
@@ -318,25 +293,6 @@ bool Workbench::StartUp() {
         ui_.StateChanged();
     });
     return true;
-}
-
-Workbench::TFiltersLifted::TFiltersLifted(Workbench& wb) : wb_(wb) {
-    for (Pane p : {Pane::File1, Pane::File2})
-        wb_.rowFilters_[Index(p)].ShowHidden(wb_.Grid(p));
-}
-
-Workbench::TFiltersLifted::~TFiltersLifted() {
-    for (Pane p : {Pane::File1, Pane::File2}) {
-        TRowFilter& filter = wb_.rowFilters_[Index(p)];
-        if (!filter.On())
-            continue;
-        try {
-            wb_.Results().LayRowFilter(p);
-        } catch (...) {
-            // Out of memory half way: every row shown is the safe view.
-            filter.Off(wb_.Grid(p));
-        }
-    }
 }
 
 }  // namespace pelsora

@@ -5,7 +5,9 @@
 #include <ctime>
 
 #include "app/noise_hint.h"
-#include "app/workbench.h"
+#include "app/pane_commands.h"
+#include "app/results_commands.h"
+#include "app/settings_commands.h"
 #include "compare/settings_cells.h"
 #include "compare/settings_record.h"
 #include "platform/codepage.h"
@@ -31,40 +33,40 @@ std::string Names(const std::vector<std::string>& names) {
 }  // namespace
 
 void TWorkbookSession::Compare() {
-    Workbench& wb = wb_;
-    wb.Guard([&] {
-        if (wb.state_.FileName1.empty() || wb.state_.FileName2.empty()) {
-            wb.ui_.ShowMessage(kMsgFile1NotSet);
+    context_.Guard.Run([&] {
+        if (context_.State.FileName1.empty() || context_.State.FileName2.empty()) {
+            context_.Ui.ShowMessage(kMsgFile1NotSet);
             return;
         }
         if (!setup_) {
-            const int first = ReadCompareSetup(wb.SettingsGrid()).File1.FirstRow.Or0();
+            const int first = ReadCompareSetup(context_.Set).File1.FirstRow.Or0();
             setup_ = TWorkbookSetup{TitleRowAbove(first), "auto", {}};
         }
         const TWorkbookRequest request = Request();
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
-        const std::tm now = wb.clock_->Now();
+        const TSettingsRecord defaults = ReadSettingsRecord(context_.Set, numbers);
+        const std::tm now = context_.Time.Now();
         char date[32];
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
 
         auto run = std::make_unique<TWorkbookRun>();
         run->SetChangesNoted(true);
         try {
-            run->Run(request, defaults, wb.state_.ConfigName, wb.state_.ConId, date);
+            run->Run(request, defaults, context_.State.ConfigName, context_.State.ConId, date);
         } catch (const ESheetPairs& e) {
-            wb.ui_.ShowMessage(e.what());
+            context_.Ui.ShowMessage(e.what());
             return;
         }
         // A run shown before gives its panes back first: what undo brings back is what the panes showed
         // before the first run.
         if (run_) {
             SwapShown();
-            wb.results_.Restore(resultsBefore_);
+            groups_.Results().Runs().Restore(resultsBefore_);
         } else {
-            resultsBefore_ = wb.results_.State();
-            modifiedBefore_ = {wb.history_.Modified(Pane::File1), wb.history_.Modified(Pane::File2)};
-            sheetsBefore_ = {wb.state_.SheetNo1, wb.state_.SheetNo2};
+            resultsBefore_ = groups_.Results().Runs().State();
+            modifiedBefore_ = {groups_.Results().History().Modified(Pane::File1),
+                               groups_.Results().History().Modified(Pane::File2)};
+            sheetsBefore_ = {context_.State.SheetNo1, context_.State.SheetNo2};
         }
         run_ = std::move(run);
         shown_ = -1;
@@ -73,25 +75,25 @@ void TWorkbookSession::Compare() {
         // The panes show the run's sheets: a pane differs from its file when the run changed a sheet of
         // it. Steps kept for the sheets shown before cannot be undone into them.
         for (Pane p : {Pane::File1, Pane::File2}) {
-            wb.history_.Replaced(p);
+            groups_.Results().History().Replaced(p);
             if (run_->Changed(p))
-                wb.history_.Edited(p);
+                groups_.Results().History().Edited(p);
             else
-                wb.history_.Saved(p);
+                groups_.Results().History().Saved(p);
         }
-        undoLevels_ = wb.history_.UndoLevels();
+        undoLevels_ = groups_.Results().History().UndoLevels();
         if (run_->Pairs().empty())
-            wb.ui_.ShowMessage(kMsgNoPair);
-        wb.ui_.StateChanged();
-        wb.ui_.ShowSummary();
+            context_.Ui.ShowMessage(kMsgNoPair);
+        context_.Ui.StateChanged();
+        context_.Ui.ShowSummary();
     });
 }
 
 TWorkbookRequest TWorkbookSession::Request() const {
     const TWorkbookSetup setup = setup_.value_or(TWorkbookSetup{1, "auto", {}});
     TWorkbookRequest request;
-    request.Compare.File1 = wb_.Panes().ResolvePath(wb_.state_.FileName1);
-    request.Compare.File2 = wb_.Panes().ResolvePath(wb_.state_.FileName2);
+    request.Compare.File1 = groups_.Panes().ResolvePath(context_.State.FileName1);
+    request.Compare.File2 = groups_.Panes().ResolvePath(context_.State.FileName2);
     request.Compare.HeaderRow = setup.headerRow;
     if (setup.key.empty()) {
         request.Compare.Key = TQuickRequest::TKey::None;
@@ -104,8 +106,8 @@ TWorkbookRequest TWorkbookSession::Request() const {
             request.Compare.KeyColumns.push_back(setup.key.substr(from, to - from));
         request.Compare.KeyColumns.push_back(setup.key.substr(from));
     }
-    request.Compare.Options = wb_.Settings().CompareOptions();
-    request.Alignment = wb_.Settings().Alignment();
+    request.Compare.Options = groups_.Settings().CompareOptions();
+    request.Alignment = groups_.Settings().Alignment();
     request.SheetPairs = setup.sheetPairs;
     return request;
 }
@@ -135,8 +137,7 @@ std::vector<std::string> TWorkbookSession::OnlyIn(Pane p) const {
 }
 
 void TWorkbookSession::PairSheets(const std::string& sheet1, const std::string& sheet2) {
-    Workbench& wb = wb_;
-    wb.Guard([&] {
+    context_.Guard.Run([&] {
         if (!run_ || !setup_)
             return;
         const std::vector<std::string> only1 = run_->OnlyIn(Pane::File1), only2 = run_->OnlyIn(Pane::File2);
@@ -150,7 +151,7 @@ void TWorkbookSession::PairSheets(const std::string& sheet1, const std::string& 
         for (size_t i = 0; i < run_->Pairs().size(); ++i)
             if (run_->SheetName(Pane::File1, run_->Pairs()[i].Sheet1) == sheet1)
                 ChoosePair(static_cast<int>(i));
-        wb.ui_.StateChanged();
+        context_.Ui.StateChanged();
     });
 }
 
@@ -158,54 +159,55 @@ void TWorkbookSession::SwapShown() {
     if (!run_ || shown_ < 0)
         return;
     const TSheetPairRun& pair = run_->Pairs()[static_cast<size_t>(shown_)];
-    wb_.Grid(Pane::File1).SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
-    wb_.Grid(Pane::File2).SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
+    context_.Grid(Pane::File1).SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
+    context_.Grid(Pane::File2).SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
     shown_ = -1;
 }
 
 void TWorkbookSession::ChoosePair(int index) {
-    Workbench& wb = wb_;
-    wb.Guard([&] {
+    context_.Guard.Run([&] {
         if (!run_ || index < 0 || static_cast<size_t>(index) >= run_->Pairs().size() || index == shown_)
             return;
         SwapShown();
         const TSheetPairRun& pair = run_->Pairs()[static_cast<size_t>(index)];
-        wb.Grid(Pane::File1).SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
-        wb.Grid(Pane::File2).SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
+        context_.Grid(Pane::File1)
+            .SwapContent(*run_->Sheets(Pane::File1)[static_cast<size_t>(pair.Sheet1)].Grid);
+        context_.Grid(Pane::File2)
+            .SwapContent(*run_->Sheets(Pane::File2)[static_cast<size_t>(pair.Sheet2)].Grid);
         shown_ = index;
         // The panes hold other sheets of the same workbooks now: steps kept for the sheets shown before
         // could not be undone into them. Whether a workbook differs from its file stays as it was.
-        wb.history_.Replaced(Pane::File1);
-        wb.history_.Replaced(Pane::File2);
-        undoLevels_ = wb.history_.UndoLevels();
-        wb.state_.SheetNo1 = pair.Sheet1;
-        wb.state_.SheetNo2 = pair.Sheet2;
+        groups_.Results().History().Replaced(Pane::File1);
+        groups_.Results().History().Replaced(Pane::File2);
+        undoLevels_ = groups_.Results().History().UndoLevels();
+        context_.State.SheetNo1 = pair.Sheet1;
+        context_.State.SheetNo2 = pair.Sheet2;
         if (pair.Record) {
-            wb.results_.Restore({pair.Record, pair.Heading, RunStops(*pair.Record), -1,
-                                 NoiseHint(CountNoise(*pair.Record), pair.Record->Setup()), 0});
-            wb.partners_.Recorded(pair.Record->Setup(), pair.Matches, wb.Grid(Pane::File1).RowCount(),
-                                  wb.Grid(Pane::File2).RowCount());
+            groups_.Results().Runs().Restore({pair.Record, pair.Heading, RunStops(*pair.Record), -1,
+                                              NoiseHint(CountNoise(*pair.Record), pair.Record->Setup()), 0});
+            groups_.Results().Partners().Recorded(pair.Record->Setup(), pair.Matches,
+                                                  context_.Grid(Pane::File1).RowCount(),
+                                                  context_.Grid(Pane::File2).RowCount());
         } else {
-            wb.results_.Restore({});
-            wb.partners_.Forget();
+            groups_.Results().Runs().Restore({});
+            groups_.Results().Partners().Forget();
         }
-        wb.Results().ShowResultsStatus();
-        wb.ui_.StateChanged();
+        groups_.Results().ShowResultsStatus();
+        context_.Ui.StateChanged();
         if (!pair.Record)
-            wb.ui_.ShowMessage(PairName(*run_, pair) + "：" + pair.Message);
+            context_.Ui.ShowMessage(PairName(*run_, pair) + "：" + pair.Message);
     });
 }
 
 void TWorkbookSession::NextDifference(Pane p) {
-    Workbench& wb = wb_;
     if (!run_) {
-        wb.Results().MoveToDifference(p, true);
+        groups_.Results().MoveToDifference(p, true);
         return;
     }
-    wb.Guard([&] {
-        const int count = wb.results_.StopCount();
-        if (count > 0 && wb.results_.State().Current < count - 1) {
-            wb.Results().MoveToDifference(p, true);
+    context_.Guard.Run([&] {
+        const int count = groups_.Results().Runs().StopCount();
+        if (count > 0 && groups_.Results().Runs().State().Current < count - 1) {
+            groups_.Results().MoveToDifference(p, true);
             return;
         }
         // The shown pair has no stop after this one: the next pair with any, from the one after it.
@@ -218,14 +220,16 @@ void TWorkbookSession::NextDifference(Pane p) {
             if (next != shown_)
                 ChoosePair(next);
             // From the top left: the first stop lies below the title row.
-            wb.Grid(Pane::File1)
-                .SetCurCell(wb.Grid(Pane::File1).FixedColCount(), wb.Grid(Pane::File1).FixedRowCount());
-            wb.Grid(Pane::File2)
-                .SetCurCell(wb.Grid(Pane::File2).FixedColCount(), wb.Grid(Pane::File2).FixedRowCount());
-            wb.Results().MoveToDifference(p, true);
+            context_.Grid(Pane::File1)
+                .SetCurCell(context_.Grid(Pane::File1).FixedColCount(),
+                            context_.Grid(Pane::File1).FixedRowCount());
+            context_.Grid(Pane::File2)
+                .SetCurCell(context_.Grid(Pane::File2).FixedColCount(),
+                            context_.Grid(Pane::File2).FixedRowCount());
+            groups_.Results().MoveToDifference(p, true);
             return;
         }
-        wb.Results().MoveToDifference(p, true);
+        groups_.Results().MoveToDifference(p, true);
     });
 }
 
@@ -256,13 +260,12 @@ std::string TWorkbookSession::SummaryText() const {
 }
 
 void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
-    Workbench& wb = wb_;
-    wb.Guard([&] {
+    context_.Guard.Run([&] {
         // Rows hidden only to show the differences are written shown, as "另存文件" writes them.
-        Workbench::TFiltersLifted lifted(wb);
+        TResultsCommands::TFiltersLifted lifted(groups_.Results());
         std::vector<std::pair<const TDezeDataGrid*, std::u16string>> sheets;
         std::vector<TWorkbookSheet> read;
-        const TDezeDataGrid* pane = &wb.Grid(p);
+        const TDezeDataGrid* pane = &context_.Grid(p);
         int shownSheet = -1;
         const std::vector<TWorkbookSheet>* all = nullptr;
         if (run_) {
@@ -272,14 +275,14 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
                 shownSheet = p == Pane::File1 ? pair.Sheet1 : pair.Sheet2;
             }
         } else {
-            const std::string& box = p == Pane::File1 ? wb.state_.FileName1 : wb.state_.FileName2;
-            if (box.empty() || wb.loadedSheet_[PaneIndex(p)] < 0) {
-                wb.ui_.ShowMessage(kMsgFile1NotSet);
+            const std::string& box = p == Pane::File1 ? context_.State.FileName1 : context_.State.FileName2;
+            if (box.empty() || groups_.Panes().LoadedSheet(p) < 0) {
+                context_.Ui.ShowMessage(kMsgFile1NotSet);
                 return;
             }
-            read = OpenWorkbookSheets(wb.Panes().ResolvePath(box));
+            read = OpenWorkbookSheets(groups_.Panes().ResolvePath(box));
             all = &read;
-            shownSheet = wb.loadedSheet_[PaneIndex(p)];
+            shownSheet = groups_.Panes().LoadedSheet(p);
         }
         for (size_t i = 0; i < all->size(); ++i) {
             const TWorkbookSheet& s = (*all)[i];
@@ -287,24 +290,23 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
                 continue;
             sheets.emplace_back(static_cast<int>(i) == shownSheet ? pane : s.Grid.get(), s.Name);
         }
-        const std::string leftOut = SaveWorkbookSheets(sheets, file, &wb.paneSource_[PaneIndex(p)]);
-        wb.history_.Saved(p);
-        wb.Panes().SaidSaved(p, file, leftOut);
+        const std::string leftOut = SaveWorkbookSheets(sheets, file, &groups_.Panes().Source(p));
+        groups_.Results().History().Saved(p);
+        groups_.Panes().SaidSaved(p, file, leftOut);
     });
 }
 
 void TWorkbookSession::SaveWorkbookAs(Pane p) {
-    Workbench& wb = wb_;
-    wb.Guard([&] {
+    context_.Guard.Run([&] {
         // Nothing open in the pane: told before the dialog asks for a name.
-        const std::string& box = p == Pane::File1 ? wb.state_.FileName1 : wb.state_.FileName2;
-        if (!run_ && (box.empty() || wb.loadedSheet_[PaneIndex(p)] < 0)) {
-            wb.ui_.ShowMessage(kMsgFile1NotSet);
+        const std::string& box = p == Pane::File1 ? context_.State.FileName1 : context_.State.FileName2;
+        if (!run_ && (box.empty() || groups_.Panes().LoadedSheet(p) < 0)) {
+            context_.Ui.ShowMessage(kMsgFile1NotSet);
             return;
         }
-        const TPaneSource& source = run_ ? run_->Source(p) : wb.paneSource_[PaneIndex(p)];
-        std::optional<std::string> chosen =
-            wb.ui_.SaveFileDialog(kSaveDialogTitle, WorkbookSaveFilter(&source), SaveNameSuggestion(&source));
+        const TPaneSource& source = run_ ? run_->Source(p) : groups_.Panes().Source(p);
+        std::optional<std::string> chosen = context_.Ui.SaveFileDialog(
+            kSaveDialogTitle, WorkbookSaveFilter(&source), SaveNameSuggestion(&source));
         if (!chosen || chosen->empty())
             return;
         std::string file = *chosen;
@@ -326,25 +328,24 @@ const std::string& TWorkbookSession::UndoCaption() const {
 }
 
 bool TWorkbookSession::CanUndo() const {
-    return run_ && wb_.history_.UndoLevels() <= undoLevels_;
+    return run_ && groups_.Results().History().UndoLevels() <= undoLevels_;
 }
 
 void TWorkbookSession::Undo() {
-    Workbench& wb = wb_;
     SwapShown();
     for (Pane p : {Pane::File1, Pane::File2}) {
-        wb.history_.Edited(p);
+        groups_.Results().History().Edited(p);
         if (!modifiedBefore_[PaneIndex(p)])
-            wb.history_.Saved(p);
+            groups_.Results().History().Saved(p);
     }
-    wb.results_.Restore(resultsBefore_);
-    wb.partners_.Forget();
+    groups_.Results().Runs().Restore(resultsBefore_);
+    groups_.Results().Partners().Forget();
     // The sheet boxes name the sheets the panes show again.
-    wb.state_.SheetNo1 = sheetsBefore_[0];
-    wb.state_.SheetNo2 = sheetsBefore_[1];
+    context_.State.SheetNo1 = sheetsBefore_[0];
+    context_.State.SheetNo2 = sheetsBefore_[1];
     run_.reset();
     shown_ = -1;
-    wb.Results().ShowResultsStatus();
+    groups_.Results().ShowResultsStatus();
 }
 
 void TWorkbookSession::Forget() {

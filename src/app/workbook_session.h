@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_context.h"
 #include "app/pane.h"
 #include "app/run_results.h"
 #include "app/workbook_run.h"
@@ -12,14 +13,14 @@
 
 namespace pelsora {
 
-class Workbench;
-
 // "比较整个工作簿" in the window: the run over every sheet pair of the two open files, the pair the
 // panes show, and the commands that act on the run as a whole. The panes show one pair at a time:
 // the shown pair's sheets are swapped into them, the others wait in the run. Texts are UTF-8.
 class TWorkbookSession {
   public:
-    explicit TWorkbookSession(Workbench& wb) : wb_(wb) {}
+    explicit TWorkbookSession(const TCommandContext& context) : context_(context), groups_(context.Groups) {}
+    TWorkbookSession(const TWorkbookSession&) = delete;
+    TWorkbookSession& operator=(const TWorkbookSession&) = delete;
 
     // "比较整个工作簿": compares every sheet pair of the files of the two name boxes (their title row the
     // row above the first compared row of the settings sheet, the key suggested per pair, the options
@@ -79,7 +80,8 @@ class TWorkbookSession {
     // Swaps the shown pair's sheets out of the panes, back into the run.
     void SwapShown();
 
-    Workbench& wb_;
+    const TCommandContext context_;
+    TCommandGroups& groups_;
     std::unique_ptr<TWorkbookRun> run_;
     int shown_ = -1;
     std::optional<TWorkbookSetup> setup_;

@@ -356,6 +356,17 @@ void WriteSetupNumber(TDezeDataGrid& settings, TSetupSide file, TSetupNumber TSe
     }
 }
 
+void WriteSetupKey(TDezeDataGrid& settings, TSetupSide file, TSetupNumber TSetupFile::*field, int32_t key) {
+    for (const TNumberField& f : kNumberFields) {
+        if (f.File != file || f.Field != field)
+            continue;
+        if (key > 0)
+            WriteNumberCell(settings, f, key);
+        else
+            settings.Cells(f.Col, f.Row).SetAsString(u"");
+    }
+}
+
 std::u16string ReadSetupMode(TDezeDataGrid& settings) {
     return settings.RowCount() > kSetRowMode ? settings.Cells(kSetColFirst, kSetRowMode).AsString()
                                              : std::u16string();

@@ -71,6 +71,8 @@ using TSetupSide = TSetupFile TCompareSetup::*;
 // A row or column number of a file (FirstRow, LastRow, Key1, Key2), written as a whole number.
 void WriteSetupNumber(TDezeDataGrid& settings, TSetupSide file, TSetupNumber TSetupFile::*field,
                       int32_t value);
+// A key column (Key1, Key2) as a key: the column's number when key > 0, else the cell emptied (no key).
+void WriteSetupKey(TDezeDataGrid& settings, TSetupSide file, TSetupNumber TSetupFile::*field, int32_t key);
 // The mode and the region action; empty where the sheet has no such row.
 std::u16string ReadSetupMode(TDezeDataGrid& settings);
 void WriteSetupMode(TDezeDataGrid& settings, std::u16string_view mode);

@@ -164,8 +164,8 @@ TEST_F(AdoptValue, InARegionRunThePartnerIsTheSameOffsetInTheOtherRegion) {
         }
     }
     // File 1's region is B2:C3, file 2's C5:D6.
-    test::WritableState(wb).Region1 = {2, 2, 3, 3};
-    test::WritableState(wb).Region2 = {3, 5, 4, 6};
+    test::SetRegion(wb, Pane::File1, PaneRegion{2, 2, 3, 3});
+    test::SetRegion(wb, Pane::File2, PaneRegion{3, 5, 4, 6});
     for (auto [row, first, last] :
          {std::tuple{4, 2, 3}, std::tuple{5, 5, 6}, std::tuple{6, 2, 3}, std::tuple{7, 3, 4}}) {
         Set(2, row).SetAsInteger(first);

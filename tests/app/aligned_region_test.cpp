@@ -41,8 +41,8 @@ class AlignedRegion : public ::testing::Test {
                                         {u"周一", u"语文", u"张"},
                                         {u"周二", u"数学", u"李"},
                                         {u"周四", u"体育", u"孙"}});
-        test::WritableState(wb).Region1 = {1, 1, 3, 4};
-        test::WritableState(wb).Region2 = {1, 1, 3, 4};
+        test::SetRegion(wb, Pane::File1, PaneRegion{1, 1, 3, 4});
+        test::SetRegion(wb, Pane::File2, PaneRegion{1, 1, 3, 4});
     }
 
     ScriptedUi ui;
@@ -119,8 +119,8 @@ class AlignedColumns : public AlignedRegion {
             file2.insert(file2.begin() + 2, {u"杏", u"新疆", u"个", u"7"});
         FillPane(wb.Grid(Pane::File2), file2);
         wb.SettingsGrid().Cells(3, 7).SetAsInteger(4);
-        test::WritableState(wb).Region1 = {1, 1, 3, 4};
-        test::WritableState(wb).Region2 = {1, 1, 4, wb.Grid(Pane::File2).RowCount() - 1};
+        test::SetRegion(wb, Pane::File1, PaneRegion{1, 1, 3, 4});
+        test::SetRegion(wb, Pane::File2, PaneRegion{1, 1, 4, wb.Grid(Pane::File2).RowCount() - 1});
     }
     TColor Differ() { return wb.SettingsGrid().Cells(2, 8).Color(); }
     TColor NoPartner() { return wb.SettingsGrid().Cells(2, 9).Color(); }
@@ -182,8 +182,8 @@ TEST_F(AlignedRegion, TheComparisonOptionsDecideWhichRowsAlign) {
                                     {u"丙", u"Peach ", u"3", u"4.50"}});
     wb.SettingsGrid().Cells(3, 6).SetAsInteger(4);
     wb.SettingsGrid().Cells(3, 7).SetAsInteger(4);
-    test::WritableState(wb).Region1 = {1, 1, 4, 3};
-    test::WritableState(wb).Region2 = {1, 1, 4, 3};
+    test::SetRegion(wb, Pane::File1, PaneRegion{1, 1, 4, 3});
+    test::SetRegion(wb, Pane::File2, PaneRegion{1, 1, 4, 3});
     wb.Settings().SetAlignment({.Rows = true});
     TCompareOptions noise;
     noise.IgnoreWidth = noise.IgnoreCase = noise.Trim = noise.ByValue = true;
@@ -267,7 +267,7 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
         SCOPED_TRACE(c.name);
         TDezeDataGrid before1;
         before1.AssignContent(wb.Grid(Pane::File1));
-        test::WritableState(wb).Region2 = c.region2;
+        test::SetRegion(wb, Pane::File2, c.region2);
         wb.Settings().SetAlignment({.Rows = c.align, .Columns = c.titled});
         ui.Questions.clear();
         ui.Answers.assign(c.answers.begin(), c.answers.end());
@@ -366,8 +366,8 @@ TEST_F(AlignedColumns, ShiftedRowsAreToldToTryRowAlignment) {
         const int cols = static_cast<int>(c.file1[0].size());
         wb.SettingsGrid().Cells(3, 6).SetAsInteger(cols);
         wb.SettingsGrid().Cells(3, 7).SetAsInteger(cols);
-        test::WritableState(wb).Region1 = {1, 1, cols, wb.Grid(Pane::File1).RowCount() - 1};
-        test::WritableState(wb).Region2 = {1, 1, cols, wb.Grid(Pane::File1).RowCount() - 1};
+        test::SetRegion(wb, Pane::File1, PaneRegion{1, 1, cols, wb.Grid(Pane::File1).RowCount() - 1});
+        test::SetRegion(wb, Pane::File2, PaneRegion{1, 1, cols, wb.Grid(Pane::File1).RowCount() - 1});
         wb.Settings().SetAlignment(c.alignment);
         wb.Compare();
         ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();

@@ -172,8 +172,8 @@ TEST_F(ConfigCommands, ChoosingASavedConfigurationRestoresItAfterARestart) {
     EXPECT_EQ(Set(1, 6).AsString(), u"文件1关键字段列");
     EXPECT_FALSE(wb->State().PaneItemEnabled(Pane::File1, PaneItem::SelectRegion));
     // Pane regions come from the sheet in keyed comparison too.
-    EXPECT_EQ(wb->State().Region1, (PaneRegion{1, 2, 3, 31}));
-    EXPECT_EQ(wb->State().Region2, (PaneRegion{1, 2, 3, 32}));
+    EXPECT_EQ(wb->Settings().Region(Pane::File1), (PaneRegion{1, 2, 3, 31}));
+    EXPECT_EQ(wb->Settings().Region(Pane::File2), (PaneRegion{1, 2, 3, 32}));
 
     // The loaded configuration compares as it was set up.
     wb->Compare();
@@ -287,8 +287,8 @@ TEST_F(ConfigCommands, LoadingARegionConfigurationSetsThePaneRegions) {
     wb->Configs().SaveConfig();
     Start();
     wb->Configs().LoadConfig("000020");
-    EXPECT_EQ(wb->State().Region1, (PaneRegion{2, 3, 6, 31}));
-    EXPECT_EQ(wb->State().Region2, (PaneRegion{1, 1, 0, 1}));
+    EXPECT_EQ(wb->Settings().Region(Pane::File1), (PaneRegion{2, 3, 6, 31}));
+    EXPECT_EQ(wb->Settings().Region(Pane::File2), (PaneRegion{1, 1, 0, 1}));
     EXPECT_EQ(Set(2, 2).AsString(), u"比对并标色");
     EXPECT_TRUE(wb->SettingsGrid().Rows(2).Visible());
     EXPECT_FALSE(wb->SettingsGrid().Rows(11).Visible());

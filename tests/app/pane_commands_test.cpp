@@ -148,16 +148,17 @@ TEST_F(PaneCommands, SelectRegionWritesTheSelectedRange) {
 
 TEST_F(PaneCommands, RegionCaptureFollowsTheSelectedPaneOnlyInRegionComparison) {
     ChooseMode(u"区域比较");
+    const PaneRegion region1 = wb.Settings().Region(Pane::File1);
     wb.Grid(Pane::File1).SetCurCell(4, 4);
     wb.Grid(Pane::File2).SelectRange(2, 3, 4, 4);  // 3 columns x 2 rows
     EXPECT_EQ(Set(2, 5).AsInteger(), 3);
     EXPECT_EQ(Set(3, 5).AsInteger(), 4);
     EXPECT_EQ(Set(2, 7).AsInteger(), 2);
     EXPECT_EQ(Set(3, 7).AsInteger(), 4);
-    EXPECT_EQ(wb.State().Region2, (PaneRegion{2, 3, 4, 4}));
+    EXPECT_EQ(wb.Settings().Region(Pane::File2), (PaneRegion{2, 3, 4, 4}));
     EXPECT_EQ(Set(2, 4).AsInteger(), 1);
     EXPECT_EQ(Set(3, 6).AsString(), u"");
-    EXPECT_EQ(wb.State().Region1, PaneRegion{});
+    EXPECT_EQ(wb.Settings().Region(Pane::File1), region1);
 
     // A single cell, or any range in keyed comparison, changes nothing.
     SheetTexts before = Texts();
@@ -167,7 +168,7 @@ TEST_F(PaneCommands, RegionCaptureFollowsTheSelectedPaneOnlyInRegionComparison) 
     before = Texts();
     wb.Grid(Pane::File1).SelectRange(1, 1, 5, 20);
     EXPECT_EQ(Texts(), before);
-    EXPECT_EQ(wb.State().Region1, PaneRegion{});
+    EXPECT_EQ(wb.Settings().Region(Pane::File1), region1);
 }
 
 TEST_F(PaneCommands, OpenFileLoadsThePaneOrLeavesEverythingOnCancel) {

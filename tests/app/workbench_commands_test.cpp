@@ -104,9 +104,8 @@ TEST_F(WorkbenchCommands, RegionComparisonUsesThePaneRegions) {
     wb.Grid(Pane::File1).Cells(1, 2).SetAsString(u"b");
     wb.Grid(Pane::File2).Cells(1, 1).SetAsString(u"x");
     wb.Grid(Pane::File2).Cells(1, 2).SetAsString(u"y");
-    test::WritableState(wb).Region1 = {1, 2, 1,
-                                       2};  // the settings cells say row 1; the pane region says row 2
-    test::WritableState(wb).Region2 = {1, 2, 1, 2};
+    test::SetRegion(wb, Pane::File1, PaneRegion{1, 2, 1, 2});  // row 2 only: row 1 stays as it is
+    test::SetRegion(wb, Pane::File2, PaneRegion{1, 2, 1, 2});
     wb.Compare();
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), u"a");

@@ -213,10 +213,21 @@ TEST_F(MainWindowTest, RowAndColumnAlignmentAreCheckedSettingsMenuItems) {
 }
 
 TEST_F(MainWindowTest, ConfigurationMenuFollowsTheWorkbench) {
-    test::WritableState(form->Bench()).ConfigMenu = {{"甲", "0001", false}, {"乙", "0002", true}};
+    // The menu is the configuration commands' own: two stored configurations, the second one current.
+    Workbench& wb = form->Bench();
+    for (const auto& [id, name] : {std::pair{"0001", "甲"}, std::pair{"0002", "乙"}}) {
+        ConfigRecord record;
+        record.name = name;
+        wb.Configs().Db().SaveConfig(id, record);
+    }
+    test::WritableState(wb).ConId = "0002";
+    wb.Configs().FillConfigMenu();
     form->StateChanged();
     auto captions = Captions(form->PopupMenu_dzwjcon);
-    EXPECT_EQ(captions, List({"增加比较配置", "另存为新配置", "-", "甲", "乙"}));
+    ASSERT_GE(captions.size(), 5u);
+    EXPECT_EQ(std::vector<QString>(captions.begin(), captions.begin() + 3),
+              List({"增加比较配置", "另存为新配置", "-"}));
+    EXPECT_EQ(std::vector<QString>(captions.end() - 2, captions.end()), List({"甲[0001]", "乙[0002]"}));
     const QAction* second = form->PopupMenu_dzwjcon->actions().back();
     EXPECT_TRUE(second->isChecked());
     EXPECT_EQ(second->data().toString(), "0002");
@@ -478,7 +489,7 @@ TEST_F(MainWindowTest, RegionCaptureTakesTheSelectionOfItsOwnPane) {
     EXPECT_EQ(set.Cells(3, 5).AsInteger(), 4);
     EXPECT_EQ(set.Cells(2, 7).AsInteger(), 2);
     EXPECT_EQ(set.Cells(3, 7).AsInteger(), 4);
-    EXPECT_EQ(wb.State().Region2, (PaneRegion{2, 3, 4, 4}));
+    EXPECT_EQ(wb.Settings().Region(Pane::File2), (PaneRegion{2, 3, 4, 4}));
     EXPECT_EQ(file1Cells(), before) << "file 1's single cell stays out of it";
 }
 

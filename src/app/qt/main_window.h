@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,7 +169,8 @@ class TForm1 : public QMainWindow, public UiPort {
 
     std::unique_ptr<Workbench> workbench_;
     TQtScreenMetrics metrics_;
-    std::vector<ConfigMenuItem> shownConfigMenu_;
+    // The revision of the configuration menu that the menu's actions show (none at first).
+    uint64_t shownConfigMenuRevision_ = UINT64_MAX;
     std::vector<QAction*> configActions_;
     std::string lastFind_;
 };

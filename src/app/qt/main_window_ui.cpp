@@ -305,13 +305,8 @@ void TForm1::ProcessMessages() {
 // The configuration menu: the two fixed items, a separator, then one checkable item per
 // configuration with its ID as the tag.
 void TForm1::fillConfigMenu() {
-    const auto& items = workbench_->State().ConfigMenu;
-    bool same = items.size() == shownConfigMenu_.size();
-    for (size_t i = 0; same && i < items.size(); ++i) {
-        same = items[i].Caption == shownConfigMenu_[i].Caption && items[i].Id == shownConfigMenu_[i].Id &&
-               items[i].Checked == shownConfigMenu_[i].Checked;
-    }
-    if (same)
+    const TConfigMenu& items = workbench_->State().ConfigMenu;
+    if (items.Revision() == shownConfigMenuRevision_)
         return;
     for (QAction* action : configActions_) {
         PopupMenu_dzwjcon->removeAction(action);
@@ -336,7 +331,7 @@ void TForm1::fillConfigMenu() {
                 [this, &wb, index] { Run([&] { wb.Configs().ChooseConfig(index); }); });
         configActions_.push_back(action);
     }
-    shownConfigMenu_ = items;
+    shownConfigMenuRevision_ = items.Revision();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
