@@ -32,7 +32,7 @@ namespace pelsora {
 // them directly, tests drive them with a scripted UiPort. The workbench owns the grids, the window state
 // and the guard, and hands each group a TCommandContext: each group keeps the state only it uses and
 // reaches its siblings through TCommandGroups. Texts are UTF-8.
-class Workbench : private TCommandGroups {
+class Workbench final : private TCommandGroups {
   public:
     // dataDir: the data folder (DataFolders), which holds Pelsora.con and baseset.con and in which
     // relative file names lie.
