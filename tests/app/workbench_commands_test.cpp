@@ -112,6 +112,29 @@ TEST_F(WorkbenchCommands, RegionComparisonUsesThePaneRegions) {
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 2).AsString(), u"y");
 }
 
+// The settings sheet is the region's only home: a start row typed there after the region was selected
+// in the panes is what the next run compares, without a save and a load in between.
+TEST_F(WorkbenchCommands, AStartRowTypedInRegionComparisonIsTheNextRunsRegion) {
+    wb.SettingsGrid().CellTextEdited(2, 1, u"区域比较");
+    wb.SettingsGrid().Cells(2, 2).SetAsString(u"直接更改");
+    for (Pane p : {Pane::File1, Pane::File2}) {
+        TDezeDataGrid& pane = wb.Grid(p);
+        pane.SetRowCount(3);
+        pane.SetColCount(2);
+        pane.Cells(1, 1).SetAsString(p == Pane::File1 ? u"a" : u"x");
+        pane.Cells(1, 2).SetAsString(p == Pane::File1 ? u"b" : u"y");
+        pane.SelectRange(1, 1, 1, 2);  // column 1, rows 1 and 2
+    }
+    ASSERT_EQ(wb.Settings().Region(Pane::File1), (PaneRegion{1, 1, 1, 2}));
+    wb.SettingsGrid().CellTextEdited(2, 4, u"2");
+    wb.SettingsGrid().CellTextEdited(2, 5, u"2");
+    EXPECT_EQ(wb.Settings().Region(Pane::File1), (PaneRegion{1, 2, 1, 2}));
+    wb.Compare();
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), u"a");
+    EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 2).AsString(), u"y");
+}
+
 TEST_F(WorkbenchCommands, PruningUsesEachPanesRowRange) {
     const TColor differ = Set(2, 8).Color();
     for (TDezeDataGrid* g : {&wb.Grid(Pane::File1), &wb.Grid(Pane::File2)}) {
