@@ -330,6 +330,20 @@ TEST_F(UnsavedWork, ANewConfigurationCountsAsUnsavedAndSavingItEndsTheQuestion) 
     EXPECT_TRUE(ui.Questions.empty());
 }
 
+// Modified is what differs from the configuration as stored: a typed row asks, the stored row typed
+// back asks nothing.
+TEST_F(UnsavedWork, AnEditTypedBackToTheStoredValueAsksNothing) {
+    EXPECT_FALSE(wb.Configs().ConfigModified());
+    TDezeDataGrid& set = wb.SettingsGrid();
+    const std::u16string stored = set.Cells(2, 4).AsString();
+    set.CellTextEdited(2, 4, stored == u"3" ? u"4" : u"3");
+    EXPECT_TRUE(wb.Configs().ConfigModified());
+    set.CellTextEdited(2, 4, stored);
+    EXPECT_FALSE(wb.Configs().ConfigModified());
+    EXPECT_TRUE(wb.ConfirmDiscard());
+    EXPECT_TRUE(ui.Questions.empty());
+}
+
 }  // namespace
 
 namespace {
