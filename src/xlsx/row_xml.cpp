@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/column_letters.h"
 
@@ -149,6 +150,15 @@ bool SixteenDigits(double x, int64_t& m, int& p) {
     return false;
 }
 
+// m (not 0, at most 15 trailing zeros) without its trailing zeros; p less by as many.
+void DropTrailingZeros(int64_t& m, int& p) {
+    for (const auto& [power, zeros] : {std::pair<int64_t, int>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}})
+        if (m % power == 0) {
+            m /= power;
+            p -= zeros;
+        }
+}
+
 // Whether the decimal m * 10^-p (m at most 16 digits) is seen quickly to read back as x: 1 yes, 0 no,
 // -1 not told so. A quotient or product of exact doubles, rounded once, is what strtod reads.
 int ReadsBackAs(int64_t m, int p, double x) {
@@ -218,10 +228,7 @@ bool SixteenDigitsReadBackQuickly(double number) {
     int64_t m = 0;
     int p = 0;
     if (SixteenDigits(std::abs(number), m, p)) {
-        while (m % 10 == 0) {
-            m /= 10;
-            --p;
-        }
+        DropTrailingZeros(m, p);
         if (const int back = ReadsBackAs(m, p, std::abs(number)); back >= 0)
             return back == 1;
     }
@@ -237,12 +244,12 @@ char* PrintNumber16G(double number, char* buffer) {
         int64_t m = 0;
         int p = 0;
         if (SixteenDigits(std::abs(number), m, p)) {
+            const int exponent = 15 - p;
+            DropTrailingZeros(m, p);
             char digits[20];
             char* end = std::to_chars(digits, digits + sizeof digits, m).ptr;
-            while (end[-1] == '0')
-                --end;
-            return LayOut16G(number < 0, std::string_view(digits, static_cast<size_t>(end - digits)), 15 - p,
-                             buffer);
+            return LayOut16G(number < 0, std::string_view(digits, static_cast<size_t>(end - digits)),
+                             exponent, buffer);
         }
         char digits[20];
         int k = 0, exponent = 0;
