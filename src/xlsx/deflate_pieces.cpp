@@ -2,14 +2,224 @@
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
 #include <thread>
 
 #include "xlsx/package_rewrite.h"
 
 namespace pelsora {
+
+// What a worker deflating a piece uses, kept between pieces: allocating it for each would cost a page
+// fault per page.
+struct TDeflateTools {
+    TDeflateTools()
+        : compressor(libdeflate_alloc_compressor(kBlockLevel)), levelBuffer(ISAL_DEF_LVL1_DEFAULT) {
+        if (!compressor)
+            throw std::bad_alloc();
+    }
+    ~TDeflateTools() { libdeflate_free_compressor(compressor); }
+    TDeflateTools(const TDeflateTools&) = delete;
+    TDeflateTools& operator=(const TDeflateTools&) = delete;
+
+    static constexpr int kBlockLevel = 5;
+    libdeflate_compressor* compressor;
+    std::vector<uint8_t> levelBuffer;  // igzip's, for its level 1
+};
+
+namespace {
+
+constexpr size_t kHistory = 32 * 1024;  // how far back deflate refers
+constexpr size_t kNoEnd = SIZE_MAX;
+
+// The bits of deflate data, least significant first; past the end they are 0 and Over() is true.
+class TBits {
+  public:
+    explicit TBits(std::string_view bytes) : bytes_(bytes) {}
+
+    bool Bit(size_t at) const {
+        if (at / 8 >= bytes_.size())
+            return false;
+        return (static_cast<unsigned char>(bytes_[at / 8]) >> (at % 8)) & 1u;
+    }
+    unsigned Take(int n) {
+        unsigned value = 0;
+        for (int i = 0; i < n; ++i, ++at_) {
+            over_ = over_ || at_ / 8 >= bytes_.size();
+            value |= static_cast<unsigned>(Bit(at_)) << i;
+        }
+        return value;
+    }
+    size_t At() const { return at_; }
+    bool Over() const { return over_; }
+
+  private:
+    std::string_view bytes_;
+    size_t at_ = 0;
+    bool over_ = false;
+};
+
+// The canonical Huffman code of deflate over code lengths: decoded a bit at a time.
+class TCanonicalCode {
+  public:
+    explicit TCanonicalCode(std::span<const uint8_t> lengths) {
+        for (uint8_t length : lengths)
+            ++count_[length];
+        count_[0] = 0;
+        for (size_t length = 1; length < count_.size(); ++length)
+            offset_[length] = offset_[length - 1] + count_[length - 1];
+        std::array<unsigned, 16> next = offset_;
+        symbols_.resize(lengths.size());
+        for (size_t s = 0; s < lengths.size(); ++s)
+            if (lengths[s])
+                symbols_[next[lengths[s]]++] = static_cast<unsigned>(s);
+    }
+
+    // The next symbol, or -1 where the bits are no code.
+    int Decode(TBits& bits) const {
+        unsigned code = 0, first = 0;
+        for (size_t length = 1; length < count_.size(); ++length) {
+            code |= bits.Take(1);
+            if (code - first < count_[length])
+                return static_cast<int>(symbols_[offset_[length] + (code - first)]);
+            first = (first + count_[length]) << 1;
+            code <<= 1;
+        }
+        return -1;
+    }
+
+  private:
+    std::array<unsigned, 16> count_{};
+    std::array<unsigned, 16> offset_{};  // where the symbols of each length start in symbols_
+    std::vector<unsigned> symbols_;
+};
+
+// Where (in bits) the only block of deflate data ends: the data are one final block of dynamic Huffman
+// codes, so its end-of-block code is known from its header, and its end is the one place in the last
+// byte that that code ends at with only 0 bits after it. kNoEnd for anything else (more than one
+// block, another kind of block, a header that does not read, or two places the end could be at).
+size_t BlockEnd(std::string_view deflated) {
+    TBits bits(deflated);
+    if (bits.Take(1) != 1 || bits.Take(2) != 2)
+        return kNoEnd;
+    const unsigned literals = bits.Take(5) + 257, distances = bits.Take(5) + 1,
+                   codeLengths = bits.Take(4) + 4;
+    static constexpr uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    std::array<uint8_t, 19> preLengths{};
+    for (unsigned i = 0; i < codeLengths; ++i)
+        preLengths[kOrder[i]] = static_cast<uint8_t>(bits.Take(3));
+    const TCanonicalCode precode(preLengths);
+    std::vector<uint8_t> lengths;
+    lengths.reserve(literals + distances);
+    while (lengths.size() < literals + distances && !bits.Over()) {
+        const int symbol = precode.Decode(bits);
+        if (symbol < 0)
+            return kNoEnd;
+        if (symbol < 16) {
+            lengths.push_back(static_cast<uint8_t>(symbol));
+            continue;
+        }
+        if (symbol == 16 && lengths.empty())
+            return kNoEnd;
+        const uint8_t repeated = symbol == 16 ? lengths.back() : 0;
+        const unsigned times = symbol == 16   ? 3 + bits.Take(2)
+                               : symbol == 17 ? 3 + bits.Take(3)
+                                              : 11 + bits.Take(7);
+        lengths.insert(lengths.end(), times, repeated);
+    }
+    if (bits.Over() || lengths.size() != literals + distances || lengths[256] == 0)
+        return kNoEnd;
+    // The end-of-block code: the canonical code of symbol 256.
+    std::array<unsigned, 16> count{};
+    for (unsigned s = 0; s < literals; ++s)
+        ++count[lengths[s]];
+    count[0] = 0;
+    unsigned code = 0;
+    const unsigned length = lengths[256];
+    for (unsigned l = 1; l < length; ++l)
+        code = (code + count[l]) << 1;
+    for (unsigned s = 0; s < 256; ++s)
+        code += lengths[s] == length;
+    const size_t total = deflated.size() * 8;
+    size_t end = kNoEnd;
+    for (size_t padding = 0; padding < 8 && padding <= total; ++padding) {
+        const size_t at = total - padding;
+        if (padding > 0 && bits.Bit(at))
+            break;  // the bits after the end are 0
+        if (at < bits.At() + length)
+            break;
+        bool matches = true;
+        for (unsigned i = 0; i < length && matches; ++i)
+            matches = bits.Bit(at - length + i) == ((code >> (length - 1 - i)) & 1u);
+        if (!matches)
+            continue;
+        if (end != kNoEnd)
+            return kNoEnd;
+        end = at;
+    }
+    return end;
+}
+
+std::string DeflateBlockPiece(std::string_view data, libdeflate_compressor* compressor) {
+    if (data.empty())
+        return {};
+    std::string out(libdeflate_deflate_compress_bound(compressor, data.size()), '\0');
+    const size_t size =
+        libdeflate_deflate_compress(compressor, data.data(), data.size(), out.data(), out.size());
+    if (size == 0)
+        return {};
+    out.resize(size);
+    const size_t end = BlockEnd(out);
+    if (end == kNoEnd)
+        return {};
+    // The block is no longer the last, and an empty stored block follows: its three header bits (0) start
+    // where the block ends, then the byte boundary, its length 0 and the length's complement.
+    out[0] = static_cast<char>(out[0] & ~1);
+    if (out.size() * 8 - end < 3)
+        out.push_back('\0');
+    out.append("\0\0\xFF\xFF", 4);
+    return out;
+}
+
+// data deflated by igzip as a piece that does not end the stream, referring to history, the bytes just
+// before it.
+std::string DeflateAfter(std::string_view data, std::string_view history, TDeflateTools& tools) {
+    if (data.size() > UINT32_MAX / 2)
+        throw TXlsxWriteFailure("a piece to deflate is too large");
+    std::string out(data.size() + data.size() / 1024 + 1024, '\0');
+    isal_zstream stream;
+    isal_deflate_init(&stream);
+    stream.level = 1;
+    stream.level_buf = tools.levelBuffer.data();
+    stream.level_buf_size = static_cast<uint32_t>(tools.levelBuffer.size());
+    if (!history.empty() &&
+        isal_deflate_set_dict(&stream, reinterpret_cast<uint8_t*>(const_cast<char*>(history.data())),
+                              static_cast<uint32_t>(history.size())) != COMP_OK)
+        throw TXlsxWriteFailure("deflate failed");
+    stream.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uint32_t>(data.size());
+    stream.next_out = reinterpret_cast<uint8_t*>(out.data());
+    stream.avail_out = static_cast<uint32_t>(out.size());
+    stream.end_of_stream = 0;
+    stream.flush = SYNC_FLUSH;
+    if (isal_deflate(&stream) != COMP_OK || stream.avail_in != 0 || stream.avail_out == 0 ||
+        stream.internal_state.state != ZSTATE_NEW_HDR)
+        throw TXlsxWriteFailure("deflate failed");
+    out.resize(stream.total_out);
+    return out;
+}
+
+}  // namespace
+
+std::string DeflateBlockPiece(std::string_view data) {
+    TDeflateTools tools;
+    return DeflateBlockPiece(data, tools.compressor);
+}
 
 std::string DeflatePiece(std::string_view data, bool last) {
     if (data.empty() && !last)
@@ -54,6 +264,7 @@ TDeflatePieces::TDeflatePieces(std::function<void(std::string_view)> sink, size_
         threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     maxInFlight_ = threads;
     pending_.reserve(pieceSize_);
+    tail_.reserve(kHistory);
 }
 
 TDeflatePieces::~TDeflatePieces() {
@@ -85,14 +296,71 @@ void TDeflatePieces::Launch() {
     std::string data;
     data.reserve(pieceSize_);
     data.swap(pending_);
+    const uint64_t start = launched_;
+    launched_ += data.size();
+    std::string before = tail_;
+    // The last 32 KB before the next piece.
+    if (data.size() >= kHistory) {
+        tail_.assign(data, data.size() - kHistory, kHistory);
+    } else {
+        tail_.append(data);
+        if (tail_.size() > kHistory)
+            tail_.erase(0, tail_.size() - kHistory);
+    }
     // With both policies a thread that cannot be started leaves the piece to be deflated by get().
-    inFlight_.push_back(std::async(std::launch::async | std::launch::deferred, [data = std::move(data)] {
-        TPiece piece;
-        piece.deflated = DeflatePiece(data, false);
-        piece.crc = Crc32(0, data);
-        piece.size = data.size();
-        return piece;
-    }));
+    inFlight_.push_back(std::async(std::launch::async | std::launch::deferred,
+                                   [this, data = std::move(data), start, before = std::move(before)] {
+                                       return Deflate(data, start, before);
+                                   }));
+}
+
+TDeflatePieces::TPiece TDeflatePieces::Deflate(std::string_view data, uint64_t start,
+                                               std::string_view before) {
+    std::unique_ptr<TDeflateTools> tools;
+    {
+        std::lock_guard<std::mutex> lock(toolsLock_);
+        if (!tools_.empty()) {
+            tools = std::move(tools_.back());
+            tools_.pop_back();
+        }
+    }
+    if (!tools)
+        tools = std::make_unique<TDeflateTools>();
+    TPiece piece;
+    piece.deflated.reserve(data.size() / 4 + 64);
+    piece.crc = Crc32(0, data);
+    piece.size = data.size();
+    std::string history;
+    for (size_t at = 0; at < data.size();) {
+        const uint64_t span = (start + at) / kBlockSpan;
+        size_t end = static_cast<size_t>(std::min<uint64_t>(data.size(), (span + 1) * kBlockSpan - start));
+        if (span % kBlockPeriod == 0) {
+            std::string block = DeflateBlockPiece(data.substr(at, end - at), tools->compressor);
+            if (!block.empty()) {
+                piece.deflated += block;
+                at = end;
+                continue;
+            }
+        } else {
+            // igzip takes the spans up to the next one of libdeflate at once.
+            end = static_cast<size_t>(std::min<uint64_t>(
+                data.size(), (span / kBlockPeriod + 1) * kBlockPeriod * kBlockSpan - start));
+        }
+        if (at >= kHistory) {
+            piece.deflated +=
+                DeflateAfter(data.substr(at, end - at), data.substr(at - kHistory, kHistory), *tools);
+        } else {
+            history.assign(before);
+            history.append(data.substr(0, at));
+            if (history.size() > kHistory)
+                history.erase(0, history.size() - kHistory);
+            piece.deflated += DeflateAfter(data.substr(at, end - at), history, *tools);
+        }
+        at = end;
+    }
+    std::lock_guard<std::mutex> lock(toolsLock_);
+    tools_.push_back(std::move(tools));
+    return piece;
 }
 
 void TDeflatePieces::Collect(size_t keep) {

@@ -3,20 +3,37 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelsora {
 
 // Deflate data (RFC 1951, raw, as a zip entry holds it) made of pieces compressed apart: a piece that
 // is not the last ends on a byte boundary after an empty stored block, as zlib's full flush leaves it,
-// and refers to nothing before it, so pieces compressed on different threads, or at different times,
-// are joined by putting their bytes one after the other. The pieces are compressed with igzip (ISA-L)
-// at its level 1: on sheet XML it is about thirteen times as fast as zlib's default level and gives
-// a fifth more bytes.
+// and refers to nothing before it (or, in a run of TDeflatePieces, to nothing before the 32 KB of the run
+// just before it), so pieces compressed on different threads, or at different times, are joined by
+// putting their bytes one after the other. Pieces are compressed with igzip (ISA-L) at its level 1: on
+// sheet XML it is about thirteen times as fast as zlib's default level and gives a fifth more bytes. A
+// run of TDeflatePieces has one span of kBlockSpan bytes in kBlockPeriod compressed by libdeflate at its
+// level 5 instead (DeflateBlockPiece): on sheet XML a sixth fewer bytes than igzip's, at a sixth of its
+// speed; so the run has about 6 % fewer bytes than igzip alone gives, at twice its time.
 
 // The piece of `data`; last: the piece that ends the stream (it may be empty).
 std::string DeflatePiece(std::string_view data, bool last);
+
+// The piece of data as one block of libdeflate's level 5 that does not end the stream and refers to
+// nothing before it; empty where libdeflate made more than one block (it ends a block after about
+// 300 000 bytes, or earlier where the data change), or a block whose end its last bytes do not tell for
+// sure: that data is left to DeflatePiece.
+std::string DeflateBlockPiece(std::string_view data);
+
+// Of a run of deflate pieces: the span starting at every multiple of kBlockSpan bytes whose number is a
+// multiple of kBlockPeriod is deflated by DeflateBlockPiece, the others by igzip.
+inline constexpr size_t kBlockSpan = 256 * 1024;
+inline constexpr uint64_t kBlockPeriod = 3;
 
 // The CRC-32 of zip entries: crc continued over data (0 to start).
 uint32_t Crc32(uint32_t crc, std::string_view data);
@@ -24,14 +41,18 @@ uint32_t Crc32(uint32_t crc, std::string_view data);
 // The CRC-32 of two runs of bytes one after the other, from the CRC-32 of each and the second's size.
 uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondSize);
 
+struct TDeflateTools;
+
 // A run of bytes deflated in pieces of pieceSize bytes on worker threads while more bytes come: up to
 // `threads` pieces are in flight at once (0: one per processor, at most 8), their deflate bytes go to
-// sink in order. The run never ends the stream (the piece that does follows it). A failure of the
-// sink or of a piece is raised by Write or Finish.
+// sink in order. A piece refers to the 32 KB of the run before it; the run refers to nothing before it,
+// and never ends the stream (the piece that does follows it). A failure of the sink or of a piece is
+// raised by Write or Finish.
+
 class TDeflatePieces {
   public:
-    explicit TDeflatePieces(std::function<void(std::string_view deflated)> sink, size_t pieceSize = 1 << 20,
-                            unsigned threads = 0);
+    explicit TDeflatePieces(std::function<void(std::string_view deflated)> sink,
+                            size_t pieceSize = kBlockPeriod * kBlockSpan, unsigned threads = 0);
     ~TDeflatePieces();
     TDeflatePieces(const TDeflatePieces&) = delete;
     TDeflatePieces& operator=(const TDeflatePieces&) = delete;
@@ -51,13 +72,18 @@ class TDeflatePieces {
     };
     void Launch();
     void Collect(size_t keep);
+    TPiece Deflate(std::string_view data, uint64_t start, std::string_view before);
 
     std::function<void(std::string_view)> sink_;
     size_t pieceSize_;
     size_t maxInFlight_;
     std::string pending_;
+    std::string tail_;  // the last 32 KB before pending_
+    std::mutex toolsLock_;
+    std::vector<std::unique_ptr<TDeflateTools>> tools_;  // of pieces not in flight
     std::deque<std::future<TPiece>> inFlight_;
     uint64_t size_ = 0;
+    uint64_t launched_ = 0;  // bytes given to pieces
     uint32_t crc_ = 0;
 };
 

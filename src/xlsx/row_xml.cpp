@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/column_letters.h"
 
@@ -111,6 +113,72 @@ bool ShortestIsNearest16(double x, double m, int k, int p) {
 
 namespace {
 
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The 16 digits "%.16G" rounds x (positive, finite) to: the integer m from 10^15 to 10^16 - 1 nearest to x
+// times 10^p, told from that product split exactly in two doubles (10^p is exact up to 10^22). False where
+// x is too large or too small for that, or the product too near a half to be rounded so.
+bool SixteenDigits(double x, int64_t& m, int& p) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof x);
+    const int binary = static_cast<int>((bits >> 52) & 0x7FF) - 1023;  // floor(log2 x), x normal
+    // floor(log10 x) or one less: 78913 / 2^18 is just below log10 2.
+    p = 15 - ((binary * 78913) >> 18);
+    for (int tries = 0; tries < 3; ++tries) {
+        if (p < 0 || p > 22)
+            return false;
+        const double hi = x * kExactPow10[p];
+        const double lo = std::fma(x, kExactPow10[p], -hi);
+        if (hi >= 1e17)
+            return false;
+        const auto whole = static_cast<int64_t>(hi);
+        // hi - whole is exact (hi is at least 10^15 or below 1, where it is 0 or exact too); the sum
+        // rounds once, far within the margin.
+        const double fraction = (hi - static_cast<double>(whole)) + lo;
+        if (std::abs(std::abs(fraction) - 0.5) < 1e-6 || std::abs(fraction - 1.5) < 1e-6 || fraction < -1 ||
+            fraction >= 2)
+            return false;
+        m = whole + (fraction > 1.5 ? 2 : fraction > 0.5 ? 1 : fraction < -0.5 ? -1 : 0);
+        if (m < 1'000'000'000'000'000)
+            ++p;
+        else if (m >= 10'000'000'000'000'000)
+            --p;
+        else
+            return true;
+    }
+    return false;
+}
+
+// m (not 0, at most 15 trailing zeros) without its trailing zeros; p less by as many.
+void DropTrailingZeros(int64_t& m, int& p) {
+    for (const auto& [power, zeros] : {std::pair<int64_t, int>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}})
+        if (m % power == 0) {
+            m /= power;
+            p -= zeros;
+        }
+}
+
+// Whether the decimal m * 10^-p (m at most 16 digits) is seen quickly to read back as x: 1 yes, 0 no,
+// -1 not told so. A quotient or product of exact doubles, rounded once, is what strtod reads.
+int ReadsBackAs(int64_t m, int p, double x) {
+    if (m >= (int64_t{1} << 53))
+        return -1;
+    const auto whole = static_cast<double>(m);
+    if (p >= 0 && p <= 22)
+        return whole / kExactPow10[p] == x ? 1 : 0;
+    if (p < 0 && p >= -22) {
+        const double product = whole * kExactPow10[-p];
+        if (std::fma(whole, kExactPow10[-p], -product) == 0)
+            return product == x ? 1 : 0;
+    }
+    return -1;
+}
+
+}  // namespace
+
+namespace {
+
 // The digits of a decimal of at most 15 digits m * 10^-p (p from 0 to 15) whose 16 rounded digits are
 // those of x (positive), found by trying p = 0, 1, ... as most numbers of a sheet have few decimals;
 // false where none is found so.
@@ -155,6 +223,15 @@ bool FewDecimals(double x, char* digits, int& k, int& exponent, bool* readsBack 
 }  // namespace
 
 bool SixteenDigitsReadBackQuickly(double number) {
+    if (!std::isfinite(number) || number == 0)
+        return false;
+    int64_t m = 0;
+    int p = 0;
+    if (SixteenDigits(std::abs(number), m, p)) {
+        DropTrailingZeros(m, p);
+        if (const int back = ReadsBackAs(m, p, std::abs(number)); back >= 0)
+            return back == 1;
+    }
     char digits[20];
     int k = 0, exponent = 0;
     bool readsBack = false;
@@ -164,6 +241,16 @@ bool SixteenDigitsReadBackQuickly(double number) {
 
 char* PrintNumber16G(double number, char* buffer) {
     if (std::isfinite(number) && number != 0) {
+        int64_t m = 0;
+        int p = 0;
+        if (SixteenDigits(std::abs(number), m, p)) {
+            const int exponent = 15 - p;
+            DropTrailingZeros(m, p);
+            char digits[20];
+            char* end = std::to_chars(digits, digits + sizeof digits, m).ptr;
+            return LayOut16G(number < 0, std::string_view(digits, static_cast<size_t>(end - digits)),
+                             exponent, buffer);
+        }
         char digits[20];
         int k = 0, exponent = 0;
         if (FewDecimals(std::abs(number), digits, k, exponent))

@@ -93,6 +93,12 @@ const Case kCases[] = {
     {"noise in pieces larger than a stored block", [](std::mt19937& r) { return Noise(300000, r); }, 65537,
      3},
     {"noise in pieces of one byte", [](std::mt19937& r) { return Noise(3000, r); }, 1, 2},
+    {"sheet rows over spans of both compressors, in whole spans",
+     [](std::mt19937& r) { return SheetRows(25000, r); }, kBlockPeriod* kBlockSpan, 2},
+    {"sheet rows over spans of both compressors, in pieces across them",
+     [](std::mt19937& r) { return SheetRows(25000, r); }, kBlockSpan / 3 + 7, 3},
+    {"noise over spans of both compressors", [](std::mt19937& r) { return Noise(3 * kBlockSpan + 5, r); },
+     kBlockSpan, 2},
 };
 
 TEST(DeflatePieces, JoinedTheyInflateToTheBytesAndCarryTheirCrc) {
@@ -129,6 +135,31 @@ TEST(DeflatePieces, PiecesCutAnywhereJoinIntoTheWhole) {
         ASSERT_EQ(crc, ZlibCrc(data)) << "round " << round;
         ASSERT_EQ(Crc32(0, data), ZlibCrc(data)) << "round " << round;
     }
+}
+
+// Blocks of libdeflate made pieces, between pieces of igzip, at random cuts (so at every bit the block
+// can end at in its last byte): joined, the whole; sheet rows are made a block, noise is left to igzip.
+TEST(DeflatePieces, LibdeflateBlocksJoinWithIgzipPieces) {
+    std::mt19937 random(5);
+    const std::string rows = SheetRows(3000, random);
+    std::string data, deflated;
+    int blocks = 0, rounds = 0;
+    for (size_t at = 0; at + 1000 < rows.size(); at += 1 + random() % 3000, ++rounds) {
+        const size_t n = std::min<size_t>(rows.size() - at, 1000 + random() % 60000);
+        const std::string_view piece = std::string_view(rows).substr(at, n);
+        std::string block = DeflateBlockPiece(piece);
+        blocks += !block.empty();
+        deflated += block.empty() ? DeflatePiece(piece, false) : block;
+        data += piece;
+        const std::string_view between = std::string_view(rows).substr(0, random() % 50);
+        deflated += DeflatePiece(between, false);
+        data += between;
+    }
+    deflated += DeflatePiece({}, true);
+    EXPECT_EQ(Inflate(deflated), data);
+    EXPECT_GT(blocks, rounds * 9 / 10);
+    EXPECT_EQ(DeflateBlockPiece(Noise(100000, random)), "");
+    EXPECT_EQ(DeflateBlockPiece({}), "");
 }
 
 // A failure of the sink reaches the writer, and the pieces still in flight are waited for.
