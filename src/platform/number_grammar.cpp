@@ -278,6 +278,21 @@ std::optional<int64_t> ReadWholeNumber(std::string_view text) {
 }
 
 bool ReadXmlInteger(std::string_view text, int64_t& out) {
+    // Digits alone, fewer than 19 (within int64_t): what attributes hold nearly always.
+    if (!text.empty() && text.size() < 19) {
+        int64_t value = 0;
+        size_t i = 0;
+        for (; i < text.size(); ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            if (digit > 9)
+                break;
+            value = value * 10 + digit;
+        }
+        if (i == text.size()) {
+            out = value;
+            return true;
+        }
+    }
     TPlainDecimal plain;
     if (ReadPlainDecimal(text, plain) && plain.Fraction == 0) {
         out = plain.Negative ? -plain.Digits : plain.Digits;
