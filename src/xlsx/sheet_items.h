@@ -203,6 +203,17 @@ class TSheetRowsParser : public TXmlHandler {
         BeginCell(ref, style, type);
     }
 
+    // A cell's t: any other value than these is a number's.
+    static TType TypeOf(std::string_view type) {
+        if (type.size() == 1)
+            return type[0] == 's'   ? kTypeShared
+                   : type[0] == 'b' ? kTypeBool
+                   : type[0] == 'e' ? kTypeError
+                   : type[0] == 'd' ? kTypeDate
+                                    : kTypeNumber;
+        return type == "str" ? kTypeText : type == "inlineStr" ? kTypeInline : kTypeNumber;
+    }
+
     // A cell's r, s and t as its attributes give them: an attribute that is absent has no data().
     void BeginCell(std::string_view ref, std::string_view style, std::string_view type) {
         cell_ = TSheetItem();
@@ -212,13 +223,7 @@ class TSheetRowsParser : public TXmlHandler {
             cell_.HasRef = true;
         }
         cell_.Xf = style.data() ? static_cast<uint32_t>(AttrInt(style, 0)) : 0;
-        type_ = type == "s"           ? kTypeShared
-                : type == "b"         ? kTypeBool
-                : type == "str"       ? kTypeText
-                : type == "e"         ? kTypeError
-                : type == "d"         ? kTypeDate
-                : type == "inlineStr" ? kTypeInline
-                                      : kTypeNumber;
+        type_ = TypeOf(type);
         value_.clear();
         formula_.clear();
         hasValue_ = false;
