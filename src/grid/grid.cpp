@@ -180,6 +180,16 @@ void TDezeDataGrid::ReserveRowCells(int row, int count) {
     RowAt(row).Cells.Reserve(count);
 }
 
+TZcRowCells& TDezeDataGrid::RowCellsToFill(int row, int lastCol) {
+    if (lastCol >= 0)
+        ColumnAt(lastCol);
+    return RowAt(row).Cells;
+}
+
+void TDezeDataGrid::ReserveRows(int count) {
+    content_.Rows.reserve(static_cast<size_t>(std::clamp(count, 0, kMaxGridRows + 1)));
+}
+
 int TDezeDataGrid::RowCellSpan(int row) const {
     const RowData* r = RowIf(row);
     return r ? r->Cells.Span() : 0;

@@ -292,6 +292,14 @@ class TDezeDataGrid {
     // The cells stored in a row, in column order (empty for a row outside the grid); the column of a
     // cell is TZcRowCells::Column(cell).
     const TZcRowCells& RowCells(int row) const;
+    // For a reader that fills whole rows on another thread: the cells of a row (made when missing,
+    // growing RowCount), with none of the grid's bookkeeping. The storage of rows stays in place while
+    // RowCount stays within what ReserveRows made room for, so one thread may fill rows given out
+    // before while another adds and sets up the rows after them.
+    // lastCol: the last column the row's cells take (ColCount grows as EnsureCell grows it), or -1.
+    TZcRowCells& RowCellsToFill(int row, int lastCol);
+    void ReserveRows(int count);
+    int ReservedRows() const { return static_cast<int>(content_.Rows.capacity()); }
 
     TZcRowRef Rows(int row) { return TZcRowRef(this, row); }
     TZcRowView Rows(int row) const { return TZcRowView(this, row); }

@@ -59,28 +59,35 @@ struct TPlainDecimal {
 };
 
 bool ReadPlainDecimal(std::string_view text, TPlainDecimal& out) {
-    size_t i = 0;
-    if (!text.empty() && text[0] == '-') {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (p != end && *p == '-') {
         out.Negative = true;
-        i = 1;
+        ++p;
     }
-    size_t digits = 0;
-    size_t point = 0;  // position of the '.', 0 when none
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= '0' && c <= '9') {
-            if (++digits > 15)
-                return false;
-            out.Digits = out.Digits * 10 + (c - '0');
-        } else if (c == '.' && point == 0 && digits > 0 && i + 1 < text.size()) {
-            point = i;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0)
+    // Counted without bound (unsigned, so it may wrap) and taken only when there are 15 digits at most.
+    uint64_t value = 0;
+    auto digits = [&] {
+        const char* const from = p;
+        for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+            value = value * 10 + d;
+        return static_cast<size_t>(p - from);
+    };
+    size_t count = digits();
+    if (count == 0)
         return false;
-    out.Fraction = point ? static_cast<int>(text.size() - point - 1) : 0;
+    size_t fraction = 0;
+    if (p != end && *p == '.') {
+        ++p;
+        fraction = digits();
+        if (fraction == 0)
+            return false;
+        count += fraction;
+    }
+    if (p != end || count > 15)
+        return false;
+    out.Digits = static_cast<int64_t>(value);
+    out.Fraction = static_cast<int>(fraction);
     return true;
 }
 
@@ -278,6 +285,21 @@ std::optional<int64_t> ReadWholeNumber(std::string_view text) {
 }
 
 bool ReadXmlInteger(std::string_view text, int64_t& out) {
+    // Digits alone, fewer than 19 (within int64_t): what attributes hold nearly always.
+    if (!text.empty() && text.size() < 19) {
+        int64_t value = 0;
+        size_t i = 0;
+        for (; i < text.size(); ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            if (digit > 9)
+                break;
+            value = value * 10 + digit;
+        }
+        if (i == text.size()) {
+            out = value;
+            return true;
+        }
+    }
     TPlainDecimal plain;
     if (ReadPlainDecimal(text, plain) && plain.Fraction == 0) {
         out = plain.Negative ? -plain.Digits : plain.Digits;

@@ -1,6 +1,8 @@
 #include "xlsx/attr_values.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -152,18 +154,28 @@ std::string EscapedTextWithin(std::u16string_view escaped, size_t bytes) {
 }
 
 bool ParseCellRef(std::string_view ref, int& col, int& row) {
+    // Up to 8 letters of either case (ReadColumnLetters), an optional '$', up to 12 digits, nothing more;
+    // read in one pass: every cell of a sheet names its place so.
+    const char* p = ref.data();
+    const char* const end = p + ref.size();
     int64_t c = 0;
-    size_t i = ReadColumnLetters(ref, c, 8);
-    if (ref.size() > i && ref[i] == '$')
-        ++i;
-    int64_t r = 0;
-    size_t digits = 0;
-    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && digits < 12) {
-        r = r * 10 + (ref[i] - '0');
-        ++i;
-        ++digits;
+    for (const char* stop = p + std::min<size_t>(ref.size(), 8); p != stop; ++p) {
+        const unsigned letter = static_cast<unsigned char>(*p | 0x20) - unsigned{'a'};
+        if (letter > 25)
+            break;
+        c = c * 26 + letter + 1;
     }
-    if (c == 0 || digits == 0 || i != ref.size() || r == 0) {
+    if (p != end && *p == '$')
+        ++p;
+    const char* const digits = p;
+    int64_t r = 0;
+    for (const char* stop = p + std::min<ptrdiff_t>(end - p, 12); p != stop; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9)
+            break;
+        r = r * 10 + digit;
+    }
+    if (c == 0 || p == digits || p != end || r == 0) {
         col = row = -1;
         return false;
     }

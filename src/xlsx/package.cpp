@@ -344,12 +344,15 @@ bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler) {
     return true;
 }
 
+int TXlsxPackage::SplitThreads() const {
+    return parallelism_.Threads > 0 ? parallelism_.Threads
+                                    : std::min(static_cast<int>(std::thread::hardware_concurrency()), 8);
+}
+
 bool TXlsxPackage::ParsePart(std::string_view name, TXmlHandler& handler, const TXmlSplit& split) {
     // Beyond a few workers the importing thread (inflating, applying) is what waits; each worker
     // also keeps fragments under way.
-    int threads = parallelism_.Threads > 0
-                      ? parallelism_.Threads
-                      : std::min(static_cast<int>(std::thread::hardware_concurrency()), 8);
+    const int threads = SplitThreads();
     if (threads < 2)
         return ParsePart(name, handler);
     std::string stored;

@@ -68,6 +68,8 @@ class TXlsxPackage {
     // The package held in memory (the bytes must outlive it); name stands for the path in messages.
     TXlsxPackage(std::span<const uint8_t> bytes, const std::string& name);
     void SetParallelism(const TXlsxParallelism& parallelism) { parallelism_ = parallelism; }
+    // The threads a split part is parsed on: below 2, the calling thread alone.
+    int SplitThreads() const;
     ~TXlsxPackage();
     TXlsxPackage(const TXlsxPackage&) = delete;
     TXlsxPackage& operator=(const TXlsxPackage&) = delete;

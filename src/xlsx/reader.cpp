@@ -170,11 +170,21 @@ void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
              package_.Path()},
             TFileErrorKind::Damaged);
     TBulkUpdate bulk(grid, TBulkUpdate::kLoad);
-    TSheetHandler handler(grid, styles_, strings_, date1904_, sheet.Name);
     // The items' room of fragments applied goes to the fragments made next: fresh room of a few MB for
     // every fragment would be cleared by the system page by page.
     std::mutex spareMutex;
     std::vector<std::vector<TSheetItem>> spare;
+    auto recycle = [&](std::vector<TSheetItem>&& storage) {
+        if (storage.capacity() == 0)
+            return;
+        std::lock_guard lock(spareMutex);
+        spare.push_back(std::move(storage));
+    };
+    // Declared after the room it gives fragments back to, which it may do until it is gone.
+    TSheetHandler handler(grid, styles_, strings_, date1904_, sheet.Name);
+    // With threads to parse on, the cells of plain rows are placed on a thread too.
+    if (package_.SplitThreads() >= 2)
+        handler.PlaceElsewhere(recycle);
     TXmlSplit split{"sheetData", "row",
                     [&](size_t bytes) {
                         std::vector<TSheetItem> storage;
@@ -189,9 +199,8 @@ void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
                     },
                     [&](TXmlFragment& f) {
                         TSheetItems& items = static_cast<TSheetFragment&>(f).parser.Items();
-                        handler.Apply(items);
-                        std::lock_guard lock(spareMutex);
-                        spare.push_back(std::move(items.Items));
+                        handler.ApplyFragment(items);
+                        recycle(std::move(items.Items));
                     },
                     [](std::string_view bytes, TXmlFragment& f) {
                         return ScanSheetRows(bytes, static_cast<TSheetFragment&>(f).parser);

@@ -22,6 +22,9 @@ int ColumnPixels(double width, int charWidth) {
     return static_cast<int>((raw * charWidth + 128) / 256);
 }
 
+// Fragments handed on and not yet placed at most: their items wait in memory.
+constexpr size_t kFragmentsPlacing = 3;
+
 int PointsToPixels(double points) {
     return TwipsToPixels(static_cast<int>(std::lround(std::clamp(points, 0.0, 4096.0) * 20)),
                          ScreenMetrics::Current().PixelsPerInch());
@@ -61,6 +64,7 @@ TSheetHandler::TSheetHandler(TDezeDataGrid& grid, const TXlsxStyles& styles,
       rows_(date1904, false) {}
 
 void TSheetHandler::Start(std::string_view name, const TXmlAttrs& a) {
+    WaitPlaced();
     if (rows_.InCell() || name == "c" || name == "row") {
         rows_.Start(name, a);
         Flush();
@@ -91,6 +95,7 @@ void TSheetHandler::Start(std::string_view name, const TXmlAttrs& a) {
 }
 
 void TSheetHandler::End(std::string_view name) {
+    WaitPlaced();
     if (rows_.InCell()) {
         rows_.End(name);
         Flush();
@@ -102,6 +107,7 @@ void TSheetHandler::Text(std::string_view s) {
 }
 
 void TSheetHandler::Apply(TSheetItems& items) {
+    WaitPlaced();
     const std::vector<TSheetItem>& all = items.Items;
     for (size_t i = 0; i < all.size(); ++i) {
         const TSheetItem& item = all[i];
@@ -128,7 +134,119 @@ void TSheetHandler::Apply(TSheetItems& items) {
     }
 }
 
+void TSheetHandler::PlaceElsewhere(std::function<void(std::vector<TSheetItem>&&)> recycle) {
+    recycle_ = std::move(recycle);
+}
+
+void TSheetHandler::WaitPlaced() {
+    if (!placing_)
+        return;
+    placing_ = false;
+    placer_->Wait();
+}
+
+int TSheetHandler::PlaceableRows(const TSheetItems& items) const {
+    const std::vector<TSheetItem>& all = items.Items;
+    if (!recycle_ || all.empty() || all.front().Kind != TSheetItem::kRow)
+        return -1;
+    int row = std::max(row_, maxRow_);  // every row so far: the fragment's rows are fresh
+    int col = -1;
+    for (const TSheetItem& item : all) {
+        if (!item.HasRef)
+            return -1;
+        if (item.Kind == TSheetItem::kRow) {
+            if (item.Row <= row)
+                return -1;
+            row = item.Row;
+            col = -1;
+        } else if (item.Kind == TSheetItem::kCell) {
+            if (item.Row != row || item.Col <= col || item.Formula >= 0 ||
+                (item.Value == TSheetItem::kShared &&
+                 (item.Index < 0 || static_cast<uint64_t>(item.Index) >= strings_.size())))
+                return -1;
+            col = item.Col;
+        } else {
+            return -1;
+        }
+    }
+    return row;
+}
+
+void TSheetHandler::ApplyFragment(TSheetItems& items) {
+    const int lastRow = PlaceableRows(items);
+    if (lastRow < 0) {
+        Apply(items);
+        return;
+    }
+    // Rows stay in place while the cells of earlier fragments are placed: room for them is made
+    // before, while nothing is being placed.
+    if (rowOffset_ + lastRow >= grid_.ReservedRows()) {
+        WaitPlaced();
+        grid_.ReserveRows(std::max(rowOffset_ + lastRow + 1, 2 * grid_.ReservedRows()));
+    }
+    // Rows and formats in document order, as Apply sets them up; the cells of each row go to the row's
+    // storage, which nothing else touches until they are placed.
+    auto fragment = std::make_shared<TSheetItems>(std::move(items));
+    auto rows = std::make_shared<std::vector<TZcRowCells*>>();
+    const std::vector<TSheetItem>& all = fragment->Items;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const TSheetItem& item = all[i];
+        if (item.Kind == TSheetItem::kRow) {
+            ApplyRow(item);
+            size_t cells = 0;
+            while (i + 1 + cells < all.size() && all[i + 1 + cells].Kind == TSheetItem::kCell)
+                ++cells;
+            int lastCol = cells ? colOffset_ + all[i + cells].Col : -1;
+            rows->push_back(&grid_.RowCellsToFill(rowOffset_ + row_, lastCol));
+            if (cells) {
+                maxRow_ = std::max(maxRow_, row_);
+                col_ = all[i + cells].Col;
+                nextCol_ = col_ + 1;
+                maxCol_ = std::max(maxCol_, col_);
+            }
+        } else {
+            formats_.Resolve(item.Xf);
+        }
+    }
+    if (!placer_)
+        placer_ = std::make_unique<TSerialWorker>();
+    placing_ = true;
+    placer_->Submit(kFragmentsPlacing, [this, fragment, rows] {
+        PlaceCells(*fragment, *rows);
+        fragment->Texts.clear();
+        recycle_(std::move(fragment->Items));
+    });
+}
+
+void TSheetHandler::PlaceCells(const TSheetItems& items, const std::vector<TZcRowCells*>& rows) const {
+    const std::vector<TSheetItem>& all = items.Items;
+    size_t r = 0;
+    TZcRowCells* cells = nullptr;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const TSheetItem& item = all[i];
+        if (item.Kind == TSheetItem::kRow) {
+            // A row done gives back its spare room, as EnsureCell has it give it back.
+            if (cells)
+                cells->Trim();
+            cells = rows[r++];
+            int count = 0;
+            while (i + 1 + static_cast<size_t>(count) < all.size() &&
+                   all[i + 1 + static_cast<size_t>(count)].Kind == TSheetItem::kCell)
+                ++count;
+            if (count > 1)
+                cells->Reserve(count);
+            continue;
+        }
+        TZcCell& cell = cells->Ensure(colOffset_ + item.Col);
+        formats_.ApplyResolved(item.Xf, cell);
+        SetValue(cell, item, items, item.Col, item.Row);
+    }
+    if (cells)
+        cells->Trim();
+}
+
 void TSheetHandler::Finish() {
+    WaitPlaced();
     ApplyColumns();
     if (maxCol_ >= 0)
         grid_.SetColCount(std::max(grid_.ColCount(), colOffset_ + maxCol_ + 1));
@@ -203,6 +321,15 @@ void TSheetHandler::ApplyCell(const TSheetItem& item, const TSheetItems& items) 
     // so there is no view to tell of each change.
     TZcCell& cell = grid_.EnsureCell(colOffset_ + col_, rowOffset_ + row_);
     formats_.Apply(item.Xf, cell);
+    SetValue(cell, item, items, col_, row_);
+    if (item.Formula >= 0)
+        ApplyFormula(cell, items.Formulas[static_cast<size_t>(item.Formula)]);
+    maxCol_ = std::max(maxCol_, col_);
+    maxRow_ = std::max(maxRow_, row_);
+}
+
+void TSheetHandler::SetValue(TZcCell& cell, const TSheetItem& item, const TSheetItems& items, int col,
+                             int row) const {
     switch (item.Value) {
         case TSheetItem::kEmpty:
             cell.SetString(u"");
@@ -211,7 +338,7 @@ void TSheetHandler::ApplyCell(const TSheetItem& item, const TSheetItems& items) 
             cell.SetNumber(item.Number);
             break;
         case TSheetItem::kShared:
-            cell.SetString(SharedString(strings_, item.Index, sheetName_, col_, row_));
+            cell.SetString(SharedString(strings_, item.Index, sheetName_, col, row));
             break;
         case TSheetItem::kText:
             cell.SetString(items.Texts[static_cast<size_t>(item.Index)]);
@@ -235,10 +362,6 @@ void TSheetHandler::ApplyCell(const TSheetItem& item, const TSheetItems& items) 
             break;
         }
     }
-    if (item.Formula >= 0)
-        ApplyFormula(cell, items.Formulas[static_cast<size_t>(item.Formula)]);
-    maxCol_ = std::max(maxCol_, col_);
-    maxRow_ = std::max(maxRow_, row_);
 }
 
 // The formula of the cell just applied, after its cached value. A shared formula's other cells take

@@ -2,12 +2,15 @@
 // A sheet's items into a grid: values, formats, row heights, column widths, merges, panes and
 // protection, with the sheet's A1 on the grid's first non-fixed cell.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "grid/grid.h"
+#include "xlsx/serial_worker.h"
 #include "xlsx/sheet_items.h"
 #include "xlsx/styles.h"
 #include "xlsx/xml_stream.h"
@@ -27,6 +30,15 @@ class TSheetHandler : public TXmlHandler {
     // The items of a fragment parsed elsewhere, in their place among this handler's own events.
     void Apply(TSheetItems& items);
 
+    // Apply for the items of a fragment of whole rows, which it may take. With placeElsewhere, the
+    // cells of a run of fresh rows in the plain form writers give them (every row and cell with its
+    // reference, rows after every row before, cells left to right, no formula, shared strings that
+    // exist) are placed on a thread of the handler's own while the next fragments are read; the rows
+    // themselves and their cells' formats are set up here, in document order, as Apply does. Taken
+    // items are handed to recycle once placed. Anything else is applied as Apply applies it.
+    void ApplyFragment(TSheetItems& items);
+    void PlaceElsewhere(std::function<void(std::vector<TSheetItem>&&)> recycle);
+
     void Finish();
 
   private:
@@ -37,6 +49,14 @@ class TSheetHandler : public TXmlHandler {
     void ApplyRow(const TSheetItem& item);
     void ApplyCell(const TSheetItem& item, const TSheetItems& items);
     void ApplyFormula(TZcCell& cell, const TSheetFormula& f);
+    // The value of a cell item at col and row of the sheet.
+    void SetValue(TZcCell& cell, const TSheetItem& item, const TSheetItems& items, int col, int row) const;
+    // The last row of a fragment that ApplyFragment can place elsewhere; -1 for any other.
+    int PlaceableRows(const TSheetItems& items) const;
+    // The cells of a fragment ApplyFragment handed on, into the rows it set up for them (one a row item).
+    void PlaceCells(const TSheetItems& items, const std::vector<TZcRowCells*>& rows) const;
+    // Waits for the cells handed on to be placed.
+    void WaitPlaced();
     // Column information is applied once the cells are known (see Finish).
     void Column(const TXmlAttrs& a);
     void ApplyColumns();
@@ -51,6 +71,9 @@ class TSheetHandler : public TXmlHandler {
     int charWidth_;
     TXlsxFormatIds formats_;
     TSheetRowsParser rows_;
+    std::function<void(std::vector<TSheetItem>&&)> recycle_;
+    std::unique_ptr<TSerialWorker> placer_;  // made when a fragment is first handed on
+    bool placing_ = false;                   // cells handed on may still be placed
 
     struct TColumnInfo {
         int First, Last;

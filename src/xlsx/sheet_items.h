@@ -126,7 +126,12 @@ class TSheetRowsParser : public TXmlHandler {
     // tag, and a cell without children or with one <v> (hasValue) of the text value, as the events of
     // the same XML would make them. False for a cell whose reference is refused: its children (none
     // when it has no <v>) would be read as other elements.
-    void PlainRow(const TXmlAttrs& a) { StartRow(a); }
+    // The attributes of a row's start tag that say something, by their local names; an absent one has
+    // no data().
+    struct TRowAttrs {
+        std::string_view R, Ht, CustomHeight, Hidden, CustomFormat, S;
+    };
+    void PlainRow(const TRowAttrs& a) { Row(a); }
     bool PlainCell(std::string_view ref, std::string_view style, std::string_view type, bool hasValue,
                    std::string_view value) {
         BeginCell(ref, style, type);
@@ -171,19 +176,31 @@ class TSheetRowsParser : public TXmlHandler {
     }
 
     void StartRow(const TXmlAttrs& a) {
+        auto get = [&](std::string_view name) {
+            const char* v = a.Get(name);
+            return v ? std::string_view(v) : std::string_view();
+        };
+        Row({get("r"), get("ht"), get("customHeight"), get("hidden"), get("customFormat"), get("s")});
+    }
+
+    static bool True(std::string_view v) { return v.data() && (v == "1" || v == "true"); }
+
+    void Row(const TRowAttrs& a) {
         TSheetItem item;
         item.Kind = TSheetItem::kRow;
-        if (const char* r = a.Get("r")) {
-            int64_t row = AttrInt(r, 0) - 1;
+        if (a.R.data()) {
+            int64_t row = AttrInt(a.R, 0) - 1;
             if (row < 0 || row >= kXlsxMaxRows)
-                return Error(TText(TR_FORM("Engine", "第 %1 行"), {std::string(r)}));
+                return Error(TText(TR_FORM("Engine", "第 %1 行"), {std::string(a.R)}));
             item.HasRef = true;
             item.Row = static_cast<int>(row);
         }
-        item.Number = AttrDouble(a.Get("ht"), std::numeric_limits<double>::quiet_NaN());
-        item.CustomHeight = AttrTrue(a.Get("customHeight"));
-        item.Hidden = AttrTrue(a.Get("hidden"));
-        item.Xf = AttrTrue(a.Get("customFormat")) ? static_cast<uint32_t>(AttrInt(a.Get("s"), 0)) : 0;
+        item.Number = std::numeric_limits<double>::quiet_NaN();
+        if (a.Ht.data() && !ParseXmlDouble(a.Ht, item.Number))
+            item.Number = std::numeric_limits<double>::quiet_NaN();
+        item.CustomHeight = True(a.CustomHeight);
+        item.Hidden = True(a.Hidden);
+        item.Xf = True(a.CustomFormat) && a.S.data() ? static_cast<uint32_t>(AttrInt(a.S, 0)) : 0;
         items_.Items.push_back(item);
     }
 
@@ -203,6 +220,17 @@ class TSheetRowsParser : public TXmlHandler {
         BeginCell(ref, style, type);
     }
 
+    // A cell's t: any other value than these is a number's.
+    static TType TypeOf(std::string_view type) {
+        if (type.size() == 1)
+            return type[0] == 's'   ? kTypeShared
+                   : type[0] == 'b' ? kTypeBool
+                   : type[0] == 'e' ? kTypeError
+                   : type[0] == 'd' ? kTypeDate
+                                    : kTypeNumber;
+        return type == "str" ? kTypeText : type == "inlineStr" ? kTypeInline : kTypeNumber;
+    }
+
     // A cell's r, s and t as its attributes give them: an attribute that is absent has no data().
     void BeginCell(std::string_view ref, std::string_view style, std::string_view type) {
         cell_ = TSheetItem();
@@ -212,13 +240,7 @@ class TSheetRowsParser : public TXmlHandler {
             cell_.HasRef = true;
         }
         cell_.Xf = style.data() ? static_cast<uint32_t>(AttrInt(style, 0)) : 0;
-        type_ = type == "s"           ? kTypeShared
-                : type == "b"         ? kTypeBool
-                : type == "str"       ? kTypeText
-                : type == "e"         ? kTypeError
-                : type == "d"         ? kTypeDate
-                : type == "inlineStr" ? kTypeInline
-                                      : kTypeNumber;
+        type_ = TypeOf(type);
         value_.clear();
         formula_.clear();
         hasValue_ = false;

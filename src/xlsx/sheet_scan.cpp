@@ -3,10 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "xlsx/sheet_items.h"
-#include "xlsx/xml_stream.h"
 
 namespace pelsora {
 
@@ -228,23 +226,26 @@ class TRowScan {
         }
     }
 
-    // The row's attributes as the parser's events give them: local names and values as C strings.
+    // The row's attributes that say something, by their local names, as the parser's events give them.
     void Row() {
-        size_t nameBytes = 0, valueBytes = 0;
+        TSheetRowsParser::TRowAttrs row;
         for (size_t i = 0; i < count_; ++i) {
-            nameBytes += attrs_[i].Local.size() + 1;
-            valueBytes += attrs_[i].Value.size() + 1;
+            const std::string_view name = attrs_[i].Local;
+            const std::string_view value = attrs_[i].Value;
+            if (name == "r")
+                row.R = value;
+            else if (name == "ht")
+                row.Ht = value;
+            else if (name == "customHeight")
+                row.CustomHeight = value;
+            else if (name == "hidden")
+                row.Hidden = value;
+            else if (name == "customFormat")
+                row.CustomFormat = value;
+            else if (name == "s")
+                row.S = value;
         }
-        names_.resize(nameBytes);
-        arena_.resize(valueBytes);
-        char* at = names_.data();
-        for (size_t i = 0; i < count_; ++i) {
-            std::memcpy(at, attrs_[i].Local.data(), attrs_[i].Local.size());
-            at[attrs_[i].Local.size()] = '\0';
-            xmlAttrs_[i] = {at, attrs_[i].Value, nullptr};
-            at += attrs_[i].Local.size() + 1;
-        }
-        parser_.PlainRow(TXmlAttrs(xmlAttrs_.data(), count_, arena_.data()));
+        parser_.PlainRow(row);
     }
 
     // A cell after its "<c".
@@ -309,8 +310,6 @@ class TRowScan {
     std::array<TAttr, kMaxAttrs> attrs_;
     size_t count_ = 0;
     std::string_view ref_, style_, type_;
-    std::array<TXmlAttr, kMaxAttrs> xmlAttrs_;
-    std::vector<char> names_, arena_;
 };
 
 }  // namespace

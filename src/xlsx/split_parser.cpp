@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/file_error.h"
@@ -118,10 +120,68 @@ size_t CountLineFeeds(std::string_view text) {
 constexpr std::string_view kFragmentOpen = "<fragment>";
 constexpr std::string_view kFragmentClose = "</fragment>";
 
+// Bytes that grow without being cleared first: what is read into them is written over at once.
+class TByteBuffer {
+  public:
+    TByteBuffer() = default;
+    TByteBuffer(TByteBuffer&& other) noexcept
+        : data_(std::move(other.data_)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    TByteBuffer& operator=(TByteBuffer&& other) noexcept {
+        data_ = std::move(other.data_);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        return *this;
+    }
+
+    char* data() { return data_.get(); }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    operator std::string_view() const { return {data_.get(), size_}; }
+
+    // New bytes are left as they are, to be written.
+    void resize(size_t size) {
+        if (size > capacity_)
+            Reallocate(std::max(size, 2 * capacity_));
+        size_ = size;
+    }
+    void reserve(size_t capacity) {
+        if (capacity > capacity_)
+            Reallocate(capacity);
+    }
+    void append(std::string_view bytes) {
+        const size_t old = size_;
+        resize(old + bytes.size());
+        if (!bytes.empty())
+            std::memcpy(data_.get() + old, bytes.data(), bytes.size());
+    }
+    void assign(std::string_view bytes) {
+        size_ = 0;
+        append(bytes);
+    }
+    void EraseFront(size_t count) {
+        std::memmove(data_.get(), data_.get() + count, size_ - count);
+        size_ -= count;
+    }
+
+  private:
+    void Reallocate(size_t capacity) {
+        auto fresh = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0)
+            std::memcpy(fresh.get(), data_.get(), size_);
+        data_ = std::move(fresh);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0, capacity_ = 0;
+};
+
 struct TFragmentJob {
     // The fragment: Size bytes from Begin of Bytes, which is the buffer the part was read into when
     // the fragment is most of it (the bytes around the fragment are not looked at).
-    std::string Bytes;
+    TByteBuffer Bytes;
     size_t Begin = 0, Size = 0;
     std::string_view Text() const { return std::string_view(Bytes).substr(Begin, Size); }
     std::unique_ptr<TXmlFragment> Result;
@@ -259,7 +319,7 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
     std::optional<TFragmentPool> pool;
     std::deque<std::shared_ptr<TFragmentJob>> jobs;
     enum { kHead, kContent, kWhole } mode = kHead;
-    std::string pending;  // inflated, not yet given to the stream or a fragment, from start on
+    TByteBuffer pending;  // inflated, not yet given to the stream or a fragment, from start on
     size_t start = 0;
     size_t headScan = 0;  // the head holds no start tag of the container before this
     size_t cutScan = 0;   // nor the content one of a child between fragmentBytes_ and this
@@ -284,7 +344,7 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
 
     while (!last) {
         if (start > 0 && start >= pending.size() / 2) {
-            pending.erase(0, start);
+            pending.EraseFront(start);
             start = 0;
         }
         size_t old = pending.size();
@@ -347,7 +407,7 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
                 if (text.size() - cut <= cut / 2) {
                     // The fragment takes the buffer with it, and what follows the fragment (less
                     // than a chunk or two) goes to a new one: a fragment is not copied.
-                    std::string rest;
+                    TByteBuffer rest;
                     rest.reserve(pending.capacity());
                     rest.append(text.substr(cut));
                     job->Begin = start;
@@ -355,7 +415,7 @@ void TSplitParser::Parse(TXmlHandler& handler, const TRead& read) {
                     job->Bytes = std::move(pending);
                     pending = std::move(rest);
                     start = 0;
-                    text = pending;
+                    text = std::string_view(pending);
                 } else {
                     job->Bytes.assign(text.substr(0, cut));
                     job->Size = cut;

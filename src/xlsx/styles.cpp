@@ -396,12 +396,6 @@ bool TXlsxStyles::Decode(uint32_t x, const TDezeDataGrid& grid, TZcStyle& style,
     return true;
 }
 
-namespace {
-
-constexpr uint32_t kNoFormat = 0xFFFFFFFFu;
-
-}  // namespace
-
 TXlsxFormatIds::TXlsxFormatIds(const TXlsxStyles& styles, TDezeDataGrid& grid)
     : styles_(styles),
       grid_(grid),

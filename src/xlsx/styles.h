@@ -87,7 +87,25 @@ class TXlsxFormatIds {
         target.SetFontId(font);
     }
 
+    // Decodes and interns format x now unless it was before: formats get their ids in the order they
+    // are first met, however the cells naming them are filled.
+    void Resolve(uint32_t x) {
+        uint32_t style = 0, font = 0;
+        if (x < decoded_.size() && !decoded_[x])
+            Find(x, style, font);
+    }
+    // Apply for a format Resolve has seen. It only reads what Resolve wrote for x: one thread may
+    // apply formats resolved before while another resolves further ones.
+    template <typename Target>
+    void ApplyResolved(uint32_t x, Target& target) const {
+        if (x >= styleIds_.size() || styleIds_[x] == kNoFormat)
+            return;
+        target.SetStyleId(styleIds_[x]);
+        target.SetFontId(fontIds_[x]);
+    }
+
   private:
+    static constexpr uint32_t kNoFormat = 0xFFFFFFFFu;
     bool Find(uint32_t x, uint32_t& style, uint32_t& font);
 
     const TXlsxStyles& styles_;

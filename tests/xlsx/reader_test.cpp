@@ -40,6 +40,14 @@ TEST(ParseCellRef, ReadsLettersAndDigitsWithinTheSheetLimits) {
         {"A", false, -1, -1},
         {"A1B", false, -1, -1},
         {"", false, -1, -1},
+        {"A$1", true, 0, 0},
+        {"A01", true, 0, 0},
+        {"$A1", false, -1, -1},
+        {"A 1", false, -1, -1},
+        {"A1000000000000", false, -1, -1},
+        {"ABCDEFGHI1", false, -1, -1},
+        {"@1", false, -1, -1},
+        {"[1", false, -1, -1},
     };
     for (const Case& c : cases) {
         int col = 0, row = 0;

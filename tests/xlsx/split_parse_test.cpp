@@ -241,40 +241,49 @@ TEST(XmlStream, BytesTheDeclaredEncodingCannotConvertFailWithAMessageAndPrintNot
 
 const std::string kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
-// A workbook of one sheet from its part's bytes, with shared strings.
-std::vector<uint8_t> WorkbookOfSheetPart(const std::string& sheetPart, const std::string& strings) {
+// A workbook of one sheet from its part's bytes, with shared strings and, unless empty, the content of
+// a styles part.
+std::vector<uint8_t> WorkbookOfSheetPart(const std::string& sheetPart, const std::string& strings,
+                                         const std::string& styles = "") {
     const std::string& ns = kMainNs;
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    return Zip({{"[Content_Types].xml",
-                 "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-                {"_rels/.rels",
-                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                 "<Relationship Id=\"r1\" Type=\"" +
-                     rel +
-                     "/officeDocument\" Target=\"xl/workbook.xml\"/>"
-                     "</Relationships>"},
-                {"xl/workbook.xml",
-                 "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel +
-                     "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
-                {"xl/_rels/workbook.xml.rels",
-                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                 "<Relationship Id=\"r1\" Type=\"" +
-                     rel +
-                     "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                     "<Relationship Id=\"r2\" Type=\"" +
-                     rel +
-                     "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-                     "</Relationships>"},
-                {"xl/sharedStrings.xml", kDecl + "<sst xmlns=\"" + ns + "\">" + strings + "</sst>"},
-                {"xl/worksheets/sheet1.xml", sheetPart}});
+    std::map<std::string, std::string> parts{
+        {"[Content_Types].xml",
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"r1\" Type=\"" +
+             rel +
+             "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+             "</Relationships>"},
+        {"xl/workbook.xml",
+         "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel +
+             "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"r1\" Type=\"" +
+             rel +
+             "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+             "<Relationship Id=\"r2\" Type=\"" +
+             rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>" +
+             (styles.empty()
+                  ? std::string()
+                  : "<Relationship Id=\"r3\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>") +
+             "</Relationships>"},
+        {"xl/sharedStrings.xml", kDecl + "<sst xmlns=\"" + ns + "\">" + strings + "</sst>"},
+        {"xl/worksheets/sheet1.xml", sheetPart}};
+    if (!styles.empty())
+        parts["xl/styles.xml"] = kDecl + "<styleSheet xmlns=\"" + ns + "\">" + styles + "</styleSheet>";
+    return Zip(parts);
 }
 
 // A workbook of one sheet from its sheetData's content, with shared strings.
-std::vector<uint8_t> Workbook(const std::string& sheetData, const std::string& strings) {
+std::vector<uint8_t> Workbook(const std::string& sheetData, const std::string& strings,
+                              const std::string& styles = "") {
     return WorkbookOfSheetPart(
         kDecl + "<worksheet xmlns=\"" + kMainNs + "\"><sheetData>" + sheetData +
             "</sheetData><mergeCells><mergeCell ref=\"B1:C2\"/></mergeCells></worksheet>",
-        strings);
+        strings, styles);
 }
 
 // The sheet imported by one thread and by three with fragments of the given size: the same grid, or
@@ -343,6 +352,148 @@ TEST(SplitImport, RowsAndCellsWithoutReferencesFollowThoseBeforeThemAcrossFragme
         EXPECT_EQ(grid.Cells(at.first, at.second).AsString(), text)
             << "cell (" << at.first << ", " << at.second << ")";
     EXPECT_EQ(grid.RowCount(), row + 1);
+}
+
+// Rows in the form writers give them, numbered from..to (every `step`-th): cells of every kind with
+// formats first named here and there, some rows with a format, a height, or hidden.
+std::string PlainRows(int from, int to, int step = 1) {
+    std::string rows;
+    for (int r = from; r <= to; r += step) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"" +
+                (r % 17 == 0 ? " customFormat=\"1\" s=\"" + std::to_string(r % 5) + "\"" : "") +
+                (r % 13 == 0 ? " ht=\"30\" customHeight=\"1\"" : "") + (r % 11 == 0 ? " hidden=\"1\"" : "") +
+                ">";
+        // Format 4 first appears far down, after the others.
+        auto s = [&](int c) { return std::to_string((r * 7 + c) % (r > 250 ? 5 : 4)); };
+        rows += "<c r=\"A" + n + "\" s=\"" + s(0) + "\"><v>" + n + ".5</v></c>";
+        rows += "<c r=\"B" + n + "\" s=\"" + s(1) + "\" t=\"s\"><v>" + std::to_string(r % 3) + "</v></c>";
+        if (r % 4 != 0)  // a gap
+            rows += "<c r=\"C" + n + "\" t=\"inlineStr\"><is><t>i" + n + "</t></is></c>";
+        rows += "<c r=\"D" + n + "\" s=\"" + s(3) + "\" t=\"b\"><v>1</v></c>";
+        rows +=
+            "<c r=\"F" + n + "\" t=\"e\"><v>#N/A</v></c><c r=\"G" + n + "\" t=\"str\"><v>t" + n + "</v></c>";
+        rows += "<c r=\"H" + n + "\" s=\"" + s(7) + "\"/>";
+        rows += "</row>";
+    }
+    return rows;
+}
+
+// The ids of formats and fonts of cells and rows, given in the order the sheet first names them.
+void ExpectSameFormatIds(TDezeDataGrid& a, TDezeDataGrid& b, const std::string& where) {
+    ASSERT_EQ(a.RowCount(), b.RowCount()) << where;
+    for (int r = 1; r < a.RowCount(); ++r) {
+        ASSERT_EQ(a.Rows(r).StyleId(), b.Rows(r).StyleId()) << where << " row " << r;
+        ASSERT_EQ(a.Rows(r).FontId(), b.Rows(r).FontId()) << where << " row " << r;
+        ASSERT_EQ(a.Rows(r).Visible(), b.Rows(r).Visible()) << where << " row " << r;
+        ASSERT_EQ(a.RowCells(r).Size(), b.RowCells(r).Size()) << where << " row " << r;
+        for (const TZcCell& x : a.RowCells(r)) {
+            const int c = TZcRowCells::Column(x);
+            const TZcCell* y = b.CellAt(c, r);
+            ASSERT_NE(y, nullptr) << where << " cell (" << c << ", " << r << ")";
+            ASSERT_EQ(x.StyleId(), y->StyleId()) << where << " cell (" << c << ", " << r << ")";
+            ASSERT_EQ(x.FontId(), y->FontId()) << where << " cell (" << c << ", " << r << ")";
+        }
+    }
+}
+
+// With threads to parse on, the cells of runs of plain fresh rows are placed on a thread of their own;
+// rows that come back, or come before rows already read, and anything else are applied in their place.
+// Every way gives the grid of one thread, formats and their ids included, and the same message.
+TEST(SplitImport, RowsPlacedOnAThreadOfTheirOwnGiveTheGridOfOneThread) {
+    const std::string styles =
+        "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.000\"/></numFmts>"
+        "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+        "<font><b/><sz val=\"14\"/><name val=\"Arial\"/></font></fonts>"
+        "<fills count=\"3\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+        "patternType=\"gray125\"/></fill><fill><patternFill patternType=\"solid\"><fgColor "
+        "rgb=\"FFFF0000\"/></patternFill></fill></fills>"
+        "<borders count=\"1\"><border><left/><right/><top/><bottom/></border></borders>"
+        "<cellXfs count=\"5\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+        "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" applyNumberFormat=\"1\"/>"
+        "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" applyFont=\"1\"/>"
+        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"2\" borderId=\"0\" applyFill=\"1\"/>"
+        "<xf numFmtId=\"14\" fontId=\"1\" fillId=\"2\" borderId=\"0\"/></cellXfs>";
+    const std::string strings = "<si><t>x</t></si><si><t>y</t></si><si><t>z</t></si>";
+    const std::string sharedFormula =
+        "<row r=\"95\"><c r=\"A95\"><f t=\"shared\" ref=\"A95:A96\" si=\"0\">B95+1</f><v>2</v></c></row>"
+        "<row r=\"96\"><c r=\"A96\"><f t=\"shared\" si=\"0\"/><v>3</v></c></row>";
+    const struct {
+        const char* name;
+        std::string rows;
+        const char* message;  // a part of the message, or "" for none
+        bool large = false;   // a grid of a million rows: compared for one size of fragments
+    } cases[] = {
+        {"plain rows", PlainRows(1, 300), ""},
+        {"empty rows between and gaps in the numbers",
+         PlainRows(1, 40) + "<row r=\"41\"/><row r=\"45\" ht=\"40\" customHeight=\"1\"></row>" +
+             PlainRows(50, 120, 3) + "<row r=\"130\" customFormat=\"1\" s=\"4\"/>",
+         ""},
+        {"a row coming back after later ones",
+         PlainRows(1, 100) +
+             "<row r=\"50\"><c r=\"B50\"><v>7</v></c><c r=\"J50\" s=\"4\"><v>8</v></c></row>" +
+             PlainRows(101, 150),
+         ""},
+        {"a row given twice in a row",
+         PlainRows(1, 40) + "<row r=\"40\" ht=\"50\" customHeight=\"1\"><c r=\"A40\"><v>9</v></c></row>" +
+             PlainRows(41, 60),
+         ""},
+        {"a cell below its row",
+         PlainRows(1, 60) + "<row r=\"61\"><c r=\"C200\" s=\"2\"><v>5</v></c></row>" + PlainRows(150, 260),
+         ""},
+        {"cells out of order and repeated in a row",
+         PlainRows(1, 30) +
+             "<row r=\"31\"><c r=\"D31\"><v>1</v></c><c r=\"B31\"><v>2</v></c>"
+             "<c r=\"B31\" s=\"3\"><v>3</v></c></row>" +
+             PlainRows(32, 70),
+         ""},
+        {"shared formulas among plain rows", PlainRows(1, 94) + sharedFormula + PlainRows(97, 140), ""},
+        {"one row", "<row r=\"1\"><c r=\"A1\" s=\"2\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>2</v></c></row>",
+         ""},
+        {"the last row of a sheet",
+         PlainRows(1, 3) + "<row r=\"1048576\" s=\"3\" customFormat=\"1\"><c r=\"A1048576\" "
+                           "s=\"4\"><v>1</v></c><c r=\"B1048576\"><v>2</v></c></row>",
+         "", true},
+        {"a shared string past the table",
+         PlainRows(1, 120) +
+             "<row r=\"121\"><c r=\"A121\"><v>1</v></c><c r=\"B121\" t=\"s\"><v>3</v></c></row>" +
+             PlainRows(122, 130),
+         "第 3 个共享字符串"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = Workbook(c.rows, strings, styles);
+        for (size_t fragmentBytes : {size_t{1}, size_t{700}, size_t{4096}, size_t{100000}}) {
+            if (c.large && fragmentBytes != 700)
+                continue;
+            const std::string where = std::string(c.name) + ", fragments of " + std::to_string(fragmentBytes);
+            const std::string message = ExpectSameImport(bytes, fragmentBytes, where);
+            EXPECT_NE(message.find(c.message), std::string::npos) << where << ": " << message;
+            if (!message.empty())
+                continue;
+            TDezeDataGrid whole, split;
+            TXlsxReader(bytes, {1, fragmentBytes}).ImportSheet(whole, 0);
+            TXlsxReader(bytes, {2, fragmentBytes}).ImportSheet(split, 0);
+            ExpectSameFormatIds(whole, split, where);
+        }
+    }
+    // What the rows hold, read on threads.
+    TDezeDataGrid grid;
+    TXlsxReader(Workbook(PlainRows(1, 300), strings, styles), {2, 700}).ImportSheet(grid, 0);
+    ASSERT_EQ(grid.RowCount(), 301);
+    EXPECT_EQ(grid.ColCount(), 9);
+    for (int r : {1, 4, 17, 251, 300}) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        EXPECT_DOUBLE_EQ(grid.Cells(1, r).AsFloat(), r + 0.5);
+        EXPECT_EQ(grid.Cells(2, r).AsString(), std::u16string(1, u"xyz"[r % 3]));
+        EXPECT_EQ(grid.Cells(3, r).AsString(), r % 4 ? u"i" + Utf8ToUtf16(std::to_string(r)) : u"");
+        EXPECT_EQ(grid.Cells(4, r).AsString(), u"TRUE");
+        EXPECT_EQ(grid.Cells(6, r).AsString(), u"#N/A");
+        EXPECT_EQ(grid.Cells(7, r).AsString(), u"t" + Utf8ToUtf16(std::to_string(r)));
+        EXPECT_TRUE(grid.CellAt(8, r) != nullptr);
+        EXPECT_EQ(grid.Rows(r).Visible(), r % 11 != 0);
+    }
+    EXPECT_EQ(grid.RowHeight(13), grid.RowHeight(26));
+    EXPECT_NE(grid.RowHeight(13), grid.RowHeight(12));
 }
 
 // A sheet part of some megabytes is inflated ahead on a thread of its own while its fragments are
