@@ -12,6 +12,7 @@
 #include "xls/records_cell.h"
 #include "xls/records_sheet.h"
 #include "xls/sheet_lists.h"
+#include "xls/written_cells.h"
 
 namespace pelsora {
 
@@ -60,6 +61,9 @@ class TWorkSheet : public TBaseStream {
 
     TCells CellStore;
     TDeferredCells DeferredCells;
+    // Cells added for a save as their records' bytes (TEjWorkbook::StreamsCells); the cell store is
+    // then empty. Written after the cell store's cells of each row.
+    TWrittenCells WrittenCells;
     std::unique_ptr<TXlsRecord> EofRecord;
     std::unique_ptr<TBOFRecord> BofRecord;
     TColInfoList ColInfos;
