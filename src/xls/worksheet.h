@@ -94,8 +94,6 @@ class TWorkSheet : public TBaseStream {
     // The cell or cells of one entry of DeferredCells, read as record objects.
     void VisitDeferredEntry(uint32_t entry, TScratchRecords& scratch,
                             const std::function<void(const TCellRecord&)>& visit) const;
-    // Makes room for the cells the sheet will leave in the stream; position is where reading goes on.
-    void ReserveDeferredCells(int64_t position);
     // A cell record, MULRK or MULBLANK read while the workbook keeps its cells in the stream.
     void NoteDeferred(const TXlsRecord& record, int64_t position, TScratchRecords& scratch);
     // The same without reading the record, where its bytes tell all the read would (see the .cpp);
