@@ -395,11 +395,17 @@ int CountMarkedCells(const TDezeDataGrid& pane, const TMarkColors& colors) {
     const TColor marks[] = {ColorToRGB(colors.Differ), ColorToRGB(colors.NoPartner), ColorToRGB(colors.Same)};
     int count = 0;
     for (int row = 1; row < pane.RowCount(); ++row) {
-        const int span = std::min(pane.RowCellSpan(row), pane.ColCount());
-        for (int col = 1; col < span; ++col) {
-            if (!pane.CellAt(col, row))
+        // The row's cells in column order; a cell's own background is its colour, as CellColor finds.
+        const TZcRowCells& cells = pane.RowCells(row);
+        for (const TZcCell* cell = cells.begin(); cell != cells.end(); ++cell) {
+            const int col = TZcRowCells::Column(*cell);
+            if (col < 1)
                 continue;
-            const TColor c = ColorToRGB(pane.CellColor(col, row));
+            if (col >= pane.ColCount())
+                break;
+            const TZcStyle* own = cell->StyleId() ? &pane.StyleById(cell->StyleId()) : nullptr;
+            const TColor c =
+                ColorToRGB(own && own->HasBackground() ? own->BgColor : pane.CellColor(col, row));
             if (c != kColorWhite && (c == marks[0] || c == marks[1] || c == marks[2]))
                 ++count;
         }
