@@ -56,12 +56,61 @@ class TDeferredCells {
         NoteCells(row, firstCol, lastCol);
         Entries.push_back({static_cast<uint32_t>(position), 1});
     }
-    // A single cell record that lies right after the last one noted (with NoteRecord or this): it joins
-    // that record's entry.
-    [[gnu::always_inline]] void NoteNextRecord(uint16_t row, uint16_t col) {
-        NoteCells(row, col, col);
-        ++Entries.back().Count;
-    }
+    // Single cell records that follow one another in the stream, noted as one entry: what NoteRecord
+    // notes of each is kept in the object (a local of the reading loop, whose fields stay in
+    // registers) and handed to the cells once per row and once at the end of the run.
+    class TRunNotes {
+      public:
+        explicit TRunNotes(TDeferredCells& cells) : cells_(cells) {}
+        TRunNotes(const TRunNotes&) = delete;
+        TRunNotes& operator=(const TRunNotes&) = delete;
+
+        // The record at position, which follows the one noted before, if any.
+        [[gnu::always_inline]] void Note(size_t position, uint16_t row, uint16_t col) {
+            const uint32_t key = (static_cast<uint32_t>(row) << 16) | col;
+            if (count_ == 0) {
+                start_ = static_cast<uint32_t>(position);
+                firstKey_ = key;
+                row_ = row;
+            } else if (key <= lastKey_) {
+                inOrder_ = false;
+            }
+            if (row != row_) {
+                cells_.CountRowCells(row_, rowCount_);
+                row_ = row;
+                rowCount_ = 0;
+            }
+            ++rowCount_;
+            lastKey_ = key;
+            firstCol_ = std::min(firstCol_, col);
+            lastCol_ = std::max(lastCol_, col);
+            ++count_;
+        }
+        // Notes the run as an entry; the next record noted starts another.
+        void End() {
+            if (count_ == 0)
+                return;
+            cells_.NoteRun(*this);
+            count_ = 0;
+            rowCount_ = 0;
+            inOrder_ = true;
+            firstCol_ = 0xFFFF;
+            lastCol_ = 0;
+        }
+
+      private:
+        friend class TDeferredCells;
+        TDeferredCells& cells_;
+        uint32_t start_ = 0;
+        uint32_t count_ = 0;
+        uint32_t firstKey_ = 0;
+        uint32_t lastKey_ = 0;
+        uint32_t rowCount_ = 0;
+        uint16_t row_ = 0;
+        uint16_t firstCol_ = 0xFFFF;
+        uint16_t lastCol_ = 0;
+        bool inOrder_ = true;
+    };
     void NoteFormula(std::unique_ptr<TFormulaRecord> formula);
     void Clear();
 
@@ -178,6 +227,23 @@ class TDeferredCells {
             default:
                 return false;
         }
+    }
+
+    // A run's notes, as NoteRecord would have noted its records one by one.
+    void NoteRun(const TRunNotes& run) {
+        if ((run.firstKey_ <= lastKey_ && !Entries.empty()) || !run.inOrder_)
+            inOrder_ = false;
+        lastKey_ = run.lastKey_;
+        firstCol_ = std::min(firstCol_, run.firstCol_);
+        lastCol_ = std::max(lastCol_, run.lastCol_);
+        CountRowCells(run.row_, run.rowCount_);
+        Entries.push_back({run.start_, run.count_});
+    }
+    void CountRowCells(uint16_t row, uint32_t count) {
+        if (rowCells_.size() <= row)
+            rowCells_.resize(static_cast<size_t>(row) + 1);
+        // A row of a sheet holds at most 256 cells; a count past that only asks for more room.
+        rowCells_[row] = static_cast<uint16_t>(std::min<uint32_t>(rowCells_[row] + count, 0xFFFF));
     }
 
     [[gnu::always_inline]] void NoteCells(uint16_t row, uint16_t firstCol, uint16_t lastCol) {

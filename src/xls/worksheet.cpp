@@ -195,30 +195,32 @@ void TWorkSheet::NoteDeferred(const TXlsRecord& record, int64_t position, TScrat
 // The records after it that the same holds for are noted in the same way, as the reading loop would
 // note them one by one, joining the first one's entry: the reader then goes on after the last of them.
 bool TWorkSheet::NoteCellInPlace(TXlsReader& reader, int64_t position) {
-    std::span<const uint8_t> bytes = Workbook->KeptStream();
-    auto word = [&bytes](size_t at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+    // Locals, not the span: the notes' stores could otherwise change them for all the compiler knows.
+    const uint8_t* const data = Workbook->KeptStream().data();
+    const size_t end = Workbook->KeptStream().size();
+    auto word = [data](size_t at) { return static_cast<uint16_t>(data[at] | (data[at + 1] << 8)); };
     auto at = static_cast<size_t>(position);
     uint16_t id = static_cast<uint16_t>(reader.PeekedId);
     size_t size = reader.PeekedSize;
     size_t taken = 0;
-    bool joins = false;  // the record follows one noted in this loop: it joins that one's entry
+    TDeferredCells::TRunNotes run(DeferredCells);
     while (id != kRecMulRk && id != kRecMulBlank && IsDeferrable(id)) {
         size_t next = at + 4 + size;
-        if (next + 4 > bytes.size() || TXlsReader::AttachesToRecordBefore(word(next)))
+        if (next + 4 > end || TXlsReader::AttachesToRecordBefore(word(next)))
             break;
         if (size <= 3)
             TBaseRowColRecord::CheckBodySize(id, static_cast<int32_t>(size));
         uint16_t col = word(at + 6);
-        if (col < kSheetColumns && joins)
-            DeferredCells.NoteNextRecord(word(at + 4), col);
-        else if (col < kSheetColumns)
-            DeferredCells.NoteRecord(static_cast<int64_t>(at), word(at + 4), col, col);
-        joins = col < kSheetColumns;
+        if (col < kSheetColumns)
+            run.Note(at, word(at + 4), col);
+        else
+            run.End();  // not noted: the records after it start another entry
         ++taken;
         at = next;
         id = word(at);
         size = word(at + 2);
     }
+    run.End();
     if (taken == 0)
         return false;
     reader.SeekRecord(static_cast<int64_t>(at));
