@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "app/messages.h"
 
@@ -12,12 +13,31 @@ void TRunPartners::Recorded(const TRunSetup& setup, std::vector<std::pair<int, i
     heard_ = true;
     setup_ = setup;
     matches_ = std::move(matches);
-    std::sort(matches_.begin(), matches_.end());
-    byRow2_.clear();
-    byRow2_.reserve(matches_.size());
-    for (const auto& [row1, row2] : matches_)
-        byRow2_.emplace_back(row2, row1);
-    std::sort(byRow2_.begin(), byRow2_.end());
+    // A run hears its matches by file 1 row mostly, in order already.
+    if (!std::is_sorted(matches_.begin(), matches_.end()))
+        std::sort(matches_.begin(), matches_.end());
+    // The same pairs by file 2 row: a counting sort over the file 2 rows, which keeps the file 1 rows
+    // of each in the order above, gives what sorting the pairs gives.
+    byRow2_.assign(matches_.size(), {});
+    int highest = -1;
+    bool rowsValid = true;
+    for (const auto& [row1, row2] : matches_) {
+        highest = std::max(highest, row2);
+        rowsValid = rowsValid && row2 >= 0;
+    }
+    if (rowsValid && highest < 4 * static_cast<int>(matches_.size()) + 65536) {
+        std::vector<size_t> start(static_cast<size_t>(highest) + 2, 0);
+        for (const auto& m : matches_)
+            ++start[static_cast<size_t>(m.second) + 1];
+        for (size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        for (const auto& [row1, row2] : matches_)
+            byRow2_[start[static_cast<size_t>(row2)]++] = {row2, row1};
+    } else {
+        for (size_t i = 0; i < matches_.size(); ++i)
+            byRow2_[i] = {matches_[i].second, matches_[i].first};
+        std::sort(byRow2_.begin(), byRow2_.end());
+    }
     rows_ = {rows1, rows2};
 }
 

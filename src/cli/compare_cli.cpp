@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -390,16 +391,36 @@ class TCliUi : public UiPort {
     std::ostream& err_;
 };
 
-// Cells of the pane's data area whose background is one of the three mark colours (not white).
+// Cells of the pane's data area whose background is one of the three mark colours (not white). A
+// cell's colour is found as CellColor finds it (its own fill, else its row's, else its column's, else
+// the grid's), with each row's and column's fill looked up once.
 int CountMarkedCells(const TDezeDataGrid& pane, const TMarkColors& colors) {
     const TColor marks[] = {ColorToRGB(colors.Differ), ColorToRGB(colors.NoPartner), ColorToRGB(colors.Same)};
+    auto fill = [&pane](uint32_t styleId) -> std::optional<TColor> {
+        if (styleId == 0)
+            return std::nullopt;
+        const TZcStyle& s = pane.StyleById(styleId);
+        return s.HasBackground() ? std::optional<TColor>(s.BgColor) : std::nullopt;
+    };
+    std::vector<TColor> columnColor(static_cast<size_t>(std::max(pane.ColCount(), 0)));
+    for (int col = 0; col < pane.ColCount(); ++col)
+        columnColor[static_cast<size_t>(col)] =
+            fill(pane.Columns(col).StyleId()).value_or(pane.DefaultStyle().BgColor);
     int count = 0;
     for (int row = 1; row < pane.RowCount(); ++row) {
-        const int span = std::min(pane.RowCellSpan(row), pane.ColCount());
-        for (int col = 1; col < span; ++col) {
-            if (!pane.CellAt(col, row))
+        const std::optional<TColor> rowFill = fill(pane.Rows(row).StyleId());
+        // The row's cells in column order.
+        const TZcRowCells& cells = pane.RowCells(row);
+        for (const TZcCell* cell = cells.begin(); cell != cells.end(); ++cell) {
+            const int col = TZcRowCells::Column(*cell);
+            if (col < 1)
                 continue;
-            const TColor c = ColorToRGB(pane.CellColor(col, row));
+            if (col >= pane.ColCount())
+                break;
+            const std::optional<TColor> own = fill(cell->StyleId());
+            const TColor c = ColorToRGB(own       ? *own
+                                        : rowFill ? *rowFill
+                                                  : columnColor[static_cast<size_t>(col)]);
             if (c != kColorWhite && (c == marks[0] || c == marks[1] || c == marks[2]))
                 ++count;
         }

@@ -1,5 +1,9 @@
 #include "compare/settings_cells.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
 #include "platform/codepage.h"
 
 namespace pelsora {
@@ -80,6 +84,25 @@ bool IsWhiteOrBlack(TColor c) {
     return rgb == kColorWhite || rgb == kColorBlack;
 }
 
+namespace {
+
+// The text NumberToText16 gives a whole number of less than 15 digits: its digits, after a minus sign
+// when negative (0 for both zeros). Written without the general form's search for the shortest
+// digits, which costs the most in comparing keys and cells that are mostly such numbers. False for
+// any other number.
+bool WholeNumberText(double value, std::u16string& text) {
+    if (!(std::fabs(value) < 1e15) || value != std::trunc(value))
+        return false;
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value));
+    if (error != std::errc())
+        return false;
+    text.assign(digits, end);
+    return true;
+}
+
+}  // namespace
+
 std::u16string_view CellText(const TZcCell* cell, std::u16string& scratch) {
     if (!cell)
         return {};
@@ -90,6 +113,9 @@ std::u16string_view CellText(const TZcCell* cell, std::u16string& scratch) {
         case zvtFormula:
             return cell->TextView();
         case zvtNumber:
+            if (WholeNumberText(cell->AsFloat(), scratch))
+                return scratch;
+            break;
         case zvtInteger:
         case zvtBoolean:
         case zvtError:

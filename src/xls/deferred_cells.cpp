@@ -19,12 +19,12 @@ bool TDeferredCells::Extent(int& firstRow, int& lastRow, int& firstCol, int& las
 
 void TDeferredCells::NoteFormula(std::unique_ptr<TFormulaRecord> formula) {
     NoteCells(formula->GetRowIndex(), formula->GetColIndex(), formula->GetColIndex());
-    Entries.push_back(kFormulaEntry | static_cast<uint32_t>(Formulas.size()));
+    Entries.push_back({kFormulaEntry | static_cast<uint32_t>(Formulas.size()), 1});
     Formulas.push_back(std::move(formula));
 }
 
 void TDeferredCells::Clear() {
-    std::vector<uint32_t>().swap(Entries);
+    std::vector<TEntry>().swap(Entries);
     std::vector<std::unique_ptr<TFormulaRecord>>().swap(Formulas);
     std::vector<uint16_t>().swap(rowCells_);
     lastKey_ = 0;

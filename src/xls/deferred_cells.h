@@ -23,13 +23,20 @@ struct TCellFields {
     uint32_t SSTIndex = 0;
 };
 
-// The cell records of a worksheet left in the workbook stream they were read from: for each cell
-// record, MULRK and MULBLANK the position of its header, in stream order. Formulas are kept as
-// record objects (their text result may arrive records later): their entries name them here.
+// The cell records of a worksheet left in the workbook stream they were read from, in stream order:
+// runs of cell records that follow one another in the stream (the position of the first header and
+// how many), and each MULRK and MULBLANK by itself. Formulas are kept as record objects (their text
+// result may arrive records later): their entries name them here.
 // A sheet shown once in a grid is imported from here straight, without a record object per cell.
 class TDeferredCells {
   public:
     static constexpr uint32_t kFormulaEntry = 0x80000000u;  // else a stream position
+    // Count records from stream position At, each right after the one before; or a formula:
+    // kFormulaEntry | its index in Formulas, Count 1.
+    struct TEntry {
+        uint32_t At = 0;
+        uint32_t Count = 1;
+    };
     // Positions above this are not kept: the workbook is then read the ordinary way.
     static constexpr int64_t kMaxPosition = kFormulaEntry - 1;
 
@@ -42,36 +49,109 @@ class TDeferredCells {
     // The rows and columns the noted cells stand in, inclusive; false when none was noted.
     bool Extent(int& firstRow, int& lastRow, int& firstCol, int& lastCol) const;
 
-    // A cell record or a MULRK/MULBLANK holding the row's columns firstCol..lastCol. Called once per
-    // cell record of a sheet: kept in the header and always inlined (a call costs a third of it).
+    // A cell record or a MULRK/MULBLANK holding the row's columns firstCol..lastCol, as an entry of
+    // its own. Kept in the header and always inlined: called for cell records by the hundred thousand.
     [[gnu::always_inline]] void NoteRecord(int64_t position, uint16_t row, uint16_t firstCol,
                                            uint16_t lastCol) {
         NoteCells(row, firstCol, lastCol);
-        Entries.push_back(static_cast<uint32_t>(position));
+        Entries.push_back({static_cast<uint32_t>(position), 1});
     }
+    // Single cell records that follow one another in the stream, noted as one entry: what NoteRecord
+    // notes of each is kept in the object (a local of the reading loop, whose fields stay in
+    // registers) and handed to the cells once per row and once at the end of the run.
+    class TRunNotes {
+      public:
+        explicit TRunNotes(TDeferredCells& cells) : cells_(cells) {}
+        TRunNotes(const TRunNotes&) = delete;
+        TRunNotes& operator=(const TRunNotes&) = delete;
+
+        // The record at position, which follows the one noted before, if any.
+        [[gnu::always_inline]] void Note(size_t position, uint16_t row, uint16_t col) {
+            const uint32_t key = (static_cast<uint32_t>(row) << 16) | col;
+            if (count_ == 0) {
+                start_ = static_cast<uint32_t>(position);
+                firstKey_ = key;
+                row_ = row;
+            } else if (key <= lastKey_) {
+                inOrder_ = false;
+            }
+            if (row != row_) {
+                cells_.CountRowCells(row_, rowCount_);
+                row_ = row;
+                rowCount_ = 0;
+            }
+            ++rowCount_;
+            lastKey_ = key;
+            firstCol_ = std::min(firstCol_, col);
+            lastCol_ = std::max(lastCol_, col);
+            ++count_;
+        }
+        // Notes the run as an entry; the next record noted starts another.
+        void End() {
+            if (count_ == 0)
+                return;
+            cells_.NoteRun(*this);
+            count_ = 0;
+            rowCount_ = 0;
+            inOrder_ = true;
+            firstCol_ = 0xFFFF;
+            lastCol_ = 0;
+        }
+
+      private:
+        friend class TDeferredCells;
+        TDeferredCells& cells_;
+        uint32_t start_ = 0;
+        uint32_t count_ = 0;
+        uint32_t firstKey_ = 0;
+        uint32_t lastKey_ = 0;
+        uint32_t rowCount_ = 0;
+        uint16_t row_ = 0;
+        uint16_t firstCol_ = 0xFFFF;
+        uint16_t lastCol_ = 0;
+        bool inOrder_ = true;
+    };
     void NoteFormula(std::unique_ptr<TFormulaRecord> formula);
     void Clear();
 
-    // The entries in order over the stream they were noted in. The cells of a record that lies whole
+    // The records in order over the stream they were noted in. The cells of a record that lies whole
     // in the stream and holds every field its kind has go to fields, those of a MULRK or MULBLANK
-    // one by one up to the sheet's last column; any other entry (a formula, another kind, a body
-    // shorter than its kind's or cut short by the end of the stream) goes to record, which reads it
-    // as a record object and so gives the same cells or fails as that read does.
+    // one by one up to the sheet's last column; any other record (a formula, another kind, a body
+    // shorter than its kind's or cut short by the end of the stream) goes to record as its position
+    // (or formula entry), which reads it as a record object and so gives the same cells or fails as
+    // that read does.
     template <typename Fields, typename Record>
     void ForEach(std::span<const uint8_t> stream, Fields&& fields, Record&& record) const {
-        for (uint32_t entry : Entries) {
-            if (!(entry & kFormulaEntry) && entry <= stream.size() && stream.size() - entry >= 4) {
-                const uint8_t* b = stream.data() + entry + 4;
+        for (const TEntry& e : Entries) {
+            size_t at = e.At;
+            for (uint32_t n = 0; n < e.Count; ++n) {
+                if ((e.At & kFormulaEntry) || at > stream.size() || stream.size() - at < 4) {
+                    record(static_cast<uint32_t>(at));
+                    break;  // a formula, or a header the stream cuts: the read fails there
+                }
+                const uint8_t* b = stream.data() + at + 4;
                 auto size = static_cast<size_t>(b[-2] | (b[-1] << 8));
-                if (stream.size() - entry - 4 >= size &&
-                    Decode(static_cast<uint16_t>(b[-4] | (b[-3] << 8)), b, size, fields))
-                    continue;
+                if (stream.size() - at - 4 < size ||
+                    !Decode(static_cast<uint16_t>(b[-4] | (b[-3] << 8)), b, size, fields))
+                    record(static_cast<uint32_t>(at));
+                at += 4 + size;
             }
-            record(entry);
+        }
+    }
+    // Every record's position (or formula entry) in order, given to visit.
+    template <typename Visit>
+    void ForEachPosition(std::span<const uint8_t> stream, Visit&& visit) const {
+        for (const TEntry& e : Entries) {
+            size_t at = e.At;
+            for (uint32_t n = 0; n < e.Count; ++n) {
+                visit(static_cast<uint32_t>(at));
+                if (n + 1 < e.Count)  // a run lies whole in the stream: its headers are there
+                    at += 4 + static_cast<size_t>(stream[at + 2] | (stream[at + 3] << 8));
+            }
         }
     }
 
-    std::vector<uint32_t> Entries;
+    std::vector<TEntry> Entries;
     std::vector<std::unique_ptr<TFormulaRecord>> Formulas;
 
   private:
@@ -149,10 +229,27 @@ class TDeferredCells {
         }
     }
 
+    // A run's notes, as NoteRecord would have noted its records one by one.
+    void NoteRun(const TRunNotes& run) {
+        if ((run.firstKey_ <= lastKey_ && !Entries.empty()) || !run.inOrder_)
+            inOrder_ = false;
+        lastKey_ = run.lastKey_;
+        firstCol_ = std::min(firstCol_, run.firstCol_);
+        lastCol_ = std::max(lastCol_, run.lastCol_);
+        CountRowCells(run.row_, run.rowCount_);
+        Entries.push_back({run.start_, run.count_});
+    }
+    void CountRowCells(uint16_t row, uint32_t count) {
+        if (rowCells_.size() <= row)
+            rowCells_.resize(static_cast<size_t>(row) + 1);
+        // A row of a sheet holds at most 256 cells; a count past that only asks for more room.
+        rowCells_[row] = static_cast<uint16_t>(std::min<uint32_t>(rowCells_[row] + count, 0xFFFF));
+    }
+
     [[gnu::always_inline]] void NoteCells(uint16_t row, uint16_t firstCol, uint16_t lastCol) {
         // Keys row * 65536 + column, so that any column a record names keeps its place.
         uint32_t first = (static_cast<uint32_t>(row) << 16) | firstCol;
-        if (!Entries.empty() && first <= lastKey_)
+        if (first <= lastKey_ && !Entries.empty())
             inOrder_ = false;
         lastKey_ = (static_cast<uint32_t>(row) << 16) | lastCol;
         firstCol_ = std::min(firstCol_, firstCol);

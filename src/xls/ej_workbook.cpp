@@ -73,10 +73,26 @@ void TEjWorksheet::KeepRow(int col, int row) {
         r->SetLastCol(static_cast<uint16_t>(col));
 }
 
+bool TEjWorksheet::Streams(int col, int row) {
+    if (!Book->StreamsCells)
+        return false;
+    TWrittenCells& written = Sheet->WrittenCells;
+    if (Sheet->CellStore.CellRows.Count() == 0 &&
+        written.Follows(static_cast<uint16_t>(col), static_cast<uint16_t>(row)))
+        return true;
+    if (!written.Empty())
+        written.MoveInto(Sheet->CellStore);
+    return false;
+}
+
 void TEjWorksheet::AddNumber(int col, int row, uint16_t xf, double value) {
     CheckCellPosition(col, row);
-    Sheet->CellStore.AddCell(
-        TNumberRecord::Make(static_cast<uint16_t>(row), static_cast<uint16_t>(col), xf, value));
+    auto r = static_cast<uint16_t>(row);
+    auto c = static_cast<uint16_t>(col);
+    if (Streams(col, row))
+        Sheet->WrittenCells.AddNumber(c, r, xf, value);
+    else
+        Sheet->CellStore.AddCell(TNumberRecord::Make(r, c, xf, value));
     KeepRow(col, row);
 }
 
@@ -84,19 +100,30 @@ void TEjWorksheet::AddText(int col, int row, uint16_t xf, std::u16string_view te
     CheckCellPosition(col, row);
     auto r = static_cast<uint16_t>(row);
     auto c = static_cast<uint16_t>(col);
+    const bool streams = Streams(col, row);
     if (text.empty()) {
-        Sheet->CellStore.AddCell(TBlankRecord::Make(r, c, xf));
+        if (streams)
+            Sheet->WrittenCells.AddBlank(c, r, xf);
+        else
+            Sheet->CellStore.AddCell(TBlankRecord::Make(r, c, xf));
     } else {
         uint32_t index = Book->Workbook->Globals->SharedStrings.AddString(text);
-        Sheet->CellStore.AddCell(TLabelSSTRecord::Make(r, c, xf, index));
+        if (streams)
+            Sheet->WrittenCells.AddLabelSst(c, r, xf, index);
+        else
+            Sheet->CellStore.AddCell(TLabelSSTRecord::Make(r, c, xf, index));
     }
     KeepRow(col, row);
 }
 
 void TEjWorksheet::AddBoolErr(int col, int row, uint16_t xf, uint8_t value, bool isError) {
     CheckCellPosition(col, row);
-    Sheet->CellStore.AddCell(
-        TBoolErrRecord::Make(static_cast<uint16_t>(row), static_cast<uint16_t>(col), xf, value, isError));
+    auto r = static_cast<uint16_t>(row);
+    auto c = static_cast<uint16_t>(col);
+    if (Streams(col, row))
+        Sheet->WrittenCells.AddBoolErr(c, r, xf, value, isError);
+    else
+        Sheet->CellStore.AddCell(TBoolErrRecord::Make(r, c, xf, value, isError));
     KeepRow(col, row);
 }
 
@@ -104,7 +131,10 @@ void TEjWorksheet::AddFormula(std::unique_ptr<TFormulaCellRecord> cell) {
     const int col = cell->GetColIndex();
     const int row = cell->GetRowIndex();
     CheckCellPosition(col, row);
-    Sheet->CellStore.AddCell(std::move(cell));
+    if (Streams(col, row))
+        Sheet->WrittenCells.AddRecord(std::move(cell));
+    else
+        Sheet->CellStore.AddCell(std::move(cell));
     KeepRow(col, row);
 }
 
@@ -180,6 +210,7 @@ void TEjWorkbook::Reset() {
     Sheets.Rebuild();
     CharWidth = Workbook->DefaultCharWidth;
     DefaultsAdded = false;
+    StreamsCells = false;
 }
 
 void TEjWorkbook::AfterLoad() {

@@ -42,6 +42,10 @@ class TEjWorksheet {
 
   private:
     void KeepRow(int col, int row);
+    // Whether the cell goes to the sheet's written cells (the book streams cells, the cell store is
+    // empty and the cell follows the ones written); when it does not, the cells written so far move
+    // into the cell store, which takes this cell and the rest.
+    bool Streams(int col, int row);
 };
 
 // One wrapper per worksheet of the workbook, in the same order.
@@ -83,6 +87,9 @@ class TEjWorkbook {
     TEjWorksheets Sheets;
     int32_t CharWidth = 8;  // pixel width of "0" in the first font
     bool DefaultsAdded = false;
+    // Cells added through the sheet wrappers are kept as the bytes of their records (TWrittenCells)
+    // while they come in order: for a workbook made to be saved, whose cells are not read again.
+    bool StreamsCells = false;
 };
 
 // Twips (1/20 point) and screen pixels at the screen's pixels per inch.

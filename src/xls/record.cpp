@@ -44,26 +44,8 @@ void TXlsRecord::FailRead() {
     throw EFileError(kMsgReadError, TFileErrorKind::Damaged);
 }
 
-void TXlsRecord::CheckWrite(int32_t offset, int32_t count) const {
-    if (!HasBytes(offset, count))
-        throw EFileError(kMsgWriteError, TFileErrorKind::SaveFailed);
-}
-
-void TXlsRecord::SetByte(int32_t offset, uint8_t value) {
-    CheckWrite(offset, 1);
-    data_[offset] = value;
-}
-
-void TXlsRecord::SetWord(int32_t offset, uint16_t value) {
-    CheckWrite(offset, 2);
-    data_[offset] = static_cast<uint8_t>(value);
-    data_[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void TXlsRecord::SetLong(int32_t offset, uint32_t value) {
-    CheckWrite(offset, 4);
-    for (int i = 0; i < 4; ++i)
-        data_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+void TXlsRecord::FailWrite() {
+    throw EFileError(kMsgWriteError, TFileErrorKind::SaveFailed);
 }
 
 void TXlsRecord::SetDouble(int32_t offset, double value) {

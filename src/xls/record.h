@@ -56,9 +56,21 @@ class TXlsRecord {
         std::memcpy(&value, &bits, sizeof value);
         return value;
     }
-    void SetByte(int32_t offset, uint8_t value);
-    void SetWord(int32_t offset, uint16_t value);
-    void SetLong(int32_t offset, uint32_t value);
+    // Inline as the reads are: a sheet being saved sets a ROW record's last column per cell.
+    void SetByte(int32_t offset, uint8_t value) {
+        CheckWrite(offset, 1);
+        data_[offset] = value;
+    }
+    void SetWord(int32_t offset, uint16_t value) {
+        CheckWrite(offset, 2);
+        data_[offset] = static_cast<uint8_t>(value);
+        data_[offset + 1] = static_cast<uint8_t>(value >> 8);
+    }
+    void SetLong(int32_t offset, uint32_t value) {
+        CheckWrite(offset, 4);
+        for (int i = 0; i < 4; ++i)
+            data_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
     void SetDouble(int32_t offset, double value);
     void ReadData(void* destination, int32_t offset, int32_t count) const;
     void WriteData(const void* source, int32_t offset, int32_t count);
@@ -81,7 +93,11 @@ class TXlsRecord {
             FailRead();
     }
     [[noreturn]] static void FailRead();
-    void CheckWrite(int32_t offset, int32_t count) const;
+    [[noreturn]] static void FailWrite();
+    void CheckWrite(int32_t offset, int32_t count) const {
+        if (!HasBytes(offset, count))
+            FailWrite();
+    }
 
   private:
     // Cell records have bodies of 6 to 14 bytes: keeping those in the object halves the

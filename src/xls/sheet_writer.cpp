@@ -99,7 +99,7 @@ void TWorkSheet::Write(TXlsWriter& writer) {
 void TWorkSheet::WriteCellTable(TXlsWriter& writer) {
     const TRowRecordList& rows = CellStore.RowRecords;
     const TOwningList<TRow>& cellRows = CellStore.CellRows;
-    if (cellRows.Count() > rows.Count())
+    if (cellRows.Count() > rows.Count() || WrittenCells.RowCount() > rows.Count())
         throw EFileError(TR_FORM("Engine", "ROW记录数与单元格数不相同"), TFileErrorKind::SaveFailed);
 
     size_t i = 0;
@@ -133,6 +133,7 @@ void TWorkSheet::WriteCellTable(TXlsWriter& writer) {
                 for (const auto& cell : *cells)
                     if (cell)
                         cell->WriteTo(writer);
+            WrittenCells.WriteRow(writer, p);
         }
         int64_t dbcell = writer.Position();
         IndexRecord->SetBlockPosition(writer, block, static_cast<uint32_t>(dbcell));

@@ -25,9 +25,27 @@ uint32_t TSSTRecord::UniqueCount() {
 
 uint32_t TShareStrList::AddString(std::u16string_view text) {
     ++TotalCount;
-    scratch_.clear();
-    TXlsString::FromText(2, text).WriteTo(scratch_);
-    TXlsStringLayout s = TXlsStringLayout::Of(scratch_, 2);
+    // The entry's file layout as TXlsString::FromText(2, text) writes it, made in place: a count, the
+    // option byte, then one byte per character when every one fits a byte, else two.
+    if (text.size() > 0xFFFF)
+        TXlsString::FromText(2, text);  // fails with its message for a text too long for an entry
+    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
+    scratch_.resize(3 + text.size() * (wide ? 2 : 1));
+    uint8_t* out = scratch_.data();
+    out[0] = static_cast<uint8_t>(text.size());
+    out[1] = static_cast<uint8_t>(text.size() >> 8);
+    out[2] = wide ? kStrUnicode : 0;
+    out += 3;
+    for (char16_t c : text) {
+        *out++ = static_cast<uint8_t>(c);
+        if (wide)
+            *out++ = static_cast<uint8_t>(c >> 8);
+    }
+    TXlsStringLayout s;
+    s.OptionFlags = scratch_[2];
+    s.CharCount = static_cast<uint16_t>(text.size());
+    s.HeaderSize = 3;
+    s.Chars = std::span<const uint8_t>(scratch_).subspan(3);
     auto sameAs = [this](const TXlsStringLayout& probe) {
         return [this, &probe](uint32_t p) { return SameText(TXlsStringLayout::Of(Entry(p), 2), probe); };
     };

@@ -19,9 +19,15 @@ size_t TMemoryStream::Read(void* buffer, size_t count) {
 void TMemoryStream::Write(const void* buffer, size_t count) {
     if (count == 0)
         return;
-    if (pos_ + count > bytes_.size())
-        bytes_.resize(pos_ + count);
-    std::memcpy(bytes_.data() + pos_, buffer, count);
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    if (pos_ == bytes_.size()) {
+        // Appending, as a writer mostly does: the vector grows by doubling, the bytes copied once.
+        bytes_.insert(bytes_.end(), bytes, bytes + count);
+    } else {
+        if (pos_ + count > bytes_.size())
+            bytes_.resize(pos_ + count);
+        std::memcpy(bytes_.data() + pos_, bytes, count);
+    }
     pos_ += count;
 }
 

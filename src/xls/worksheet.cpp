@@ -140,8 +140,6 @@ void TWorkSheet::Read(TXlsReader& reader) {
                 break;
             case kRecDimensions:
                 Dimensions = As<TDimensionsRecord>(record);
-                if (defer)
-                    ReserveDeferredCells(reader.RecordPosition());
                 break;
             case kRecPane:
                 Pane = As<TPaneRecord>(record);
@@ -170,22 +168,6 @@ void TWorkSheet::Read(TXlsReader& reader) {
     }
 }
 
-// DIMENSIONS comes before the cells: the entries get their room at once instead of growing by copies
-// through a large sheet. At most one entry per cell of the extent the record claims, and one per 10
-// bytes left in the stream (the smallest cell record), so a damaged extent reserves no more than the
-// file could fill.
-void TWorkSheet::ReserveDeferredCells(int64_t position) {
-    if (!Dimensions->HasBytes(0, 12) || !DeferredCells.Empty())
-        return;
-    auto extent = [](uint64_t first, uint64_t limit) { return limit > first ? limit - first : 0; };
-    uint64_t rows = extent(Dimensions->GetFirstRow(), Dimensions->GetLastRow());
-    uint64_t cols =
-        extent(Dimensions->GetFirstCol(), std::min<uint64_t>(Dimensions->GetLastCol(), kSheetColumns));
-    auto left =
-        static_cast<uint64_t>(std::max<int64_t>(static_cast<int64_t>(KeptBytes().size()) - position, 0));
-    DeferredCells.Entries.reserve(static_cast<size_t>(std::min(rows * cols, left / 10)));
-}
-
 void TWorkSheet::NoteDeferred(const TXlsRecord& record, int64_t position, TScratchRecords& scratch) {
     // The checks the cell store makes when it takes the records: a damaged one fails the read as then.
     if (record.Id() == kRecMulRk || record.Id() == kRecMulBlank) {
@@ -211,28 +193,34 @@ void TWorkSheet::NoteDeferred(const TXlsRecord& record, int64_t position, TScrat
 // to the reader: such a record, a MULRK or MULBLANK (whose entries are checked one by one), and one at
 // the very end of the stream are read the ordinary way.
 // The records after it that the same holds for are noted in the same way, as the reading loop would
-// note them one by one: the reader then goes on after the last of them.
+// note them one by one, joining the first one's entry: the reader then goes on after the last of them.
 bool TWorkSheet::NoteCellInPlace(TXlsReader& reader, int64_t position) {
-    std::span<const uint8_t> bytes = Workbook->KeptStream();
-    auto word = [&bytes](size_t at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+    // Locals, not the span: the notes' stores could otherwise change them for all the compiler knows.
+    const uint8_t* const data = Workbook->KeptStream().data();
+    const size_t end = Workbook->KeptStream().size();
+    auto word = [data](size_t at) { return static_cast<uint16_t>(data[at] | (data[at + 1] << 8)); };
     auto at = static_cast<size_t>(position);
     uint16_t id = static_cast<uint16_t>(reader.PeekedId);
     size_t size = reader.PeekedSize;
     size_t taken = 0;
+    TDeferredCells::TRunNotes run(DeferredCells);
     while (id != kRecMulRk && id != kRecMulBlank && IsDeferrable(id)) {
         size_t next = at + 4 + size;
-        if (next + 4 > bytes.size() || TXlsReader::AttachesToRecordBefore(word(next)))
+        if (next + 4 > end || TXlsReader::AttachesToRecordBefore(word(next)))
             break;
         if (size <= 3)
             TBaseRowColRecord::CheckBodySize(id, static_cast<int32_t>(size));
         uint16_t col = word(at + 6);
         if (col < kSheetColumns)
-            DeferredCells.NoteRecord(static_cast<int64_t>(at), word(at + 4), col, col);
+            run.Note(at, word(at + 4), col);
+        else
+            run.End();  // not noted: the records after it start another entry
         ++taken;
         at = next;
         id = word(at);
         size = word(at + 2);
     }
+    run.End();
     if (taken == 0)
         return false;
     reader.SeekRecord(static_cast<int64_t>(at));
@@ -243,8 +231,8 @@ void TWorkSheet::ForEachDeferredCell(const std::function<void(const TCellRecord&
     if (DeferredCells.Empty())
         return;
     TScratchRecords scratch;
-    for (uint32_t entry : DeferredCells.Entries)
-        VisitDeferredEntry(entry, scratch, visit);
+    DeferredCells.ForEachPosition(KeptBytes(),
+                                  [&](uint32_t entry) { VisitDeferredEntry(entry, scratch, visit); });
 }
 
 std::span<const uint8_t> TWorkSheet::KeptBytes() const {
@@ -283,10 +271,10 @@ void TWorkSheet::MaterializeDeferredCells() {
     TBytesStream stream(Workbook->KeptStream());
     TXlsReader reader(stream);
     TShareStrList* strings = &Workbook->Globals->SharedStrings;
-    for (uint32_t entry : DeferredCells.Entries) {
+    DeferredCells.ForEachPosition(Workbook->KeptStream(), [&](uint32_t entry) {
         if (entry & TDeferredCells::kFormulaEntry) {
             CellStore.AddCell(std::move(DeferredCells.Formulas[entry & ~TDeferredCells::kFormulaEntry]));
-            continue;
+            return;
         }
         reader.SeekRecord(entry);
         std::unique_ptr<TXlsRecord> record = reader.ReadRecord(kMsgReadFailed);
@@ -295,7 +283,7 @@ void TWorkSheet::MaterializeDeferredCells() {
         if (record->Id() == kRecLabelSst)
             static_cast<TLabelSSTRecord&>(*record).SetStringList(strings);
         CellStore.AddRecord(std::move(record));
-    }
+    });
     DeferredCells.Clear();
 }
 

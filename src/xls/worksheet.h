@@ -12,6 +12,7 @@
 #include "xls/records_cell.h"
 #include "xls/records_sheet.h"
 #include "xls/sheet_lists.h"
+#include "xls/written_cells.h"
 
 namespace pelsora {
 
@@ -60,6 +61,9 @@ class TWorkSheet : public TBaseStream {
 
     TCells CellStore;
     TDeferredCells DeferredCells;
+    // Cells added for a save as their records' bytes (TEjWorkbook::StreamsCells); the cell store is
+    // then empty. Written after the cell store's cells of each row.
+    TWrittenCells WrittenCells;
     std::unique_ptr<TXlsRecord> EofRecord;
     std::unique_ptr<TBOFRecord> BofRecord;
     TColInfoList ColInfos;
@@ -90,8 +94,6 @@ class TWorkSheet : public TBaseStream {
     // The cell or cells of one entry of DeferredCells, read as record objects.
     void VisitDeferredEntry(uint32_t entry, TScratchRecords& scratch,
                             const std::function<void(const TCellRecord&)>& visit) const;
-    // Makes room for the cells the sheet will leave in the stream; position is where reading goes on.
-    void ReserveDeferredCells(int64_t position);
     // A cell record, MULRK or MULBLANK read while the workbook keeps its cells in the stream.
     void NoteDeferred(const TXlsRecord& record, int64_t position, TScratchRecords& scratch);
     // The same without reading the record, where its bytes tell all the read would (see the .cpp);

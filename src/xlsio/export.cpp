@@ -103,22 +103,24 @@ uint16_t TGridExporter::XFFor(uint32_t styleId, uint32_t fontId, TColor backgrou
     return xf;
 }
 
+const TGridExporter::TStyleFacts& TGridExporter::LearnFacts(uint32_t styleId) {
+    if (styleId >= styleFacts_.size())
+        styleFacts_.resize(styleId + 1);
+    TStyleFacts& facts = styleFacts_[styleId];
+    const TZcStyle& s = grid_.StyleById(styleId);
+    facts.Own = styleId != 0 && !(s == grid_.DefaultStyle()) ? 1 : 0;
+    facts.Background = s.HasBackground();
+    facts.Fill = s.BgColor;
+    return facts;
+}
+
 bool TGridExporter::OwnStyle(uint32_t styleId) {
-    if (styleId == 0)
-        return false;
-    if (styleId >= ownStyle_.size())
-        ownStyle_.resize(styleId + 1, -1);
-    int8_t& own = ownStyle_[styleId];
-    if (own < 0)
-        own = grid_.StyleById(styleId) == grid_.DefaultStyle() ? 0 : 1;
-    return own == 1;
+    return Facts(styleId).Own == 1;
 }
 
 TColor TGridExporter::OwnFill(uint32_t styleId) {
-    if (!OwnStyle(styleId))
-        return kColorNone;
-    const TZcStyle& s = grid_.StyleById(styleId);
-    return s.HasBackground() ? s.BgColor : kColorNone;
+    const TStyleFacts& facts = Facts(styleId);
+    return facts.Own == 1 && facts.Background ? facts.Fill : kColorNone;
 }
 
 void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& range, int destCol,
@@ -151,11 +153,14 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
     formulas.BeginSheet();
 
     for (int i = range.Top; i <= range.Bottom; ++i) {
-        int lastCol = std::min(range.Right, grid_.RowCellSpan(i) - 1);
-        for (int j = range.Left; j <= lastCol; ++j) {
-            const TZcCell* cell = grid_.CellAt(j, i);
-            if (!cell)
+        // The cells the row holds, in column order.
+        const TZcRowCells& cells = grid_.RowCells(i);
+        for (const TZcCell* cell = cells.begin(); cell != cells.end(); ++cell) {
+            const int j = TZcRowCells::Column(*cell);
+            if (j < range.Left)
                 continue;
+            if (j > range.Right)
+                break;
             bool own = OwnStyle(cell->StyleId());
             bool topLeft = i == range.Top && j == range.Left;
             if (!own && cell->ValueType() == zvtNull && !topLeft && !cell->HasFormula())
@@ -171,8 +176,8 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
                     background = fixedRowColor;
                 else if (j < grid_.FixedColCount() && fixedColColor != kColorNone)
                     background = fixedColColor;
-                else if (const TZcStyle& style = grid_.StyleById(styleId); style.HasBackground())
-                    background = style.BgColor;
+                else if (const TStyleFacts& facts = Facts(styleId); facts.Background)
+                    background = facts.Fill;
                 else if (TColor rowFill = OwnFill(grid_.Rows(i).StyleId()); rowFill != kColorNone)
                     background = rowFill;  // shown through the cell, as CellColor walks the chain
                 else
@@ -193,7 +198,7 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
 
             int col = j + colShift;
             int row = i + rowShift;
-            if (formulas.Write(sheet, *cell, col, row, xf, colShift, rowShift))
+            if (formulas.MayWrite(*cell) && formulas.Write(sheet, *cell, col, row, xf, colShift, rowShift))
                 continue;
             switch (cell->ValueType()) {
                 case zvtNull:
@@ -203,13 +208,15 @@ void TGridExporter::ExportRange(std::u16string_view sheetName, const TZcRange& r
                     sheet.AddText(col, row, xf, cell->TextView());
                     break;
                 case zvtNumber:
-                case zvtInteger:
+                case zvtInteger: {
                     // A NaN has no number in a workbook: spreadsheets hold it as the error #NUM!.
-                    if (std::isnan(cell->AsFloat()))
+                    const double number = cell->AsFloat();
+                    if (std::isnan(number))
                         sheet.AddBoolErr(col, row, xf, kErrorNum, true);
                     else
-                        sheet.AddNumber(col, row, xf, cell->AsFloat());
+                        sheet.AddNumber(col, row, xf, number);
                     break;
+                }
                 case zvtBoolean:
                     sheet.AddBoolErr(col, row, xf, cell->Value().Integer != 0 ? 1 : 0, false);
                     break;

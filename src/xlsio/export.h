@@ -65,7 +65,20 @@ class TGridExporter {
         uint16_t xf;
     };
 
+    // What the export asks of a grid style, found once per style id.
+    struct TStyleFacts {
+        int8_t Own = -1;  // -1 not known yet, 0 equal to the grid's default style, 1 a style of its own
+        bool Background = false;
+        TColor Fill = kColorNone;  // the style's background colour
+    };
+
     uint16_t XFFor(uint32_t styleId, uint32_t fontId, TColor background);
+    const TStyleFacts& Facts(uint32_t styleId) {
+        if (styleId < styleFacts_.size() && styleFacts_[styleId].Own >= 0)
+            return styleFacts_[styleId];
+        return LearnFacts(styleId);
+    }
+    const TStyleFacts& LearnFacts(uint32_t styleId);
     // Whether a cell with this style id has a style of its own (one that differs from the grid's
     // default cell style).
     bool OwnStyle(uint32_t styleId);
@@ -76,7 +89,7 @@ class TGridExporter {
     void WriteSelection(TEjWorksheet& sheet, int colShift, int rowShift);
 
     std::vector<std::vector<MemoEntry>> memo_;  // by style id
-    std::vector<int8_t> ownStyle_;              // per style id: -1 unknown, 0 equal to the default, 1 own
+    std::vector<TStyleFacts> styleFacts_;       // by style id
 };
 
 }  // namespace pelsora

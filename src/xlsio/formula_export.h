@@ -24,6 +24,9 @@ class TFormulaExport {
     // formula's range) to sheet positions. Cells are given row by row, left to right.
     bool Write(TEjWorksheet& sheet, const TZcCell& cell, int col, int row, uint16_t xf, int colShift,
                int rowShift);
+    // False when Write would return false for the cell without doing anything: it has no formula and
+    // no array formula's range is open. Kept inline: asked for every cell of a sheet.
+    bool MayWrite(const TZcCell& cell) const { return cell.HasFormula() || !arrays_.empty(); }
 
     // Starts a sheet: the array ranges of the one before are done, its lost cells forgotten.
     void BeginSheet();

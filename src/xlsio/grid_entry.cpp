@@ -107,6 +107,7 @@ std::string SaveXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16st
     }
     // Formulas refer to the other sheets by name, also to the ones written after them.
     TDuvoRaroExcelHelper helper;
+    helper.Book().StreamsCells = true;  // the cells are written once and never read back
     TFormulaExport formulas(helper.Book(), names);
     std::string note;
     for (size_t i = 0; i < sheets.size(); ++i) {

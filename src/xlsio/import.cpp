@@ -185,15 +185,22 @@ class TSheetImporter {
     }
 
     // Gives a cell, row or column (target) the style and font of XF x. Where the XF has no record,
-    // or its font none, the target keeps what it has.
+    // or its font none, the target keeps what it has. An XF met before costs two array reads: that
+    // part is inlined into the loops over cells.
     template <typename Target>
-    void ApplyXF(uint16_t x, Target& target) {
+    [[gnu::always_inline]] void ApplyXF(uint16_t x, Target& target) {
         if (x < styleIds_.size() && styleIds_[x] != kKeep) {
             target.SetStyleId(styleIds_[x]);
             if (fontIds_[x] != kKeep)
                 target.SetFontId(fontIds_[x]);
             return;
         }
+        LearnXF(x, target);
+    }
+
+    // ApplyXF for an XF not met before in this grid.
+    template <typename Target>
+    [[gnu::noinline]] void LearnXF(uint16_t x, Target& target) {
         if (x >= helper_.StyleByXF.size())
             return;
         if (!helper_.StyleByXF[x])
@@ -308,7 +315,8 @@ class TSheetImporter {
         // other cells holding it share that cell's text.
         std::vector<TZcText> texts(strings.Count());
         sheet_.ForEachDeferredCell(
-            [&](const TCellFields& f) {
+            // Inlined into the loop over the records: called once per cell.
+            [&](const TCellFields& f) __attribute__((always_inline)) {
                 TZcCell* cell = target(f.Col, f.Row);
                 if (!cell)
                     return;
