@@ -9,6 +9,7 @@
 #include "compare/settings_cells.h"
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
+#include "setup/stored_record.h"
 
 namespace pelsora {
 

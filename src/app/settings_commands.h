@@ -7,6 +7,7 @@
 #include "compare/settings_record.h"
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
+#include "setup/compare_options.h"
 
 namespace pelsora {
 

@@ -30,6 +30,7 @@
 #include "grid/settings_layout.h"
 #include "platform/clock.h"
 #include "platform/file_error.h"
+#include "setup/compare_options.h"
 
 namespace pelsora {
 

@@ -34,18 +34,6 @@ std::string NumberLabel(int col, int row) {
 
 }  // namespace
 
-TSetupNumber TSetupNumber::Of(int32_t value) {
-    return {value, Utf8ToUtf16(std::to_string(value))};
-}
-
-TColumnRef TColumnRef::Of(int32_t col) {
-    return {ColumnReference(col), col};
-}
-
-TColumnRef TColumnRef::Parse(std::u16string_view text) {
-    return {std::u16string(text), ColumnNumber(text)};
-}
-
 std::string CompareReport(const TCompareSetup& s) {
     TReport report;
     if (s.File1.Name.empty())

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "grid/settings_layout.h"
 #include "platform/colors.h"
 #include "platform/file_error.h"
 #include "platform/messages.h"
+#include "setup/stored_record.h"
 
 namespace SQLite {
 class Database;

@@ -1,0 +1,20 @@
+#include "setup/compare_setup.h"
+
+#include "platform/codepage.h"
+#include "setup/column_reference.h"
+
+namespace pelsora {
+
+TSetupNumber TSetupNumber::Of(int32_t value) {
+    return {value, Utf8ToUtf16(std::to_string(value))};
+}
+
+TColumnRef TColumnRef::Of(int32_t col) {
+    return {ColumnReference(col), col};
+}
+
+TColumnRef TColumnRef::Parse(std::u16string_view text) {
+    return {std::u16string(text), ColumnNumber(text)};
+}
+
+}  // namespace pelsora
