@@ -158,17 +158,17 @@ void TConfigCommands::SaveConfig() {
         }
         TNumberReader numbers;
         ConfigRecord r;
-        static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(set_, numbers);
+        static_cast<TCompareSetup&>(r) = ReadStoredSetup(set_, numbers);
         if (!numbers.Ok()) {
             ui_.ShowMessage(numbers.Problems());
             return;
         }
-        r.name = state_.ConfigName;
-        r.bjwj = state_.FileName1;
-        r.sheet1 = wb_.Panes().SheetNumber(Pane::File1);
-        r.dzwj = state_.FileName2;
-        r.sheet2 = wb_.Panes().SheetNumber(Pane::File2);
-        r.workbook = wb_.workbooks_.Setup();
+        r.Name = state_.ConfigName;
+        r.File1.Name = state_.FileName1;
+        r.File1.Sheet = wb_.Panes().SheetNumber(Pane::File1);
+        r.File2.Name = state_.FileName2;
+        r.File2.Sheet = wb_.Panes().SheetNumber(Pane::File2);
+        r.Workbook = wb_.workbooks_.Setup();
         // One transaction: a failure leaves the stored configuration as it was.
         Db().SaveConfig(state_.ConId, r);
         ConfigSaved();
@@ -192,9 +192,9 @@ void TConfigCommands::LoadConfig(const std::string& id) {
         state_.ConId = id;
         state_.ConIdLabel = kLabelConidLoaded + id;
 
-        state_.ConfigName = r.name;
-        wb_.workbooks_.SetSetup(r.workbook);
-        wb_.Panes().OpenConfigFiles(r.bjwj, r.sheet1, r.dzwj, r.sheet2);
+        state_.ConfigName = r.Name;
+        wb_.workbooks_.SetSetup(r.Workbook);
+        wb_.Panes().OpenConfigFiles(r.File1.Name, r.File1.Sheet, r.File2.Name, r.File2.Sheet);
         wb_.Settings().ApplyConfigSettings(r);
         ConfigSaved();
         ui_.StateChanged();

@@ -9,7 +9,7 @@
 #include "compare/settings_cells.h"
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
-#include "setup/stored_record.h"
+#include "setup/compare_setup.h"
 
 namespace pelsora {
 
@@ -35,7 +35,7 @@ struct TQuickRequest {
 
 // What the set-up chose, for the person to see.
 struct TQuickOutcome {
-    TSettingsRecord Settings;
+    TCompareSetup Settings;
     std::string KeyDescription;  // DescribeKey of the suggested key; empty unless suggested
     std::string UnpairedTitles;  // UnpairedTitlesMessage of 按标题配对; empty when all paired
 };
@@ -44,7 +44,7 @@ struct TQuickOutcome {
 // sheet after "初始化设置": its colours stay). Throws EQuickSetup with the message for the person when a
 // key or pair column is not found, no key can be suggested, or the action is no action.
 TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2,
-                                 const TQuickRequest& request, const TSettingsRecord& defaults);
+                                 const TQuickRequest& request, const TCompareSetup& defaults);
 
 // The title row above the first compared row, as 按标题配对 and 建议关键列 in the window take it; row 1
 // when the first row is not set or is row 1.

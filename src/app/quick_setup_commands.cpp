@@ -70,7 +70,7 @@ std::optional<TQuickOutcome> TQuickSetupCommands::QuickSetup(const TQuickRequest
             return;
 
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(set_, numbers);
+        const TCompareSetup defaults = ReadStoredSetup(set_, numbers);
         TQuickOutcome outcome;
         try {
             outcome = BuildQuickSettings(wb_.Grid(Pane::File1), wb_.Grid(Pane::File2), request, defaults);

@@ -284,13 +284,15 @@ void TSettingsCommands::LockedCellTyped(int col, int row) {
     ui_.StateChanged();
 }
 
-void TSettingsCommands::ApplyConfigSettings(const TSettingsRecord& r) {
-    WriteSettingsRecord(set_, r, [this] { AppendPairRow(); });
+void TSettingsCommands::ApplyConfigSettings(const TCompareSetup& s) {
+    WriteCompareSetup(set_, s, [this] { AppendPairRow(); });
     ApplyMode();
 
     // In every mode, so that a later switch to region comparison finds the stored regions.
-    state_.Region1 = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
-    state_.Region2 = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
+    for (auto [region, file] : {std::pair{&state_.Region1, &s.File1}, std::pair{&state_.Region2, &s.File2}}) {
+        const TZcRange r = file->SettingsRegion();
+        *region = {r.Left, r.Top, r.Right, r.Bottom};
+    }
 }
 
 TCompareOptions TSettingsCommands::CompareOptions() const {

@@ -75,7 +75,7 @@ class TSettingsCommands {
 
     // ---- for the other command groups ----
     // A stored configuration's settings written into the sheet, then the mode and the regions.
-    void ApplyConfigSettings(const TSettingsRecord& settings);
+    void ApplyConfigSettings(const TCompareSetup& settings);
 
   private:
     bool LoadTemplate();

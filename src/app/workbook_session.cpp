@@ -43,7 +43,7 @@ void TWorkbookSession::Compare() {
         }
         const TWorkbookRequest request = Request();
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
+        const TCompareSetup defaults = ReadStoredSetup(wb.SettingsGrid(), numbers);
         const std::tm now = wb.clock_->Now();
         char date[32];
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);

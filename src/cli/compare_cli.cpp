@@ -540,7 +540,7 @@ bool UseColor(const CompareArguments& a) {
 // say) is listed with why and counts as a difference; a workbook that cannot be opened ends the run.
 // request over defaults (the settings the colours come from), named configName and configId in the
 // report.
-int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, const TSettingsRecord& defaults,
+int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, const TCompareSetup& defaults,
                  const std::string& configName, const std::string& configId, TCliUi& ui, std::ostream& out,
                  std::ostream& err, const std::pair<std::string, std::string>& labels) {
     using Clock = std::chrono::steady_clock;
@@ -658,7 +658,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out,
     if (a.allSheets) {
         wb.Settings().ResetSettings();
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
+        const TCompareSetup defaults = ReadStoredSetup(wb.SettingsGrid(), numbers);
         TWorkbookRequest request;
         request.Compare = *a.quick;
         request.Alignment = a.alignment.value_or(TRegionAlignment{});
@@ -693,7 +693,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out,
             return 1;
         }
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
+        const TCompareSetup defaults = ReadStoredSetup(wb.SettingsGrid(), numbers);
         return RunAllSheets(a, wb.Workbooks().Request(), defaults, wb.State().ConfigName, wb.State().ConId,
                             ui, out, err, labels);
     }

@@ -11,7 +11,6 @@
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
 #include "setup/compare_setup.h"
-#include "setup/stored_record.h"
 
 namespace pelsora {
 
@@ -31,10 +30,5 @@ TKeyedSettings KeyedSettingsOf(const TCompareSetup& setup, TNumberReader& number
 
 // What region comparison runs with: the regions, not the row and column numbers of the sheet.
 TRegionSettings RegionSettingsOf(const TCompareSetup& setup);
-
-// The set-up of a stored record (names, sheets and regions left empty), and back. A record keeps
-// numbers only: a text that is no whole number gives 0.
-TCompareSetup SetupOfRecord(const TSettingsRecord& record);
-TSettingsRecord RecordOfSetup(const TCompareSetup& setup);
 
 }  // namespace pelsora

@@ -328,7 +328,7 @@ void WriteCompareSetup(TDezeDataGrid& settings, const TCompareSetup& s,
     WriteFormulaColor(settings, s.Colors.Formula);
 }
 
-TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbers) {
+TCompareSetup ReadStoredSetup(TDezeDataGrid& settings, TNumberReader& numbers) {
     const TCompareSetup s = ReadCompareSetup(settings);
     const bool region = settings.RowCount() > kSetRowMode && s.Mode == kModeRegion;
     for (const TNumberField& f : kNumberFields) {
@@ -336,12 +336,7 @@ TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbe
         const bool cols = f.Row == kSetRowFile1Cols || f.Row == kSetRowFile2Cols;
         numbers.Read(n.Value, n.Text, SettingsNumberLabel(f.Col, f.Row, region && cols));
     }
-    return RecordOfSetup(s);
-}
-
-void WriteSettingsRecord(TDezeDataGrid& settings, const TSettingsRecord& r,
-                         const std::function<void()>& addPairRow) {
-    WriteCompareSetup(settings, SetupOfRecord(r), addPairRow);
+    return s.Stored();
 }
 
 TMarkColors ReadMarkColors(TDezeDataGrid& settings) {

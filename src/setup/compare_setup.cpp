@@ -17,4 +17,14 @@ TColumnRef TColumnRef::Parse(std::u16string_view text) {
     return {std::u16string(text), ColumnNumber(text)};
 }
 
+TCompareSetup TCompareSetup::Stored() const {
+    TCompareSetup s = *this;
+    for (TSetupFile* file : {&s.File1, &s.File2}) {
+        for (TSetupNumber* n : {&file->FirstRow, &file->LastRow, &file->Key1, &file->Key2})
+            *n = TSetupNumber::Of(n->Or0());
+        file->Region = {};
+    }
+    return s;
+}
+
 }  // namespace pelsora

@@ -66,6 +66,9 @@ struct TSetupFile {
     // and last column of the region as the settings show them; the run takes Region.
     TSetupNumber Key1, Key2;
     TZcRange Region;  // the pane region a region comparison compares
+    // The region the rows and key columns name, (Key1, FirstRow) to (Key2, LastRow): the pane region
+    // that loading stored settings sets.
+    TZcRange SettingsRegion() const { return {Key1.Or0(), FirstRow.Or0(), Key2.Or0(), LastRow.Or0()}; }
     bool operator==(const TSetupFile&) const = default;
 };
 
@@ -82,6 +85,10 @@ struct TCompareSetup {
     // Keyed comparison: rows without a partner are only marked where they are instead of being
     // appended to the file the first pair's action writes.
     bool UnmatchedMarkedOnly = false;
+
+    // What a stored configuration keeps: every number as a whole number (a text that is none as 0) and
+    // no regions; the rest as it is.
+    TCompareSetup Stored() const;
     bool operator==(const TCompareSetup&) const = default;
 };
 

@@ -24,12 +24,12 @@ std::string Bytes(const std::string& path) {
 
 ConfigRecord WholeWorkbooks() {
     ConfigRecord r;
-    r.name = "整个工作簿";
-    r.bjwj = "/data/旧.xlsx";
-    r.dzwj = "/data/新.xlsx";
-    r.bj_type = "列式比较";
-    r.options.IgnoreCase = true;
-    r.workbook = TWorkbookSetup{2, "编号", {{"旧表", "新表"}, {"a=b, c", "Ω"}}};
+    r.Name = "整个工作簿";
+    r.File1.Name = "/data/旧.xlsx";
+    r.File2.Name = "/data/新.xlsx";
+    r.Mode = u"列式比较";
+    r.Options.IgnoreCase = true;
+    r.Workbook = TWorkbookSetup{2, "编号", {{"旧表", "新表"}, {"a=b, c", "Ω"}}};
     return r;
 }
 
@@ -43,7 +43,7 @@ TEST_F(WorkbookConfig, AWholeWorkbookConfigurationSavesAndLoadsBack) {
 
     // Saved again as a configuration of one sheet pair, it loses its workbook rows.
     ConfigRecord one = r;
-    one.workbook.reset();
+    one.Workbook.reset();
     Db().SaveConfig("000009", one);
     EXPECT_EQ(Db().LoadConfig("000009"), one);
     SQLite::Statement q(Db().Handle(), "select count(*) from dzwjbookpair where fid='000009'");
@@ -53,7 +53,7 @@ TEST_F(WorkbookConfig, AWholeWorkbookConfigurationSavesAndLoadsBack) {
 
 TEST_F(WorkbookConfig, ConfigurationsOfOneSheetPairAddNoTables) {
     ConfigRecord r = WholeWorkbooks();
-    r.workbook.reset();
+    r.Workbook.reset();
     Db().SaveConfig("000010", r);
     EXPECT_EQ(Db().LoadConfig("000010"), r);
     EXPECT_FALSE(Db().Handle().tableExists("dzwjbook"));
@@ -68,13 +68,13 @@ TEST_F(WorkbookConfig, AnOldDatabaseLoadsAsBeforeAndStaysUntouchedUntilSaved) {
         ConfigDatabase db(old);
         const std::optional<ConfigRecord> r = db.LoadConfig("000001");
         ASSERT_TRUE(r);
-        EXPECT_FALSE(r->workbook);
+        EXPECT_FALSE(r->Workbook);
     }
     EXPECT_EQ(Bytes(old), before);
     {
         ConfigDatabase db(old);
         ConfigRecord r = *db.LoadConfig("000001");
-        r.workbook = TWorkbookSetup{};
+        r.Workbook = TWorkbookSetup{};
         db.SaveConfig("000001", r);
         EXPECT_EQ(db.LoadConfig("000001"), r);
         EXPECT_EQ(db.SchemaVersion(), 3);
