@@ -10,6 +10,7 @@
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
 #include "setup/compare_setup.h"
+#include "setup/workbook_setup.h"
 
 namespace pelsora {
 
@@ -21,9 +22,9 @@ struct TQuickRequest {
     int Sheet1 = 0, Sheet2 = 0;
     std::string SheetName1, SheetName2;
     int HeaderRow = 1;  // the title row of both files; rows HeaderRow + 1 to the last are compared
-    enum class TKey { None, Auto, Columns };
     // None: a region comparison of the used ranges. Auto: 建议关键列. Columns: KeyColumns, by title or
     // column letter, the same in both files.
+    using TKey = TKeyKind;
     TKey Key = TKey::Auto;
     std::vector<std::string> KeyColumns;  // one or two
     // Column pairs by title or letter (file 1, file 2); none given: 按标题配对.

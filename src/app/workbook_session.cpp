@@ -39,7 +39,7 @@ void TWorkbookSession::Compare() {
         }
         if (!setup_) {
             const int first = ReadCompareSetup(wb.SettingsGrid()).File1.FirstRow.Or0();
-            setup_ = TWorkbookSetup{TitleRowAbove(first), "auto", {}};
+            setup_ = TWorkbookSetup{TitleRowAbove(first), {TKeyKind::Auto, {}}, {}};
         }
         const TWorkbookRequest request = Request();
         TNumberReader numbers;
@@ -88,22 +88,13 @@ void TWorkbookSession::Compare() {
 }
 
 TWorkbookRequest TWorkbookSession::Request() const {
-    const TWorkbookSetup setup = setup_.value_or(TWorkbookSetup{1, "auto", {}});
+    const TWorkbookSetup setup = setup_.value_or(TWorkbookSetup{1, {TKeyKind::Auto, {}}, {}});
     TWorkbookRequest request;
     request.Compare.File1 = wb_.Panes().ResolvePath(wb_.state_.FileName1);
     request.Compare.File2 = wb_.Panes().ResolvePath(wb_.state_.FileName2);
     request.Compare.HeaderRow = setup.headerRow;
-    if (setup.key.empty()) {
-        request.Compare.Key = TQuickRequest::TKey::None;
-    } else if (setup.key == "auto") {
-        request.Compare.Key = TQuickRequest::TKey::Auto;
-    } else {
-        request.Compare.Key = TQuickRequest::TKey::Columns;
-        size_t from = 0;
-        for (size_t to; (to = setup.key.find(',', from)) != std::string::npos; from = to + 1)
-            request.Compare.KeyColumns.push_back(setup.key.substr(from, to - from));
-        request.Compare.KeyColumns.push_back(setup.key.substr(from));
-    }
+    request.Compare.Key = setup.key.Kind;
+    request.Compare.KeyColumns = setup.key.Columns;
     request.Compare.Options = wb_.Settings().CompareOptions();
     request.Alignment = wb_.Settings().Alignment();
     request.SheetPairs = setup.sheetPairs;

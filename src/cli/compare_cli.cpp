@@ -160,13 +160,11 @@ std::optional<TQuickRequest> QuickRequest(const QuickFlags& f, const TCompareOpt
     q.HeaderRow = f.headerRow;
     q.Options = options;
     q.Action = f.action;
-    if (f.key.empty()) {
-        q.Key = TQuickRequest::TKey::None;
-    } else if (f.key == "auto") {
-        q.Key = TQuickRequest::TKey::Auto;
-    } else {
-        q.Key = TQuickRequest::TKey::Columns;
-        q.KeyColumns = Split(f.key, ',');
+    // --key reads as a stored configuration's key does.
+    const TWorkbookKey key = ParseWorkbookKey(f.key);
+    q.Key = key.Kind;
+    q.KeyColumns = key.Columns;
+    if (q.Key == TQuickRequest::TKey::Columns) {
         if (q.KeyColumns.size() > 2)
             return std::nullopt;
         for (const std::string& k : q.KeyColumns)

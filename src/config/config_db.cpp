@@ -425,7 +425,7 @@ void ConfigDatabase::SaveWorkbookSetup(const std::string& storedId, const Config
     SQLite::Statement book(*db_, "insert into dzwjbook (fid, header_row, key_columns) values (?,?,?)");
     book.bind(1, storedId);
     book.bind(2, r.Workbook->headerRow);
-    book.bind(3, r.Workbook->key);
+    book.bind(3, StoredWorkbookKey(r.Workbook->key));
     book.exec();
     SQLite::Statement pair(*db_, "insert into dzwjbookpair (fid, name1, name2) values (?,?,?)");
     for (const auto& [name1, name2] : r.Workbook->sheetPairs) {
@@ -448,7 +448,7 @@ void ConfigDatabase::LoadWorkbookSetup(const std::string& storedId, ConfigRecord
     // A title row outside the sheet reads as the first row.
     const int64_t header = q.getColumn(0).getInt64();
     setup.headerRow = header >= 1 && header <= kLastSheetRow ? static_cast<int>(header) : 1;
-    setup.key = q.getColumn(1).getString();
+    setup.key = ParseWorkbookKey(q.getColumn(1).getString());
     SQLite::Statement pairs(*db_, "select name1, name2 from dzwjbookpair where fid=?");
     pairs.bind(1, storedId);
     while (pairs.executeStep())

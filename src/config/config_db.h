@@ -10,6 +10,7 @@
 #include "platform/file_error.h"
 #include "platform/messages.h"
 #include "setup/compare_setup.h"
+#include "setup/workbook_setup.h"
 
 namespace SQLite {
 class Database;
@@ -20,16 +21,6 @@ namespace pelsora {
 // Messages of the configuration commands (UTF-8).
 inline constexpr const char* kMsgConfigMissing = "对应的配置信息已经不存在，请重新选择或重新配置！";
 inline constexpr const char* kMsgConfigSaved = "配置信息顺利保存";
-
-// What makes a configuration one of whole workbooks: every worksheet of file 1 compared with the one
-// of the same name in file 2 (or the one the person paired it with), each pair set up from its title
-// row as the one-line compare sets one up.
-struct TWorkbookSetup {
-    int headerRow = 1;  // the title row of every sheet
-    std::string key;    // "" none (the used ranges as regions), "auto", or "A" / "A,B"
-    std::vector<std::pair<std::string, std::string>> sheetPairs;  // leftover sheets paired by name
-    bool operator==(const TWorkbookSetup&) const = default;
-};
 
 // One stored configuration: the set-up with the main window's file names (full paths) and sheet numbers
 // in File1 and File2, its name and, for a configuration of whole workbooks, its workbook part. The

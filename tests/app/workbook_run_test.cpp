@@ -291,7 +291,7 @@ TEST(WholeWorkbooksCli, AStoredWholeWorkbookConfigurationComparesEveryPair) {
     r.Colors.Differ = fresh.Colors.Differ;
     r.Colors.NoPartner = fresh.Colors.NoPartner;
     r.Colors.Same = 0x0098F887;  // "初始化设置" sets the same colour
-    r.Workbook = TWorkbookSetup{1, "编号", {{"旧表", "新表"}}};
+    r.Workbook = TWorkbookSetup{1, {TKeyKind::Columns, {"编号"}}, {{"旧表", "新表"}}};
     ConfigDatabase::Create(db).SaveConfig("000034", r);
     const std::string stored = dir.File("stored.json"), given = dir.File("given.json");
     const CompareRun a = RunCompare({"--db", db, "--config", "000034", "--report", stored});
@@ -674,7 +674,7 @@ TEST_F(WorkbookWindow, ASheetWithoutTitlesIsComparedCellByCell) {
 // The sheet with titles is compared below its title row as before.
 TEST_F(WorkbookWindow, ARegionRunComparesASheetWithoutTitlesFromItsFirstRow) {
     Open("app/titleless_1.xlsx", "app/titleless_2.xlsx");
-    wb.Workbooks().SetSetup(TWorkbookSetup{1, "", {}});
+    wb.Workbooks().SetSetup(TWorkbookSetup{1, {TKeyKind::None, {}}, {}});
     wb.Workbooks().Compare();
     ASSERT_TRUE(wb.Workbooks().Active());
     wb.Workbooks().ChoosePair(0);

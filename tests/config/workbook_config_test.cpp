@@ -29,7 +29,7 @@ ConfigRecord WholeWorkbooks() {
     r.File2.Name = "/data/新.xlsx";
     r.Mode = u"列式比较";
     r.Options.IgnoreCase = true;
-    r.Workbook = TWorkbookSetup{2, "编号", {{"旧表", "新表"}, {"a=b, c", "Ω"}}};
+    r.Workbook = TWorkbookSetup{2, {TKeyKind::Columns, {"编号"}}, {{"旧表", "新表"}, {"a=b, c", "Ω"}}};
     return r;
 }
 
@@ -78,6 +78,44 @@ TEST_F(WorkbookConfig, AnOldDatabaseLoadsAsBeforeAndStaysUntouchedUntilSaved) {
         db.SaveConfig("000001", r);
         EXPECT_EQ(db.LoadConfig("000001"), r);
         EXPECT_EQ(db.SchemaVersion(), 3);
+    }
+}
+
+// The key column of `dzwjbook` keeps the text earlier versions wrote: every text reads as a typed key and
+// is written back as it was, the ones a run refuses (three columns, an empty name) included.
+TEST_F(WorkbookConfig, TheStoredKeyReadsAsATypedKeyAndWritesBackTheSameText) {
+    struct Case {
+        const char* stored;
+        TWorkbookKey key;
+    };
+    const Case cases[] = {
+        {"", {TKeyKind::None, {}}},
+        {"auto", {TKeyKind::Auto, {}}},
+        {"编号", {TKeyKind::Columns, {"编号"}}},
+        {"A,B", {TKeyKind::Columns, {"A", "B"}}},
+        {"A,B,C", {TKeyKind::Columns, {"A", "B", "C"}}},
+        {"A,", {TKeyKind::Columns, {"A", ""}}},
+        {",", {TKeyKind::Columns, {"", ""}}},
+        {"AUTO", {TKeyKind::Columns, {"AUTO"}}},
+        {" auto", {TKeyKind::Columns, {" auto"}}},
+    };
+    ConfigRecord r = WholeWorkbooks();
+    Db().SaveConfig("000011", r);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(ParseWorkbookKey(c.stored), c.key);
+        EXPECT_EQ(StoredWorkbookKey(c.key), c.stored);
+
+        SQLite::Statement put(Db().Handle(), "update dzwjbook set key_columns=? where fid='000011'");
+        put.bind(1, c.stored);
+        put.exec();
+        const std::optional<ConfigRecord> loaded = Db().LoadConfig("000011");
+        ASSERT_TRUE(loaded && loaded->Workbook);
+        EXPECT_EQ(loaded->Workbook->key, c.key);
+        Db().SaveConfig("000011", *loaded);
+        SQLite::Statement get(Db().Handle(), "select key_columns from dzwjbook where fid='000011'");
+        ASSERT_TRUE(get.executeStep());
+        EXPECT_EQ(get.getColumn(0).getString(), c.stored);
     }
 }
 
