@@ -59,7 +59,8 @@ void TPaneCommands::PruneRows(Pane p, bool removeMarked) {
         Workbench::TFiltersLifted lifted(wb_);
         std::vector<int> deleted;
         const std::string message = wb_.history_.Run({p}, kUndoPrune, [&] {
-            return PruneRowsCommand(wb_.Grid(p), set_, p == Pane::File1, removeMarked, &deleted);
+            return PruneRowsCommand(wb_.Grid(p), ReadCompareSetup(set_), p == Pane::File1, removeMarked,
+                                    &deleted);
         });
         if (message.empty() && wb_.results_.Last()) {
             wb_.results_.RowsDeleted(p, deleted);
