@@ -42,7 +42,7 @@ std::string CompareReport(const TCompareSetup& s) {
         report.Add("文件2未设置");
     if (s.Mode.empty())
         report.Add("未选择处理方式");
-    if (s.Mode == kModeKeyed) {
+    if (s.IsKeyed()) {
         if (s.File1.Key1.Text.empty())
             report.Add("文件1的关键列未设置");
         if (s.File2.Key1.Text.empty())
@@ -68,7 +68,7 @@ std::string CompareReport(const TCompareSetup& s) {
                 report.Add(row + "行 处理方式未设置");
         }
     }
-    if (s.Mode == kModeRegion) {
+    if (s.IsRegion()) {
         if (s.File1.Key1.Text.empty())
             report.Add("文件1的起始列未设置");
         if (s.File1.Key2.Text.empty())

@@ -5,6 +5,14 @@
 
 namespace pelsora {
 
+TSetupMode SetupModeOf(std::u16string_view mode) {
+    if (mode == kModeKeyed)
+        return TSetupMode::Keyed;
+    if (mode == kModeRegion)
+        return TSetupMode::Region;
+    return TSetupMode::None;
+}
+
 TSetupNumber TSetupNumber::Of(int32_t value) {
     return {value, Utf8ToUtf16(std::to_string(value))};
 }

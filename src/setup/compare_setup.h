@@ -15,6 +15,11 @@ namespace pelsora {
 inline constexpr std::u16string_view kModeKeyed = u"列式比较";
 inline constexpr std::u16string_view kModeRegion = u"区域比较";
 
+// What a mode text names: keyed column comparison, region comparison, or neither (an empty or any other
+// text, which compares nothing). The one place that tells the modes apart.
+enum class TSetupMode { None, Keyed, Region };
+TSetupMode SetupModeOf(std::u16string_view mode);
+
 // The mark of a formula difference where the settings name no colour of their own: a pale violet,
 // apart from the differ, no-partner and same colours of the template.
 constexpr TColor kDefaultFormulaColor = 0x00FFC8E6;
@@ -86,6 +91,9 @@ struct TCompareSetup {
     // appended to the file the first pair's action writes.
     bool UnmatchedMarkedOnly = false;
 
+    TSetupMode Kind() const { return SetupModeOf(Mode); }
+    bool IsKeyed() const { return Kind() == TSetupMode::Keyed; }
+    bool IsRegion() const { return Kind() == TSetupMode::Region; }
     // What a stored configuration keeps: every number as a whole number (a text that is none as 0) and
     // no regions; the rest as it is.
     TCompareSetup Stored() const;
