@@ -140,7 +140,7 @@ void BM_WorkbookRunNotingChanges(benchmark::State& state) {
     TDezeDataGrid set;
     BuildSettingsTemplate(set);
     TNumberReader numbers;
-    const TSettingsRecord defaults = ReadSettingsRecord(set, numbers);
+    const TCompareSetup defaults = ReadStoredSetup(set, numbers);
     TWorkbookRequest request;
     request.Compare.File1 = f.file1;
     request.Compare.File2 = f.file2;

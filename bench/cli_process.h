@@ -28,20 +28,21 @@ namespace pelsora::bench {
 inline void StoreKeyedConfig(const std::string& db, const std::string& file1, const std::string& file2,
                              int last, int lastCol, const char* firstAction, const char* action) {
     ConfigRecord r;
-    r.name = "bench";
-    r.bjwj = file1;
-    r.dzwj = file2;
-    r.bj_type = "列式比较";
-    r.bj_row_star = r.dz_row_star = 1;
-    r.bj_row_end = r.dz_row_end = last;
-    r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
-    r.bj_gjzd_2 = r.dz_gjzd_2 = 2;
-    r.color_noeq = 0x0092FFFF;
-    r.color_noin = 0x00FFFFFF;
-    r.color_eq = 0x00FFFFFF;
+    r.Name = "bench";
+    r.File1.Name = file1;
+    r.File2.Name = file2;
+    r.Mode = u"列式比较";
+    r.File1.FirstRow = r.File2.FirstRow = TSetupNumber::Of(1);
+    r.File1.LastRow = r.File2.LastRow = TSetupNumber::Of(last);
+    r.File1.Key1 = r.File2.Key1 = TSetupNumber::Of(1);
+    r.File1.Key2 = r.File2.Key2 = TSetupNumber::Of(2);
+    r.Colors.Differ = 0x0092FFFF;
+    r.Colors.NoPartner = 0x00FFFFFF;
+    r.Colors.Same = 0x00FFFFFF;
     for (int c = 3; c <= lastCol; ++c) {
         const std::string ref = std::to_string(c) + "-" + Utf16ToUtf8(ColumnRefName(c));
-        r.pairs.push_back({ref, ref, c == 3 ? firstAction : action});
+        r.Pairs.push_back({TColumnRef::Parse(Utf8ToUtf16(ref)), TColumnRef::Parse(Utf8ToUtf16(ref)),
+                           Utf8ToUtf16(c == 3 ? firstAction : action)});
     }
     ConfigDatabase::Create(db).SaveConfig("000001", r);
 }

@@ -29,31 +29,34 @@ std::string StoredPath(const fs::path& file, const fs::path& programDir) {
     return relative.string();
 }
 
+using pelsora::TColumnRef;
+using pelsora::TSetupNumber;
+
 pelsora::ConfigRecord DemoConfiguration(const std::string& file1, const std::string& file2) {
     pelsora::ConfigRecord r;
-    r.name = "示例配置";
-    r.bjwj = file1;
-    r.dzwj = file2;
-    r.bj_type = "列式比较";
+    r.Name = "示例配置";
+    r.File1.Name = file1;
+    r.File2.Name = file2;
+    r.Mode = u"列式比较";
     // Row 1 holds the column titles; file 1 has 30 items, file 2 31.
-    r.bj_row_star = 2;
-    r.bj_row_end = 31;
-    r.dz_row_star = 2;
-    r.dz_row_end = 32;
-    r.bj_gjzd_1 = 1;  // 编号
-    r.dz_gjzd_1 = 1;
+    r.File1.FirstRow = TSetupNumber::Of(2);
+    r.File1.LastRow = TSetupNumber::Of(31);
+    r.File2.FirstRow = TSetupNumber::Of(2);
+    r.File2.LastRow = TSetupNumber::Of(32);
+    r.File1.Key1 = TSetupNumber::Of(1);  // 编号
+    r.File2.Key1 = TSetupNumber::Of(1);
     // The settings sheet's colours after a reset.
-    r.color_noeq = 0x0092FFFF;
-    r.color_noin = 0x00FFCC99;
-    r.color_eq = 0x0098F887;
+    r.Colors.Differ = 0x0092FFFF;
+    r.Colors.NoPartner = 0x00FFCC99;
+    r.Colors.Same = 0x0098F887;
     // The first pair's action belongs to file 1: items only file 2 has are appended to file 1. An
     // appended row carries its key and its pair columns, so every column of an item is a pair: an item
     // appended to file 1 has its 规格 and 单位 too.
-    r.pairs = {{"2-B", "2-B", "文件1设置颜色"},
-               {"3-C", "3-C", "文件1设置颜色"},
-               {"4-D", "4-D", "文件1设置颜色"},
-               {"5-E", "5-E", "文件1比对并设置颜色"},
-               {"6-F", "6-F", "文件1设置颜色"}};
+    r.Pairs = {{TColumnRef::Parse(u"2-B"), TColumnRef::Parse(u"2-B"), u"文件1设置颜色"},
+               {TColumnRef::Parse(u"3-C"), TColumnRef::Parse(u"3-C"), u"文件1设置颜色"},
+               {TColumnRef::Parse(u"4-D"), TColumnRef::Parse(u"4-D"), u"文件1设置颜色"},
+               {TColumnRef::Parse(u"5-E"), TColumnRef::Parse(u"5-E"), u"文件1比对并设置颜色"},
+               {TColumnRef::Parse(u"6-F"), TColumnRef::Parse(u"6-F"), u"文件1设置颜色"}};
     return r;
 }
 

@@ -173,17 +173,17 @@ void TConfigCommands::SaveConfig() {
         }
         TNumberReader numbers;
         ConfigRecord r;
-        static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(set_, numbers);
+        static_cast<TCompareSetup&>(r) = ReadStoredSetup(set_, numbers);
         if (!numbers.Ok()) {
             ui_.ShowMessage(numbers.Problems());
             return;
         }
-        r.name = state_.ConfigName;
-        r.bjwj = state_.FileName1;
-        r.sheet1 = groups_.Panes().SheetNumber(Pane::File1);
-        r.dzwj = state_.FileName2;
-        r.sheet2 = groups_.Panes().SheetNumber(Pane::File2);
-        r.workbook = groups_.Workbooks().Setup();
+        r.Name = state_.ConfigName;
+        r.File1.Name = state_.FileName1;
+        r.File1.Sheet = groups_.Panes().SheetNumber(Pane::File1);
+        r.File2.Name = state_.FileName2;
+        r.File2.Sheet = groups_.Panes().SheetNumber(Pane::File2);
+        r.Workbook = groups_.Workbooks().Setup();
         // One transaction: a failure leaves the stored configuration as it was.
         Db().SaveConfig(state_.ConId, r);
         ConfigSaved();
@@ -207,9 +207,9 @@ void TConfigCommands::LoadConfig(const std::string& id) {
         state_.ConId = id;
         state_.ConIdLabel = kLabelConidLoaded + id;
 
-        state_.ConfigName = r.name;
-        groups_.Workbooks().SetSetup(r.workbook);
-        groups_.Panes().OpenConfigFiles(r.bjwj, r.sheet1, r.dzwj, r.sheet2);
+        state_.ConfigName = r.Name;
+        groups_.Workbooks().SetSetup(r.Workbook);
+        groups_.Panes().OpenConfigFiles(r.File1.Name, r.File1.Sheet, r.File2.Name, r.File2.Sheet);
         groups_.Settings().ApplyConfigSettings(r);
         ConfigSaved();
         ui_.StateChanged();

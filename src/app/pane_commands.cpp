@@ -68,7 +68,8 @@ void TPaneCommands::PruneRows(Pane p, bool removeMarked) {
         TResultsCommands::TFiltersLifted lifted(groups_.Results());
         std::vector<int> deleted;
         const std::string message = groups_.Results().History().Run({p}, kUndoPrune, [&] {
-            return PruneRowsCommand(context_.Grid(p), set_, p == Pane::File1, removeMarked, &deleted);
+            return PruneRowsCommand(context_.Grid(p), ReadCompareSetup(set_), p == Pane::File1, removeMarked,
+                                    &deleted);
         });
         if (message.empty() && groups_.Results().Runs().Last()) {
             groups_.Results().Runs().RowsDeleted(p, deleted);

@@ -37,12 +37,13 @@ std::string PairProposalQuestion(size_t pairs, int existingRows) {
 }
 
 std::string QuickProposal(const TQuickOutcome& outcome) {
-    const TSettingsRecord& r = outcome.Settings;
+    const TCompareSetup& r = outcome.Settings;
     std::string text = outcome.KeyDescription.empty() ? std::string() : outcome.KeyDescription + "\r";
     text += "比较列：";
-    for (size_t i = 0; i < r.pairs.size(); ++i)
-        text += (i > 0 ? SaidInUi("、") : "") + r.pairs[i].bj_fieldcol + " = " + r.pairs[i].dz_fieldcol;
-    if (r.pairs.empty())
+    for (size_t i = 0; i < r.Pairs.size(); ++i)
+        text += (i > 0 ? SaidInUi("、") : "") + Utf16ToUtf8(r.Pairs[i].File1.Text) + " = " +
+                Utf16ToUtf8(r.Pairs[i].File2.Text);
+    if (r.Pairs.empty())
         text += "无";
     if (!outcome.UnpairedTitles.empty())
         text += "\r" + outcome.UnpairedTitles;
@@ -50,69 +51,71 @@ std::string QuickProposal(const TQuickOutcome& outcome) {
 }
 
 TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2,
-                                 const TQuickRequest& request, const TSettingsRecord& defaults) {
+                                 const TQuickRequest& request, const TCompareSetup& defaults) {
     const int title = request.HeaderRow;
     const TCompareOptions& options = request.Options;
     TQuickOutcome out;
-    TSettingsRecord& r = out.Settings;
+    TCompareSetup& r = out.Settings;
     r = defaults;
-    r.pairs.clear();
-    r.options = options;
-    r.bj_row_star = r.dz_row_star = title + 1;
+    r.Pairs.clear();
+    r.Options = options;
+    r.File1.FirstRow = r.File2.FirstRow = TSetupNumber::Of(title + 1);
     // To the last used row, so that the set-up, stored, takes in the rows a longer file of next month adds.
-    r.bj_row_end = r.dz_row_end = kLastUsedRow;
+    r.File1.LastRow = r.File2.LastRow = TSetupNumber::Of(kLastUsedRow);
+    auto setKeys = [&r](int32_t file1Key1, int32_t file1Key2, int32_t file2Key1, int32_t file2Key2) {
+        r.File1.Key1 = TSetupNumber::Of(file1Key1);
+        r.File1.Key2 = TSetupNumber::Of(file1Key2);
+        r.File2.Key1 = TSetupNumber::Of(file2Key1);
+        r.File2.Key2 = TSetupNumber::Of(file2Key2);
+    };
 
     if (request.Key == TQuickRequest::TKey::None) {
         static constexpr std::u16string_view kRegionActions[] = {kRegionMark, kRegionReplace,
                                                                  kRegionReplaceAndMark, kRegionAnnotate};
         if (!request.Action.empty() && !OneOf(request.Action, kRegionActions))
             throw EQuickSetup("“" + request.Action + "”不是区域比较的处理方式");
-        r.bj_type = Utf16ToUtf8(kModeRegion);
-        r.qy_chg_type = request.Action.empty() ? Utf16ToUtf8(kRegionMark) : request.Action;
-        r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
-        r.bj_gjzd_2 = excel1.ColCount() - 1;
-        r.dz_gjzd_2 = excel2.ColCount() - 1;
+        r.Mode = kModeRegion;
+        r.RegionAction = request.Action.empty() ? std::u16string(kRegionMark) : Utf8ToUtf16(request.Action);
+        setKeys(1, excel1.ColCount() - 1, 1, excel2.ColCount() - 1);
         return out;
     }
 
     if (!request.Action.empty() && !OneOf(request.Action, kPairActions))
         throw EQuickSetup("“" + request.Action + "”不是比较列的处理方式");
-    r.bj_type = Utf16ToUtf8(kModeKeyed);
+    r.Mode = kModeKeyed;
     if (request.Key == TQuickRequest::TKey::Auto) {
         const TTitlePairing all = PairByTitles(excel1, title, excel2, title, options);
-        const TKeySuggestion s = SuggestKey(excel1, r.bj_row_star, r.bj_row_end, excel2, r.dz_row_star,
-                                            r.dz_row_end, all.Pairs, options);
+        const TKeySuggestion s =
+            SuggestKey(excel1, title + 1, kLastUsedRow, excel2, title + 1, kLastUsedRow, all.Pairs, options);
         if (!s.Best)
             throw EQuickSetup(kMsgNoKeyFound);
-        r.bj_gjzd_1 = s.Best->File1Key1;
-        r.bj_gjzd_2 = s.Best->File1Key2;
-        r.dz_gjzd_1 = s.Best->File2Key1;
-        r.dz_gjzd_2 = s.Best->File2Key2;
+        setKeys(s.Best->File1Key1, s.Best->File1Key2, s.Best->File2Key1, s.Best->File2Key2);
         out.KeyDescription = DescribeKey(*s.Best, excel1, title, excel2, title);
     } else {
         const std::vector<std::string>& keys = request.KeyColumns;
         if (keys.empty() || keys.size() > 2)
             throw EQuickSetup("关键列应为一列或两列");
-        r.bj_gjzd_1 = Column(excel1, title, keys[0], "文件1", options);
-        r.dz_gjzd_1 = Column(excel2, title, keys[0], "文件2", options);
+        const int32_t file1Key1 = Column(excel1, title, keys[0], "文件1", options);
+        const int32_t file2Key1 = Column(excel2, title, keys[0], "文件2", options);
+        int32_t file1Key2 = 0, file2Key2 = 0;
         if (keys.size() == 2) {
-            r.bj_gjzd_2 = Column(excel1, title, keys[1], "文件1", options);
-            r.dz_gjzd_2 = Column(excel2, title, keys[1], "文件2", options);
-        } else {
-            r.bj_gjzd_2 = r.dz_gjzd_2 = 0;
+            file1Key2 = Column(excel1, title, keys[1], "文件1", options);
+            file2Key2 = Column(excel2, title, keys[1], "文件2", options);
         }
+        setKeys(file1Key1, file1Key2, file2Key1, file2Key2);
     }
 
-    const std::string action = request.Action.empty() ? Utf16ToUtf8(kActionColor1) : request.Action;
+    const std::u16string action =
+        request.Action.empty() ? std::u16string(kActionColor1) : Utf8ToUtf16(request.Action);
     auto addPair = [&](int32_t col1, int32_t col2) {
-        r.pairs.push_back({Utf16ToUtf8(ColumnReference(col1)), Utf16ToUtf8(ColumnReference(col2)), action});
+        r.Pairs.push_back({TColumnRef::Of(col1), TColumnRef::Of(col2), action});
     };
     if (request.Pairs.empty()) {
-        std::vector<int32_t> skip1 = {r.bj_gjzd_1}, skip2 = {r.dz_gjzd_1};
-        if (r.bj_gjzd_2 > 0)
-            skip1.push_back(r.bj_gjzd_2);
-        if (r.dz_gjzd_2 > 0)
-            skip2.push_back(r.dz_gjzd_2);
+        std::vector<int32_t> skip1 = {r.File1.Key1.Or0()}, skip2 = {r.File2.Key1.Or0()};
+        if (r.File1.Key2.Or0() > 0)
+            skip1.push_back(r.File1.Key2.Or0());
+        if (r.File2.Key2.Or0() > 0)
+            skip2.push_back(r.File2.Key2.Or0());
         const TTitlePairing pairing = PairByTitles(excel1, title, excel2, title, options, skip1, skip2);
         for (const TTitlePair& p : pairing.Pairs)
             addPair(p.Col1, p.Col2);

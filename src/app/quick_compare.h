@@ -9,6 +9,8 @@
 #include "compare/settings_cells.h"
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
+#include "setup/compare_setup.h"
+#include "setup/workbook_setup.h"
 
 namespace pelsora {
 
@@ -20,9 +22,9 @@ struct TQuickRequest {
     int Sheet1 = 0, Sheet2 = 0;
     std::string SheetName1, SheetName2;
     int HeaderRow = 1;  // the title row of both files; rows HeaderRow + 1 to the last are compared
-    enum class TKey { None, Auto, Columns };
     // None: a region comparison of the used ranges. Auto: 建议关键列. Columns: KeyColumns, by title or
     // column letter, the same in both files.
+    using TKey = TKeyKind;
     TKey Key = TKey::Auto;
     std::vector<std::string> KeyColumns;  // one or two
     // Column pairs by title or letter (file 1, file 2); none given: 按标题配对.
@@ -34,7 +36,7 @@ struct TQuickRequest {
 
 // What the set-up chose, for the person to see.
 struct TQuickOutcome {
-    TSettingsRecord Settings;
+    TCompareSetup Settings;
     std::string KeyDescription;  // DescribeKey of the suggested key; empty unless suggested
     std::string UnpairedTitles;  // UnpairedTitlesMessage of 按标题配对; empty when all paired
 };
@@ -43,7 +45,7 @@ struct TQuickOutcome {
 // sheet after "初始化设置": its colours stay). Throws EQuickSetup with the message for the person when a
 // key or pair column is not found, no key can be suggested, or the action is no action.
 TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2,
-                                 const TQuickRequest& request, const TSettingsRecord& defaults);
+                                 const TQuickRequest& request, const TCompareSetup& defaults);
 
 // The title row above the first compared row, as 按标题配对 and 建议关键列 in the window take it; row 1
 // when the first row is not set or is row 1.

@@ -71,7 +71,7 @@ std::optional<TQuickOutcome> TQuickSetupCommands::QuickSetup(const TQuickRequest
             return;
 
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(set_, numbers);
+        const TCompareSetup defaults = ReadStoredSetup(set_, numbers);
         TQuickOutcome outcome;
         try {
             outcome =

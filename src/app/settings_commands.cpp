@@ -284,8 +284,8 @@ void TSettingsCommands::LockedCellTyped(int col, int row) {
     ui_.StateChanged();
 }
 
-void TSettingsCommands::ApplyConfigSettings(const TSettingsRecord& r) {
-    WriteSettingsRecord(set_, r, [this] { AppendPairRow(); });
+void TSettingsCommands::ApplyConfigSettings(const TCompareSetup& s) {
+    WriteCompareSetup(set_, s, [this] { AppendPairRow(); });
     ApplyMode();
 }
 

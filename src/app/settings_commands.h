@@ -8,6 +8,7 @@
 #include "compare/settings_record.h"
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
+#include "setup/compare_options.h"
 
 namespace pelsora {
 
@@ -78,7 +79,7 @@ class TSettingsCommands {
 
     // ---- for the other command groups ----
     // A stored configuration's settings written into the sheet, then the mode.
-    void ApplyConfigSettings(const TSettingsRecord& settings);
+    void ApplyConfigSettings(const TCompareSetup& settings);
 
   private:
     bool LoadTemplate();

@@ -23,6 +23,7 @@
 #include "app/workbook_session.h"
 #include "grid/grid.h"
 #include "platform/clock.h"
+#include "setup/compare_options.h"
 
 namespace pelsora {
 

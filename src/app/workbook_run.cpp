@@ -58,7 +58,7 @@ bool WithoutTitles(const TDezeDataGrid& g, int titleRow) {
 
 }  // namespace
 
-void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& defaults,
+void TWorkbookRun::Run(const TWorkbookRequest& request, const TCompareSetup& defaults,
                        const std::string& configName, const std::string& configId, const std::string& date) {
     const bool noted = changesNoted_;
     *this = {};
@@ -119,16 +119,15 @@ void TWorkbookRun::Run(const TWorkbookRequest& request, const TSettingsRecord& d
         }
         run.KeyDescription = run.CellByCell ? std::string(kMsgNoTitleRow) : outcome.KeyDescription;
         run.UnpairedTitles = outcome.UnpairedTitles;
-        TSettingsRecord& r = outcome.Settings;
-        r.alignment = request.Alignment;
-        TCompareSetup setup = SetupOfRecord(r);
+        TCompareSetup& setup = outcome.Settings;
+        setup.Alignment = request.Alignment;
         setup.File1.Name = files_[0];
         setup.File2.Name = files_[1];
         setup.File1.Sheet = pair.Sheet1;
         setup.File2.Sheet = pair.Sheet2;
         // The regions as loading the settings sets them.
-        setup.File1.Region = {r.bj_gjzd_1, r.bj_row_star, r.bj_gjzd_2, r.bj_row_end};
-        setup.File2.Region = {r.dz_gjzd_1, r.dz_row_star, r.dz_gjzd_2, r.dz_row_end};
+        setup.File1.Region = setup.File1.SettingsRegion();
+        setup.File2.Region = setup.File2.SettingsRegion();
         auto record = std::make_shared<TRunRecord>();
         record->ShowTextsOf(excel1, excel2);
         TRunPartnerListener listener(*record);

@@ -57,7 +57,7 @@ class TWorkbookRun {
     // (their colours stay); configName and configId name the run in its reports, date when it ran.
     // Throws EFileError for a workbook that cannot be opened and ESheetPairs for a sheet pair that
     // cannot be made.
-    void Run(const TWorkbookRequest& request, const TSettingsRecord& defaults, const std::string& configName,
+    void Run(const TWorkbookRequest& request, const TCompareSetup& defaults, const std::string& configName,
              const std::string& configId, const std::string& date);
     // Whether Run notes which workbook its comparisons changed (Changed); off, a run copies no sheet.
     void SetChangesNoted(bool noted) { changesNoted_ = noted; }

@@ -40,11 +40,11 @@ void TWorkbookSession::Compare() {
         }
         if (!setup_) {
             const int first = ReadCompareSetup(context_.Set).File1.FirstRow.Or0();
-            setup_ = TWorkbookSetup{TitleRowAbove(first), "auto", {}};
+            setup_ = TWorkbookSetup{TitleRowAbove(first), {TKeyKind::Auto, {}}, {}};
         }
         const TWorkbookRequest request = Request();
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(context_.Set, numbers);
+        const TCompareSetup defaults = ReadStoredSetup(context_.Set, numbers);
         const std::tm now = context_.Time.Now();
         char date[32];
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
@@ -90,22 +90,13 @@ void TWorkbookSession::Compare() {
 }
 
 TWorkbookRequest TWorkbookSession::Request() const {
-    const TWorkbookSetup setup = setup_.value_or(TWorkbookSetup{1, "auto", {}});
+    const TWorkbookSetup setup = setup_.value_or(TWorkbookSetup{1, {TKeyKind::Auto, {}}, {}});
     TWorkbookRequest request;
     request.Compare.File1 = groups_.Panes().ResolvePath(context_.State.FileName1);
     request.Compare.File2 = groups_.Panes().ResolvePath(context_.State.FileName2);
     request.Compare.HeaderRow = setup.headerRow;
-    if (setup.key.empty()) {
-        request.Compare.Key = TQuickRequest::TKey::None;
-    } else if (setup.key == "auto") {
-        request.Compare.Key = TQuickRequest::TKey::Auto;
-    } else {
-        request.Compare.Key = TQuickRequest::TKey::Columns;
-        size_t from = 0;
-        for (size_t to; (to = setup.key.find(',', from)) != std::string::npos; from = to + 1)
-            request.Compare.KeyColumns.push_back(setup.key.substr(from, to - from));
-        request.Compare.KeyColumns.push_back(setup.key.substr(from));
-    }
+    request.Compare.Key = setup.key.Kind;
+    request.Compare.KeyColumns = setup.key.Columns;
     request.Compare.Options = groups_.Settings().CompareOptions();
     request.Alignment = groups_.Settings().Alignment();
     request.SheetPairs = setup.sheetPairs;

@@ -161,13 +161,11 @@ std::optional<TQuickRequest> QuickRequest(const QuickFlags& f, const TCompareOpt
     q.HeaderRow = f.headerRow;
     q.Options = options;
     q.Action = f.action;
-    if (f.key.empty()) {
-        q.Key = TQuickRequest::TKey::None;
-    } else if (f.key == "auto") {
-        q.Key = TQuickRequest::TKey::Auto;
-    } else {
-        q.Key = TQuickRequest::TKey::Columns;
-        q.KeyColumns = Split(f.key, ',');
+    // --key reads as a stored configuration's key does.
+    const TWorkbookKey key = ParseWorkbookKey(f.key);
+    q.Key = key.Kind;
+    q.KeyColumns = key.Columns;
+    if (q.Key == TQuickRequest::TKey::Columns) {
         if (q.KeyColumns.size() > 2)
             return std::nullopt;
         for (const std::string& k : q.KeyColumns)
@@ -561,7 +559,7 @@ bool UseColor(const CompareArguments& a) {
 // say) is listed with why and counts as a difference; a workbook that cannot be opened ends the run.
 // request over defaults (the settings the colours come from), named configName and configId in the
 // report.
-int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, const TSettingsRecord& defaults,
+int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, const TCompareSetup& defaults,
                  const std::string& configName, const std::string& configId, TCliUi& ui, std::ostream& out,
                  std::ostream& err, const std::pair<std::string, std::string>& labels) {
     using Clock = std::chrono::steady_clock;
@@ -679,7 +677,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out,
     if (a.allSheets) {
         wb.Settings().ResetSettings();
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
+        const TCompareSetup defaults = ReadStoredSetup(wb.SettingsGrid(), numbers);
         TWorkbookRequest request;
         request.Compare = *a.quick;
         request.Alignment = a.alignment.value_or(TRegionAlignment{});
@@ -714,7 +712,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out,
             return 1;
         }
         TNumberReader numbers;
-        const TSettingsRecord defaults = ReadSettingsRecord(wb.SettingsGrid(), numbers);
+        const TCompareSetup defaults = ReadStoredSetup(wb.SettingsGrid(), numbers);
         return RunAllSheets(a, wb.Workbooks().Request(), defaults, wb.State().ConfigName, wb.State().ConId,
                             ui, out, err, labels);
     }

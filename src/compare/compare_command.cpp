@@ -35,11 +35,11 @@ std::string RunCompareCommand(const TCompareInput& input, const TCompareSetup& s
     const TCompareSetup setup = WithLastUsedRows(stored, excel1, excel2);
 
     // Every number the run reads, checked before anything changes.
-    const std::u16string& mode = setup.Mode;
+    const TSetupMode mode = setup.Kind();
     TNumberReader numbers;
     TKeyedSettings keyed;
     int first1 = 0, last1 = 0;
-    if (mode == kModeKeyed) {
+    if (mode == TSetupMode::Keyed) {
         keyed = KeyedSettingsOf(setup, numbers);
         first1 = keyed.First1;
         last1 = keyed.Last1;
@@ -49,7 +49,7 @@ std::string RunCompareCommand(const TCompareInput& input, const TCompareSetup& s
         };
         first1 = read(setup.File1.FirstRow, kSetColFirst, kSetRowFile1Rows);
         last1 = read(setup.File1.LastRow, kSetColLast, kSetRowFile1Rows);
-        if (mode == kModeRegion) {
+        if (mode == TSetupMode::Region) {
             read(setup.File2.FirstRow, kSetColFirst, kSetRowFile2Rows);
             read(setup.File2.LastRow, kSetColLast, kSetRowFile2Rows);
             // The run takes its columns from the pane regions, which a configuration sets.
@@ -65,9 +65,9 @@ std::string RunCompareCommand(const TCompareInput& input, const TCompareSetup& s
     progress.SetMax(last1);
     progress.SetPosition(first1 > INT32_MIN ? first1 - 1 : first1);
     TBulkUpdate bulk(excel1, excel2);
-    if (mode == kModeKeyed)
+    if (mode == TSetupMode::Keyed)
         RunKeyedComparison(excel1, excel2, keyed, progress, listener);
-    if (mode == kModeRegion)
+    if (mode == TSetupMode::Region)
         RunRegionComparison(excel1, excel2, RegionSettingsOf(setup), progress, listener);
     return {};
 }

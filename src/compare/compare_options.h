@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "grid/settings_layout.h"
 #include "platform/number_grammar.h"
+#include "setup/compare_options.h"
 
 namespace pelsora {
 

@@ -34,18 +34,6 @@ std::string NumberLabel(int col, int row) {
 
 }  // namespace
 
-TSetupNumber TSetupNumber::Of(int32_t value) {
-    return {value, Utf8ToUtf16(std::to_string(value))};
-}
-
-TColumnRef TColumnRef::Of(int32_t col) {
-    return {ColumnReference(col), col};
-}
-
-TColumnRef TColumnRef::Parse(std::u16string_view text) {
-    return {std::u16string(text), ColumnNumber(text)};
-}
-
 std::string CompareReport(const TCompareSetup& s) {
     TReport report;
     if (s.File1.Name.empty())
@@ -54,7 +42,7 @@ std::string CompareReport(const TCompareSetup& s) {
         report.Add("文件2未设置");
     if (s.Mode.empty())
         report.Add("未选择处理方式");
-    if (s.Mode == kModeKeyed) {
+    if (s.IsKeyed()) {
         if (s.File1.Key1.Text.empty())
             report.Add("文件1的关键列未设置");
         if (s.File2.Key1.Text.empty())
@@ -80,7 +68,7 @@ std::string CompareReport(const TCompareSetup& s) {
                 report.Add(row + "行 处理方式未设置");
         }
     }
-    if (s.Mode == kModeRegion) {
+    if (s.IsRegion()) {
         if (s.File1.Key1.Text.empty())
             report.Add("文件1的起始列未设置");
         if (s.File1.Key2.Text.empty())
@@ -150,55 +138,6 @@ TRegionSettings RegionSettingsOf(const TCompareSetup& setup) {
     s.AlignColumns = setup.Alignment.Columns;
     s.Right2 = region2.Right;
     return s;
-}
-
-TCompareSetup SetupOfRecord(const TSettingsRecord& r) {
-    TCompareSetup s;
-    s.Mode = Utf8ToUtf16(r.bj_type);
-    s.RegionAction = Utf8ToUtf16(r.qy_chg_type);
-    s.File1.FirstRow = TSetupNumber::Of(r.bj_row_star);
-    s.File1.LastRow = TSetupNumber::Of(r.bj_row_end);
-    s.File2.FirstRow = TSetupNumber::Of(r.dz_row_star);
-    s.File2.LastRow = TSetupNumber::Of(r.dz_row_end);
-    s.File1.Key1 = TSetupNumber::Of(r.bj_gjzd_1);
-    s.File1.Key2 = TSetupNumber::Of(r.bj_gjzd_2);
-    s.File2.Key1 = TSetupNumber::Of(r.dz_gjzd_1);
-    s.File2.Key2 = TSetupNumber::Of(r.dz_gjzd_2);
-    s.Colors = {r.color_noeq, r.color_noin, r.color_eq, r.color_formula};
-    for (const TSettingsPair& p : r.pairs) {
-        s.Pairs.push_back({TColumnRef::Parse(Utf8ToUtf16(p.bj_fieldcol)),
-                           TColumnRef::Parse(Utf8ToUtf16(p.dz_fieldcol)), Utf8ToUtf16(p.cltype),
-                           p.tolerance});
-    }
-    s.Options = r.options;
-    s.Alignment = r.alignment;
-    s.UnmatchedMarkedOnly = r.noin_mark_only;
-    return s;
-}
-
-TSettingsRecord RecordOfSetup(const TCompareSetup& s) {
-    TSettingsRecord r;
-    r.bj_type = Utf16ToUtf8(s.Mode);
-    r.qy_chg_type = Utf16ToUtf8(s.RegionAction);
-    r.bj_row_star = s.File1.FirstRow.Or0();
-    r.bj_row_end = s.File1.LastRow.Or0();
-    r.dz_row_star = s.File2.FirstRow.Or0();
-    r.dz_row_end = s.File2.LastRow.Or0();
-    r.bj_gjzd_1 = s.File1.Key1.Or0();
-    r.bj_gjzd_2 = s.File1.Key2.Or0();
-    r.dz_gjzd_1 = s.File2.Key1.Or0();
-    r.dz_gjzd_2 = s.File2.Key2.Or0();
-    r.color_noeq = s.Colors.Differ;
-    r.color_noin = s.Colors.NoPartner;
-    r.color_eq = s.Colors.Same;
-    r.color_formula = s.Colors.Formula;
-    for (const TSetupPair& p : s.Pairs)
-        r.pairs.push_back(
-            {Utf16ToUtf8(p.File1.Text), Utf16ToUtf8(p.File2.Text), Utf16ToUtf8(p.Action), p.Tolerance});
-    r.options = s.Options;
-    r.alignment = s.Alignment;
-    r.noin_mark_only = s.UnmatchedMarkedOnly;
-    return r;
 }
 
 }  // namespace pelsora

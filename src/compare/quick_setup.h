@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grid/grid.h"
-#include "grid/settings_layout.h"
+#include "setup/compare_options.h"
 
 namespace pelsora {
 

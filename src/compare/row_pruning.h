@@ -4,6 +4,7 @@
 
 #include "compare/settings_cells.h"
 #include "grid/grid.h"
+#include "setup/compare_setup.h"
 
 namespace pelsora {
 
@@ -18,11 +19,11 @@ bool IsRowMarked(const TDezeDataGrid& pane, int row, const TMarkColors& colors);
 int PruneRows(TDezeDataGrid& pane, int firstRow, int lastRow, const TMarkColors& colors, bool removeMarked,
               std::vector<int>* deleted = nullptr);
 
-// The pane menu commands "去除有色行" and "去除无色行": the row range is (2,4)..(3,4) of the settings sheet
-// for file 1 and (2,5)..(3,5) for file 2. Returns the message to show, empty when the rows were pruned;
-// a range cell that holds no whole number stops the command before anything changes. deleted, when
-// given, receives the rows deleted in ascending order.
-std::string PruneRowsCommand(TDezeDataGrid& pane, TDezeDataGrid& settings, bool file1, bool removeMarked,
+// The pane menu commands "去除有色行" and "去除无色行": the row range is the first and last row the set-up
+// gives file 1 (file1) or file 2, the marks its colours. Returns the message to show, empty when the
+// rows were pruned; a row number that is no whole number stops the command before anything changes.
+// deleted, when given, receives the rows deleted in ascending order.
+std::string PruneRowsCommand(TDezeDataGrid& pane, const TCompareSetup& setup, bool file1, bool removeMarked,
                              std::vector<int>* deleted = nullptr);
 
 }  // namespace pelsora

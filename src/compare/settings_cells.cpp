@@ -16,20 +16,6 @@ std::optional<int32_t> WholeNumber(const TZcCellRef& cell) {
     }
 }
 
-std::optional<int32_t> ColumnNumber(std::u16string_view reference) {
-    size_t hyphen = reference.find(u'-');
-    if (hyphen != std::u16string_view::npos)
-        reference = reference.substr(0, hyphen);
-    int32_t number = 0;
-    if (!ParseInteger(reference, number))
-        return std::nullopt;
-    return number;
-}
-
-std::u16string ColumnReference(int32_t col) {
-    return Utf8ToUtf16(std::to_string(col)) + u"-" + ColumnRefName(col);
-}
-
 int32_t TNumberReader::Read(TZcCellRef cell, std::string_view label) {
     const std::optional<int32_t> v = WholeNumber(cell);
     return v ? *v : Read(v, cell.AsString(), label);

@@ -7,13 +7,12 @@
 
 #include "grid/grid.h"
 #include "grid/settings_layout.h"
+#include "setup/column_reference.h"
+#include "setup/compare_setup.h"
 
 namespace pelsora {
 
-// Texts the comparisons compare as whole, exact texts.
-inline constexpr std::u16string_view kModeKeyed = u"列式比较";
-inline constexpr std::u16string_view kModeRegion = u"区域比较";
-
+// Texts the comparisons compare as whole, exact texts (the modes beside the set-up).
 inline constexpr std::u16string_view kRegionMark = u"颜色标示";
 inline constexpr std::u16string_view kRegionReplace = u"直接更改";
 inline constexpr std::u16string_view kRegionReplaceAndMark = u"更改并标色";
@@ -42,12 +41,6 @@ inline constexpr std::u16string_view kLastRowFormat = u"[=1048576]\"最后一行
 // The cell's AsInteger; nullopt when its text is not a whole number.
 std::optional<int32_t> WholeNumber(const TZcCellRef& cell);
 
-// The column number of a column reference: the whole number before the first hyphen (3-C gives 3), or
-// the whole text when it has no hyphen. nullopt when that part is not a whole number.
-std::optional<int32_t> ColumnNumber(std::u16string_view reference);
-// The column reference of a column: its number, a hyphen and its letters (3 gives "3-C").
-std::u16string ColumnReference(int32_t col);
-
 // The columns a pane holds (an .xlsx sheet's 16 384). A column number beyond them would make every
 // compared row reach that far.
 inline constexpr int32_t kPaneColumnLimit = kMaxGridCols;
@@ -74,14 +67,6 @@ class TNumberReader {
   private:
     void Add(const std::string& message);
     std::string problems_;
-};
-
-struct TMarkColors {
-    TColor Differ = 0;                      // (2,8)
-    TColor NoPartner = 0;                   // (2,9)
-    TColor Same = 0;                        // (2,10)
-    TColor Formula = kDefaultFormulaColor;  // formula differences (比较公式): a word in (1,0)
-    bool operator==(const TMarkColors&) const = default;
 };
 
 // White or black once system colours are turned into RGB.

@@ -163,11 +163,6 @@ void WriteOptionCells(TDezeDataGrid& settings, const TCompareOptions& o, bool ma
     }
 }
 
-bool IsRegionMode(TDezeDataGrid& settings) {
-    return settings.RowCount() > kSetRowMode &&
-           settings.Cells(kSetColFirst, kSetRowMode).AsString() == kModeRegion;
-}
-
 }  // namespace
 
 std::string SettingsNumberLabel(int col, int row, bool region) {
@@ -278,7 +273,8 @@ void WritePairTolerance(TDezeDataGrid& settings, int row, const std::optional<TT
 }
 
 int32_t ReadSettingsNumber(TDezeDataGrid& settings, int col, int row, TNumberReader& numbers) {
-    const bool region = row >= kSetRowFile1Cols && row <= kSetRowFile2Cols && IsRegionMode(settings);
+    const bool region = row >= kSetRowFile1Cols && row <= kSetRowFile2Cols &&
+                        SetupModeOf(ReadSetupMode(settings)) == TSetupMode::Region;
     return numbers.Read(settings.Cells(col, row), SettingsNumberLabel(col, row, region));
 }
 
@@ -328,20 +324,15 @@ void WriteCompareSetup(TDezeDataGrid& settings, const TCompareSetup& s,
     WriteFormulaColor(settings, s.Colors.Formula);
 }
 
-TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbers) {
+TCompareSetup ReadStoredSetup(TDezeDataGrid& settings, TNumberReader& numbers) {
     const TCompareSetup s = ReadCompareSetup(settings);
-    const bool region = settings.RowCount() > kSetRowMode && s.Mode == kModeRegion;
+    const bool region = settings.RowCount() > kSetRowMode && s.IsRegion();
     for (const TNumberField& f : kNumberFields) {
         const TSetupNumber& n = NumberOf(s, f);
         const bool cols = f.Row == kSetRowFile1Cols || f.Row == kSetRowFile2Cols;
         numbers.Read(n.Value, n.Text, SettingsNumberLabel(f.Col, f.Row, region && cols));
     }
-    return RecordOfSetup(s);
-}
-
-void WriteSettingsRecord(TDezeDataGrid& settings, const TSettingsRecord& r,
-                         const std::function<void()>& addPairRow) {
-    WriteCompareSetup(settings, SetupOfRecord(r), addPairRow);
+    return s.Stored();
 }
 
 TMarkColors ReadMarkColors(TDezeDataGrid& settings) {

@@ -55,11 +55,9 @@ TCompareSetup ReadCompareSetup(TDezeDataGrid& settings);
 void WriteCompareSetup(TDezeDataGrid& settings, const TCompareSetup& setup,
                        const std::function<void()>& addPairRow);
 
-// The same as a stored configuration keeps it. Number cells that hold no whole number read 0 and are
-// reported through numbers, in sheet order; pair rows are kept as texts.
-TSettingsRecord ReadSettingsRecord(TDezeDataGrid& settings, TNumberReader& numbers);
-void WriteSettingsRecord(TDezeDataGrid& settings, const TSettingsRecord& record,
-                         const std::function<void()>& addPairRow);
+// The set-up as a stored configuration keeps it (TCompareSetup::Stored). Number cells that hold no
+// whole number read 0 and are reported through numbers, in sheet order; pair rows are kept as texts.
+TCompareSetup ReadStoredSetup(TDezeDataGrid& settings, TNumberReader& numbers);
 
 // The marking colours: the backgrounds of (2,8), (2,9) and (2,10).
 TMarkColors ReadMarkColors(TDezeDataGrid& settings);

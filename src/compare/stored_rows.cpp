@@ -45,7 +45,7 @@ int LastDataRow(const TDezeDataGrid& pane) {
 std::vector<TShortRange> ShortRanges(const TCompareSetup& setup, const TDezeDataGrid& excel1,
                                      const TDezeDataGrid& excel2) {
     std::vector<TShortRange> out;
-    if (setup.Mode != kModeKeyed)
+    if (!setup.IsKeyed())
         return out;
     for (int file : {1, 2}) {
         const TSetupFile& f = file == 1 ? setup.File1 : setup.File2;

@@ -110,6 +110,43 @@ TColor Color(SQLite::Statement& q, const char* field) {
     return static_cast<TColor>(q.getColumn(field).getInt64());
 }
 
+// The numbers of a set-up and the `dzwj` columns that store them, in the order of the columns.
+struct TNumberColumn {
+    const char* Column;
+    TSetupFile TCompareSetup::*File;
+    TSetupNumber TSetupFile::*Field;
+};
+constexpr TNumberColumn kNumberColumns[] = {
+    {"bj_row_star", &TCompareSetup::File1, &TSetupFile::FirstRow},
+    {"bj_row_end", &TCompareSetup::File1, &TSetupFile::LastRow},
+    {"dz_row_star", &TCompareSetup::File2, &TSetupFile::FirstRow},
+    {"dz_row_end", &TCompareSetup::File2, &TSetupFile::LastRow},
+    {"bj_gjzd_1", &TCompareSetup::File1, &TSetupFile::Key1},
+    {"bj_gjzd_2", &TCompareSetup::File1, &TSetupFile::Key2},
+    {"dz_gjzd_1", &TCompareSetup::File2, &TSetupFile::Key1},
+    {"dz_gjzd_2", &TCompareSetup::File2, &TSetupFile::Key2},
+};
+
+// The mark colours and their `dzwj` columns.
+struct TColorColumn {
+    const char* Column;
+    TColor TMarkColors::*Field;
+};
+constexpr TColorColumn kColorColumns[] = {
+    {"color_noeq", &TMarkColors::Differ},
+    {"color_noin", &TMarkColors::NoPartner},
+    {"color_eq", &TMarkColors::Same},
+};
+
+// A text of the set-up (UTF-16) as stored, and back.
+std::string Stored16(const std::u16string& text) {
+    return ToStored(Utf16ToUtf8(text));
+}
+
+std::u16string Text16(SQLite::Statement& q, const char* field) {
+    return Utf8ToUtf16(Text(q, field));
+}
+
 }  // namespace
 
 TFileErrorKind DatabaseErrorKind(int sqliteCode) {
@@ -185,7 +222,7 @@ void ConfigDatabase::SaveConfig(const std::string& id, const ConfigRecord& r) {
     if (id.empty())
         throw EFileError(kMsgNoCurrentConfig, TFileErrorKind::SaveFailed);
     // Stored files rely on CP936, so the storage stays; a path it cannot hold is refused instead.
-    for (const std::string* path : {&r.bjwj, &r.dzwj})
+    for (const std::string* path : {&r.File1.Name, &r.File2.Name})
         if (FromStored(ToStored(*path)) != *path)
             throw EFileError(TR_FORM("Engine", "文件路径“%1”含有无法以GBK编码保存的字符，请使用其他路径"),
                              {*path}, TFileErrorKind::SaveFailed);
@@ -201,18 +238,18 @@ void ConfigDatabase::SaveConfig(const std::string& id, const ConfigRecord& r) {
         SQLite::Statement write(*db_, exists ? kUpdateDzwj : kInsertDzwj);
         int n = 0;
         write.bind(++n, storedId);
-        write.bind(++n, ToStored(r.name));
-        write.bind(++n, ToStored(r.bjwj));
-        write.bind(++n, r.sheet1);
-        write.bind(++n, ToStored(r.dzwj));
-        write.bind(++n, r.sheet2);
-        write.bind(++n, ToStored(r.bj_type));
-        write.bind(++n, ToStored(r.qy_chg_type));
-        for (int v : {r.bj_row_star, r.bj_row_end, r.dz_row_star, r.dz_row_end, r.bj_gjzd_1, r.bj_gjzd_2,
-                      r.dz_gjzd_1, r.dz_gjzd_2})
-            write.bind(++n, v);
-        for (TColor c : {r.color_noeq, r.color_noin, r.color_eq})
-            write.bind(++n, static_cast<int64_t>(ColorToRGB(c)));
+        write.bind(++n, ToStored(r.Name));
+        write.bind(++n, ToStored(r.File1.Name));
+        write.bind(++n, r.File1.Sheet);
+        write.bind(++n, ToStored(r.File2.Name));
+        write.bind(++n, r.File2.Sheet);
+        write.bind(++n, Stored16(r.Mode));
+        write.bind(++n, Stored16(r.RegionAction));
+        // A number is stored whole: a text that is no whole number as 0.
+        for (const TNumberColumn& c : kNumberColumns)
+            write.bind(++n, (r.*c.File.*c.Field).Or0());
+        for (const TColorColumn& c : kColorColumns)
+            write.bind(++n, static_cast<int64_t>(ColorToRGB(r.Colors.*c.Field)));
         if (exists)
             write.bind(++n, storedId);
         write.exec();
@@ -223,11 +260,11 @@ void ConfigDatabase::SaveConfig(const std::string& id, const ConfigRecord& r) {
 
         SQLite::Statement insert(
             *db_, "insert into bjcol (fid, bj_fieldcol, dz_fieldcol, cltype) values (?,?,?,?)");
-        for (const ConfigPair& p : r.pairs) {
+        for (const TSetupPair& p : r.Pairs) {
             insert.bind(1, storedId);
-            insert.bind(2, ToStored(p.bj_fieldcol));
-            insert.bind(3, ToStored(p.dz_fieldcol));
-            insert.bind(4, ToStored(p.cltype));
+            insert.bind(2, Stored16(p.File1.Text));
+            insert.bind(3, Stored16(p.File2.Text));
+            insert.bind(4, Stored16(p.Action));
             insert.exec();
             insert.reset();
         }
@@ -247,32 +284,25 @@ std::optional<ConfigRecord> ConfigDatabase::LoadConfig(const std::string& id) {
         if (!q.executeStep())
             return std::nullopt;
         ConfigRecord r;
-        r.name = Text(q, "name");
-        r.bjwj = Text(q, "bjwj");
-        r.sheet1 = Int(q, "sheet1");
-        r.dzwj = Text(q, "dzwj");
-        r.sheet2 = Int(q, "sheet2");
-        r.bj_type = Text(q, "bj_type");
-        r.qy_chg_type = Text(q, "qy_chg_type");
-        r.bj_row_star = Int(q, "bj_row_star");
-        r.bj_row_end = Int(q, "bj_row_end");
-        r.dz_row_star = Int(q, "dz_row_star");
-        r.dz_row_end = Int(q, "dz_row_end");
-        r.bj_gjzd_1 = Int(q, "bj_gjzd_1");
-        r.bj_gjzd_2 = Int(q, "bj_gjzd_2");
-        r.dz_gjzd_1 = Int(q, "dz_gjzd_1");
-        r.dz_gjzd_2 = Int(q, "dz_gjzd_2");
-        r.color_noeq = Color(q, "color_noeq");
-        r.color_noin = Color(q, "color_noin");
-        r.color_eq = Color(q, "color_eq");
+        r.Name = Text(q, "name");
+        r.File1.Name = Text(q, "bjwj");
+        r.File1.Sheet = Int(q, "sheet1");
+        r.File2.Name = Text(q, "dzwj");
+        r.File2.Sheet = Int(q, "sheet2");
+        r.Mode = Text16(q, "bj_type");
+        r.RegionAction = Text16(q, "qy_chg_type");
+        for (const TNumberColumn& c : kNumberColumns)
+            r.*c.File.*c.Field = TSetupNumber::Of(Int(q, c.Column));
+        for (const TColorColumn& c : kColorColumns)
+            r.Colors.*c.Field = Color(q, c.Column);
 
         // Pair rows come back in insertion order: a plain rowid table (or an index on fid) yields
         // equal fids in rowid order, and a save always inserts a configuration's rows afresh.
         SQLite::Statement pairs(*db_, "select * from bjcol where fid=?");
         pairs.bind(1, storedId);
         while (pairs.executeStep())
-            r.pairs.push_back(
-                {Text(pairs, "bj_fieldcol"), Text(pairs, "dz_fieldcol"), Text(pairs, "cltype")});
+            r.Pairs.push_back({TColumnRef::Parse(Text16(pairs, "bj_fieldcol")),
+                               TColumnRef::Parse(Text16(pairs, "dz_fieldcol")), Text16(pairs, "cltype")});
         LoadOptions(storedId, r);
         LoadWorkbookSetup(storedId, r);
         transaction.commit();
@@ -295,9 +325,10 @@ void ConfigDatabase::SaveOptions(const std::string& storedId, const ConfigRecord
     delTolerances.bind(1, storedId);
     delTolerances.exec();
 
-    const TCompareOptions& o = r.options;
-    const bool ownFormulaColor = r.color_formula != kDefaultFormulaColor;
-    if (o != TCompareOptions{} || r.alignment != TRegionAlignment{} || r.noin_mark_only || ownFormulaColor) {
+    const TCompareOptions& o = r.Options;
+    const bool ownFormulaColor = r.Colors.Formula != kDefaultFormulaColor;
+    if (o != TCompareOptions{} || r.Alignment != TRegionAlignment{} || r.UnmatchedMarkedOnly ||
+        ownFormulaColor) {
         SQLite::Statement insert(*db_,
                                  "insert into dzwjopt (fid, ignore_width, ignore_case, trim, ignore_space, "
                                  "by_value, abs_tol, rel_tol, align_rows, align_columns, noin_mark_only, "
@@ -308,22 +339,22 @@ void ConfigDatabase::SaveOptions(const std::string& storedId, const ConfigRecord
             insert.bind(++n, on ? 1 : 0);
         insert.bind(++n, o.Tolerance.Abs);
         insert.bind(++n, o.Tolerance.Rel);
-        for (bool on : {r.alignment.Rows, r.alignment.Columns, r.noin_mark_only, o.Formulas})
+        for (bool on : {r.Alignment.Rows, r.Alignment.Columns, r.UnmatchedMarkedOnly, o.Formulas})
             insert.bind(++n, on ? 1 : 0);
         if (ownFormulaColor)
-            insert.bind(++n, static_cast<int64_t>(r.color_formula));
+            insert.bind(++n, static_cast<int64_t>(r.Colors.Formula));
         else
             insert.bind(++n);
         insert.exec();
     }
     SQLite::Statement insert(*db_, "insert into bjcoltol (fid, pair, abs_tol, rel_tol) values (?,?,?,?)");
-    for (size_t i = 0; i < r.pairs.size(); ++i) {
-        if (!r.pairs[i].tolerance)
+    for (size_t i = 0; i < r.Pairs.size(); ++i) {
+        if (!r.Pairs[i].Tolerance)
             continue;
         insert.bind(1, storedId);
         insert.bind(2, static_cast<int64_t>(i));
-        insert.bind(3, r.pairs[i].tolerance->Abs);
-        insert.bind(4, r.pairs[i].tolerance->Rel);
+        insert.bind(3, r.Pairs[i].Tolerance->Abs);
+        insert.bind(4, r.Pairs[i].Tolerance->Rel);
         insert.exec();
         insert.reset();
     }
@@ -341,7 +372,7 @@ void ConfigDatabase::LoadOptions(const std::string& storedId, ConfigRecord& r) {
     SQLite::Statement q(*db_, "select * from dzwjopt where fid=?");
     q.bind(1, storedId);
     if (q.executeStep()) {
-        TCompareOptions& o = r.options;
+        TCompareOptions& o = r.Options;
         o.IgnoreWidth = Int(q, "ignore_width") != 0;
         o.IgnoreCase = Int(q, "ignore_case") != 0;
         o.Trim = Int(q, "trim") != 0;
@@ -359,27 +390,27 @@ void ConfigDatabase::LoadOptions(const std::string& storedId, ConfigRecord& r) {
             const std::optional<SQLite::Column> c = column(name);
             return c && c->getInt() != 0;
         };
-        r.alignment = {on(kAlignmentColumns[0]), on(kAlignmentColumns[1])};
-        r.noin_mark_only = on("noin_mark_only");
+        r.Alignment = {on(kAlignmentColumns[0]), on(kAlignmentColumns[1])};
+        r.UnmatchedMarkedOnly = on("noin_mark_only");
         o.Formulas = on("formulas");
         if (const std::optional<SQLite::Column> c = column("color_formula"); c && !c->isNull())
-            r.color_formula = static_cast<TColor>(c->getInt64());
+            r.Colors.Formula = static_cast<TColor>(c->getInt64());
     }
     SQLite::Statement pairs(*db_, "select * from bjcoltol where fid=?");
     pairs.bind(1, storedId);
     while (pairs.executeStep()) {
         const int64_t i = pairs.getColumn("pair").getInt64();
-        if (i >= 0 && static_cast<uint64_t>(i) < r.pairs.size())
-            r.pairs[static_cast<size_t>(i)].tolerance =
+        if (i >= 0 && static_cast<uint64_t>(i) < r.Pairs.size())
+            r.Pairs[static_cast<size_t>(i)].Tolerance =
                 TTolerance{tolerance(pairs, "abs_tol"), tolerance(pairs, "rel_tol")};
     }
 }
 
 void ConfigDatabase::SaveWorkbookSetup(const std::string& storedId, const ConfigRecord& r) {
     const bool tables = db_->tableExists("dzwjbook") && db_->tableExists("dzwjbookpair");
-    if (!r.workbook && !tables)
+    if (!r.Workbook && !tables)
         return;
-    if (r.workbook) {
+    if (r.Workbook) {
         db_->exec(kCreateWorkbookTables);
         if (SchemaVersion() < kWorkbookSchemaVersion)
             db_->exec("pragma user_version = " + std::to_string(kWorkbookSchemaVersion));
@@ -389,15 +420,15 @@ void ConfigDatabase::SaveWorkbookSetup(const std::string& storedId, const Config
         del.bind(1, storedId);
         del.exec();
     }
-    if (!r.workbook)
+    if (!r.Workbook)
         return;
     SQLite::Statement book(*db_, "insert into dzwjbook (fid, header_row, key_columns) values (?,?,?)");
     book.bind(1, storedId);
-    book.bind(2, r.workbook->headerRow);
-    book.bind(3, r.workbook->key);
+    book.bind(2, r.Workbook->headerRow);
+    book.bind(3, StoredWorkbookKey(r.Workbook->key));
     book.exec();
     SQLite::Statement pair(*db_, "insert into dzwjbookpair (fid, name1, name2) values (?,?,?)");
-    for (const auto& [name1, name2] : r.workbook->sheetPairs) {
+    for (const auto& [name1, name2] : r.Workbook->sheetPairs) {
         pair.bind(1, storedId);
         pair.bind(2, name1);
         pair.bind(3, name2);
@@ -417,12 +448,12 @@ void ConfigDatabase::LoadWorkbookSetup(const std::string& storedId, ConfigRecord
     // A title row outside the sheet reads as the first row.
     const int64_t header = q.getColumn(0).getInt64();
     setup.headerRow = header >= 1 && header <= kLastSheetRow ? static_cast<int>(header) : 1;
-    setup.key = q.getColumn(1).getString();
+    setup.key = ParseWorkbookKey(q.getColumn(1).getString());
     SQLite::Statement pairs(*db_, "select name1, name2 from dzwjbookpair where fid=?");
     pairs.bind(1, storedId);
     while (pairs.executeStep())
         setup.sheetPairs.emplace_back(pairs.getColumn(0).getString(), pairs.getColumn(1).getString());
-    r.workbook = std::move(setup);
+    r.Workbook = std::move(setup);
 }
 
 std::vector<ConfigListEntry> ConfigDatabase::ListConfigs() {

@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "grid/settings_layout.h"
 #include "platform/colors.h"
 #include "platform/file_error.h"
 #include "platform/messages.h"
+#include "setup/compare_setup.h"
+#include "setup/workbook_setup.h"
 
 namespace SQLite {
 class Database;
@@ -21,31 +22,18 @@ namespace pelsora {
 inline constexpr const char* kMsgConfigMissing = "对应的配置信息已经不存在，请重新选择或重新配置！";
 inline constexpr const char* kMsgConfigSaved = "配置信息顺利保存";
 
-// One column pair row of the settings sheet (row 13 and on): a `bjcol` row without its fid.
-using ConfigPair = TSettingsPair;
-
-// What makes a configuration one of whole workbooks: every worksheet of file 1 compared with the one
-// of the same name in file 2 (or the one the person paired it with), each pair set up from its title
-// row as the one-line compare sets one up.
-struct TWorkbookSetup {
-    int headerRow = 1;  // the title row of every sheet
-    std::string key;    // "" none (the used ranges as regions), "auto", or "A" / "A,B"
-    std::vector<std::pair<std::string, std::string>> sheetPairs;  // leftover sheets paired by name
-    bool operator==(const TWorkbookSetup&) const = default;
-};
-
-// One stored configuration: a `dzwj` row (without its id) and its `bjcol` rows in order: the main
-// window's boxes and the settings sheet's values, with the comparison options and the region
-// alignment (`dzwjopt`, `bjcoltol`). Texts are UTF-8 here; the database holds them as CP936 bytes; colours
-// are stored as RGB (system colours turned into their RGB values).
-struct ConfigRecord : TSettingsRecord {
-    std::string name;                        // Edit_CON_NAME
-    std::string bjwj;                        // Edit_File_name1, full path
-    int sheet1 = 0;                          // SheetEdit1
-    std::string dzwj;                        // Edit_File_name2, full path
-    int sheet2 = 0;                          // SheetEdit2
-    std::optional<TWorkbookSetup> workbook;  // set for a configuration of whole workbooks (`dzwjbook`)
-    bool operator==(const ConfigRecord&) const = default;
+// One stored configuration: the set-up with the main window's file names (full paths) and sheet numbers
+// in File1 and File2, its name and, for a configuration of whole workbooks, its workbook part. The
+// database keeps what Stored() keeps of the set-up: a `dzwj` row (without its id), its `bjcol` rows in
+// order, the comparison options, the region alignment and the pair tolerances (`dzwjopt`, `bjcoltol`).
+// Texts are CP936 bytes there; colours are stored as RGB (system colours turned into their RGB values).
+struct ConfigRecord : TCompareSetup {
+    std::string Name;                        // Edit_CON_NAME
+    std::optional<TWorkbookSetup> Workbook;  // set for a configuration of whole workbooks (`dzwjbook`)
+    // Two records are equal when they store the same configuration.
+    bool operator==(const ConfigRecord& other) const {
+        return Name == other.Name && Stored() == other.Stored() && Workbook == other.Workbook;
+    }
 };
 
 // A `dzwj` row as the configuration menu lists it (UTF-8).

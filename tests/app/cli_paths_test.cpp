@@ -47,20 +47,20 @@ TEST(CliPaths, EveryPathOnTheCommandLineIsTakenFromTheCurrentFolder) {
     {
         ConfigDatabase db = ConfigDatabase::Create(work + "/db/Pelsora.con");
         ConfigRecord r;
-        r.name = "路径";
-        r.bjwj = data + "/1.xls";  // stored paths are full paths
-        r.dzwj = data + "/2.xlsx";
-        r.bj_type = "区域比较";
-        r.qy_chg_type = "颜色标示";
-        r.bj_row_star = r.dz_row_star = 2;
-        r.bj_row_end = r.dz_row_end = 3;
-        r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
-        r.bj_gjzd_2 = r.dz_gjzd_2 = 3;
-        r.color_noeq = 0x000000FF;
-        r.color_noin = 0x0000FF00;
-        r.color_eq = kColorWhite;
+        r.Name = "路径";
+        r.File1.Name = data + "/1.xls";  // stored paths are full paths
+        r.File2.Name = data + "/2.xlsx";
+        r.Mode = u"区域比较";
+        r.RegionAction = u"颜色标示";
+        r.File1.FirstRow = r.File2.FirstRow = TSetupNumber::Of(2);
+        r.File1.LastRow = r.File2.LastRow = TSetupNumber::Of(3);
+        r.File1.Key1 = r.File2.Key1 = TSetupNumber::Of(1);
+        r.File1.Key2 = r.File2.Key2 = TSetupNumber::Of(3);
+        r.Colors.Differ = 0x000000FF;
+        r.Colors.NoPartner = 0x0000FF00;
+        r.Colors.Same = kColorWhite;
         db.SaveConfig("000001", r);
-        r.bjwj = "1.xls";  // a relative stored path: from the program's folder, not the current one
+        r.File1.Name = "1.xls";  // a relative stored path: from the program's folder, not the current one
         db.SaveConfig("000002", r);
     }
     const std::string programDir = std::filesystem::path(PELSORA_CLI).parent_path().string();

@@ -70,12 +70,12 @@ class CompareCli : public ::testing::Test {
     // A keyed or region configuration of the two stock lists.
     ConfigRecord StockLists() {
         ConfigRecord r;
-        r.name = "测试";
-        r.bjwj = DataFile("app/stock_begin.xls");
-        r.dzwj = DataFile("app/stock_end.xls");
-        r.color_noeq = kDiffer;
-        r.color_noin = kNoPartner;
-        r.color_eq = kColorWhite;  // equal values stay unmarked
+        r.Name = "测试";
+        r.File1.Name = DataFile("app/stock_begin.xls");
+        r.File2.Name = DataFile("app/stock_end.xls");
+        r.Colors.Differ = kDiffer;
+        r.Colors.NoPartner = kNoPartner;
+        r.Colors.Same = kColorWhite;  // equal values stay unmarked
         return r;
     }
     void Store(const std::string& id, const ConfigRecord& r) {
@@ -132,20 +132,21 @@ TEST_F(CompareCli, TheDemoConfigurationMarksFile1AndAppendsTheNewItems) {
 // source's value types (a number stays a number with the same text), texts stay texts.
 TEST_F(CompareCli, AppendedRowsKeepTheTypesOfTheirSourceCells) {
     ConfigRecord r;
-    r.name = "typed";
-    r.bjwj = DataFile("app/keyed_pair/A.xls");
-    r.dzwj = DataFile("app/keyed_pair/B.xls");
-    r.bj_type = "列式比较";
-    r.bj_row_star = r.dz_row_star = 2;
-    r.bj_row_end = r.dz_row_end = 601;
-    r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
-    r.bj_gjzd_2 = r.dz_gjzd_2 = 2;
-    r.color_noeq = kDiffer;
-    r.color_noin = kNoPartner;
-    r.color_eq = kColorWhite;
+    r.Name = "typed";
+    r.File1.Name = DataFile("app/keyed_pair/A.xls");
+    r.File2.Name = DataFile("app/keyed_pair/B.xls");
+    r.Mode = u"列式比较";
+    r.File1.FirstRow = r.File2.FirstRow = TSetupNumber::Of(2);
+    r.File1.LastRow = r.File2.LastRow = TSetupNumber::Of(601);
+    r.File1.Key1 = r.File2.Key1 = TSetupNumber::Of(1);
+    r.File1.Key2 = r.File2.Key2 = TSetupNumber::Of(2);
+    r.Colors.Differ = kDiffer;
+    r.Colors.NoPartner = kNoPartner;
+    r.Colors.Same = kColorWhite;
     for (int c = 3; c <= 6; ++c) {
         std::string ref = std::to_string(c);
-        r.pairs.push_back({ref, ref, "文件2设置颜色"});
+        r.Pairs.push_back(
+            {TColumnRef::Parse(Utf8ToUtf16(ref)), TColumnRef::Parse(Utf8ToUtf16(ref)), u"文件2设置颜色"});
     }
     Store("7", r);
     const std::string dump2 = dir.File("2.json");
@@ -214,8 +215,8 @@ TEST_F(CompareCli, TheDemoDatabaseFindsItsExamplesAfterTheProgramMoved) {
         ConfigDatabase db(before + "/Pelsora.con");
         std::optional<ConfigRecord> demo = db.LoadConfig("000001");
         ASSERT_TRUE(demo);
-        EXPECT_EQ(demo->bjwj, "examples/stock_begin.xls");
-        EXPECT_EQ(demo->dzwj, "examples/stock_end.xls");
+        EXPECT_EQ(demo->File1.Name, "examples/stock_begin.xls");
+        EXPECT_EQ(demo->File2.Name, "examples/stock_end.xls");
     }
     const std::string after = dir.File("程序 新");
     std::filesystem::rename(before, after);
@@ -235,16 +236,17 @@ TEST_F(CompareCli, TheDemoDatabaseToolNeverReplacesADatabase) {
 
 TEST_F(CompareCli, KeyedOnTwoColumnsWithFile2Actions) {
     ConfigRecord r = StockLists();
-    r.bj_type = "列式比较";
-    r.bj_row_star = 2;
-    r.bj_row_end = 31;
-    r.dz_row_star = 2;
-    r.dz_row_end = 32;
-    r.bj_gjzd_1 = 1;
-    r.bj_gjzd_2 = 3;
-    r.dz_gjzd_1 = 1;
-    r.dz_gjzd_2 = 3;
-    r.pairs = {{"5-E", "5-E", "文件2比对并设置颜色"}, {"6-F", "6-F", "更新文件2"}};
+    r.Mode = u"列式比较";
+    r.File1.FirstRow = TSetupNumber::Of(2);
+    r.File1.LastRow = TSetupNumber::Of(31);
+    r.File2.FirstRow = TSetupNumber::Of(2);
+    r.File2.LastRow = TSetupNumber::Of(32);
+    r.File1.Key1 = TSetupNumber::Of(1);
+    r.File1.Key2 = TSetupNumber::Of(3);
+    r.File2.Key1 = TSetupNumber::Of(1);
+    r.File2.Key2 = TSetupNumber::Of(3);
+    r.Pairs = {{TColumnRef::Parse(u"5-E"), TColumnRef::Parse(u"5-E"), u"文件2比对并设置颜色"},
+               {TColumnRef::Parse(u"6-F"), TColumnRef::Parse(u"6-F"), u"更新文件2"}};
     Store("000005", r);
     const std::string dump1 = dir.File("1.json"), dump2 = dir.File("2.json");
     Result res = Run({"--db", Db(), "--config", "5", "--dump1", dump1, "--dump2", dump2});
@@ -265,16 +267,16 @@ TEST_F(CompareCli, KeyedOnTwoColumnsWithFile2Actions) {
 
 TEST_F(CompareCli, RegionComparisonAnnotatesFile1Only) {
     ConfigRecord r = StockLists();
-    r.bj_type = "区域比较";
-    r.qy_chg_type = "比对并标色";
-    r.bj_row_star = 2;  // file 1: B2:F11, file 2 from B2
-    r.bj_row_end = 11;
-    r.bj_gjzd_1 = 2;
-    r.bj_gjzd_2 = 6;
-    r.dz_row_star = 2;
-    r.dz_row_end = 11;
-    r.dz_gjzd_1 = 2;
-    r.dz_gjzd_2 = 6;
+    r.Mode = u"区域比较";
+    r.RegionAction = u"比对并标色";
+    r.File1.FirstRow = TSetupNumber::Of(2);  // file 1: B2:F11, file 2 from B2
+    r.File1.LastRow = TSetupNumber::Of(11);
+    r.File1.Key1 = TSetupNumber::Of(2);
+    r.File1.Key2 = TSetupNumber::Of(6);
+    r.File2.FirstRow = TSetupNumber::Of(2);
+    r.File2.LastRow = TSetupNumber::Of(11);
+    r.File2.Key1 = TSetupNumber::Of(2);
+    r.File2.Key2 = TSetupNumber::Of(6);
     Store("000006", r);
     const std::string dump1 = dir.File("1.json");
     Result res = Run({"--db", Db(), "--config", "000006", "--dump1", dump1});
@@ -300,25 +302,25 @@ TEST_F(CompareCli, AlignmentFlagsReplaceTheStoredChoiceForTheRun) {
         return dir.File(name);
     };
     ConfigRecord r = StockLists();
-    r.bjwj = save(
+    r.File1.Name = save(
         "1.xls",
         {{u"名称", u"数量", u"单位"}, {u"苹果", u"1", u"个"}, {u"梨", u"2", u"个"}, {u"桃", u"3", u"个"}});
-    r.dzwj = save("2.xls", {{u"名称", u"产地", u"单位", u"数量"},
-                            {u"苹果", u"山东", u"个", u"1"},
-                            {u"杏", u"新疆", u"个", u"7"},
-                            {u"梨", u"河北", u"个", u"2"},
-                            {u"桃", u"浙江", u"个", u"5"}});
-    r.bj_type = "区域比较";
-    r.qy_chg_type = "颜色标示";
-    r.bj_row_star = 1;
-    r.bj_row_end = 4;
-    r.bj_gjzd_1 = 1;
-    r.bj_gjzd_2 = 3;
-    r.dz_row_star = 1;
-    r.dz_row_end = 5;
-    r.dz_gjzd_1 = 1;
-    r.dz_gjzd_2 = 4;
-    r.alignment.Columns = true;
+    r.File2.Name = save("2.xls", {{u"名称", u"产地", u"单位", u"数量"},
+                                  {u"苹果", u"山东", u"个", u"1"},
+                                  {u"杏", u"新疆", u"个", u"7"},
+                                  {u"梨", u"河北", u"个", u"2"},
+                                  {u"桃", u"浙江", u"个", u"5"}});
+    r.Mode = u"区域比较";
+    r.RegionAction = u"颜色标示";
+    r.File1.FirstRow = TSetupNumber::Of(1);
+    r.File1.LastRow = TSetupNumber::Of(4);
+    r.File1.Key1 = TSetupNumber::Of(1);
+    r.File1.Key2 = TSetupNumber::Of(3);
+    r.File2.FirstRow = TSetupNumber::Of(1);
+    r.File2.LastRow = TSetupNumber::Of(5);
+    r.File2.Key1 = TSetupNumber::Of(1);
+    r.File2.Key2 = TSetupNumber::Of(4);
+    r.Alignment.Columns = true;
     Store("000012", r);
     // File 2's region has a row and a column more: where the window would ask, the command line goes on
     // as the configuration says and tells the note on one line.
@@ -362,21 +364,22 @@ TEST_F(CompareCli, AlignmentFlagsReplaceTheStoredChoiceForTheRun) {
         EXPECT_EQ(res.err, c.err);
     }
     // The run leaves the stored choice as it was.
-    EXPECT_EQ(ConfigDatabase(Db()).LoadConfig("000012")->alignment, (TRegionAlignment{false, true}));
+    EXPECT_EQ(ConfigDatabase(Db()).LoadConfig("000012")->Alignment, (TRegionAlignment{false, true}));
 }
 
 TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {
     ConfigRecord noFiles;
-    noFiles.bj_type = "区域比较";
+    noFiles.Mode = u"区域比较";
     Store("000007", noFiles);
     ConfigRecord unreadable = StockLists();
-    unreadable.bjwj = DataFile("xls/bad.xls");
+    unreadable.File1.Name = DataFile("xls/bad.xls");
     Store("000008", unreadable);
     ConfigRecord keyed = StockLists();
-    keyed.bj_type = "列式比较";
-    keyed.bj_row_star = keyed.bj_row_end = keyed.dz_row_star = keyed.dz_row_end = 2;
-    keyed.bj_gjzd_1 = keyed.dz_gjzd_1 = 1;
-    keyed.pairs = {{"2-B", "2-B", "文件1设置颜色"}};
+    keyed.Mode = u"列式比较";
+    keyed.File1.FirstRow = keyed.File1.LastRow = keyed.File2.FirstRow = keyed.File2.LastRow =
+        TSetupNumber::Of(2);
+    keyed.File1.Key1 = keyed.File2.Key1 = TSetupNumber::Of(1);
+    keyed.Pairs = {{TColumnRef::Parse(u"2-B"), TColumnRef::Parse(u"2-B"), u"文件1设置颜色"}};
     Store("000009", keyed);
     std::ofstream(dir.File("text.con")) << "no database here, only some text that is long enough";
 
@@ -422,14 +425,15 @@ TEST_F(CompareCli, MessagesGoToStandardErrorWithExitCode1) {
 
 TEST_F(CompareCli, ReportAndExitCodeFollowTheDifferences) {
     ConfigRecord changed = StockLists();
-    changed.bj_type = "列式比较";
-    changed.bj_row_star = changed.dz_row_star = 2;
-    changed.bj_row_end = changed.dz_row_end = 31;
-    changed.bj_gjzd_1 = changed.dz_gjzd_1 = 1;
-    changed.pairs = {{"5-E", "5-E", "文件1设置颜色"}, {"6-F", "6-F", "文件1设置颜色"}};
+    changed.Mode = u"列式比较";
+    changed.File1.FirstRow = changed.File2.FirstRow = TSetupNumber::Of(2);
+    changed.File1.LastRow = changed.File2.LastRow = TSetupNumber::Of(31);
+    changed.File1.Key1 = changed.File2.Key1 = TSetupNumber::Of(1);
+    changed.Pairs = {{TColumnRef::Parse(u"5-E"), TColumnRef::Parse(u"5-E"), u"文件1设置颜色"},
+                     {TColumnRef::Parse(u"6-F"), TColumnRef::Parse(u"6-F"), u"文件1设置颜色"}};
     Store("000010", changed);
     ConfigRecord same = changed;
-    same.dzwj = same.bjwj;
+    same.File2.Name = same.File1.Name;
     Store("000011", same);
 
     struct Case {

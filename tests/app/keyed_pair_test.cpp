@@ -49,22 +49,23 @@ void SaveConfiguration(const TempDir& dir, const std::string& file2 = "app/keyed
     WriteTemplate(dir.Path());
     ConfigDatabase db = ConfigDatabase::Create(dir.File("Pelsora.con"));
     ConfigRecord r;
-    r.name = "generated pair";
-    r.bjwj = DataFile("app/keyed_pair/A.xls");
-    r.dzwj = DataFile(file2);
-    r.bj_type = "列式比较";
-    r.bj_row_star = 2;  // row 1 holds the column names
-    r.bj_row_end = 601;
-    r.dz_row_star = 2;
-    r.dz_row_end = 601;
-    r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
-    r.bj_gjzd_2 = r.dz_gjzd_2 = 2;
-    r.color_noeq = kDiffer;
-    r.color_noin = kNoPartner;
-    r.color_eq = kColorWhite;
+    r.Name = "generated pair";
+    r.File1.Name = DataFile("app/keyed_pair/A.xls");
+    r.File2.Name = DataFile(file2);
+    r.Mode = u"列式比较";
+    r.File1.FirstRow = TSetupNumber::Of(2);  // row 1 holds the column names
+    r.File1.LastRow = TSetupNumber::Of(601);
+    r.File2.FirstRow = TSetupNumber::Of(2);
+    r.File2.LastRow = TSetupNumber::Of(601);
+    r.File1.Key1 = r.File2.Key1 = TSetupNumber::Of(1);
+    r.File1.Key2 = r.File2.Key2 = TSetupNumber::Of(2);
+    r.Colors.Differ = kDiffer;
+    r.Colors.NoPartner = kNoPartner;
+    r.Colors.Same = kColorWhite;
     for (int c = 3; c <= 20; ++c) {
         std::string ref = std::to_string(c) + "-" + Utf16ToUtf8(ColumnRefName(c));
-        r.pairs.push_back({ref, ref, "文件1设置颜色"});
+        r.Pairs.push_back(
+            {TColumnRef::Parse(Utf8ToUtf16(ref)), TColumnRef::Parse(Utf8ToUtf16(ref)), u"文件1设置颜色"});
     }
     db.SaveConfig("000001", r);
 }

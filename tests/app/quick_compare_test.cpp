@@ -56,20 +56,20 @@ class QuickCompare : public ::testing::Test {
         wb.Settings().ResetSettings();
         TNumberReader numbers;
         ConfigRecord r;
-        static_cast<TSettingsRecord&>(r) = ReadSettingsRecord(wb.SettingsGrid(), numbers);
-        r.name = "手工配置";
-        r.bjwj = file1;
-        r.dzwj = file2;
-        r.bj_type = "列式比较";
-        r.bj_row_star = r.dz_row_star = 2;
-        r.bj_row_end = 61;
-        r.dz_row_end = 60;
-        r.bj_gjzd_1 = 2;
-        r.dz_gjzd_1 = 1;
-        r.pairs = {{"1-A", "4-D", "文件1设置颜色"},
-                   {"3-C", "3-C", "文件1设置颜色"},
-                   {"4-D", "6-F", "文件1设置颜色"},
-                   {"6-F", "2-B", "文件1设置颜色"}};
+        static_cast<TCompareSetup&>(r) = ReadStoredSetup(wb.SettingsGrid(), numbers);
+        r.Name = "手工配置";
+        r.File1.Name = file1;
+        r.File2.Name = file2;
+        r.Mode = u"列式比较";
+        r.File1.FirstRow = r.File2.FirstRow = TSetupNumber::Of(2);
+        r.File1.LastRow = TSetupNumber::Of(61);
+        r.File2.LastRow = TSetupNumber::Of(60);
+        r.File1.Key1 = TSetupNumber::Of(2);
+        r.File2.Key1 = TSetupNumber::Of(1);
+        r.Pairs = {{TColumnRef::Parse(u"1-A"), TColumnRef::Parse(u"4-D"), u"文件1设置颜色"},
+                   {TColumnRef::Parse(u"3-C"), TColumnRef::Parse(u"3-C"), u"文件1设置颜色"},
+                   {TColumnRef::Parse(u"4-D"), TColumnRef::Parse(u"6-F"), u"文件1设置颜色"},
+                   {TColumnRef::Parse(u"6-F"), TColumnRef::Parse(u"2-B"), u"文件1设置颜色"}};
         ConfigDatabase::Create(db).SaveConfig("000042", r);
     }
 

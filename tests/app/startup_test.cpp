@@ -37,7 +37,7 @@ TEST(StartUp, NeedsAnOpenablePelsoraConInTheProgramDirectory) {
         if (c.db == DbFile::Valid) {
             ConfigDatabase db = ConfigDatabase::Create(path);
             ConfigRecord r;
-            r.name = "月报";
+            r.Name = "月报";
             db.SaveConfig("000007", r);
         } else if (c.db == DbFile::NotADatabase) {
             std::ofstream(path) << "not an SQLite database, just some text that is long enough to be read";

@@ -47,17 +47,17 @@ class StoredRows : public ::testing::Test {
     // 订单核对: keyed by 订单号, 金额 compared, rows 2 to lastRow of both files.
     ConfigRecord Orders(int lastRow) const {
         ConfigRecord r;
-        r.name = "订单核对";
-        r.bjwj = file1;
-        r.dzwj = file2;
-        r.bj_type = Utf16ToUtf8(kModeKeyed);
-        r.bj_row_star = r.dz_row_star = 2;
-        r.bj_row_end = r.dz_row_end = lastRow;
-        r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
-        r.color_noeq = 0x000000FF;
-        r.color_noin = 0x00FF0000;
-        r.color_eq = kColorWhite;
-        r.pairs = {{"2-B", "2-B", Utf16ToUtf8(kActionColor1)}};
+        r.Name = "订单核对";
+        r.File1.Name = file1;
+        r.File2.Name = file2;
+        r.Mode = kModeKeyed;
+        r.File1.FirstRow = r.File2.FirstRow = TSetupNumber::Of(2);
+        r.File1.LastRow = r.File2.LastRow = TSetupNumber::Of(lastRow);
+        r.File1.Key1 = r.File2.Key1 = TSetupNumber::Of(1);
+        r.Colors.Differ = 0x000000FF;
+        r.Colors.NoPartner = 0x00FF0000;
+        r.Colors.Same = kColorWhite;
+        r.Pairs = {{TColumnRef::Parse(u"2-B"), TColumnRef::Parse(u"2-B"), std::u16string(kActionColor1)}};
         return r;
     }
     std::u16string Shown(Workbench& wb, int row) { return wb.SettingsGrid().Cells(kSetColLast, row).Text(); }
@@ -111,7 +111,8 @@ TEST_P(ShortRowsAnswered, TheWindowAsksBeforeTheRun) {
         return;
     // Saved, the configuration keeps comparing every row, and is asked about no more.
     wb.Configs().SaveConfig();
-    EXPECT_EQ(ConfigDatabase(dir.File("Pelsora.con")).LoadConfig("000001")->bj_row_end, kLastUsedRow);
+    EXPECT_EQ(ConfigDatabase(dir.File("Pelsora.con")).LoadConfig("000001")->File1.LastRow.Or0(),
+              kLastUsedRow);
     ui.Questions.clear();
     ui.Answers = {0};  // 重新打开并比较
     wb.Compare();

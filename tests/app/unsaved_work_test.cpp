@@ -254,7 +254,7 @@ TEST_F(UnsavedWork, SwitchingConfigurationAsksAboutEveryPieceOfUnsavedWork) {
     {
         ConfigDatabase db(dir.File("Pelsora.con"));
         ConfigRecord other;
-        other.name = "另一个";
+        other.Name = "另一个";
         db.SaveConfig("000002", other);
     }
     wb.Configs().FillConfigMenu();
@@ -365,7 +365,7 @@ TEST_F(UnsavedWork, SavingBeforeSwitchingStillLoadsTheChosenConfiguration) {
     EXPECT_EQ(wb.State().ConId, "000001");
     ConfigDatabase db(dir.File("Pelsora.con"));
     ASSERT_TRUE(db.LoadConfig(added));
-    EXPECT_EQ(db.LoadConfig(added)->name, "新的");
+    EXPECT_EQ(db.LoadConfig(added)->Name, "新的");
 }
 
 }  // namespace

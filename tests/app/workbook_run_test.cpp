@@ -279,26 +279,26 @@ TEST(WholeWorkbooksCli, AStoredWholeWorkbookConfigurationComparesEveryPair) {
     test::TempDir dir;
     const std::string db = dir.File("Pelsora.con");
     ConfigRecord r;
-    r.name = "月报";
-    r.bjwj = DataFile("app/books_old.xlsx");
-    r.dzwj = DataFile("app/books_new.xlsx");
-    r.bj_type = "列式比较";
+    r.Name = "月报";
+    r.File1.Name = DataFile("app/books_old.xlsx");
+    r.File2.Name = DataFile("app/books_new.xlsx");
+    r.Mode = u"列式比较";
     // The colours of a fresh settings sheet, which the one-line compare starts from.
     TDezeDataGrid set;
     BuildSettingsTemplate(set);
     TNumberReader numbers;
-    const TSettingsRecord fresh = ReadSettingsRecord(set, numbers);
-    r.color_noeq = fresh.color_noeq;
-    r.color_noin = fresh.color_noin;
-    r.color_eq = 0x0098F887;  // "初始化设置" sets the same colour
-    r.workbook = TWorkbookSetup{1, "编号", {{"旧表", "新表"}}};
+    const TCompareSetup fresh = ReadStoredSetup(set, numbers);
+    r.Colors.Differ = fresh.Colors.Differ;
+    r.Colors.NoPartner = fresh.Colors.NoPartner;
+    r.Colors.Same = 0x0098F887;  // "初始化设置" sets the same colour
+    r.Workbook = TWorkbookSetup{1, {TKeyKind::Columns, {"编号"}}, {{"旧表", "新表"}}};
     ConfigDatabase::Create(db).SaveConfig("000034", r);
     const std::string stored = dir.File("stored.json"), given = dir.File("given.json");
     const CompareRun a = RunCompare({"--db", db, "--config", "000034", "--report", stored});
     ASSERT_EQ(a.exit, 0) << a.err;
     EXPECT_NE(a.out.find("工作表 旧表 = 新表：差异："), std::string::npos) << a.out;
-    const CompareRun b = RunCompare(
-        {r.bjwj, r.dzwj, "--all-sheets", "--key", "编号", "--sheet-pairs", "旧表=新表", "--report", given});
+    const CompareRun b = RunCompare({r.File1.Name, r.File2.Name, "--all-sheets", "--key", "编号",
+                                     "--sheet-pairs", "旧表=新表", "--report", given});
     ASSERT_EQ(b.exit, 0) << b.err;
     const Json x = ReadJson(stored), y = ReadJson(given);
     ASSERT_EQ(x["sheets"].size(), y["sheets"].size());
@@ -316,10 +316,10 @@ TEST(WholeWorkbooksSetup, ARunMakesALoadedConfigurationModified) {
     test::TempDir dir;
     const std::string db = dir.File("Pelsora.con");
     ConfigRecord r;
-    r.name = "月报";
-    r.bjwj = DataFile("app/books_old.xlsx");
-    r.dzwj = DataFile("app/books_new.xlsx");
-    r.bj_type = "列式比较";
+    r.Name = "月报";
+    r.File1.Name = DataFile("app/books_old.xlsx");
+    r.File2.Name = DataFile("app/books_new.xlsx");
+    r.Mode = u"列式比较";
     ConfigDatabase::Create(db).SaveConfig("000034", r);
     ScriptedUi ui;
     Workbench wb(ui, TemplateDir());
@@ -333,7 +333,7 @@ TEST(WholeWorkbooksSetup, ARunMakesALoadedConfigurationModified) {
     EXPECT_TRUE(wb.Configs().ConfigModified());
     wb.Configs().SaveConfig();
     EXPECT_FALSE(wb.Configs().ConfigModified());
-    EXPECT_TRUE(ConfigDatabase(db).LoadConfig("000034")->workbook);
+    EXPECT_TRUE(ConfigDatabase(db).LoadConfig("000034")->Workbook);
 }
 
 // ---------------------------------------------------------------- saving every sheet
@@ -674,7 +674,7 @@ TEST_F(WorkbookWindow, ASheetWithoutTitlesIsComparedCellByCell) {
 // The sheet with titles is compared below its title row as before.
 TEST_F(WorkbookWindow, ARegionRunComparesASheetWithoutTitlesFromItsFirstRow) {
     Open("app/titleless_1.xlsx", "app/titleless_2.xlsx");
-    wb.Workbooks().SetSetup(TWorkbookSetup{1, "", {}});
+    wb.Workbooks().SetSetup(TWorkbookSetup{1, {TKeyKind::None, {}}, {}});
     wb.Workbooks().Compare();
     ASSERT_TRUE(wb.Workbooks().Active());
     wb.Workbooks().ChoosePair(0);

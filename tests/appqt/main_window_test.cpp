@@ -376,7 +376,7 @@ TEST(MainWindowStartUp, NeedsPelsoraConInTheProgramDirectory) {
         ProgramDir dir(c.database);
         if (c.database) {
             ConfigRecord r;
-            r.name = "月报";
+            r.Name = "月报";
             ConfigDatabase(dir.File("Pelsora.con")).SaveConfig("000007", r);
         }
         TForm1 form(dir.Path());

@@ -281,18 +281,19 @@ class DesktopStoredRows : public DesktopReconciler {
   protected:
     void SetUp() override {
         ConfigRecord r;
-        r.name = "订单核对";
-        r.bjwj = file1;
-        r.dzwj = file2;
-        r.bj_type = Utf16ToUtf8(kModeKeyed);
-        r.bj_row_star = r.dz_row_star = 2;
-        r.bj_row_end = r.dz_row_end = 21;
-        r.bj_gjzd_1 = 2;  // 编号
-        r.dz_gjzd_1 = 1;
-        r.color_noeq = 0x000000FF;
-        r.color_noin = 0x00FF0000;
-        r.color_eq = kColorWhite;
-        r.pairs = {{"3-C", "3-C", Utf16ToUtf8(kActionColor1)}};  // 名称
+        r.Name = "订单核对";
+        r.File1.Name = file1;
+        r.File2.Name = file2;
+        r.Mode = kModeKeyed;
+        r.File1.FirstRow = r.File2.FirstRow = TSetupNumber::Of(2);
+        r.File1.LastRow = r.File2.LastRow = TSetupNumber::Of(21);
+        r.File1.Key1 = TSetupNumber::Of(2);  // 编号
+        r.File2.Key1 = TSetupNumber::Of(1);
+        r.Colors.Differ = 0x000000FF;
+        r.Colors.NoPartner = 0x00FF0000;
+        r.Colors.Same = kColorWhite;
+        r.Pairs = {
+            {TColumnRef::Parse(u"3-C"), TColumnRef::Parse(u"3-C"), std::u16string(kActionColor1)}};  // 名称
         ConfigDatabase(dir.File("Pelsora.con")).SaveConfig("000001", r);
         DesktopReconciler::SetUp();
     }

@@ -11,22 +11,23 @@ namespace {
 
 using testing::TSheet;
 
-TSettingsRecord KeyedRecord() {
-    TSettingsRecord r;
-    r.bj_type = "列式比较";
-    r.qy_chg_type = "";
-    r.bj_row_star = 2;
-    r.bj_row_end = 40;
-    r.dz_row_star = 3;
-    r.dz_row_end = 41;
-    r.bj_gjzd_1 = 1;
-    r.bj_gjzd_2 = 4;
-    r.dz_gjzd_1 = 2;
-    r.dz_gjzd_2 = 0;
-    r.color_noeq = 0x000000FF;
-    r.color_noin = 0x0000FFFF;
-    r.color_eq = 0x0098F887;
-    r.pairs = {{"3-C", "5-E", "更新文件1"}, {"7-G", "7-G", "文件2比对并设置颜色"}};
+TCompareSetup KeyedRecord() {
+    TCompareSetup r;
+    r.Mode = u"列式比较";
+    r.RegionAction = u"";
+    r.File1.FirstRow = TSetupNumber::Of(2);
+    r.File1.LastRow = TSetupNumber::Of(40);
+    r.File2.FirstRow = TSetupNumber::Of(3);
+    r.File2.LastRow = TSetupNumber::Of(41);
+    r.File1.Key1 = TSetupNumber::Of(1);
+    r.File1.Key2 = TSetupNumber::Of(4);
+    r.File2.Key1 = TSetupNumber::Of(2);
+    r.File2.Key2 = TSetupNumber::Of(0);
+    r.Colors.Differ = 0x000000FF;
+    r.Colors.NoPartner = 0x0000FFFF;
+    r.Colors.Same = 0x0098F887;
+    r.Pairs = {{TColumnRef::Parse(u"3-C"), TColumnRef::Parse(u"5-E"), u"更新文件1"},
+               {TColumnRef::Parse(u"7-G"), TColumnRef::Parse(u"7-G"), u"文件2比对并设置颜色"}};
     return r;
 }
 
@@ -34,8 +35,8 @@ TEST(SettingsRecord, WhatIsWrittenReadsBackCellByCell) {
     TDezeDataGrid g;
     TSheet{}.Fill(g);
     g.SetRowCount(kSetFirstPairRow);
-    const TSettingsRecord r = KeyedRecord();
-    WriteSettingsRecord(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
+    const TCompareSetup r = KeyedRecord();
+    WriteCompareSetup(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
 
     EXPECT_EQ(g.RowCount(), kSetFirstPairRow + 2);
     EXPECT_EQ(g.Cells(2, 4).AsInteger(), 2);
@@ -45,7 +46,7 @@ TEST(SettingsRecord, WhatIsWrittenReadsBackCellByCell) {
     EXPECT_EQ(g.Cells(3, 13).AsString(), u"更新文件1");
 
     TNumberReader numbers;
-    EXPECT_EQ(ReadSettingsRecord(g, numbers), r);
+    EXPECT_EQ(ReadStoredSetup(g, numbers), r);
     EXPECT_TRUE(numbers.Ok());
 }
 
@@ -96,15 +97,15 @@ TEST(SettingsRecord, OptionsAndPairTolerancesReadBack) {
     TDezeDataGrid g;
     TSheet{}.Fill(g);
     g.SetRowCount(kSetFirstPairRow);
-    TSettingsRecord r = KeyedRecord();
+    TCompareSetup r = KeyedRecord();
     TNumberReader numbers;
-    EXPECT_EQ(ReadSettingsRecord(g, numbers).options, TCompareOptions{});
+    EXPECT_EQ(ReadStoredSetup(g, numbers).Options, TCompareOptions{});
 
-    r.options.IgnoreWidth = r.options.Trim = r.options.ByValue = true;
-    r.options.Tolerance = {0.005, 1E-05};
-    r.pairs[1].tolerance = TTolerance{0.01, 0};
-    WriteSettingsRecord(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
-    EXPECT_EQ(ReadSettingsRecord(g, numbers), r);
+    r.Options.IgnoreWidth = r.Options.Trim = r.Options.ByValue = true;
+    r.Options.Tolerance = {0.005, 1E-05};
+    r.Pairs[1].Tolerance = TTolerance{0.01, 0};
+    WriteCompareSetup(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
+    EXPECT_EQ(ReadStoredSetup(g, numbers), r);
 
     // All off again leaves no option text behind.
     WriteCompareOptions(g, {});
@@ -119,14 +120,14 @@ TEST(SettingsRecord, RegionAlignmentReadsBackBesideTheOptions) {
     TSheet{}.Fill(g);
     g.SetRowCount(kSetFirstPairRow);
     TNumberReader numbers;
-    EXPECT_EQ(ReadSettingsRecord(g, numbers).alignment, TRegionAlignment{});
+    EXPECT_EQ(ReadStoredSetup(g, numbers).Alignment, TRegionAlignment{});
 
-    TSettingsRecord r = KeyedRecord();
-    r.bj_type = "区域比较";
-    r.alignment = {true, true};
-    r.options.IgnoreCase = true;
-    WriteSettingsRecord(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
-    EXPECT_EQ(ReadSettingsRecord(g, numbers), r);
+    TCompareSetup r = KeyedRecord();
+    r.Mode = u"区域比较";
+    r.Alignment = {true, true};
+    r.Options.IgnoreCase = true;
+    WriteCompareSetup(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
+    EXPECT_EQ(ReadStoredSetup(g, numbers), r);
     EXPECT_EQ(g.Cells(kSetColAlignment, kSetRowOptions).AsString(), u"align-rows align-columns");
 
     WriteCompareOptions(g, {});
@@ -149,12 +150,12 @@ TEST(SettingsRecord, UnmatchedMarkedOnlyIsAWordAmongTheOptionNames) {
     TSheet{}.Fill(g);
     g.SetRowCount(kSetFirstPairRow);
     TNumberReader numbers;
-    EXPECT_FALSE(ReadSettingsRecord(g, numbers).noin_mark_only);
+    EXPECT_FALSE(ReadStoredSetup(g, numbers).UnmatchedMarkedOnly);
 
-    TSettingsRecord r = KeyedRecord();
-    r.noin_mark_only = true;
-    WriteSettingsRecord(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
-    EXPECT_EQ(ReadSettingsRecord(g, numbers), r);
+    TCompareSetup r = KeyedRecord();
+    r.UnmatchedMarkedOnly = true;
+    WriteCompareSetup(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
+    EXPECT_EQ(ReadStoredSetup(g, numbers), r);
     EXPECT_EQ(g.Cells(kSetColLabel, kSetRowOptions).AsString(), u"unmatched-marked-only");
 
     TCompareOptions o;
@@ -179,16 +180,16 @@ TEST(SettingsRecord, FormulasAndTheirColourAreWordsAmongTheOptionNames) {
     TSheet{}.Fill(g);
     g.SetRowCount(kSetFirstPairRow);
     TNumberReader numbers;
-    const TSettingsRecord before = ReadSettingsRecord(g, numbers);
-    EXPECT_FALSE(before.options.Formulas);
-    EXPECT_EQ(before.color_formula, kDefaultFormulaColor);
+    const TCompareSetup before = ReadStoredSetup(g, numbers);
+    EXPECT_FALSE(before.Options.Formulas);
+    EXPECT_EQ(before.Colors.Formula, kDefaultFormulaColor);
 
-    TSettingsRecord r = KeyedRecord();
-    r.options.Formulas = true;
-    r.color_formula = 0x00123456;
-    r.noin_mark_only = true;
-    WriteSettingsRecord(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
-    EXPECT_EQ(ReadSettingsRecord(g, numbers), r);
+    TCompareSetup r = KeyedRecord();
+    r.Options.Formulas = true;
+    r.Colors.Formula = 0x00123456;
+    r.UnmatchedMarkedOnly = true;
+    WriteCompareSetup(g, r, [&] { g.SetRowCount(g.RowCount() + 1); });
+    EXPECT_EQ(ReadStoredSetup(g, numbers), r);
     EXPECT_EQ(g.Cells(kSetColLabel, kSetRowOptions).AsString(),
               u"formulas unmatched-marked-only formula-color=1193046");
 
@@ -254,10 +255,10 @@ TEST(SettingsRecord, EveryBadNumberCellIsReportedUnderItsLabelInSheetOrder) {
         TDezeDataGrid g;
         sheet.Fill(g);
         TNumberReader numbers;
-        const TSettingsRecord r = ReadSettingsRecord(g, numbers);
+        const TCompareSetup r = ReadStoredSetup(g, numbers);
         EXPECT_EQ(numbers.Problems(), c.problems);
-        EXPECT_EQ(r.bj_row_end, 0);
-        EXPECT_EQ(r.bj_row_star, 1);
+        EXPECT_EQ(r.File1.LastRow.Or0(), 0);
+        EXPECT_EQ(r.File1.FirstRow.Or0(), 1);
     }
 }
 

@@ -16,44 +16,46 @@ namespace {
 
 ConfigRecord KeyedRecord() {
     ConfigRecord r;
-    r.name = "月度对账";
-    r.bjwj = "/data/报表 一.xls";
-    r.sheet1 = 1;
-    r.dzwj = "/data/report2.xls";
-    r.sheet2 = 2;
-    r.bj_type = "列式比较";
-    r.qy_chg_type = "";
-    r.bj_row_star = 2;
-    r.bj_row_end = 500;
-    r.dz_row_star = 3;
-    r.dz_row_end = 480;
-    r.bj_gjzd_1 = 1;
-    r.bj_gjzd_2 = 4;
-    r.dz_gjzd_1 = 2;
-    r.dz_gjzd_2 = 0;
-    r.color_noeq = 0x000000FF;
-    r.color_noin = 0x0000FFFF;
-    r.color_eq = 0x0098F887;
-    r.pairs = {
-        {"3-C", "5-E", "更新文件1"}, {"4-D", "6-F", "文件1设置颜色"}, {"7-G", "7-G", "文件2比对并设置颜色"}};
+    r.Name = "月度对账";
+    r.File1.Name = "/data/报表 一.xls";
+    r.File1.Sheet = 1;
+    r.File2.Name = "/data/report2.xls";
+    r.File2.Sheet = 2;
+    r.Mode = u"列式比较";
+    r.RegionAction = u"";
+    r.File1.FirstRow = TSetupNumber::Of(2);
+    r.File1.LastRow = TSetupNumber::Of(500);
+    r.File2.FirstRow = TSetupNumber::Of(3);
+    r.File2.LastRow = TSetupNumber::Of(480);
+    r.File1.Key1 = TSetupNumber::Of(1);
+    r.File1.Key2 = TSetupNumber::Of(4);
+    r.File2.Key1 = TSetupNumber::Of(2);
+    r.File2.Key2 = TSetupNumber::Of(0);
+    r.Colors.Differ = 0x000000FF;
+    r.Colors.NoPartner = 0x0000FFFF;
+    r.Colors.Same = 0x0098F887;
+    r.Pairs = {{TColumnRef::Parse(u"3-C"), TColumnRef::Parse(u"5-E"), u"更新文件1"},
+               {TColumnRef::Parse(u"4-D"), TColumnRef::Parse(u"6-F"), u"文件1设置颜色"},
+               {TColumnRef::Parse(u"7-G"), TColumnRef::Parse(u"7-G"), u"文件2比对并设置颜色"}};
     return r;
 }
 
 ConfigRecord RegionRecord() {
     ConfigRecord r = KeyedRecord();
-    r.bj_type = "区域比较";
-    r.qy_chg_type = "更改并标色";
-    r.pairs.clear();
+    r.Mode = u"区域比较";
+    r.RegionAction = u"更改并标色";
+    r.Pairs.clear();
     return r;
 }
 
-std::vector<ConfigPair> StoredPairs(SQLite::Database& db, const std::string& id) {
-    std::vector<ConfigPair> out;
+std::vector<TSetupPair> StoredPairs(SQLite::Database& db, const std::string& id) {
+    std::vector<TSetupPair> out;
     SQLite::Statement q(db, "select bj_fieldcol, dz_fieldcol, cltype from bjcol where fid=? order by rowid");
     q.bind(1, ToStored(id));
     while (q.executeStep())
-        out.push_back({FromStored(q.getColumn(0).getString()), FromStored(q.getColumn(1).getString()),
-                       FromStored(q.getColumn(2).getString())});
+        out.push_back({TColumnRef::Parse(Utf8ToUtf16(FromStored(q.getColumn(0).getString()))),
+                       TColumnRef::Parse(Utf8ToUtf16(FromStored(q.getColumn(1).getString()))),
+                       Utf8ToUtf16(FromStored(q.getColumn(2).getString()))});
     return out;
 }
 
@@ -72,23 +74,24 @@ TEST_F(ConfigDb, SaveThenLoadGivesEveryFieldBackAndStoresTextsAsCp936) {
     EXPECT_EQ(q.getColumn(2).getInt(), 1);
     EXPECT_EQ(q.getColumn(3).getInt(), 500);
     EXPECT_EQ(q.getColumn(4).getString(), "integer");
-    EXPECT_EQ(StoredPairs(Sql(), "000001"), r.pairs);
+    EXPECT_EQ(StoredPairs(Sql(), "000001"), r.Pairs);
 }
 
 TEST_F(ConfigDb, SavingTwiceUnderOneIdUpdatesTheRowAndReplacesThePairs) {
     Db().SaveConfig("000001", KeyedRecord());
     ConfigRecord other = KeyedRecord();
-    other.name = "其他";
+    other.Name = "其他";
     Db().SaveConfig("000002", other);
 
     ConfigRecord second = KeyedRecord();
-    second.name = "改名";
-    second.bj_row_end = 9;
-    second.pairs = {{"9-I", "1-A", "更新文件2"}, {"2-B", "2-B", "文件2设置颜色"}};
+    second.Name = "改名";
+    second.File1.LastRow = TSetupNumber::Of(9);
+    second.Pairs = {{TColumnRef::Parse(u"9-I"), TColumnRef::Parse(u"1-A"), u"更新文件2"},
+                    {TColumnRef::Parse(u"2-B"), TColumnRef::Parse(u"2-B"), u"文件2设置颜色"}};
     Db().SaveConfig("000001", second);
 
     EXPECT_EQ(Count("select count(*) from dzwj where id=?", "000001"), 1);
-    EXPECT_EQ(StoredPairs(Sql(), "000001"), second.pairs);
+    EXPECT_EQ(StoredPairs(Sql(), "000001"), second.Pairs);
     EXPECT_EQ(Db().LoadConfig("000001"), second);
     EXPECT_EQ(Db().LoadConfig("000002"), other) << "another configuration's rows stay";
 }
@@ -103,9 +106,9 @@ TEST_F(ConfigDb, RegionModeStoresNoPairRowsAndDropsEarlierOnes) {
 
 TEST_F(ConfigDb, ColoursAreStoredAsRgbAndRestoredAsStored) {
     ConfigRecord r = KeyedRecord();
-    r.color_noeq = kColorWindow;      // window background: white
-    r.color_noin = kColorWindowText;  // window text: black
-    r.color_eq = 0x0098F887;
+    r.Colors.Differ = kColorWindow;         // window background: white
+    r.Colors.NoPartner = kColorWindowText;  // window text: black
+    r.Colors.Same = 0x0098F887;
     Db().SaveConfig("000001", r);
 
     SQLite::Statement q(Sql(), "select color_noeq, color_noin, color_eq from dzwj where id=?");
@@ -117,9 +120,9 @@ TEST_F(ConfigDb, ColoursAreStoredAsRgbAndRestoredAsStored) {
 
     std::optional<ConfigRecord> loaded = Db().LoadConfig("000001");
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->color_noeq, 0x00FFFFFFu);
-    EXPECT_EQ(loaded->color_noin, 0u);
-    EXPECT_EQ(loaded->color_eq, 0x0098F887u);
+    EXPECT_EQ(loaded->Colors.Differ, 0x00FFFFFFu);
+    EXPECT_EQ(loaded->Colors.NoPartner, 0u);
+    EXPECT_EQ(loaded->Colors.Same, 0x0098F887u);
 }
 
 TEST_F(ConfigDb, MissingIdLoadsNothing) {
@@ -171,8 +174,8 @@ TEST_F(ConfigDb, FailedSaveLeavesTheStoredConfigurationAsItWas) {
         db.Handle().exec(c.sabotage);
 
         ConfigRecord changed = KeyedRecord();
-        changed.name = "changed";
-        changed.pairs.push_back({"1-A", "1-A", "boom"});
+        changed.Name = "changed";
+        changed.Pairs.push_back({TColumnRef::Parse(u"1-A"), TColumnRef::Parse(u"1-A"), u"boom"});
         try {
             db.SaveConfig("000001", changed);
             ADD_FAILURE() << "no error";
@@ -181,18 +184,18 @@ TEST_F(ConfigDb, FailedSaveLeavesTheStoredConfigurationAsItWas) {
         }
         SQLite::Statement row(db.Handle(), "select name from dzwj");
         ASSERT_TRUE(row.executeStep());
-        EXPECT_EQ(FromStored(row.getColumn(0).getString()), KeyedRecord().name);
+        EXPECT_EQ(FromStored(row.getColumn(0).getString()), KeyedRecord().Name);
         EXPECT_FALSE(row.executeStep());
         if (db.Handle().tableExists("bjcol")) {
-            EXPECT_EQ(StoredPairs(db.Handle(), "000001"), KeyedRecord().pairs);
+            EXPECT_EQ(StoredPairs(db.Handle(), "000001"), KeyedRecord().Pairs);
         }
     }
 }
 
 TEST_F(ConfigDb, ListGivesIdsAndNamesInStoredOrder) {
     ConfigRecord a = KeyedRecord(), b = RegionRecord();
-    a.name = "甲";
-    b.name = "乙";
+    a.Name = "甲";
+    b.Name = "乙";
     Db().SaveConfig("000007", a);
     Db().SaveConfig("000003", b);
     std::vector<ConfigListEntry> list = Db().ListConfigs();

@@ -14,7 +14,7 @@ class ConfigMenu : public TempDbTest {
   protected:
     void Store(const std::string& id, const std::string& name) {
         ConfigRecord r;
-        r.name = name;
+        r.Name = name;
         Db().SaveConfig(id, r);
     }
     std::vector<std::string> Captions() const {

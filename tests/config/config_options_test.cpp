@@ -44,14 +44,14 @@ class ConfigOptions : public TempDbTest {
 
 ConfigRecord WithOptions() {
     ConfigRecord r;
-    r.name = "带选项";
-    r.bj_type = "列式比较";
-    r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
-    r.pairs = {{"2-B", "2-B", "文件1设置颜色"},
-               {"3-C", "3-C", "文件1设置颜色", TTolerance{0.005, 0}},
-               {"4-D", "4-D", "文件1设置颜色", TTolerance{0, 1e-6}}};
-    r.options.IgnoreWidth = r.options.IgnoreCase = r.options.IgnoreSpace = r.options.ByValue = true;
-    r.options.Tolerance = {0.01, 0.001};
+    r.Name = "带选项";
+    r.Mode = u"列式比较";
+    r.File1.Key1 = r.File2.Key1 = TSetupNumber::Of(1);
+    r.Pairs = {{TColumnRef::Parse(u"2-B"), TColumnRef::Parse(u"2-B"), u"文件1设置颜色"},
+               {TColumnRef::Parse(u"3-C"), TColumnRef::Parse(u"3-C"), u"文件1设置颜色", TTolerance{0.005, 0}},
+               {TColumnRef::Parse(u"4-D"), TColumnRef::Parse(u"4-D"), u"文件1设置颜色", TTolerance{0, 1e-6}}};
+    r.Options.IgnoreWidth = r.Options.IgnoreCase = r.Options.IgnoreSpace = r.Options.ByValue = true;
+    r.Options.Tolerance = {0.01, 0.001};
     return r;
 }
 
@@ -63,9 +63,9 @@ TEST_F(ConfigOptions, OptionsAndPairTolerancesSaveAndLoadBack) {
 
     // Saving again with every option off removes them.
     ConfigRecord off = r;
-    off.options = {};
-    for (ConfigPair& p : off.pairs)
-        p.tolerance.reset();
+    off.Options = {};
+    for (TSetupPair& p : off.Pairs)
+        p.Tolerance.reset();
     Db().SaveConfig("000007", off);
     EXPECT_EQ(Db().LoadConfig("000007"), off);
 }
@@ -74,16 +74,16 @@ TEST_F(ConfigOptions, OptionsAndPairTolerancesSaveAndLoadBack) {
 // both as they were by default keeps no options row for them.
 TEST_F(ConfigOptions, FormulasAndTheirColourSaveAndLoadBack) {
     ConfigRecord r;
-    r.name = "公式";
-    r.bj_type = "列式比较";
-    r.options.Formulas = true;
+    r.Name = "公式";
+    r.Mode = u"列式比较";
+    r.Options.Formulas = true;
     Db().SaveConfig("000008", r);
     EXPECT_EQ(Db().LoadConfig("000008"), r);
-    r.options.Formulas = false;
-    r.color_formula = 0x00ABCDEF;
+    r.Options.Formulas = false;
+    r.Colors.Formula = 0x00ABCDEF;
     Db().SaveConfig("000008", r);
     EXPECT_EQ(Db().LoadConfig("000008"), r);
-    r.color_formula = kDefaultFormulaColor;
+    r.Colors.Formula = kDefaultFormulaColor;
     Db().SaveConfig("000008", r);
     EXPECT_EQ(Db().LoadConfig("000008"), r);
 }
@@ -96,11 +96,11 @@ TEST_F(ConfigOptions, AnOldDatabaseLoadsWithOptionsOffAndStaysAsItWas) {
         EXPECT_EQ(db.SchemaVersion(), 0);
         const std::optional<ConfigRecord> r = db.LoadConfig("000001");
         ASSERT_TRUE(r);
-        EXPECT_EQ(r->options, TCompareOptions{});
-        EXPECT_EQ(r->alignment, TRegionAlignment{});
-        ASSERT_EQ(r->pairs.size(), 4u);
-        for (const ConfigPair& p : r->pairs)
-            EXPECT_FALSE(p.tolerance);
+        EXPECT_EQ(r->Options, TCompareOptions{});
+        EXPECT_EQ(r->Alignment, TRegionAlignment{});
+        ASSERT_EQ(r->Pairs.size(), 4u);
+        for (const TSetupPair& p : r->Pairs)
+            EXPECT_FALSE(p.Tolerance);
     }
     EXPECT_EQ(Bytes(old), before);
 }
@@ -144,10 +144,10 @@ TEST_F(ConfigOptions, RegionAlignmentSavesAndLoadsBackWithOrWithoutOptions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ConfigRecord r = WithOptions();
-        r.bj_type = "区域比较";
+        r.Mode = u"区域比较";
         if (!c.options)
-            r.options = {};
-        r.alignment = c.alignment;
+            r.Options = {};
+        r.Alignment = c.alignment;
         Db().SaveConfig("000008", r);
         EXPECT_EQ(Db().LoadConfig("000008"), r);
     }
@@ -164,7 +164,7 @@ TEST_F(ConfigOptions, OptionTablesOfVersionOneLoadWithNothingAligned) {
     Sql().exec("pragma user_version = 1");
     ASSERT_EQ(Db().LoadConfig("000009"), r);
 
-    r.alignment.Columns = true;
+    r.Alignment.Columns = true;
     Db().SaveConfig("000009", r);
     EXPECT_EQ(Db().LoadConfig("000009"), r);
     EXPECT_EQ(Db().SchemaVersion(), 2);
@@ -178,9 +178,9 @@ TEST_F(ConfigOptions, DamagedToleranceRowsReadAsNoTolerance) {
     Sql().exec("insert into bjcoltol (fid, pair, abs_tol, rel_tol) values ('000007', 99, 1, 1)");
     const std::optional<ConfigRecord> loaded = Db().LoadConfig("000007");
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->options.Tolerance, TTolerance{});
-    EXPECT_EQ(loaded->pairs[1].tolerance, (TTolerance{0, 0}));
-    EXPECT_EQ(loaded->pairs[2].tolerance, (TTolerance{0, 1e-6}));
+    EXPECT_EQ(loaded->Options.Tolerance, TTolerance{});
+    EXPECT_EQ(loaded->Pairs[1].Tolerance, (TTolerance{0, 0}));
+    EXPECT_EQ(loaded->Pairs[2].Tolerance, (TTolerance{0, 1e-6}));
 }
 
 }  // namespace

@@ -174,22 +174,22 @@ int main(int argc, char** argv) {
         ConfigDatabase db = ConfigDatabase::Create(dir + "/Pelsora.con");
         db.PutCounter("pzid", "1", "", 6, "");
         ConfigRecord r;
-        r.name = "去噪比较";
-        r.bjwj = "A.xls";
-        r.dzwj = "B.xls";
-        r.bj_type = "列式比较";
-        r.bj_row_star = 2;
-        r.bj_row_end = 31;
-        r.dz_row_star = 2;
-        r.dz_row_end = 31;
-        r.bj_gjzd_1 = r.dz_gjzd_1 = 1;
-        r.color_noeq = 0x000000FF;
-        r.color_noin = 0x0000FF00;
-        r.color_eq = 0x0098F887;
-        r.pairs = {{"2-B", "2-B", "文件1设置颜色"},
-                   {"3-C", "3-C", "文件1比对并设置颜色"},
-                   {"4-D", "4-D", "文件1设置颜色"},
-                   {"5-E", "5-E", "文件2设置颜色"}};
+        r.Name = "去噪比较";
+        r.File1.Name = "A.xls";
+        r.File2.Name = "B.xls";
+        r.Mode = u"列式比较";
+        r.File1.FirstRow = TSetupNumber::Of(2);
+        r.File1.LastRow = TSetupNumber::Of(31);
+        r.File2.FirstRow = TSetupNumber::Of(2);
+        r.File2.LastRow = TSetupNumber::Of(31);
+        r.File1.Key1 = r.File2.Key1 = TSetupNumber::Of(1);
+        r.Colors.Differ = 0x000000FF;
+        r.Colors.NoPartner = 0x0000FF00;
+        r.Colors.Same = 0x0098F887;
+        r.Pairs = {{TColumnRef::Parse(u"2-B"), TColumnRef::Parse(u"2-B"), u"文件1设置颜色"},
+                   {TColumnRef::Parse(u"3-C"), TColumnRef::Parse(u"3-C"), u"文件1比对并设置颜色"},
+                   {TColumnRef::Parse(u"4-D"), TColumnRef::Parse(u"4-D"), u"文件1设置颜色"},
+                   {TColumnRef::Parse(u"5-E"), TColumnRef::Parse(u"5-E"), u"文件2设置颜色"}};
         db.SaveConfig("000001", r);
     }
 

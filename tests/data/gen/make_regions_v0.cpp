@@ -72,22 +72,22 @@ void FillList(TDezeDataGrid& g, int items, bool second) {
 
 ConfigRecord Region(const char* name, const char* action) {
     ConfigRecord r;
-    r.name = name;
-    r.bjwj = "A.xls";
-    r.dzwj = "B.xls";
-    r.bj_type = "区域比较";
-    r.qy_chg_type = action;
-    r.bj_row_star = 2;
-    r.bj_row_end = 11;
-    r.bj_gjzd_1 = 2;
-    r.bj_gjzd_2 = 5;
-    r.dz_row_star = 2;
-    r.dz_row_end = 11;
-    r.dz_gjzd_1 = 2;
-    r.dz_gjzd_2 = 5;
-    r.color_noeq = 0x000000FF;
-    r.color_noin = 0x0000FF00;
-    r.color_eq = 0x0098F887;
+    r.Name = name;
+    r.File1.Name = "A.xls";
+    r.File2.Name = "B.xls";
+    r.Mode = u"区域比较";
+    r.RegionAction = U(action);
+    r.File1.FirstRow = TSetupNumber::Of(2);
+    r.File1.LastRow = TSetupNumber::Of(11);
+    r.File1.Key1 = TSetupNumber::Of(2);
+    r.File1.Key2 = TSetupNumber::Of(5);
+    r.File2.FirstRow = TSetupNumber::Of(2);
+    r.File2.LastRow = TSetupNumber::Of(11);
+    r.File2.Key1 = TSetupNumber::Of(2);
+    r.File2.Key2 = TSetupNumber::Of(5);
+    r.Colors.Differ = 0x000000FF;
+    r.Colors.NoPartner = 0x0000FF00;
+    r.Colors.Same = 0x0098F887;
     return r;
 }
 
@@ -110,31 +110,31 @@ int main(int argc, char** argv) {
     configs.emplace_back("000001", Region("同样大小", "颜色标示"));
     {
         ConfigRecord r = Region("文件2只给左上角", "比对并标色");
-        r.dz_gjzd_2 = 0;
+        r.File2.Key2 = TSetupNumber::Of(0);
         configs.emplace_back("000002", r);
     }
     {
         ConfigRecord r = Region("文件2只给第1列的左上角", "更改并标色");
-        r.dz_gjzd_1 = 1;
-        r.dz_gjzd_2 = 0;
+        r.File2.Key1 = TSetupNumber::Of(1);
+        r.File2.Key2 = TSetupNumber::Of(0);
         configs.emplace_back("000003", r);
     }
     {
         ConfigRecord r = Region("文件2多两行", "颜色标示");
-        r.dz_row_end = 13;
+        r.File2.LastRow = TSetupNumber::Of(13);
         configs.emplace_back("000004", r);
     }
     {
         ConfigRecord r = Region("文件2少一列", "比对并标色");
-        r.dz_gjzd_2 = 4;
+        r.File2.Key2 = TSetupNumber::Of(4);
         configs.emplace_back("000005", r);
     }
     {
         ConfigRecord r = Region("文件2终止行在起始行之前", "直接更改");
-        r.dz_row_star = 3;
-        r.dz_row_end = 1;
-        r.dz_gjzd_1 = 3;
-        r.dz_gjzd_2 = 6;
+        r.File2.FirstRow = TSetupNumber::Of(3);
+        r.File2.LastRow = TSetupNumber::Of(1);
+        r.File2.Key1 = TSetupNumber::Of(3);
+        r.File2.Key2 = TSetupNumber::Of(6);
         configs.emplace_back("000006", r);
     }
     std::filesystem::remove(dir + "/Pelsora.con");
