@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, ConfigurationMenuFollowsTheWorkbench) {
     Workbench& wb = form->Bench();
     for (const auto& [id, name] : {std::pair{"0001", "甲"}, std::pair{"0002", "乙"}}) {
         ConfigRecord record;
-        record.name = name;
+        record.Name = name;
         wb.Configs().Db().SaveConfig(id, record);
     }
     test::WritableState(wb).ConId = "0002";
