@@ -55,7 +55,7 @@ void TCommandGuard::Run(F&& f) {
         Failed(FailureMessageText(e));
     } catch (...) {
         --depth_;
-        Failed(std::string("操作因未知错误而中止！"));
+        Failed(TText(TR_FORM("Engine", "操作因未知错误而中止！")));
     }
 }
 
