@@ -66,10 +66,10 @@ void TConfigCommands::SyncConfigMenu() {
 
 void TConfigCommands::FillConfigMenu() {
     wb_.Guard([&] {
-        std::vector<std::string> skipped = wb_.configMenu_.Fill(Db(), state_.ConId);
+        std::vector<TText> skipped = wb_.configMenu_.Fill(Db(), state_.ConId);
         SyncConfigMenu();
         ui_.StateChanged();
-        for (const std::string& message : skipped)
+        for (const TText& message : skipped)
             ui_.ShowMessage(message);
     });
 }
@@ -103,7 +103,7 @@ void TConfigCommands::AddConfig() {
             return;
         const std::string id = NextId(Db(), kConfigIdCounter, *wb_.clock_);
         state_.ConId = id;
-        state_.ConIdLabel = kLabelConidNew + id;
+        state_.ConIdLabel = TText(kLabelConidNew, {id});
         state_.ConfigName = kNameNewConfig;
         state_.FileName1.clear();
         state_.FileName2.clear();
@@ -136,7 +136,7 @@ void TConfigCommands::SaveAsNewConfig() {
             return;
         const std::string id = NextId(Db(), kConfigIdCounter, *wb_.clock_);
         state_.ConId = id;
-        state_.ConIdLabel = kLabelConidNew + id;
+        state_.ConIdLabel = TText(kLabelConidNew, {id});
         state_.ConfigName = name->empty() ? std::string(kNameSaveAsNewConfig) : *name;
         ui_.StateChanged();
         SaveConfig();
@@ -190,7 +190,7 @@ void TConfigCommands::LoadConfig(const std::string& id) {
         }
         const ConfigRecord& r = *found;
         state_.ConId = id;
-        state_.ConIdLabel = kLabelConidLoaded + id;
+        state_.ConIdLabel = TText(kLabelConidLoaded, {id});
 
         state_.ConfigName = r.name;
         wb_.workbooks_.SetSetup(r.workbook);

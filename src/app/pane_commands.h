@@ -128,8 +128,8 @@ class TPaneCommands {
     Workbench& wb_;
     UiPort& ui_;
     TWindowState& state_;
-    TDezeDataGrid& set_;                    // the settings sheet
-    std::array<std::string, 2> saveNotes_;  // what SaidSaved put into the status bar, per pane
+    TDezeDataGrid& set_;              // the settings sheet
+    std::array<TText, 2> saveNotes_;  // what SaidSaved put into the status bar, per pane
 };
 
 // Appends ext (".xls") when the chosen file name has no extension of its own.

@@ -19,7 +19,7 @@ const TRunRecord* TResultsCommands::LastRun() const {
     return wb_.results_.Last();
 }
 
-std::string TResultsCommands::SummaryText() const {
+TText TResultsCommands::SummaryText() const {
     return wb_.workbooks_.Active() ? wb_.workbooks_.SummaryText() : wb_.results_.SummaryText();
 }
 
@@ -43,7 +43,7 @@ void TResultsCommands::SetUndoBudget(size_t bytes) {
     wb_.history_.SetUndoBudget(bytes);
 }
 
-const std::string& TResultsCommands::UndoCaption() const {
+TText TResultsCommands::UndoCaption() const {
     return wb_.workbooks_.CanUndo() ? wb_.workbooks_.UndoCaption() : wb_.history_.UndoCaption();
 }
 
@@ -80,7 +80,7 @@ void TResultsCommands::RunRecorded(std::unique_ptr<TRunRecord> record) {
     const std::tm now = wb_.clock_->Now();
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
-    std::string rowShiftHint = RowShiftHint(*record, wb_.Grid(Pane::File1), wb_.Grid(Pane::File2));
+    TText rowShiftHint = RowShiftHint(*record, wb_.Grid(Pane::File1), wb_.Grid(Pane::File2));
     wb_.results_.Recorded(std::move(record),
                           {wb_.Panes().ResolvePath(state_.FileName1), ShownSheetName(Pane::File1),
                            wb_.Panes().ResolvePath(state_.FileName2), ShownSheetName(Pane::File2),
@@ -101,7 +101,7 @@ void TResultsCommands::ForgetRun() {
 void TResultsCommands::ShowResultsStatus() {
     state_.StatusText[1] = wb_.results_.StatusSummary();
     state_.StatusText[2] =
-        wb_.results_.Last() ? "差异 0 / " + std::to_string(wb_.results_.StopCount()) : std::string();
+        wb_.results_.Last() ? TText(kStatusDifferenceAt, {0, wb_.results_.StopCount()}) : TText();
 }
 
 void TResultsCommands::MoveToDifference(Pane p, bool forward) {
@@ -118,7 +118,7 @@ void TResultsCommands::MoveToDifference(Pane p, bool forward) {
             if (at.Row > 0)
                 wb_.Grid(q).SetCurCell(at.Col, at.Row);
         }
-        state_.StatusText[2] = "差异 " + std::to_string(found.Index) + " / " + std::to_string(found.Count);
+        state_.StatusText[2] = TText(kStatusDifferenceAt, {found.Index, found.Count});
         ui_.StateChanged();
     });
 }
@@ -136,7 +136,7 @@ void TResultsCommands::FindText(Pane p, const std::string& text) {
             return;
         }
         pane.SetCurCell(found.Col, found.Row);
-        state_.StatusText[2] = "查找 " + std::to_string(found.Index) + " / " + std::to_string(found.Count);
+        state_.StatusText[2] = TText(TR_FORM("Engine", "查找 %1 / %2"), {found.Index, found.Count});
         ui_.StateChanged();
     });
 }
@@ -192,7 +192,7 @@ void TResultsCommands::ExportReport(const std::string& file) {
     });
 }
 
-std::string TResultsCommands::AdoptOtherValueBlocked(Pane p) const {
+TText TResultsCommands::AdoptOtherValueBlocked(Pane p) const {
     if (!wb_.results_.Last())
         return kMsgNoRun;
     const TZcSelection& sel = (p == Pane::File1 ? wb_.Grid(Pane::File1) : wb_.Grid(Pane::File2)).Selection();
@@ -203,8 +203,8 @@ std::string TResultsCommands::AdoptOtherValueBlocked(Pane p) const {
 
 void TResultsCommands::AdoptOtherValue(Pane p) {
     wb_.Guard([&] {
-        const std::string why = AdoptOtherValueBlocked(p);
-        if (!why.empty()) {
+        const TText why = AdoptOtherValueBlocked(p);
+        if (!why.Empty()) {
             ui_.ShowMessage(why);
             return;
         }

@@ -136,7 +136,6 @@ class Workbench {
     static size_t Index(Pane p) { return PaneIndex(p); }
     TSavedConfig CurrentConfigFields() const;
     void NameShownFiles();
-    void CommandFailed(const std::string& message);
     void CommandFailed(const TText& message);
     void RunPendingMessages();
     // Shows the rows that "只显示差异行" hid in both panes for a command that adds, deletes, copies or
@@ -203,7 +202,7 @@ void Workbench::Guard(F&& f) {
         CommandFailed(FailureMessageText(e));
     } catch (...) {
         --guardDepth_;
-        CommandFailed("操作因未知错误而中止！");
+        CommandFailed(TR_FORM("Engine", "操作因未知错误而中止！"));
     }
 }
 

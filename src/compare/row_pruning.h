@@ -22,7 +22,7 @@ int PruneRows(TDezeDataGrid& pane, int firstRow, int lastRow, const TMarkColors&
 // for file 1 and (2,5)..(3,5) for file 2. Returns the message to show, empty when the rows were pruned;
 // a range cell that holds no whole number stops the command before anything changes. deleted, when
 // given, receives the rows deleted in ascending order.
-std::string PruneRowsCommand(TDezeDataGrid& pane, TDezeDataGrid& settings, bool file1, bool removeMarked,
-                             std::vector<int>* deleted = nullptr);
+TText PruneRowsCommand(TDezeDataGrid& pane, TDezeDataGrid& settings, bool file1, bool removeMarked,
+                       std::vector<int>* deleted = nullptr);
 
 }  // namespace pelsora

@@ -255,7 +255,7 @@ TEST(SettingsRecord, EveryBadNumberCellIsReportedUnderItsLabelInSheetOrder) {
         sheet.Fill(g);
         TNumberReader numbers;
         const TSettingsRecord r = ReadSettingsRecord(g, numbers);
-        EXPECT_EQ(numbers.Problems(), c.problems);
+        EXPECT_EQ(numbers.Problems().Chinese(), c.problems);
         EXPECT_EQ(r.bj_row_end, 0);
         EXPECT_EQ(r.bj_row_star, 1);
     }
