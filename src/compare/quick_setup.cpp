@@ -467,9 +467,13 @@ TText DescribeKey(const TKeyCandidate& key, const TDezeDataGrid& g1, int titleRo
         return TText::Listed(columns);
     };
     return TText(
-        TR_FORM("Engine", "关键列 文件1 %1 = 文件2 %2：匹配 %3 行，相同单元格 %4，无对应 %5 行"),
+        TR_FORM("Engine", "关键列 文件1 %1 = 文件2 %2：%3，%4，%5"),
         {side(g1, titleRow1, key.File1Key1, key.File1Key2), side(g2, titleRow2, key.File2Key1, key.File2Key2),
-         key.RowsMatched, key.CellsEqual, key.Unmatched});
+         // Each count with its own words: a translation says one in the singular.
+         TText::Counted(TR_COUNT_FORM("Engine", "匹配 %n 行"), key.RowsMatched),
+         TText::Counted(TR_COUNT_FORM("Engine", "相同单元格 %n"),
+                        static_cast<int>(std::min<int64_t>(key.CellsEqual, INT32_MAX))),
+         TText::Counted(TR_COUNT_FORM("Engine", "无对应 %n 行"), key.Unmatched)});
 }
 
 }  // namespace pelsora

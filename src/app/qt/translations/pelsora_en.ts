@@ -526,10 +526,6 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>The file is empty (0 bytes): &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>关键列 文件1 %1 = 文件2 %2：匹配 %3 行，相同单元格 %4，无对应 %5 行</source>
-        <translation>Key column file 1 %1 = file 2 %2: %3 rows matched, %4 equal cells, %5 rows unmatched</translation>
-    </message>
-    <message>
         <source>文件1：%1（%2）</source>
         <translation>File 1: %1 (%2)</translation>
     </message>
@@ -1782,15 +1778,15 @@ Save in the original file&apos;s format, or as UTF-8 (with BOM) separated by %3?
     </message>
     <message>
         <source>关键列不参与配对：<byte value="xd"/>文件1：%1<byte value="xd"/>文件2：%2</source>
-        <translation>Key columns are not paired:<byte value="xd"/>File 1: %1<byte value="xd"/>File 2: %2</translation>
+        <translation>Key columns are not paired:<byte value="xd"/>file 1: %1<byte value="xd"/>file 2: %2</translation>
     </message>
     <message>
         <source>与对方关键列同名而未配对：<byte value="xd"/>文件1：%1<byte value="xd"/>文件2：%2</source>
-        <translation>Not paired because the other file has a key column of the same name:<byte value="xd"/>File 1: %1<byte value="xd"/>File 2: %2</translation>
+        <translation>Not paired because the other file has a key column of the same name:<byte value="xd"/>file 1: %1<byte value="xd"/>file 2: %2</translation>
     </message>
     <message>
         <source>以下标题没有唯一对应的标题，未配对：<byte value="xd"/>文件1：%1<byte value="xd"/>文件2：%2</source>
-        <translation>These titles have no single matching title and were not paired:<byte value="xd"/>File 1: %1<byte value="xd"/>File 2: %2</translation>
+        <translation>These titles have no single matching title and were not paired:<byte value="xd"/>file 1: %1<byte value="xd"/>file 2: %2</translation>
     </message>
     <message>
         <source>文件1 %1，文件2 %2</source>
@@ -1830,6 +1826,31 @@ Save in the original file&apos;s format, or as UTF-8 (with BOM) separated by %3?
     <message>
         <source>%1、%2</source>
         <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>关键列 文件1 %1 = 文件2 %2：%3，%4，%5</source>
+        <translation>Key column file 1 %1 = file 2 %2: %3, %4, %5</translation>
+    </message>
+    <message numerus="yes">
+        <source>匹配 %n 行</source>
+        <translation>
+            <numerusform>%n row matched</numerusform>
+            <numerusform>%n rows matched</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>相同单元格 %n</source>
+        <translation>
+            <numerusform>%n equal cell</numerusform>
+            <numerusform>%n equal cells</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>无对应 %n 行</source>
+        <translation>
+            <numerusform>%n row unmatched</numerusform>
+            <numerusform>%n rows unmatched</numerusform>
+        </translation>
     </message>
 </context>
 <context>
