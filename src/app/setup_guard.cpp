@@ -102,11 +102,16 @@ TText LeftOutTitlesMessage(TTitlePairing pairing, const TKeyTitles& keys) {
     std::vector<TTextPart> parts;
     if (!unpaired.Empty())
         parts.emplace_back(unpaired);
-    parts.emplace_back(TText(TR_FORM("Engine", "关键列不参与配对：\r文件1：%1\r文件2：%2"),
-                             {QuotedTitles(keys.Keys1), QuotedTitles(keys.Keys2)}));
+    parts.emplace_back(TText::JoinedWith({TText(TR_FORM("Engine", "关键列不参与配对：")),
+                                          TText(TR_FORM("Engine", "文件1：%1"), {QuotedTitles(keys.Keys1)}),
+                                          TText(TR_FORM("Engine", "文件2：%1"), {QuotedTitles(keys.Keys2)})},
+                                         "\r"));
     if (!keys.KeyPartners1.empty() || !keys.KeyPartners2.empty())
-        parts.emplace_back(TText(TR_FORM("Engine", "与对方关键列同名而未配对：\r文件1：%1\r文件2：%2"),
-                                 {QuotedTitles(keys.KeyPartners1), QuotedTitles(keys.KeyPartners2)}));
+        parts.emplace_back(
+            TText::JoinedWith({TText(TR_FORM("Engine", "与对方关键列同名而未配对：")),
+                               TText(TR_FORM("Engine", "文件1：%1"), {QuotedTitles(keys.KeyPartners1)}),
+                               TText(TR_FORM("Engine", "文件2：%1"), {QuotedTitles(keys.KeyPartners2)})},
+                              "\r"));
     return TText::JoinedWith(parts, "\r");
 }
 

@@ -363,8 +363,10 @@ TText QuotedTitles(const std::vector<std::string>& titles) {
 TText UnpairedTitlesMessage(const TTitlePairing& pairing) {
     if (pairing.Unpaired1.empty() && pairing.Unpaired2.empty())
         return {};
-    return TText(TR_FORM("Engine", "以下标题没有唯一对应的标题，未配对：\r文件1：%1\r文件2：%2"),
-                 {QuotedTitles(pairing.Unpaired1), QuotedTitles(pairing.Unpaired2)});
+    return TText::JoinedWith({TText(TR_FORM("Engine", "以下标题没有唯一对应的标题，未配对：")),
+                              TText(TR_FORM("Engine", "文件1：%1"), {QuotedTitles(pairing.Unpaired1)}),
+                              TText(TR_FORM("Engine", "文件2：%1"), {QuotedTitles(pairing.Unpaired2)})},
+                             "\r");
 }
 
 std::optional<int32_t> FindColumn(const TDezeDataGrid& g, int titleRow, std::u16string_view name,

@@ -84,7 +84,9 @@ const EngineCase kCases[] = {
                  TText(TR_FORM("Engine", "用时 %1 秒"), {"0.25"})),
      "Differing cells 4, took 0.25 s"},
     {"what the settings lack, one after another, a row number inside", SettingsLacking(),
-     "File 1 is not set\rFile 2 is not set\rRow 13: the action is not set"},
+     "File 1 is not set\rFile 2 is not set\rThe first row of file 1 is not set\rThe last row of file 1 is "
+     "not set\rThe "
+     "first row of file 2 is not set\rThe last row of file 2 is not set\rRow 13: the action is not set"},
     {"an error kind's words then the database's own message",
      FileErrorReasonText(EFileError(TText::AsIs("database is locked (5)"), TFileErrorKind::DatabaseBusy)),
      "The configuration database is in use by another program; try again later: database is locked (5)"},

@@ -1777,18 +1777,6 @@ Save in the original file&apos;s format, or as UTF-8 (with BOM) separated by %3?
         </translation>
     </message>
     <message>
-        <source>关键列不参与配对：<byte value="xd"/>文件1：%1<byte value="xd"/>文件2：%2</source>
-        <translation>Key columns are not paired:<byte value="xd"/>file 1: %1<byte value="xd"/>file 2: %2</translation>
-    </message>
-    <message>
-        <source>与对方关键列同名而未配对：<byte value="xd"/>文件1：%1<byte value="xd"/>文件2：%2</source>
-        <translation>Not paired because the other file has a key column of the same name:<byte value="xd"/>file 1: %1<byte value="xd"/>file 2: %2</translation>
-    </message>
-    <message>
-        <source>以下标题没有唯一对应的标题，未配对：<byte value="xd"/>文件1：%1<byte value="xd"/>文件2：%2</source>
-        <translation>These titles have no single matching title and were not paired:<byte value="xd"/>file 1: %1<byte value="xd"/>file 2: %2</translation>
-    </message>
-    <message>
         <source>文件1 %1，文件2 %2</source>
         <translation>file 1 %1, file 2 %2</translation>
     </message>
@@ -1851,6 +1839,26 @@ Save in the original file&apos;s format, or as UTF-8 (with BOM) separated by %3?
             <numerusform>%n row unmatched</numerusform>
             <numerusform>%n rows unmatched</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>关键列不参与配对：</source>
+        <translation>Key columns are not paired:</translation>
+    </message>
+    <message>
+        <source>文件1：%1</source>
+        <translation>file 1: %1</translation>
+    </message>
+    <message>
+        <source>文件2：%1</source>
+        <translation>file 2: %1</translation>
+    </message>
+    <message>
+        <source>与对方关键列同名而未配对：</source>
+        <translation>Not paired because the other file has a key column of the same name:</translation>
+    </message>
+    <message>
+        <source>以下标题没有唯一对应的标题，未配对：</source>
+        <translation>These titles have no single matching title and were not paired:</translation>
     </message>
 </context>
 <context>
