@@ -119,13 +119,11 @@ Fixture& Data() {
 
 class SilentUi : public UiPort {
   public:
-    void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&,
-                                              const std::string&) override {
+    void ShowMessage(const TText& text) override { std::fprintf(stderr, "%s\n", text.Chinese().c_str()); }
+    std::optional<std::string> OpenFileDialog(const TText&, const std::string&, const std::string&) override {
         return std::nullopt;
     }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&,
-                                              const std::string&) override {
+    std::optional<std::string> SaveFileDialog(const TText&, const std::string&, const std::string&) override {
         return std::nullopt;
     }
     std::optional<TColor> PickColor(TColor) override { return std::nullopt; }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pelsora::fuzz::TDescriptorCheck descriptors;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     pelsora::TDezeDataGrid grid;
-    grid.OnMessage = [](const std::string&) {};
+    grid.OnMessage = [](const pelsora::TText&) {};
     try {
         pelsora::LoadFromStream(grid, in);
     } catch (const pelsora::EFileError&) {

@@ -82,9 +82,9 @@ ConfigDatabase& TConfigCommands::Db() {
 
 void TConfigCommands::FillConfigMenu() {
     guard_.Run([&] {
-        std::vector<std::string> skipped = state_.ConfigMenu.Fill(Db(), state_.ConId);
+        std::vector<TText> skipped = state_.ConfigMenu.Fill(Db(), state_.ConId);
         ui_.StateChanged();
-        for (const std::string& message : skipped)
+        for (const TText& message : skipped)
             ui_.ShowMessage(message);
     });
 }
@@ -117,7 +117,7 @@ void TConfigCommands::AddConfig() {
             return;
         const std::string id = NextId(Db(), kConfigIdCounter, context_.Time);
         state_.ConId = id;
-        state_.ConIdLabel = kLabelConidNew + id;
+        state_.ConIdLabel = TText(kLabelConidNew, {id});
         state_.ConfigName = kNameNewConfig;
         state_.FileName1.clear();
         state_.FileName2.clear();
@@ -151,7 +151,7 @@ void TConfigCommands::SaveAsNewConfig() {
             return;
         const std::string id = NextId(Db(), kConfigIdCounter, context_.Time);
         state_.ConId = id;
-        state_.ConIdLabel = kLabelConidNew + id;
+        state_.ConIdLabel = TText(kLabelConidNew, {id});
         state_.ConfigName = name->empty() ? std::string(kNameSaveAsNewConfig) : *name;
         ui_.StateChanged();
         SaveConfig();
@@ -205,7 +205,7 @@ void TConfigCommands::LoadConfig(const std::string& id) {
         }
         const ConfigRecord& r = *found;
         state_.ConId = id;
-        state_.ConIdLabel = kLabelConidLoaded + id;
+        state_.ConIdLabel = TText(kLabelConidLoaded, {id});
 
         state_.ConfigName = r.Name;
         groups_.Workbooks().SetSetup(r.Workbook);

@@ -21,25 +21,31 @@ std::string GroupedCount(int count) {
     return count < 0 ? "-" + digits : digits;
 }
 
-std::string NoiseHint(const TNoise& noise, const TRunSetup& setup) {
+TText NoiseHint(const TNoise& noise, const TRunSetup& setup) {
     bool show = noise.AllOptions > 0 && noise.AllOptions * 2 >= noise.DifferentCells;
     for (const TPairNoise& p : noise.ByPair)
         show = show || PairMostlyNoise(p);
     if (!show)
         return {};
-    std::string text = "提示：" + GroupedCount(noise.DifferentCells) + " 个差异单元格中有 " +
-                       GroupedCount(noise.AllOptions) + " 个只是写法不同，在“比较选项”中可以去除：\n";
+    // The options' names and the kinds are forms of their own (compare/noise_count.cpp); every line ends
+    // in a line break.
+    std::vector<TTextPart> lines = {
+        TText(TR_FORM("Engine", "提示：%1 个差异单元格中有 %2 个只是写法不同，在“比较选项”中可以去除："),
+              {GroupedCount(noise.DifferentCells), GroupedCount(noise.AllOptions)})};
     for (const TNoiseCount& c : noise.ByOption) {
-        text += "  " + c.Option + "：" + GroupedCount(c.Cells) + " 个\n";
+        lines.emplace_back(
+            TText(TR_FORM("Engine", "  %1：%2 个"), {TText(c.Option.c_str()), GroupedCount(c.Cells)}));
         for (const TPairNoise& p : noise.ByPair) {
             if (p.Flag != c.Flag)
                 continue;
             const std::string heading = PairHeading(setup, static_cast<size_t>(p.Pair));
-            text += "    " + (heading.empty() ? std::to_string(p.Pair + 1) : heading) + "：" + p.Kind + " " +
-                    GroupedCount(p.Cells) + " 个\n";
+            lines.emplace_back(TText(TR_FORM("Engine", "    %1：%2 %3 个"),
+                                     {heading.empty() ? std::to_string(p.Pair + 1) : heading,
+                                      TText(p.Kind.c_str()), GroupedCount(p.Cells)}));
         }
     }
-    return text;
+    lines.emplace_back("");
+    return TText::Lines(std::move(lines));
 }
 
 }  // namespace pelsora

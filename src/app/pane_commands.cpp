@@ -27,6 +27,24 @@
 #include "platform/file_error.h"
 
 namespace pelsora {
+namespace {
+
+// A delimiter as the question about a text file's format names it: the usual ones in words.
+TText DelimiterText(char16_t delimiter) {
+    switch (delimiter) {
+        case u',':
+            return TR_FORM("Engine", "逗号");
+        case u';':
+            return TR_FORM("Engine", "分号");
+        case u'\t':
+            return TR_FORM("Engine", "制表符");
+        case u'|':
+            return TR_FORM("Engine", "竖线");
+    }
+    return TText::AsIs(CsvDelimiterName(delimiter));
+}
+
+}  // namespace
 
 std::string WithExtension(const std::string& path, const char* ext) {
     const size_t slash = path.find_last_of('/');
@@ -67,16 +85,16 @@ void TPaneCommands::PruneRows(Pane p, bool removeMarked) {
     guard_.Run([&] {
         TResultsCommands::TFiltersLifted lifted(groups_.Results());
         std::vector<int> deleted;
-        const std::string message = groups_.Results().History().Run({p}, kUndoPrune, [&] {
+        const TText message = groups_.Results().History().Run({p}, kUndoPrune, [&] {
             return PruneRowsCommand(context_.Grid(p), ReadCompareSetup(set_), p == Pane::File1, removeMarked,
                                     &deleted);
         });
-        if (message.empty() && groups_.Results().Runs().Last()) {
+        if (message.Empty() && groups_.Results().Runs().Last()) {
             groups_.Results().Runs().RowsDeleted(p, deleted);
             groups_.Results().ShowResultsStatus();
         }
         ui_.StateChanged();
-        if (!message.empty())
+        if (!message.Empty())
             ui_.ShowMessage(message);
         else if (!removeMarked && deleted.empty())
             ui_.ShowMessage(kMsgNoUnmarkedRows);
@@ -302,7 +320,9 @@ bool TPaneCommands::OpenPairAside(const TPaneFile& file1, const TPaneFile& file2
         const std::vector<std::u16string>& names = reads[i].Names;
         const auto found = std::find(names.begin(), names.end(), Utf8ToUtf16(name));
         if (found == names.end()) {
-            ui_.ShowMessage((i == 0 ? "文件1" : "文件2") + std::string("中没有名为“") + name + "”的工作表");
+            ui_.ShowMessage(
+                TText(TR_FORM("Engine", "%1中没有名为“%2”的工作表"),
+                      {TText(i == 0 ? TR_FORM("Engine", "文件1") : TR_FORM("Engine", "文件2")), name}));
             return false;
         }
         const auto sheet = static_cast<int>(found - names.begin());
@@ -474,17 +494,18 @@ void TPaneCommands::SavePaneFrom(Pane p, const std::string& file, const TPaneSou
 }
 
 void TPaneCommands::SaidSaved(Pane p, const std::string& file, const std::string& leftOut) {
-    std::string& note = saveNotes_[PaneIndex(p)];
-    note = leftOut.empty() ? SavedStatusMessage(file) : leftOut;
+    TText& note = saveNotes_[PaneIndex(p)];
+    // The writers' notes of what a save left out are composed in Chinese: said as they are.
+    note = leftOut.empty() ? SavedStatusMessage(file) : TText::AsIs(leftOut);
     state_.StatusText[1] = note;
     ui_.StateChanged();
 }
 
 void TPaneCommands::ForgetSaveNote(Pane p) {
-    std::string& note = saveNotes_[PaneIndex(p)];
-    if (!note.empty() && state_.StatusText[1] == note)
-        state_.StatusText[1].clear();
-    note.clear();
+    TText& note = saveNotes_[PaneIndex(p)];
+    if (!note.Empty() && state_.StatusText[1].Chinese() == note.Chinese())
+        state_.StatusText[1] = TText();
+    note = TText();
 }
 
 // "另存文件": true once the pane is saved.
@@ -505,8 +526,8 @@ bool TPaneCommands::SavePaneAs(Pane p) {
         const TCsvFormat ours = CsvFormatForSave(file, nullptr);
         if (own != ours) {
             const int answer =
-                ui_.Ask(AskCsvFormatMessage(CsvEncodingName(own.Encoding), CsvDelimiterName(own.Delimiter),
-                                            CsvDelimiterName(ours.Delimiter)),
+                ui_.Ask(AskCsvFormatMessage(CsvEncodingName(own.Encoding), DelimiterText(own.Delimiter),
+                                            DelimiterText(ours.Delimiter)),
                         {kAnswerKeepCsvFormat, kAnswerUtf8Csv, kAnswerCancel}, 0, 2);
             if (answer == 2)
                 return false;

@@ -63,9 +63,8 @@ size_t PaneCopyBytes(const TDezeDataGrid& pane) {
     return cells * 40 + static_cast<size_t>(pane.RowCount()) * 32;
 }
 
-const std::string& TPaneHistory::UndoCaption() const {
-    static const std::string none;
-    return steps_.empty() ? none : steps_.back().Caption;
+TText TPaneHistory::UndoCaption() const {
+    return steps_.empty() ? TText() : TText(steps_.back().Caption);
 }
 
 void TPaneHistory::Opened(Pane p) {

@@ -46,7 +46,7 @@ class TPaneHistory {
     // How many steps undo can take back now.
     size_t UndoLevels() const { return steps_.size(); }
     // The caption of the step the next undo takes back; empty when there is none.
-    const std::string& UndoCaption() const;
+    TText UndoCaption() const;
     // Off for a caller that never undoes (a script): runs then keep no copy of the panes, which costs
     // their memory once more and the time to copy them.
     void SetUndoKept(bool kept) { undoKept_ = kept; }
@@ -74,7 +74,7 @@ class TPaneHistory {
     // not kept) and can be undone (caption: the undo item's text); one stopped by its checks, or one that
     // changed no pane, leaves no undo step.
     template <typename F>
-    std::string Run(std::initializer_list<Pane> panes, const char* caption, F&& run);
+    auto Run(std::initializer_list<Pane> panes, const char* caption, F&& run);
 
     // The panes return to what they were before the newest step, with their flags and the results of
     // then. False when there is nothing to undo.
@@ -82,7 +82,7 @@ class TPaneHistory {
 
   private:
     struct TUndo {
-        std::string Caption;
+        const char* Caption = "";                             // a marked form
         std::array<std::unique_ptr<TDezeDataGrid>, 2> Panes;  // null: the run left that pane alone
         std::array<bool, 2> Modified{}, ChangedByRun{};
         TRunResults::TState Results;
@@ -97,6 +97,8 @@ class TPaneHistory {
         keptNow_ = false;
     }
     void KeepWithinBudget();
+    static bool NoMessage(const std::string& message) { return message.empty(); }
+    static bool NoMessage(const TText& message) { return message.Empty(); }
 
     std::array<TDezeDataGrid*, 2> panes_;
     TRunResults* results_;
@@ -109,16 +111,16 @@ class TPaneHistory {
 };
 
 template <typename F>
-std::string TPaneHistory::Run(std::initializer_list<Pane> panes, const char* caption, F&& run) {
+auto TPaneHistory::Run(std::initializer_list<Pane> panes, const char* caption, F&& run) {
     Keep(panes, caption);
-    std::string message;
+    decltype(run()) message{};
     try {
         message = run();
     } catch (...) {
         ChangedBy(panes);
         throw;
     }
-    if (message.empty())
+    if (NoMessage(message))
         ChangedBy(panes);
     else
         Stopped();

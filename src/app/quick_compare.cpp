@@ -10,11 +10,12 @@
 namespace pelsora {
 namespace {
 
+// file: "文件1" or "文件2", marked where it is given.
 int32_t Column(const TDezeDataGrid& g, int titleRow, const std::string& name, const char* file,
                const TCompareOptions& options) {
     const std::optional<int32_t> col = FindColumn(g, titleRow, Utf8ToUtf16(name), options);
     if (!col)
-        throw EQuickSetup(std::string(file) + "中没有标题或列号为“" + name + "”的列");
+        throw EQuickSetup(TText(TR_FORM("Engine", "%1中没有标题或列号为“%2”的列"), {TText(file), name}));
     return *col;
 }
 
@@ -25,29 +26,33 @@ bool OneOf(const std::string& text, std::span<const std::u16string_view> texts) 
 
 }  // namespace
 
-std::string KeyProposalQuestion(const std::string& keyDescription) {
-    return "建议" + keyDescription + "。\r采用这个关键列吗？";
+TText KeyProposalQuestion(const TText& keyDescription) {
+    return TText::JoinedWith({TText(TR_FORM("Engine", "建议%1。"), {keyDescription}),
+                              TText(TR_FORM("Engine", "采用这个关键列吗？"))},
+                             "\r");
 }
 
-std::string PairProposalQuestion(size_t pairs, int existingRows) {
-    std::string text = "按标题配对：" + std::to_string(pairs) + " 对列。";
+TText PairProposalQuestion(size_t pairs, int existingRows) {
+    std::vector<TTextPart> lines = {TText(TR_FORM("Engine", "按标题配对：%1 对列。"), {pairs})};
     if (existingRows > 0)
-        text += "\r将替换现有的 " + std::to_string(existingRows) + " 行比较内容设置。";
-    return text + "\r请选择这些比较行的处理方式：";
+        lines.emplace_back(TText(TR_FORM("Engine", "将替换现有的 %1 行比较内容设置。"), {existingRows}));
+    lines.emplace_back(TText(TR_FORM("Engine", "请选择这些比较行的处理方式：")));
+    return TText::JoinedWith(std::move(lines), "\r");
 }
 
-std::string QuickProposal(const TQuickOutcome& outcome) {
+TText QuickProposal(const TQuickOutcome& outcome) {
     const TCompareSetup& r = outcome.Settings;
-    std::string text = outcome.KeyDescription.empty() ? std::string() : outcome.KeyDescription + "\r";
-    text += "比较列：";
-    for (size_t i = 0; i < r.Pairs.size(); ++i)
-        text += (i > 0 ? SaidInUi("、") : "") + Utf16ToUtf8(r.Pairs[i].File1.Text) + " = " +
-                Utf16ToUtf8(r.Pairs[i].File2.Text);
-    if (r.Pairs.empty())
-        text += "无";
-    if (!outcome.UnpairedTitles.empty())
-        text += "\r" + outcome.UnpairedTitles;
-    return text + "\r现在比较吗？";
+    std::vector<TTextPart> lines;
+    if (!outcome.KeyDescription.Empty())
+        lines.emplace_back(outcome.KeyDescription);
+    std::vector<TTextPart> pairs;
+    for (const auto& pair : r.Pairs)
+        pairs.emplace_back(Utf16ToUtf8(pair.File1.Text) + " = " + Utf16ToUtf8(pair.File2.Text));
+    lines.emplace_back(TText(TR_FORM("Engine", "比较列：%1"), {TText::Listed(pairs)}));
+    if (!outcome.UnpairedTitles.Empty())
+        lines.emplace_back(outcome.UnpairedTitles);
+    lines.emplace_back(TText(TR_FORM("Engine", "现在比较吗？")));
+    return TText::JoinedWith(std::move(lines), "\r");
 }
 
 TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGrid& excel2,
@@ -73,7 +78,7 @@ TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGri
         static constexpr std::u16string_view kRegionActions[] = {kRegionMark, kRegionReplace,
                                                                  kRegionReplaceAndMark, kRegionAnnotate};
         if (!request.Action.empty() && !OneOf(request.Action, kRegionActions))
-            throw EQuickSetup("“" + request.Action + "”不是区域比较的处理方式");
+            throw EQuickSetup(TText(TR_FORM("Engine", "“%1”不是区域比较的处理方式"), {request.Action}));
         r.Mode = kModeRegion;
         r.RegionAction = request.Action.empty() ? std::u16string(kRegionMark) : Utf8ToUtf16(request.Action);
         setKeys(1, excel1.ColCount() - 1, 1, excel2.ColCount() - 1);
@@ -81,7 +86,7 @@ TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGri
     }
 
     if (!request.Action.empty() && !OneOf(request.Action, kPairActions))
-        throw EQuickSetup("“" + request.Action + "”不是比较列的处理方式");
+        throw EQuickSetup(TText(TR_FORM("Engine", "“%1”不是比较列的处理方式"), {request.Action}));
     r.Mode = kModeKeyed;
     if (request.Key == TQuickRequest::TKey::Auto) {
         const TTitlePairing all = PairByTitles(excel1, title, excel2, title, options);
@@ -94,13 +99,13 @@ TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGri
     } else {
         const std::vector<std::string>& keys = request.KeyColumns;
         if (keys.empty() || keys.size() > 2)
-            throw EQuickSetup("关键列应为一列或两列");
-        const int32_t file1Key1 = Column(excel1, title, keys[0], "文件1", options);
-        const int32_t file2Key1 = Column(excel2, title, keys[0], "文件2", options);
+            throw EQuickSetup(TR_FORM("Engine", "关键列应为一列或两列"));
+        const int32_t file1Key1 = Column(excel1, title, keys[0], TR_FORM("Engine", "文件1"), options);
+        const int32_t file2Key1 = Column(excel2, title, keys[0], TR_FORM("Engine", "文件2"), options);
         int32_t file1Key2 = 0, file2Key2 = 0;
         if (keys.size() == 2) {
-            file1Key2 = Column(excel1, title, keys[1], "文件1", options);
-            file2Key2 = Column(excel2, title, keys[1], "文件2", options);
+            file1Key2 = Column(excel1, title, keys[1], TR_FORM("Engine", "文件1"), options);
+            file2Key2 = Column(excel2, title, keys[1], TR_FORM("Engine", "文件2"), options);
         }
         setKeys(file1Key1, file1Key2, file2Key1, file2Key2);
     }
@@ -122,7 +127,8 @@ TQuickOutcome BuildQuickSettings(const TDezeDataGrid& excel1, const TDezeDataGri
         out.UnpairedTitles = UnpairedTitlesMessage(pairing);
     } else {
         for (const auto& [a, b] : request.Pairs)
-            addPair(Column(excel1, title, a, "文件1", options), Column(excel2, title, b, "文件2", options));
+            addPair(Column(excel1, title, a, TR_FORM("Engine", "文件1"), options),
+                    Column(excel2, title, b, TR_FORM("Engine", "文件2"), options));
     }
     return out;
 }

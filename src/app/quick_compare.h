@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,8 +38,8 @@ struct TQuickRequest {
 // What the set-up chose, for the person to see.
 struct TQuickOutcome {
     TCompareSetup Settings;
-    std::string KeyDescription;  // DescribeKey of the suggested key; empty unless suggested
-    std::string UnpairedTitles;  // UnpairedTitlesMessage of 按标题配对; empty when all paired
+    TText KeyDescription;  // DescribeKey of the suggested key; empty unless suggested
+    TText UnpairedTitles;  // UnpairedTitlesMessage of 按标题配对; empty when all paired
 };
 
 // The settings of the comparison over the two panes as opened, starting from `defaults` (the settings
@@ -54,21 +55,26 @@ inline int TitleRowAbove(int firstRow) {
 }
 
 // The question 建议关键列 asks, with the proposal and its figures. UTF-8.
-std::string KeyProposalQuestion(const std::string& keyDescription);
-inline constexpr const char* kAnswerTakeKey = "采用";
+TText KeyProposalQuestion(const TText& keyDescription);
+inline constexpr const char* kAnswerTakeKey = TR_FORM("Engine", "采用");
 
 // The question 按标题配对 asks: how many pairs, which existing rows it replaces, and the action for all of
 // them (the answers are the pair actions, then "取消"). UTF-8.
-std::string PairProposalQuestion(size_t pairs, int existingRows);
+TText PairProposalQuestion(size_t pairs, int existingRows);
 
 // What "快速比较" proposes before it runs: the key, the pairs and the titles left over. UTF-8.
-std::string QuickProposal(const TQuickOutcome& outcome);
-inline constexpr const char* kAnswerRunCompare = "比较";
-inline constexpr const char* kMsgNoTitlePairs = "两个文件的标题行没有相同的标题，未配对。";
+TText QuickProposal(const TQuickOutcome& outcome);
+inline constexpr const char* kAnswerRunCompare = TR_FORM("Engine", "比较");
+inline constexpr const char* kMsgNoTitlePairs = TR_FORM("Engine", "两个文件的标题行没有相同的标题，未配对。");
 
 class EQuickSetup : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    EQuickSetup(const TText& text)
+        : std::runtime_error(text.Chinese()), text_(std::make_shared<const TText>(text)) {}  // NOLINT
+    const TText& Text() const { return *text_; }
+
+  private:
+    std::shared_ptr<const TText> text_;  // shared: an exception is copied without throwing
 };
 
 }  // namespace pelsora

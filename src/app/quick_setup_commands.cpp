@@ -18,7 +18,7 @@
 namespace pelsora {
 namespace {
 
-constexpr const char* kQuickConfigName = "快速比较";
+constexpr const char* kQuickConfigName = TR_FORM("Engine", "快速比较");
 // The ID of a quick comparison without a configuration database: it compares, it cannot be saved.
 constexpr const char* kQuickConfigId = "-";
 constexpr const char* kMsgKeyColumnsKeyedOnly = "关键列只用于列式比较：请先在“处理方式”右边选择“列式比较”。";
@@ -77,14 +77,14 @@ std::optional<TQuickOutcome> TQuickSetupCommands::QuickSetup(const TQuickRequest
             outcome =
                 BuildQuickSettings(context_.Grid(Pane::File1), context_.Grid(Pane::File2), request, defaults);
         } catch (const EQuickSetup& e) {
-            ui_.ShowMessage(e.what());
+            ui_.ShowMessage(e.Text());
             return;
         }
         groups_.Settings().ApplyConfigSettings(outcome.Settings);
         state_.ConId = groups_.Configs().Database()
                            ? NextId(groups_.Configs().Db(), kConfigIdCounter, context_.Time)
                            : std::string(kQuickConfigId);
-        state_.ConIdLabel = kLabelConidNew + state_.ConId;
+        state_.ConIdLabel = TText(kLabelConidNew, {state_.ConId});
         state_.ConfigName = kQuickConfigName;
         groups_.Configs().NewConfigStarted();
         ui_.StateChanged();
@@ -119,9 +119,10 @@ void TQuickSetupCommands::PairColumnsByTitles() {
             return;
         }
         const int existing = set_.RowCount() - kSetFirstPairRow;
-        std::vector<std::string> answers;
+        std::vector<TText> answers;
+        // The actions are the settings sheet's words, forms of their own (app/qt/settings_texts.cpp).
         for (std::u16string_view action : kPairActions)
-            answers.push_back(Utf16ToUtf8(action));
+            answers.emplace_back(Utf16ToUtf8(action).c_str());
         answers.push_back(kAnswerCancel);
         // "文件1设置颜色", as "增加比较行" starts a row, is what Enter takes.
         const int answer = ui_.Ask(PairProposalQuestion(pairing.Pairs.size(), std::max(existing, 0)), answers,
@@ -142,7 +143,7 @@ void TQuickSetupCommands::PairColumnsByTitles() {
         const TKeyTitles keys =
             KeyTitlesLeftOut(context_.Grid(Pane::File1), rows1.Title, context_.Grid(Pane::File2), rows2.Title,
                              groups_.Settings().CompareOptions(), skip1, skip2);
-        if (const std::string leftOut = LeftOutTitlesMessage(pairing, keys); !leftOut.empty())
+        if (const TText leftOut = LeftOutTitlesMessage(pairing, keys); !leftOut.Empty())
             ui_.ShowMessage(leftOut);
     });
 }
@@ -166,7 +167,7 @@ void TQuickSetupCommands::SuggestKeyColumns() {
             ui_.ShowMessage(kMsgNoKeyFound);
             return;
         }
-        const std::string question = KeyProposalQuestion(DescribeKey(
+        const TText question = KeyProposalQuestion(DescribeKey(
             *s.Best, context_.Grid(Pane::File1), rows1.Title, context_.Grid(Pane::File2), rows2.Title));
         if (ui_.Ask(question, {kAnswerTakeKey, kAnswerCancel}, 0, 1) != 0)
             return;

@@ -25,7 +25,7 @@ const TRunRecord* TResultsCommands::LastRun() const {
     return results_.Last();
 }
 
-std::string TResultsCommands::SummaryText() const {
+TText TResultsCommands::SummaryText() const {
     return groups_.Workbooks().Active() ? groups_.Workbooks().SummaryText() : results_.SummaryText();
 }
 
@@ -49,7 +49,7 @@ void TResultsCommands::SetUndoBudget(size_t bytes) {
     history_.SetUndoBudget(bytes);
 }
 
-const std::string& TResultsCommands::UndoCaption() const {
+TText TResultsCommands::UndoCaption() const {
     return groups_.Workbooks().CanUndo() ? groups_.Workbooks().UndoCaption() : history_.UndoCaption();
 }
 
@@ -87,7 +87,7 @@ void TResultsCommands::RunRecorded(std::unique_ptr<TRunRecord> record) {
     const std::tm now = context_.Time.Now();
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &now);
-    std::string rowShiftHint = RowShiftHint(*record, context_.Grid(Pane::File1), context_.Grid(Pane::File2));
+    TText rowShiftHint = RowShiftHint(*record, context_.Grid(Pane::File1), context_.Grid(Pane::File2));
     results_.Recorded(std::move(record),
                       {groups_.Panes().ResolvePath(state_.FileName1), ShownSheetName(Pane::File1),
                        groups_.Panes().ResolvePath(state_.FileName2), ShownSheetName(Pane::File2),
@@ -108,7 +108,7 @@ void TResultsCommands::ForgetRun() {
 void TResultsCommands::ShowResultsStatus() {
     state_.StatusText[1] = results_.StatusSummary();
     state_.StatusText[2] =
-        results_.Last() ? "差异 0 / " + std::to_string(results_.StopCount()) : std::string();
+        results_.Last() ? TText(kStatusDifferenceAt, {0, results_.StopCount()}) : TText();
 }
 
 void TResultsCommands::MoveToDifference(Pane p, bool forward) {
@@ -125,7 +125,7 @@ void TResultsCommands::MoveToDifference(Pane p, bool forward) {
             if (at.Row > 0)
                 context_.Grid(q).SetCurCell(at.Col, at.Row);
         }
-        state_.StatusText[2] = "差异 " + std::to_string(found.Index) + " / " + std::to_string(found.Count);
+        state_.StatusText[2] = TText(kStatusDifferenceAt, {found.Index, found.Count});
         ui_.StateChanged();
     });
 }
@@ -143,7 +143,7 @@ void TResultsCommands::FindText(Pane p, const std::string& text) {
             return;
         }
         pane.SetCurCell(found.Col, found.Row);
-        state_.StatusText[2] = "查找 " + std::to_string(found.Index) + " / " + std::to_string(found.Count);
+        state_.StatusText[2] = TText(TR_FORM("Engine", "查找 %1 / %2"), {found.Index, found.Count});
         ui_.StateChanged();
     });
 }
@@ -200,7 +200,7 @@ void TResultsCommands::ExportReport(const std::string& file) {
     });
 }
 
-std::string TResultsCommands::AdoptOtherValueBlocked(Pane p) const {
+TText TResultsCommands::AdoptOtherValueBlocked(Pane p) const {
     if (!results_.Last())
         return kMsgNoRun;
     const TZcSelection& sel =
@@ -213,8 +213,8 @@ std::string TResultsCommands::AdoptOtherValueBlocked(Pane p) const {
 
 void TResultsCommands::AdoptOtherValue(Pane p) {
     guard_.Run([&] {
-        const std::string why = AdoptOtherValueBlocked(p);
-        if (!why.empty()) {
+        const TText why = AdoptOtherValueBlocked(p);
+        if (!why.Empty()) {
             ui_.ShowMessage(why);
             return;
         }

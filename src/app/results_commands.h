@@ -31,7 +31,7 @@ class TResultsCommands {
     const TRunRecord* LastRun() const;
     // The summary of the last run as lines "caption: value", empty before the first run. When a run
     // ends, UiPort::ShowSummary is told.
-    std::string SummaryText() const;
+    TText SummaryText() const;
     // "下一处差异" / "上一处差异": goes to the next or previous stop of the last run
     // (TRunSummary::Stops: each differing cell, each row without a partner), in the order of its report,
     // from pane p's current cell (TRunResults::Move), wrapping at the ends; the current cell of each pane
@@ -54,7 +54,7 @@ class TResultsCommands {
     // the other pane that the last run compared it with (TRunPartners), as a step that undo takes back.
     // Why the current cell cannot, empty when it can: no run yet, a cell outside the compared columns
     // or rows, a row without or with several partners, rows added or deleted since the run.
-    std::string AdoptOtherValueBlocked(Pane p) const;
+    TText AdoptOtherValueBlocked(Pane p) const;
     void AdoptOtherValue(Pane p);
     // "只显示差异行", in both panes at once: hides the shown rows below the title rows that hold no cell
     // in the last run's differ or no-partner colour and no stop of the run (so a marked row's partner
@@ -77,7 +77,7 @@ class TResultsCommands {
     size_t UndoLevels() const;
     // The bytes that the kept undo steps may take (TPaneHistory).
     void SetUndoBudget(size_t bytes);
-    const std::string& UndoCaption() const;
+    TText UndoCaption() const;
     void Undo();
     // Off for a caller that never undoes (a script): comparisons and prunings then keep no copy of
     // the panes, which costs their memory once more and the time to copy them.

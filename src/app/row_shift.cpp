@@ -76,7 +76,7 @@ TRowShift FindRowShift(const TRunRecord& record, const TDezeDataGrid& excel1, co
     return found;
 }
 
-std::string RowShiftHint(const TRunRecord& record, const TDezeDataGrid& excel1, const TDezeDataGrid& excel2) {
+TText RowShiftHint(const TRunRecord& record, const TDezeDataGrid& excel1, const TDezeDataGrid& excel2) {
     const TRowShift shift = FindRowShift(record, excel1, excel2);
     if (shift.Shifted < 3 || shift.Shifted * 4 < shift.Looked * 3)
         return {};

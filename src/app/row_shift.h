@@ -25,7 +25,7 @@ TRowShift FindRowShift(const TRunRecord& record, const TDezeDataGrid& excel1, co
 // Said in the summary of a region run without "行对齐" when at least three of its differing rows, and
 // three in four of those looked at, are shifted rows: that "行对齐" pairs them. Empty otherwise. UTF-8.
 inline constexpr const char* kMsgRowShiftHint =
-    "多数差异行在文件2中错开几行就有相同的内容：可能插入或删除了行，请试试行对齐。";
-std::string RowShiftHint(const TRunRecord& record, const TDezeDataGrid& excel1, const TDezeDataGrid& excel2);
+    TR_FORM("Engine", "多数差异行在文件2中错开几行就有相同的内容：可能插入或删除了行，请试试行对齐。");
+TText RowShiftHint(const TRunRecord& record, const TDezeDataGrid& excel1, const TDezeDataGrid& excel2);
 
 }  // namespace pelsora

@@ -48,7 +48,7 @@ class TRunPartnerListener : public TCompareListener {
 // The cell of the other pane that a run compared with a cell, or why there is none.
 struct TPartnerCell {
     int Col = 0, Row = 0;
-    std::string WhyNot;  // empty when the cell has a partner
+    TText WhyNot;  // empty when the cell has a partner
 };
 
 // Which cell of the other pane the last run compared with a given cell. Keyed runs and runs of aligned

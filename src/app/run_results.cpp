@@ -74,8 +74,7 @@ std::vector<TRunStop> RunStops(const TRunRecord& record) {
     return stops;
 }
 
-void TRunResults::Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading,
-                           std::string rowShiftHint) {
+void TRunResults::Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading, TText rowShiftHint) {
     state_ = {};
     state_.RowShiftHint = std::move(rowShiftHint);
     state_.Stops = RunStops(*record);
@@ -84,44 +83,47 @@ void TRunResults::Recorded(std::unique_ptr<TRunRecord> record, TReportHeading he
     state_.Heading = std::move(heading);
 }
 
-std::string TRunResults::StatusSummary() const {
+TText TRunResults::StatusSummary() const {
     const TRunRecord* last = Last();
     if (!last)
         return {};
     const TRunSummary& s = last->Summary();
-    std::string text = "差异单元格 " + std::to_string(s.DifferentCells - state_.Settled);
+    TText text(TR_FORM("Engine", "差异单元格 %1"), {s.DifferentCells - state_.Settled});
     const bool rowsAlone = s.Mode == TRunMode::Keyed || last->Setup().AlignedRows;
     if (rowsAlone)
-        text += "，无对应 " + std::to_string(s.OnlyIn1) + " / " + std::to_string(s.OnlyIn2);
+        text = CommaJoined(text, TText(TR_FORM("Engine", "无对应 %1 / %2"), {s.OnlyIn1, s.OnlyIn2}));
     if (last->Setup().AlignedColumns)
-        text += "，无对应列 " + std::to_string(s.ColumnsOnlyIn1) + " / " + std::to_string(s.ColumnsOnlyIn2);
+        text = CommaJoined(
+            text, TText(TR_FORM("Engine", "无对应列 %1 / %2"), {s.ColumnsOnlyIn1, s.ColumnsOnlyIn2}));
     if (rowsAlone)
-        text += "，共 " + std::to_string(s.Stops() - state_.Settled) + " 处";
-    return text + "，用时 " + FixedText(s.Seconds, 2) + " 秒";
+        text = CommaJoined(text, TText(TR_FORM("Engine", "共 %1 处"), {s.Stops() - state_.Settled}));
+    return CommaJoined(text, TText(TR_FORM("Engine", "用时 %1 秒"), {FixedText(s.Seconds, 2)}));
 }
 
-std::string TRunResults::SummaryText() const {
-    std::string text;
+TText TRunResults::SummaryText() const {
     if (!Last())
-        return text;
-    if (const std::string warning = FewRowsWarning(Last()->Summary()); !warning.empty())
-        text += warning + "\n";
-    if (const std::string hint = AlignedRowsHint(Last()->Setup(), Last()->Summary()); !hint.empty())
-        text += hint + "\n";
-    if (!state_.RowShiftHint.empty())
-        text += state_.RowShiftHint + "\n";
+        return {};
+    // Every line ends in a line break; the noise hint's own lines do too.
+    std::vector<TTextPart> lines;
+    for (const TText& hint : {FewRowsWarning(Last()->Summary()),
+                              AlignedRowsHint(Last()->Setup(), Last()->Summary()), state_.RowShiftHint})
+        if (!hint.Empty())
+            lines.emplace_back(hint);
     bool first = true;
-    for (const auto& [caption, value] : SummaryLines(*Last())) {
-        text += caption + "：" + value + "\n";
+    for (const auto& [caption, value] : SummaryLineTexts(*Last())) {
+        lines.emplace_back(TText(TR_FORM("Engine", "%1：%2"), {caption, value}));
         // The files and sheets the run compared follow the kind of run: a summary seen after other files
         // were opened would say whose it is.
         if (first && !state_.Heading.File1.empty()) {
-            text += "文件1：" + FileNamePart(state_.Heading.File1) + "（" + state_.Heading.Sheet1 + "）\n";
-            text += "文件2：" + FileNamePart(state_.Heading.File2) + "（" + state_.Heading.Sheet2 + "）\n";
+            lines.emplace_back(TText(TR_FORM("Engine", "文件1：%1（%2）"),
+                                     {FileNamePart(state_.Heading.File1), state_.Heading.Sheet1}));
+            lines.emplace_back(TText(TR_FORM("Engine", "文件2：%1（%2）"),
+                                     {FileNamePart(state_.Heading.File2), state_.Heading.Sheet2}));
         }
         first = false;
     }
-    return text + state_.NoiseHint;
+    lines.emplace_back("");
+    return TText::Joined({TText::Lines(std::move(lines)), state_.NoiseHint});
 }
 
 TStopFound TRunResults::Move(Pane p, int col, int row, bool forward) {

@@ -52,9 +52,9 @@ class TRunResults {
         TReportHeading Heading;
         std::vector<TRunStop> Stops;  // in the order of the run, which is the order of the report
         int Current = -1;             // the stop the last move went to
-        std::string NoiseHint;        // NoiseHint of the run, said at the end of its summary
+        TText NoiseHint;              // NoiseHint of the run, said at the end of its summary
         int Settled = 0;              // differing cells since given the other file's value
-        std::string RowShiftHint;     // RowShiftHint of the run, said at the top of its summary
+        TText RowShiftHint;           // RowShiftHint of the run, said at the top of its summary
     };
 
     // The record of the last run; null before the first.
@@ -64,8 +64,7 @@ class TRunResults {
     // A run told record everything it did: it becomes the last run, and heading what its reports name
     // at the top (the files, sheets and configuration as they were when it ran).
     // rowShiftHint: RowShiftHint of the run over the panes it left.
-    void Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading = {},
-                  std::string rowShiftHint = {});
+    void Recorded(std::unique_ptr<TRunRecord> record, TReportHeading heading = {}, TText rowShiftHint = {});
 
     const TState& State() const { return state_; }
     void Restore(TState state) { state_ = std::move(state); }
@@ -73,9 +72,9 @@ class TRunResults {
     // The status bar's line: "差异单元格 n", where rows can lack a partner "，无对应 a / b", for
     // paired columns "，无对应列 a / b", where rows can lack a partner "，共 s 处" (the stops, which
     // are the differing cells otherwise), and "，用时 s 秒".
-    std::string StatusSummary() const;
-    // The summary as lines "caption：value" (UTF-8); empty before the first run.
-    std::string SummaryText() const;
+    TText StatusSummary() const;
+    // The summary as lines "caption：value"; empty before the first run.
+    TText SummaryText() const;
 
     // The stops the navigator visits now: the run's, less those whose every place has gone.
     int StopCount() const { return static_cast<int>(state_.Stops.size()); }

@@ -103,7 +103,7 @@ bool TSettingsCommands::LoadTemplate() {
     const std::string path = context_.DataDir + "/" + kTemplateFileName;
     bool damaged = false;
     auto keep = std::move(set_.OnMessage);
-    set_.OnMessage = [&damaged](const std::string&) { damaged = true; };
+    set_.OnMessage = [&damaged](const TText&) { damaged = true; };
     try {
         LoadFromFile(set_, path);
     } catch (const std::exception&) {
@@ -115,14 +115,21 @@ bool TSettingsCommands::LoadTemplate() {
 
     BuildSettingsTemplate(set_);
     set_.SetIsProtected(true);
-    std::string message = kMsgTemplateRebuilt;
+    TText message;
     try {
         TDezeDataGrid layout;
         BuildSettingsTemplate(layout);
         SaveToFile(layout, path, 1);
-        message += "，并已重新写入" + path + "。";
+        message = TText(
+            TR_FORM("Engine",
+                    "设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表，并已重新写入%1。"),
+            {path});
     } catch (const std::exception& e) {
-        message += "；无法写入" + path + "：" + e.what();
+        const auto* fileError = dynamic_cast<const EFileError*>(&e);
+        message =
+            TText(TR_FORM("Engine",
+                          "设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表；无法写入%1：%2"),
+                  {path, fileError ? fileError->Text() : TText::AsIs(e.what())});
     }
     ui_.StateChanged();
     ui_.ShowError(message);

@@ -14,13 +14,6 @@ bool Contains(std::span<const int32_t> cols, int32_t col) {
     return std::find(cols.begin(), cols.end(), col) != cols.end();
 }
 
-std::string Quoted(const std::vector<std::string>& titles) {
-    std::string text;
-    for (const std::string& t : titles)
-        text += (text.empty() ? "" : SaidInUi("、")) + "“" + t + "”";
-    return text.empty() ? std::string("无") : text;
-}
-
 }  // namespace
 
 std::pair<int32_t, int32_t> SettingsRows(TDezeDataGrid& set, TSetupSide file) {
@@ -39,27 +32,32 @@ std::pair<int32_t, int32_t> DataRowsOf(const TDezeDataGrid& pane) {
     return last >= 2 ? std::pair<int32_t, int32_t>{2, last} : std::pair<int32_t, int32_t>{0, 0};
 }
 
-std::string FewRowsWarning(const TRunSummary& summary) {
+TText FewRowsWarning(const TRunSummary& summary) {
     if (summary.Rows1 >= 2 && summary.Rows2 >= 2)
         return {};
     auto side = [](const char* file, int rows) {
-        return std::string(file) +
-               (rows <= 0 ? "没有比较任何数据行" : "只比较了 " + std::to_string(rows) + " 行");
+        return rows <= 0 ? TText(TR_FORM("Engine", "%1没有比较任何数据行"), {TText(file)})
+                         : TText::Counted(TR_COUNT_FORM("Engine", "%1只比较了 %n 行"), rows, {TText(file)});
     };
-    return "注意：" + side("文件1", summary.Rows1) + "，" + side("文件2", summary.Rows2) +
-           "。请检查设置表中“比较文件比较行”和“对照数据比较行”的起始行与终止行（标题行的下一行到最后一行）。";
+    return TText(
+        TR_FORM("Engine",
+                "注意：%1，%2。请检查设置表中“比较文件比较行”和“对照数据比较行”的起始行与终止行（标题行的"
+                "下一行到最后一行）。"),
+        {side(TR_FORM("Engine", "文件1"), summary.Rows1), side(TR_FORM("Engine", "文件2"), summary.Rows2)});
 }
 
-std::string AlignedRowsHint(const TRunSetup& setup, const TRunSummary& summary) {
+TText AlignedRowsHint(const TRunSetup& setup, const TRunSummary& summary) {
     const int rows = std::min(summary.Rows1, summary.Rows2);
     if (setup.Mode != TRunMode::Region || !setup.AlignedRows || rows < 2 || summary.MatchedRows1 * 4 >= rows)
         return {};
-    std::string text = "行对齐只配上了 " + std::to_string(summary.MatchedRows1) + " 行（共 " +
-                       std::to_string(rows) + " 行）：";
     // Rows are matched by all their region cells: one column moved makes every row differ.
     if (!setup.AlignedColumns)
-        return text + "列的位置可能不同，请试试列对齐。";
-    return text + "两个区域的行大多不同，请检查比较区域和比较选项。";
+        return TText(TR_FORM("Engine", "行对齐只配上了 %1 行（共 %2 行）：列的位置可能不同，请试试列对齐。"),
+                     {summary.MatchedRows1, rows});
+    return TText(
+        TR_FORM("Engine",
+                "行对齐只配上了 %1 行（共 %2 行）：两个区域的行大多不同，请检查比较区域和比较选项。"),
+        {summary.MatchedRows1, rows});
 }
 
 TKeyTitles KeyTitlesLeftOut(TDezeDataGrid& g1, int titleRow1, TDezeDataGrid& g2, int titleRow2,
@@ -90,7 +88,7 @@ TKeyTitles KeyTitlesLeftOut(TDezeDataGrid& g1, int titleRow1, TDezeDataGrid& g2,
     return out;
 }
 
-std::string LeftOutTitlesMessage(TTitlePairing pairing, const TKeyTitles& keys) {
+TText LeftOutTitlesMessage(TTitlePairing pairing, const TKeyTitles& keys) {
     auto drop = [](std::vector<std::string>& from, const std::vector<std::string>& titles) {
         for (const std::string& t : titles)
             if (const auto it = std::find(from.begin(), from.end(), t); it != from.end())
@@ -98,15 +96,23 @@ std::string LeftOutTitlesMessage(TTitlePairing pairing, const TKeyTitles& keys) 
     };
     drop(pairing.Unpaired1, keys.KeyPartners1);
     drop(pairing.Unpaired2, keys.KeyPartners2);
-    std::string text = UnpairedTitlesMessage(pairing);
+    const TText unpaired = UnpairedTitlesMessage(pairing);
     if (keys.Keys1.empty() && keys.Keys2.empty())
-        return text;
-    text += (text.empty() ? "" : "\r") + std::string("关键列不参与配对：\r文件1：") + Quoted(keys.Keys1) +
-            "\r文件2：" + Quoted(keys.Keys2);
+        return unpaired;
+    std::vector<TTextPart> parts;
+    if (!unpaired.Empty())
+        parts.emplace_back(unpaired);
+    parts.emplace_back(TText::JoinedWith({TText(TR_FORM("Engine", "关键列不参与配对：")),
+                                          TText(TR_FORM("Engine", "文件1：%1"), {QuotedTitles(keys.Keys1)}),
+                                          TText(TR_FORM("Engine", "文件2：%1"), {QuotedTitles(keys.Keys2)})},
+                                         "\r"));
     if (!keys.KeyPartners1.empty() || !keys.KeyPartners2.empty())
-        text += "\r与对方关键列同名而未配对：\r文件1：" + Quoted(keys.KeyPartners1) + "\r文件2：" +
-                Quoted(keys.KeyPartners2);
-    return text;
+        parts.emplace_back(
+            TText::JoinedWith({TText(TR_FORM("Engine", "与对方关键列同名而未配对：")),
+                               TText(TR_FORM("Engine", "文件1：%1"), {QuotedTitles(keys.KeyPartners1)}),
+                               TText(TR_FORM("Engine", "文件2：%1"), {QuotedTitles(keys.KeyPartners2)})},
+                              "\r"));
+    return TText::JoinedWith(parts, "\r");
 }
 
 }  // namespace pelsora

@@ -28,11 +28,11 @@ bool RowsUnset(TDezeDataGrid& set, TSetupSide file);
 std::pair<int32_t, int32_t> DataRowsOf(const TDezeDataGrid& pane);
 
 // Said first in the summary of a run that compared fewer than two data rows of a file; empty otherwise.
-std::string FewRowsWarning(const TRunSummary& summary);
+TText FewRowsWarning(const TRunSummary& summary);
 
 // Said in the summary of a run of aligned rows (行对齐) that matched almost no rows (fewer than a
 // quarter of the smaller region's): why that may be and what to try. Empty otherwise.
-std::string AlignedRowsHint(const TRunSetup& setup, const TRunSummary& summary);
+TText AlignedRowsHint(const TRunSetup& setup, const TRunSummary& summary);
 
 // The titles 按标题配对 leaves out because of the key columns: the titles of the key columns themselves,
 // and titles whose one partner in the other file is a key column (without the keys they would pair).
@@ -47,6 +47,6 @@ TKeyTitles KeyTitlesLeftOut(TDezeDataGrid& g1, int titleRow1, TDezeDataGrid& g2,
 // The message of 按标题配对 on what it left unpaired: the titles without a partner (those whose partner is
 // a key column taken out of them), then the titles left out because of the keys. Empty when there is
 // nothing to say.
-std::string LeftOutTitlesMessage(TTitlePairing pairing, const TKeyTitles& keys);
+TText LeftOutTitlesMessage(TTitlePairing pairing, const TKeyTitles& keys);
 
 }  // namespace pelsora

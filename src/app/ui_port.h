@@ -10,23 +10,20 @@
 namespace pelsora {
 
 // Everything the workbench says to or asks of the person. The window implements it with Qt
-// dialogs; tests and the command-line tool script it. Texts are UTF-8.
+// dialogs; tests and the command-line tool script it. Words are message values (TText); names and
+// paths are UTF-8.
 class UiPort {
   public:
     virtual ~UiPort() = default;
-    // A modal message box.
-    virtual void ShowMessage(const std::string& text) = 0;
+    // A modal message box. A text is a message value: the window says its forms in its language and
+    // puts the parts in as they are; the command-line tool prints it in its language.
+    virtual void ShowMessage(const TText& text) = 0;
     // A modal message box that reports a failure (an error icon where the window has icons).
-    virtual void ShowError(const std::string& text) { ShowMessage(text); }
-    // The same for a message value: the window says its forms in its language and puts the parts in
-    // as they are. Without an override, in Chinese.
-    virtual void ShowMessage(const TText& text) { ShowMessage(text.Chinese()); }
-    virtual void ShowError(const TText& text) { ShowError(text.Chinese()); }
+    virtual void ShowError(const TText& text) { ShowMessage(text); }
     // A modal question with one button per answer; returns the index of the chosen answer, or
     // cancelIndex when the box is closed without one. defaultIndex is the answer that Enter picks.
     // Where nobody can answer (the command-line tool) nothing is done: cancel.
-    virtual int Ask(const std::string& text, const std::vector<std::string>& answers, int defaultIndex,
-                    int cancelIndex) {
+    virtual int Ask(const TText& text, const std::vector<TText>& answers, int defaultIndex, int cancelIndex) {
         (void)text;
         (void)answers;
         (void)defaultIndex;
@@ -44,14 +41,15 @@ class UiPort {
     virtual int AskShortRows(const TShortRowsQuestion& rows) {
         return Ask(rows.Question, {kAnswerCompareAllRows, rows.AnswerAsSet, kAnswerCancel}, 0, 2);
     }
-    // File dialogs: title, filter ("Excel文件|*.xls" form), preset file name. nullopt on cancel.
-    virtual std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,
+    // File dialogs: title, filter ("Excel文件|*.xls" form: each description a marked form, said in the
+    // window's language), preset file name. nullopt on cancel.
+    virtual std::optional<std::string> OpenFileDialog(const TText& title, const std::string& filter,
                                                       const std::string& presetName) = 0;
-    virtual std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
+    virtual std::optional<std::string> SaveFileDialog(const TText& title, const std::string& filter,
                                                       const std::string& presetName) = 0;
     // A line of text asked for (a name), the box preset to preset. nullopt on cancel. Where nobody can
     // answer (the command-line tool) the preset is taken.
-    virtual std::optional<std::string> AskText(const std::string& prompt, const std::string& preset) {
+    virtual std::optional<std::string> AskText(const TText& prompt, const std::string& preset) {
         (void)prompt;
         return preset;
     }

@@ -9,6 +9,7 @@
 #include "app/pane.h"
 #include "config/config_menu.h"
 #include "grid/grid.h"
+#include "platform/message_text.h"
 
 namespace pelsora {
 
@@ -39,7 +40,7 @@ class TConfigMenu {
   public:
     const ConfigMenuModel& Model() const { return model_; }
     // ConfigMenuModel::Fill and Choose.
-    std::vector<std::string> Fill(ConfigDatabase& db, const std::string& currentId) {
+    std::vector<TText> Fill(ConfigDatabase& db, const std::string& currentId) {
         ++revision_;
         return model_.Fill(db, currentId);
     }
@@ -64,19 +65,19 @@ class TConfigMenu {
 
 // What the main window shows besides the grids: the boxes, labels, menus and the status bar. Only the
 // workbench writes it; the window reads it after UiPort::StateChanged. What the person types into a box
-// reaches the workbench through Workbench::SetFileName, SetSheetNumber and SetConfigName. Texts are
-// UTF-8.
+// reaches the workbench through Workbench::SetFileName, SetSheetNumber and SetConfigName. Names are
+// UTF-8; the labels' and the status bar's words are message values, said in the window's language.
 struct TWindowState {
     std::string ConfigName;             // Edit_CON_NAME
     std::string FileName1, FileName2;   // Edit_File_name1, Edit_File_name2
     double SheetNo1 = 0, SheetNo2 = 0;  // SheetEdit1, SheetEdit2; rounded down when used
     std::string Label1, Label2;         // filename1, filename2
     std::string ConId;                  // the current configuration ID
-    std::string ConIdLabel;             // the text of Label_Conid
+    TText ConIdLabel;                   // the text of Label_Conid
     TZcRange SettingsSelection{0, 0, 0, 0};
     std::array<std::array<bool, static_cast<size_t>(PaneItem::Count)>, 2> PaneMenuEnabled{};
-    bool ClearSettingsEnabled = false;      // "清除设置内容"
-    std::array<std::string, 3> StatusText;  // the three text panels of the status bar
+    bool ClearSettingsEnabled = false;  // "清除设置内容"
+    std::array<TText, 3> StatusText;    // the three text panels of the status bar
     int ProgressPosition = 0;
     int ProgressMax = 100;
     // A comparison ran to its end and is the one the window shows: the progress bar shows it finished

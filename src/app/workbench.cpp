@@ -68,7 +68,7 @@ class TWorkbenchProgress : public TCompareProgress {
 Workbench::Workbench(UiPort& ui, std::string dataDir) : ui_(ui), dataDir_(std::move(dataDir)) {
     for (auto& pane : state_.PaneMenuEnabled)
         pane.fill(true);
-    state_.StatusText[0] = "配置文件";
+    state_.StatusText[0] = TR_FORM("Engine", "配置文件");
     // The settings sheet is protected: its locked cells (labels, and the values that the pane menus
     // write) cannot be typed over; the mode, the region action and the pair rows can. The panes are
     // protected only when the opened sheet is.
@@ -81,7 +81,7 @@ Workbench::Workbench(UiPort& ui, std::string dataDir) : ui_(ui), dataDir_(std::m
     };
     gridSet_.OnDblClick = [this] { settingsCommands_.SettingsDblClick(); };
     // The document loader reports a damaged settings file or template here and goes on.
-    gridSet_.OnMessage = [this](const std::string& message) { ui_.ShowMessage(message); };
+    gridSet_.OnMessage = [this](const TText& message) { ui_.ShowMessage(message); };
     excel1_.OnSelectionChange = [this](const TZcRange& range) {
         paneCommands_.PaneSelectionChanged(Pane::File1, range);
     };
@@ -146,7 +146,7 @@ void Workbench::Compare() {
         setup.File2.Region = ToRange(Settings().Region(Pane::File2));
         // Rows below the end row are asked about in the files as opened: on panes compared as they are,
         // they may be rows the last run appended.
-        if (!asTheyAre && CompareReport(setup).empty()) {
+        if (!asTheyAre && CompareReport(setup).Empty()) {
             if (const std::vector<TShortRange> shortFiles = ShortRanges(setup, excel1_, excel2_);
                 !shortFiles.empty()) {
                 const int answer = ui_.AskShortRows(ShortRowsQuestion(shortFiles));
@@ -162,11 +162,11 @@ void Workbench::Compare() {
                 }
             }
         }
-        if (setup.Mode == kModeRegion && CompareReport(setup).empty()) {
+        if (setup.Mode == kModeRegion && CompareReport(setup).Empty()) {
             const TRegionSizesQuestion sizes = AskedRegionSizes(
                 WithLastUsedRow(Settings().Region(Pane::File1), excel1_),
                 WithLastUsedRow(Settings().Region(Pane::File2), excel2_), Settings().Alignment());
-            if (!sizes.Question.empty() && !ui_.ConfirmRegionSizes(sizes))
+            if (!sizes.Question.Empty() && !ui_.ConfirmRegionSizes(sizes))
                 return;
         }
         TWorkbenchProgress progress(*this);
@@ -175,7 +175,7 @@ void Workbench::Compare() {
         record->ShowTextsOf(excel1_, excel2_);
         TRunPartnerListener listener(*record);
         TResultsCommands::TFiltersLifted lifted(Results());
-        const std::string message = Results().History().Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {
+        const TText message = Results().History().Run({Pane::File1, Pane::File2}, kUndoCompare, [&] {
             return RunCompareCommand({state_.ConId}, setup, excel1_, excel2_, progress, &listener);
         });
         const bool recorded = record->Heard();
@@ -190,7 +190,7 @@ void Workbench::Compare() {
         ui_.StateChanged();
         if (recorded)
             ui_.ShowSummary();
-        if (!message.empty())
+        if (!message.Empty())
             ui_.ShowMessage(message);
     });
 }
@@ -280,7 +280,7 @@ bool Workbench::StartUp() {
         ui_.ShowMessage(DatabaseMissingMessage(path));
         return false;
     }
-    state_.StatusText[0] = "配置文件：" + path;
+    state_.StatusText[0] = TText(TR_FORM("Engine", "配置文件：%1"), {path});
     ui_.StateChanged();
     if (!Configs().OpenDatabase(path))
         return false;

@@ -114,12 +114,12 @@ struct TSheetNotes {
 // What a sheet that is no worksheet is, by the last word of its .xlsx relationship type.
 std::string NotAWorksheet(std::string_view kind) {
     if (kind == "chartsheet")
-        return "图表工作表，不可比较";
+        return TR_FORM("Engine", "图表工作表，不可比较");
     if (kind == "dialogsheet")
-        return "对话框工作表，不可比较";
+        return TR_FORM("Engine", "对话框工作表，不可比较");
     if (kind.ends_with("acrosheet") || kind.ends_with("acroSheet"))
-        return "宏表，不可比较";
-    return "不是工作表 (图表、宏表或对话框工作表)，不可比较";
+        return TR_FORM("Engine", "宏表，不可比较");
+    return TR_FORM("Engine", "不是工作表 (图表、宏表或对话框工作表)，不可比较");
 }
 
 using TGridFor = std::function<TDezeDataGrid&(int sheet)>;

@@ -114,10 +114,10 @@ void TWorkbookRun::Run(const TWorkbookRequest& request, const TCompareSetup& def
         try {
             outcome = BuildQuickSettings(excel1, excel2, compare, defaults);
         } catch (const EQuickSetup& e) {
-            run.Message = e.what();
+            run.Message = e.Text();
             continue;
         }
-        run.KeyDescription = run.CellByCell ? std::string(kMsgNoTitleRow) : outcome.KeyDescription;
+        run.KeyDescription = run.CellByCell ? TText(kMsgNoTitleRow) : outcome.KeyDescription;
         run.UnpairedTitles = outcome.UnpairedTitles;
         TCompareSetup& setup = outcome.Settings;
         setup.Alignment = request.Alignment;
@@ -210,8 +210,7 @@ bool TWorkbookRun::HasDifferences() const {
 TWorkbookReport TWorkbookRun::Report() const {
     TWorkbookReport report;
     for (const TSheetPairRun& pair : pairs_)
-        report.Sheets.push_back(
-            {pair.Record.get(), pair.Heading, pair.Record ? std::string() : pair.Message});
+        report.Sheets.push_back({pair.Record.get(), pair.Heading, pair.Record ? TText() : pair.Message});
     report.OnlyIn1 = OnlyIn(Pane::File1);
     report.OnlyIn2 = OnlyIn(Pane::File2);
     return report;

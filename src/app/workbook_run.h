@@ -32,15 +32,15 @@ struct TSheetPairRun {
     // The record of its comparison; null when the pair could not be set up or compared (Message says
     // why: no key found, a key column missing, a settings fault).
     std::shared_ptr<const TRunRecord> Record;
-    std::string Message;
+    TText Message;
     // The suggested key, when one was suggested, or kMsgNoTitleRow when the pair was compared cell by
     // cell.
-    std::string KeyDescription;
+    TText KeyDescription;
     // The key was to be suggested, or the pairs compared as regions, but a sheet's title row holds no
     // titles (IsTitleRow): the used ranges were compared as regions from their first row.
     bool CellByCell = false;
-    std::string UnpairedTitles;  // the titles left without a partner
-    TReportHeading Heading;      // the files, the pair's sheets, the configuration, the time
+    TText UnpairedTitles;    // the titles left without a partner
+    TReportHeading Heading;  // the files, the pair's sheets, the configuration, the time
     // (file 1 row, file 2 row) of every pair of rows the comparison matched.
     std::vector<std::pair<int, int>> Matches;
 
@@ -104,7 +104,7 @@ class TWorkbookRun {
 };
 
 // Said of a pair compared cell by cell because a sheet has no title row.
-inline constexpr const char* kMsgNoTitleRow =
-    "没有标题行（标题行中没有文字标题，或标题又作为数据出现），已按区域逐格比较整个已用范围";
+inline constexpr const char* kMsgNoTitleRow = TR_FORM(
+    "Engine", "没有标题行（标题行中没有文字标题，或标题又作为数据出现），已按区域逐格比较整个已用范围");
 
 }  // namespace pelsora

@@ -16,18 +16,15 @@
 namespace pelsora {
 namespace {
 
-constexpr const char* kUndoWorkbooks = "撤销比较整个工作簿";
-constexpr const char* kMsgNoPair = "两个工作簿没有同名的工作表，没有可比较的工作表。";
+constexpr const char* kUndoWorkbooks = TR_FORM("Engine", "撤销比较整个工作簿");
+constexpr const char* kMsgNoPair = TR_FORM("Engine", "两个工作簿没有同名的工作表，没有可比较的工作表。");
 
 std::string PairName(const TWorkbookRun& run, const TSheetPairRun& pair) {
     return run.SheetName(Pane::File1, pair.Sheet1) + " = " + run.SheetName(Pane::File2, pair.Sheet2);
 }
 
-std::string Names(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : SaidInUi("、")) + name;
-    return text.empty() ? std::string("无") : text;
+TText Names(const std::vector<std::string>& names) {
+    return TText::Listed(std::vector<TTextPart>(names.begin(), names.end()));
 }
 
 }  // namespace
@@ -54,7 +51,7 @@ void TWorkbookSession::Compare() {
         try {
             run->Run(request, defaults, context_.State.ConfigName, context_.State.ConId, date);
         } catch (const ESheetPairs& e) {
-            context_.Ui.ShowMessage(e.what());
+            context_.Ui.ShowMessage(e.Text());
             return;
         }
         // A run shown before gives its panes back first: what undo brings back is what the panes showed
@@ -186,7 +183,7 @@ void TWorkbookSession::ChoosePair(int index) {
         groups_.Results().ShowResultsStatus();
         context_.Ui.StateChanged();
         if (!pair.Record)
-            context_.Ui.ShowMessage(PairName(*run_, pair) + "：" + pair.Message);
+            context_.Ui.ShowMessage(TText(TR_FORM("Engine", "%1：%2"), {PairName(*run_, pair), pair.Message}));
     });
 }
 
@@ -224,30 +221,33 @@ void TWorkbookSession::NextDifference(Pane p) {
     });
 }
 
-std::string TWorkbookSession::SummaryText() const {
+TText TWorkbookSession::SummaryText() const {
     if (!run_)
         return {};
-    std::string text;
+    std::vector<TTextPart> lines;
     for (size_t i = 0; i < run_->Pairs().size(); ++i) {
         const TSheetPairRun& pair = run_->Pairs()[i];
-        text += PairName(*run_, pair) + "：";
         if (!pair.Record) {
-            text += "未比较，" + pair.Message + "\n";
+            lines.emplace_back(
+                TText(TR_FORM("Engine", "%1：未比较，%2"), {PairName(*run_, pair), pair.Message}));
             continue;
         }
         const TRunSummary& s = pair.Record->Summary();
-        text += "差异处数 " + std::to_string(s.Stops()) + "，差异单元格 " + std::to_string(s.DifferentCells) +
-                "，文件1中无对应 " + std::to_string(s.OnlyIn1) + " 行，文件2中无对应 " +
-                std::to_string(s.OnlyIn2) + " 行\n";
+        lines.emplace_back(TText(
+            TR_FORM("Engine", "%1：差异处数 %2，差异单元格 %3，文件1中无对应 %4 行，文件2中无对应 %5 行"),
+            {PairName(*run_, pair), s.Stops(), s.DifferentCells, s.OnlyIn1, s.OnlyIn2}));
         if (pair.CellByCell)
-            text += PairName(*run_, pair) + "：" + kMsgNoTitleRow + "\n";
+            lines.emplace_back(
+                TText(TR_FORM("Engine", "%1：%2"), {PairName(*run_, pair), TText(kMsgNoTitleRow)}));
     }
-    text += "只在文件1中的工作表：" + Names(run_->OnlyIn(Pane::File1)) + "\n";
-    text += "只在文件2中的工作表：" + Names(run_->OnlyIn(Pane::File2)) + "\n";
+    lines.emplace_back(
+        TText(TR_FORM("Engine", "只在文件1中的工作表：%1"), {Names(run_->OnlyIn(Pane::File1))}));
+    lines.emplace_back(
+        TText(TR_FORM("Engine", "只在文件2中的工作表：%1"), {Names(run_->OnlyIn(Pane::File2))}));
     const TRunSummary total = run_->Total();
-    text += "合计：" + std::to_string(run_->Pairs().size()) + " 对工作表，差异处数 " +
-            std::to_string(total.Stops());
-    return text;
+    lines.emplace_back(
+        TText(TR_FORM("Engine", "合计：%1 对工作表，差异处数 %2"), {run_->Pairs().size(), total.Stops()}));
+    return TText::Lines(std::move(lines));
 }
 
 void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
@@ -313,9 +313,8 @@ void TWorkbookSession::ExportReport(const std::string& file) const {
         run_->WriteReport(file);
 }
 
-const std::string& TWorkbookSession::UndoCaption() const {
-    static const std::string caption = kUndoWorkbooks;
-    return caption;
+TText TWorkbookSession::UndoCaption() const {
+    return kUndoWorkbooks;
 }
 
 bool TWorkbookSession::CanUndo() const {

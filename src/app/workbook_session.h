@@ -47,7 +47,7 @@ class TWorkbookSession {
     void NextDifference(Pane p);
     // The summary: a line per pair (and one more for a pair compared cell by cell for want of a title
     // row), the sheets without a partner and the total.
-    std::string SummaryText() const;
+    TText SummaryText() const;
     // Saves the pane's whole workbook: every sheet in order and under its name, the compared ones with
     // their marks. Without a run, the sheet the pane shows and every other sheet of its file as it is.
     void SaveWorkbook(Pane p, const std::string& file);
@@ -62,7 +62,7 @@ class TWorkbookSession {
     // Undo takes the run back while no later step (a pruning, an adopted value) waits before it: the
     // panes show what they showed before it, the results are those of before.
     bool CanUndo() const;
-    const std::string& UndoCaption() const;
+    TText UndoCaption() const;
     void Undo();
     // The run is forgotten (a pane opened another file); the panes stay as they are.
     void Forget();

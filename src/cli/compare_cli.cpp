@@ -328,31 +328,32 @@ std::string ReportLines(std::string text) {
 // A note of several sentences on one line. Each sentence is said on its own (a translation knows the
 // sentences, not every joining of them); translated sentences are parted by a space, as that language
 // writes them.
-std::string SaidSentences(const std::vector<std::string>& sentences) {
+std::string SaidSentences(const std::vector<TText>& sentences) {
     std::string line;
-    for (const std::string& sentence : sentences) {
+    for (const TText& sentence : sentences) {
         const std::string said = Said(sentence);
-        line += (line.empty() || said == sentence ? "" : " ") + said;
+        line += (line.empty() || said == sentence.Chinese() ? "" : " ") + said;
     }
     return line;
+}
+
+// A failure's own message: a file layer's as a message value, any other as it is.
+TText ErrorText(const std::exception& e) {
+    if (const auto* fileError = dynamic_cast<const EFileError*>(&e))
+        return fileError->Text();
+    return TText::AsIs(e.what());
 }
 
 // The person at the window, absent: messages are printed, dialogs are cancelled.
 class TCliUi : public UiPort {
   public:
     explicit TCliUi(std::ostream& err) : err_(err) {}
-    void ShowMessage(const std::string& text) override {
-        err_ << ReportLines(Said(text)) << '\n';
-        ++Messages;
-    }
     void ShowMessage(const TText& text) override {
         err_ << ReportLines(Said(text)) << '\n';
         ++Messages;
     }
-    using UiPort::ShowError;
-    void ShowError(const TText& text) override { ShowMessage(text); }
     // Nobody answers: the question is printed as a message and the command does not go on.
-    int Ask(const std::string& text, const std::vector<std::string>&, int, int cancelIndex) override {
+    int Ask(const TText& text, const std::vector<TText>&, int, int cancelIndex) override {
         ShowMessage(text);
         return cancelIndex;
     }
@@ -368,12 +369,10 @@ class TCliUi : public UiPort {
         StoppedOnShortRows = Strict;
         return Strict ? 2 : 1;
     }
-    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&,
-                                              const std::string&) override {
+    std::optional<std::string> OpenFileDialog(const TText&, const std::string&, const std::string&) override {
         return std::nullopt;
     }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&,
-                                              const std::string&) override {
+    std::optional<std::string> SaveFileDialog(const TText&, const std::string&, const std::string&) override {
         return std::nullopt;
     }
     std::optional<TColor> PickColor(TColor) override { return std::nullopt; }
@@ -573,7 +572,7 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
         run.Run(request, defaults, configName, configId, date);
     } catch (const ESheetPairs& e) {
-        ui.ShowMessage(e.what());
+        ui.ShowMessage(e.Text());
         return 1;
     } catch (const std::exception& e) {
         // As the window's "比较整个工作簿" says it.
@@ -594,7 +593,7 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
             run.WriteReport(a.report);
         }
     } catch (const std::exception& e) {
-        ui.ShowMessage(e.what());
+        ui.ShowMessage(ErrorText(e));
         return 1;
     }
     const auto saved = Clock::now();
@@ -610,7 +609,7 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
         for (const TSheetPairRun& pair : run.Pairs()) {
             printer.SheetPair(run.SheetName(Pane::File1, pair.Sheet1),
                               run.SheetName(Pane::File2, pair.Sheet2));
-            if (!pair.KeyDescription.empty())
+            if (!pair.KeyDescription.Empty())
                 printer.Note(Said(pair.KeyDescription));
             if (pair.Record)
                 printer.Record(*pair.Record);
@@ -626,10 +625,10 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
                          run.SheetName(Pane::File1, pair.Sheet1), run.SheetName(Pane::File2, pair.Sheet2),
                          pair.Record ? CompareCounts(pair.Record->Summary()) : NotComparedText(pair.Message))
                   << '\n';
-            if (!pair.KeyDescription.empty())
+            if (!pair.KeyDescription.Empty())
                 lines << "  " << Said(pair.KeyDescription) << '\n';
-            if (!pair.UnpairedTitles.empty())
-                lines << "  " << Said(ReportLines(pair.UnpairedTitles)) << '\n';
+            if (!pair.UnpairedTitles.Empty())
+                lines << "  " << ReportLines(Said(pair.UnpairedTitles)) << '\n';
         }
         lines << SheetsOnlyLine(1, only1) << '\n';
         lines << SheetsOnlyLine(2, only2) << '\n';
@@ -682,7 +681,7 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out,
         request.Compare = *a.quick;
         request.Alignment = a.alignment.value_or(TRegionAlignment{});
         request.SheetPairs = a.sheetPairs;
-        return RunAllSheets(a, request, defaults, "快速比较", "-", ui, out, err, labels);
+        return RunAllSheets(a, request, defaults, TR_FORM("Engine", "快速比较"), "-", ui, out, err, labels);
     }
 
     std::ostream& lines = LinesOut(a, out, err);
@@ -692,10 +691,10 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out,
         const std::optional<TQuickOutcome> chosen = wb.Quick().QuickSetup(*a.quick);
         if (!chosen || ui.Messages > 0)
             return 1;
-        if (!chosen->KeyDescription.empty())
+        if (!chosen->KeyDescription.Empty())
             notes.push_back(Said(chosen->KeyDescription));
-        if (!chosen->UnpairedTitles.empty())
-            notes.push_back(Said(ReportLines(chosen->UnpairedTitles)));
+        if (!chosen->UnpairedTitles.Empty())
+            notes.push_back(ReportLines(Said(chosen->UnpairedTitles)));
     } else if (!LoadStoredConfig(a, wb, ui)) {
         return 1;
     }

@@ -120,7 +120,7 @@ void TDiffPrinter::Note(const std::string& text) {
     out_ << text << '\n';
 }
 
-void TDiffPrinter::NotCompared(const std::string& why) {
+void TDiffPrinter::NotCompared(const TText& why) {
     // A settings report separates its messages with carriage returns, and may begin with one.
     std::string text = Said(why);
     text.erase(0, text.find_first_not_of("\r\n"));

@@ -27,7 +27,7 @@ class TDiffPrinter {
     // A line as given (a key suggestion, titles without a partner), in the heading's colour.
     void Note(const std::string& text);
     // A sheet pair that could not be compared, and why.
-    void NotCompared(const std::string& why);
+    void NotCompared(const TText& why);
     // Sheets of a whole-workbook run without a partner, in their file's order.
     void SheetsOnlyIn(int file, const std::vector<std::string>& names);
     // The whole-workbook total: pairs, sheets without a partner, differences in all pairs.

@@ -139,11 +139,6 @@ void Write(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "%s\n", Said(message).c_str());
-    return 1;
-}
-
 int Fail(const TText& message) {
     std::fprintf(stderr, "%s\n", Said(message).c_str());
     return 1;

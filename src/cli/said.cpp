@@ -21,7 +21,14 @@ void SetMessageLanguage(TSayText text, TSayCount count, TFormTranslation form) {
 }
 
 std::string Said(const TText& text) {
-    return text.Said(Language().Form);
+    if (Language().Form || !Language().Text)
+        return text.Said(Language().Form);
+    // Only a translation of whole texts: each form is one.
+    return text.Said([](const char* form, std::optional<int>) { return Language().Text(form); });
+}
+
+std::string Said(const char* form) {
+    return Said(TText(form));
 }
 
 std::string Said(const std::string& text) {

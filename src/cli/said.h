@@ -14,11 +14,14 @@ using TSayText = std::function<std::string(const std::string& text)>;
 // of %n as plain digits.
 using TSayCount = std::function<std::string(const std::string& form, int n)>;
 
-// form: the translation of the forms of message values (TText), the same as the window's.
+// form: the translation of the forms of message values (TText), the same as the window's; without it
+// a form is said as text says a whole text.
 void SetMessageLanguage(TSayText text, TSayCount count, TFormTranslation form = nullptr);
 
 // text as the translation set says it, or as given.
 std::string Said(const std::string& text);
+// A form without parts (a marked constant) as the translation set says it.
+std::string Said(const char* form);
 // form (holding "%n") for n things, as the translation set says it, or with n in place of %n.
 std::string SaidCount(const std::string& form, int n);
 // A message value: its forms as the translation set says them, its parts put in as they are; without a

@@ -68,7 +68,7 @@ std::string SheetPairLine(const std::string& sheet1, const std::string& sheet2, 
     return FillForm(Said(kLineSheetPair), {sheet1, sheet2, text});
 }
 
-std::string NotComparedText(const std::string& why) {
+std::string NotComparedText(const TText& why) {
     return FillForm(Said(kLineNotCompared), {Said(why)});
 }
 

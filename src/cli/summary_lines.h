@@ -23,7 +23,7 @@ std::string TotalLine(int pairs, int sheetsWithoutPartner, const std::string& co
 // "工作表 旧 = 新：" and text.
 std::string SheetPairLine(const std::string& sheet1, const std::string& sheet2, const std::string& text);
 // "未比较：" and why, said.
-std::string NotComparedText(const std::string& why);
+std::string NotComparedText(const TText& why);
 // "只在文件1中的工作表：A，B" for file 1 or 2; "（无）" for no names.
 std::string SheetsOnlyLine(int file, const std::vector<std::string>& names);
 // "文件1中不可比较的工作表：图表1：" and why, said.

@@ -25,12 +25,12 @@ class TProgressReset {
 
 }  // namespace
 
-std::string RunCompareCommand(const TCompareInput& input, const TCompareSetup& stored, TDezeDataGrid& excel1,
-                              TDezeDataGrid& excel2, TCompareProgress& progress, TCompareListener* listener) {
+TText RunCompareCommand(const TCompareInput& input, const TCompareSetup& stored, TDezeDataGrid& excel1,
+                        TDezeDataGrid& excel2, TCompareProgress& progress, TCompareListener* listener) {
     if (input.ConId.empty())
         return kMsgNoCurrentConfig;
-    std::string report = CompareReport(stored);
-    if (!report.empty())
+    TText report = CompareReport(stored);
+    if (!report.Empty())
         return report;
     const TCompareSetup setup = WithLastUsedRows(stored, excel1, excel2);
 
@@ -53,9 +53,9 @@ std::string RunCompareCommand(const TCompareInput& input, const TCompareSetup& s
             read(setup.File2.FirstRow, kSetColFirst, kSetRowFile2Rows);
             read(setup.File2.LastRow, kSetColLast, kSetRowFile2Rows);
             // The run takes its columns from the pane regions, which a configuration sets.
-            numbers.CheckColumn(setup.File1.Region.Left, "文件1的起始列");
-            numbers.CheckColumn(setup.File1.Region.Right, "文件1的终止列");
-            numbers.CheckColumn(setup.File2.Region.Left, "文件2的起始列");
+            numbers.CheckColumn(setup.File1.Region.Left, TR_FORM("Engine", "文件1的起始列"));
+            numbers.CheckColumn(setup.File1.Region.Right, TR_FORM("Engine", "文件1的终止列"));
+            numbers.CheckColumn(setup.File2.Region.Left, TR_FORM("Engine", "文件2的起始列"));
         }
     }
     if (!numbers.Ok())

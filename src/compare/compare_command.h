@@ -21,8 +21,8 @@ struct TCompareInput {
 // runs with both panes in bulk-update state; the progress ends at 0. The listener, when given, hears
 // the comparison (not the checks: a command that shows a message tells it nothing). End rows of
 // kLastUsedRow compare up to the pane's last row (WithLastUsedRows).
-std::string RunCompareCommand(const TCompareInput& input, const TCompareSetup& setup, TDezeDataGrid& excel1,
-                              TDezeDataGrid& excel2, TCompareProgress& progress,
-                              TCompareListener* listener = nullptr);
+TText RunCompareCommand(const TCompareInput& input, const TCompareSetup& setup, TDezeDataGrid& excel1,
+                        TDezeDataGrid& excel2, TCompareProgress& progress,
+                        TCompareListener* listener = nullptr);
 
 }  // namespace pelsora

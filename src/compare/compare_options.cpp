@@ -186,27 +186,29 @@ bool TTextComparer::SameDate(std::u16string_view x, std::u16string_view y, std::
     return std::fabs(*first - *second) < kHalfSecond;
 }
 
-std::string DescribeOptions(const TCompareOptions& o) {
-    std::string out;
-    auto add = [&](const std::string& item) {
-        if (!out.empty())
-            out += "，";
-        out += item;
+TText DescribeOptionsText(const TCompareOptions& o) {
+    TText out;
+    auto add = [&](const TText& item) {
+        out = out.Empty() ? item : TText(TR_FORM("Engine", "%1，%2"), {out, item});
     };
     if (o.IgnoreWidth)
-        add("忽略全角半角");
+        add(TR_FORM("Engine", "忽略全角半角"));
     if (o.IgnoreCase)
-        add("忽略大小写");
+        add(TR_FORM("Engine", "忽略大小写"));
     if (o.IgnoreSpace)
-        add("忽略所有空白");
+        add(TR_FORM("Engine", "忽略所有空白"));
     else if (o.Trim)
-        add("忽略首尾空白");
+        add(TR_FORM("Engine", "忽略首尾空白"));
     if (o.ByValue)
-        add("按数值比较（绝对容差 " + NumberToText(o.Tolerance.Abs) + "，相对容差 " +
-            NumberToText(o.Tolerance.Rel) + "）");
+        add(TText(TR_FORM("Engine", "按数值比较（绝对容差 %1，相对容差 %2）"),
+                  {NumberToText(o.Tolerance.Abs), NumberToText(o.Tolerance.Rel)}));
     if (o.Formulas)
-        add("比较公式");
-    return out.empty() ? "无" : out;
+        add(TR_FORM("Engine", "比较公式"));
+    return out.Empty() ? TText(TR_FORM("Engine", "无")) : out;
+}
+
+std::string DescribeOptions(const TCompareOptions& o) {
+    return DescribeOptionsText(o).Chinese();
 }
 
 }  // namespace pelsora

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/message_text.h"
 #include "platform/number_grammar.h"
 #include "setup/compare_options.h"
 
@@ -54,5 +55,7 @@ class TTextComparer {
 // The options in force as one line of text, "忽略全角半角, 忽略大小写, ..., 按数值比较 (绝对容差 0.005,
 // 相对容差 0)"; "无" when all are off. UTF-8.
 std::string DescribeOptions(const TCompareOptions& options);
+// The same as a message value, for a text in another language.
+TText DescribeOptionsText(const TCompareOptions& options);
 
 }  // namespace pelsora

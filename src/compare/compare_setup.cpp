@@ -10,15 +10,16 @@ namespace {
 // carriage return, also when the report is still empty.
 class TReport {
   public:
-    void First(const char* message) { text_ = message; }
-    void Add(const std::string& message) {
-        text_ += '\r';
-        text_ += message;
+    void First(const char* message) { lines_.emplace_back(TText(message)); }
+    void Add(const TText& message) {
+        if (lines_.empty())
+            lines_.emplace_back("");
+        lines_.emplace_back(message);
     }
-    const std::string& Text() const { return text_; }
+    TText Text() const { return lines_.empty() ? TText() : TText::JoinedWith(lines_, "\r"); }
 
   private:
-    std::string text_;
+    std::vector<TTextPart> lines_;
 };
 
 // "Zero" as the checks mean it: the number reads 0. A text that is no whole number is not zero here;
@@ -28,63 +29,63 @@ bool IsZero(const TSetupNumber& n) {
 }
 
 // The label of a number of rows 4 to 7 when it is no whole number.
-std::string NumberLabel(int col, int row) {
+TText NumberLabel(int col, int row) {
     return SettingsNumberLabel(col, row, false);
 }
 
 }  // namespace
 
-std::string CompareReport(const TCompareSetup& s) {
+TText CompareReport(const TCompareSetup& s) {
     TReport report;
     if (s.File1.Name.empty())
-        report.First("文件1未设置");
+        report.First(TR_FORM("Engine", "文件1未设置"));
     if (s.File2.Name.empty())
-        report.Add("文件2未设置");
+        report.Add(TR_FORM("Engine", "文件2未设置"));
     if (s.Mode.empty())
-        report.Add("未选择处理方式");
+        report.Add(TR_FORM("Engine", "未选择处理方式"));
     if (s.IsKeyed()) {
         if (s.File1.Key1.Text.empty())
-            report.Add("文件1的关键列未设置");
+            report.Add(TR_FORM("Engine", "文件1的关键列未设置"));
         if (s.File2.Key1.Text.empty())
-            report.Add("文件2的关键列未设置");
+            report.Add(TR_FORM("Engine", "文件2的关键列未设置"));
         if (IsZero(s.File1.FirstRow))
-            report.Add("文件1起始行未设置");
+            report.Add(TR_FORM("Engine", "文件1起始行未设置"));
         if (IsZero(s.File1.LastRow))
-            report.Add("文件1终止行未设置");
+            report.Add(TR_FORM("Engine", "文件1终止行未设置"));
         if (IsZero(s.File2.FirstRow))
-            report.Add("文件2起始行未设置");
+            report.Add(TR_FORM("Engine", "文件2起始行未设置"));
         if (IsZero(s.File2.LastRow))
-            report.Add("文件2终止行未设置");
+            report.Add(TR_FORM("Engine", "文件2终止行未设置"));
         if (s.Pairs.empty())
-            report.Add("未设置比较列对应关系");
+            report.Add(TR_FORM("Engine", "未设置比较列对应关系"));
         for (size_t i = 0; i < s.Pairs.size(); ++i) {
             const TSetupPair& p = s.Pairs[i];
-            const std::string row = std::to_string(PairRow(i));
+            const int row = PairRow(i);
             if (p.File1.Text.empty())
-                report.Add(row + "行 文件1的列未设置");
+                report.Add(TText(TR_FORM("Engine", "%1行 文件1的列未设置"), {row}));
             if (p.File2.Text.empty())
-                report.Add(row + "行 文件2的列未设置");
+                report.Add(TText(TR_FORM("Engine", "%1行 文件2的列未设置"), {row}));
             if (p.Action.empty())
-                report.Add(row + "行 处理方式未设置");
+                report.Add(TText(TR_FORM("Engine", "%1行 处理方式未设置"), {row}));
         }
     }
     if (s.IsRegion()) {
         if (s.File1.Key1.Text.empty())
-            report.Add("文件1的起始列未设置");
+            report.Add(TR_FORM("Engine", "文件1的起始列未设置"));
         if (s.File1.Key2.Text.empty())
-            report.Add("文件1的终止列未设置");
+            report.Add(TR_FORM("Engine", "文件1的终止列未设置"));
         if (s.File2.Key1.Text.empty())
-            report.Add("文件2的起始列未设置");
+            report.Add(TR_FORM("Engine", "文件2的起始列未设置"));
         if (s.File2.Key2.Text.empty())
-            report.Add("文件2的终止列未设置");
+            report.Add(TR_FORM("Engine", "文件2的终止列未设置"));
         if (IsZero(s.File1.FirstRow))
-            report.Add("文件1的起始行未设置");
+            report.Add(TR_FORM("Engine", "文件1的起始行未设置"));
         if (IsZero(s.File1.LastRow))
-            report.Add("文件1的终止行未设置");
+            report.Add(TR_FORM("Engine", "文件1的终止行未设置"));
         if (IsZero(s.File2.FirstRow))
-            report.Add("文件2的起始行未设置");
+            report.Add(TR_FORM("Engine", "文件2的起始行未设置"));
         if (IsZero(s.File2.LastRow))
-            report.Add("文件2的终止行未设置");
+            report.Add(TR_FORM("Engine", "文件2的终止行未设置"));
     }
     return report.Text();
 }
@@ -105,16 +106,16 @@ TKeyedSettings KeyedSettingsOf(const TCompareSetup& setup, TNumberReader& number
     s.Colors = setup.Colors;
     s.Options = setup.Options;
     s.AppendUnmatched = !setup.UnmatchedMarkedOnly;
-    numbers.CheckColumn(s.File1Key1, "文件1的关键列");
-    numbers.CheckColumn(s.File1Key2, "文件1的关键列2");
-    numbers.CheckColumn(s.File2Key1, "文件2的关键列");
-    numbers.CheckColumn(s.File2Key2, "文件2的关键列2");
+    numbers.CheckColumn(s.File1Key1, TR_FORM("Engine", "文件1的关键列"));
+    numbers.CheckColumn(s.File1Key2, TR_FORM("Engine", "文件1的关键列2"));
+    numbers.CheckColumn(s.File2Key1, TR_FORM("Engine", "文件2的关键列"));
+    numbers.CheckColumn(s.File2Key2, TR_FORM("Engine", "文件2的关键列2"));
     s.Pairs.reserve(setup.Pairs.size());
     for (size_t i = 0; i < setup.Pairs.size(); ++i) {
         const TSetupPair& p = setup.Pairs[i];
         TColumnPair pair;
-        pair.Col1 = numbers.ReadColumn(p.File1.Col, p.File1.Text, PairRow(i), "文件1");
-        pair.Col2 = numbers.ReadColumn(p.File2.Col, p.File2.Text, PairRow(i), "文件2");
+        pair.Col1 = numbers.ReadColumn(p.File1.Col, p.File1.Text, PairRow(i), TR_FORM("Engine", "文件1"));
+        pair.Col2 = numbers.ReadColumn(p.File2.Col, p.File2.Text, PairRow(i), TR_FORM("Engine", "文件2"));
         pair.Action = p.Action;
         pair.Tolerance = p.Tolerance;
         s.Pairs.push_back(std::move(pair));

@@ -21,7 +21,7 @@ inline int PairRow(size_t index) {
 
 // The validation report: every missing item in order, the first message "文件1未设置" as it is and
 // every later one after a carriage return. Empty when nothing is missing.
-std::string CompareReport(const TCompareSetup& setup);
+TText CompareReport(const TCompareSetup& setup);
 
 // What keyed column comparison runs with. Numbers that are no whole number read 0 and are reported
 // through numbers, in sheet order (rows, key columns, then the pairs' column references), as are key

@@ -15,13 +15,18 @@ struct TCandidate {
     bool TCompareOptions::*Member;
     const char* Kind;
 };
-constexpr const char* kKindDate = "文本与日期";
+// The names and kinds are forms of their own: a summary says them in its language.
+constexpr const char* kKindDate = TR_FORM("Engine", "文本与日期");
 constexpr TCandidate kCandidates[] = {
-    {"按数值比较", "--by-value", &TCompareOptions::ByValue, "文本与数值"},
-    {"忽略首尾空白", "--trim", &TCompareOptions::Trim, "首尾空白"},
-    {"忽略所有空白", "--ignore-space", &TCompareOptions::IgnoreSpace, "空白"},
-    {"忽略大小写", "--ignore-case", &TCompareOptions::IgnoreCase, "大小写"},
-    {"忽略全角半角", "--ignore-width", &TCompareOptions::IgnoreWidth, "全角半角"}};
+    {TR_FORM("Engine", "按数值比较"), "--by-value", &TCompareOptions::ByValue,
+     TR_FORM("Engine", "文本与数值")},
+    {TR_FORM("Engine", "忽略首尾空白"), "--trim", &TCompareOptions::Trim, TR_FORM("Engine", "首尾空白")},
+    {TR_FORM("Engine", "忽略所有空白"), "--ignore-space", &TCompareOptions::IgnoreSpace,
+     TR_FORM("Engine", "空白")},
+    {TR_FORM("Engine", "忽略大小写"), "--ignore-case", &TCompareOptions::IgnoreCase,
+     TR_FORM("Engine", "大小写")},
+    {TR_FORM("Engine", "忽略全角半角"), "--ignore-width", &TCompareOptions::IgnoreWidth,
+     TR_FORM("Engine", "全角半角")}};
 
 // The kind of a difference an option takes out: by value, a date when either text reads as one.
 const char* KindOf(const TCandidate& c, std::u16string_view a, std::u16string_view b) {

@@ -353,17 +353,20 @@ TTitlePairing PairByTitles(const TDezeDataGrid& g1, int titleRow1, const TDezeDa
     return out;
 }
 
-std::string UnpairedTitlesMessage(const TTitlePairing& pairing) {
+TText QuotedTitles(const std::vector<std::string>& titles) {
+    std::vector<TTextPart> quoted;
+    for (const std::string& t : titles)
+        quoted.emplace_back(TText::AsIs("“" + t + "”"));
+    return TText::Listed(quoted);
+}
+
+TText UnpairedTitlesMessage(const TTitlePairing& pairing) {
     if (pairing.Unpaired1.empty() && pairing.Unpaired2.empty())
         return {};
-    auto list = [](const std::vector<std::string>& titles) {
-        std::string text;
-        for (const std::string& t : titles)
-            text += (text.empty() ? "" : SaidInUi("、")) + "“" + t + "”";
-        return titles.empty() ? std::string("无") : text;
-    };
-    return "以下标题没有唯一对应的标题，未配对：\r文件1：" + list(pairing.Unpaired1) + "\r文件2：" +
-           list(pairing.Unpaired2);
+    return TText::JoinedWith({TText(TR_FORM("Engine", "以下标题没有唯一对应的标题，未配对：")),
+                              TText(TR_FORM("Engine", "文件1：%1"), {QuotedTitles(pairing.Unpaired1)}),
+                              TText(TR_FORM("Engine", "文件2：%1"), {QuotedTitles(pairing.Unpaired2)})},
+                             "\r");
 }
 
 std::optional<int32_t> FindColumn(const TDezeDataGrid& g, int titleRow, std::u16string_view name,
@@ -453,19 +456,26 @@ TKeySuggestion SuggestKey(const TDezeDataGrid& g1, int first1, int last1, const 
     return out;
 }
 
-std::string DescribeKey(const TKeyCandidate& key, const TDezeDataGrid& g1, int titleRow1,
-                        const TDezeDataGrid& g2, int titleRow2) {
+TText DescribeKey(const TKeyCandidate& key, const TDezeDataGrid& g1, int titleRow1, const TDezeDataGrid& g2,
+                  int titleRow2) {
     auto column = [](const TDezeDataGrid& g, int row, int32_t col) {
         const std::string title = RawTitle(g, row, col);
         return Utf16ToUtf8(ColumnRefName(col)) + (title.empty() ? "" : " " + title);
     };
     auto side = [&](const TDezeDataGrid& g, int row, int32_t a, int32_t b) {
-        return column(g, row, a) + (b > 0 ? SaidInUi("、") + column(g, row, b) : "");
+        std::vector<TTextPart> columns = {column(g, row, a)};
+        if (b > 0)
+            columns.emplace_back(column(g, row, b));
+        return TText::Listed(columns);
     };
-    return "关键列 文件1 " + side(g1, titleRow1, key.File1Key1, key.File1Key2) + " = 文件2 " +
-           side(g2, titleRow2, key.File2Key1, key.File2Key2) + "：匹配 " + std::to_string(key.RowsMatched) +
-           " 行，相同单元格 " + std::to_string(key.CellsEqual) + "，无对应 " + std::to_string(key.Unmatched) +
-           " 行";
+    return TText(
+        TR_FORM("Engine", "关键列 文件1 %1 = 文件2 %2：%3，%4，%5"),
+        {side(g1, titleRow1, key.File1Key1, key.File1Key2), side(g2, titleRow2, key.File2Key1, key.File2Key2),
+         // Each count with its own words: a translation says one in the singular.
+         TText::Counted(TR_COUNT_FORM("Engine", "匹配 %n 行"), key.RowsMatched),
+         TText::Counted(TR_COUNT_FORM("Engine", "相同单元格 %n"),
+                        static_cast<int>(std::min<int64_t>(key.CellsEqual, INT32_MAX))),
+         TText::Counted(TR_COUNT_FORM("Engine", "无对应 %n 行"), key.Unmatched)});
 }
 
 }  // namespace pelsora

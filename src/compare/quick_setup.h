@@ -34,7 +34,9 @@ TTitlePairing PairByTitles(const TDezeDataGrid& g1, int titleRow1, const TDezeDa
                            std::span<const int32_t> skip2 = {});
 
 // The one message that names the titles left without a partner; empty when every title paired.
-std::string UnpairedTitlesMessage(const TTitlePairing& pairing);
+TText UnpairedTitlesMessage(const TTitlePairing& pairing);
+// Titles quoted ("“金额”") in a list; "无" for none.
+TText QuotedTitles(const std::vector<std::string>& titles);
 
 // The column of title row `titleRow` whose title equals `name` under the text options when exactly one
 // does; otherwise the column the letters of `name` spell ("C", "ab"). nullopt for neither.
@@ -77,7 +79,7 @@ inline constexpr const char* kMsgNoKeyFound =
 
 // The candidate as one line (UTF-8): "关键列 文件1 A 编号 = 文件2 C 编号：匹配 98 行，相同单元格 1960，
 // 无对应 4 行", the titles read from the title rows.
-std::string DescribeKey(const TKeyCandidate& key, const TDezeDataGrid& g1, int titleRow1,
-                        const TDezeDataGrid& g2, int titleRow2);
+TText DescribeKey(const TKeyCandidate& key, const TDezeDataGrid& g1, int titleRow1, const TDezeDataGrid& g2,
+                  int titleRow2);
 
 }  // namespace pelsora

@@ -43,8 +43,8 @@ int PruneRows(TDezeDataGrid& pane, int firstRow, int lastRow, const TMarkColors&
     return count;
 }
 
-std::string PruneRowsCommand(TDezeDataGrid& pane, const TCompareSetup& setup, bool file1, bool removeMarked,
-                             std::vector<int>* deleted) {
+TText PruneRowsCommand(TDezeDataGrid& pane, const TCompareSetup& setup, bool file1, bool removeMarked,
+                       std::vector<int>* deleted) {
     const int row = file1 ? kSetRowFile1Rows : kSetRowFile2Rows;
     const TSetupFile& file = file1 ? setup.File1 : setup.File2;
     TNumberReader numbers;

@@ -23,7 +23,7 @@ int PruneRows(TDezeDataGrid& pane, int firstRow, int lastRow, const TMarkColors&
 // gives file 1 (file1) or file 2, the marks its colours. Returns the message to show, empty when the
 // rows were pruned; a row number that is no whole number stops the command before anything changes.
 // deleted, when given, receives the rows deleted in ascending order.
-std::string PruneRowsCommand(TDezeDataGrid& pane, const TCompareSetup& setup, bool file1, bool removeMarked,
-                             std::vector<int>* deleted = nullptr);
+TText PruneRowsCommand(TDezeDataGrid& pane, const TCompareSetup& setup, bool file1, bool removeMarked,
+                       std::vector<int>* deleted = nullptr);
 
 }  // namespace pelsora

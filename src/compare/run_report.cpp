@@ -118,16 +118,16 @@ struct TRowCells {
 };
 
 // What a cell line of the page says of its kind.
-std::string_view DiffKindCaption(TDiffKind kind) {
+const char* DiffKindCaption(TDiffKind kind) {
     switch (kind) {
         case TDiffKind::FormulaChanged:
-            return "公式不同";
+            return TR_FORM("Engine", "公式不同");
         case TDiffKind::FormulaToConstant:
-            return "公式改为常量";
+            return TR_FORM("Engine", "公式改为常量");
         case TDiffKind::ConstantToFormula:
-            return "常量改为公式";
+            return TR_FORM("Engine", "常量改为公式");
         default:
-            return "值不同";
+            return TR_FORM("Engine", "值不同");
     }
 }
 
@@ -138,7 +138,8 @@ std::pair<std::string, std::string> ShownPair(const TLine& l) {
         return {ShowInvisibles(l.Shown1), ShowInvisibles(l.Shown2)};
     auto withValue = [](const std::string& shown, const std::string& text) {
         return shown == text ? ShowInvisibles(text)
-                             : ShowInvisibles(shown) + SaidInUi("（") + ShowInvisibles(text) + SaidInUi("）");
+                             : ShowInvisibles(shown) + SaidInUi(TR_FORM("Engine", "（")) +
+                                   ShowInvisibles(text) + SaidInUi(TR_FORM("Engine", "）"));
     };
     return {withValue(l.Shown1, l.Text1), withValue(l.Shown2, l.Text2)};
 }
@@ -180,8 +181,7 @@ TRowCells RowOf(const TRunRecord& record, const TDifference& d, bool key2) {
                    : d.MarkedPane == 2 ? std::string{'.', mark}
                                        : "..";
     if (record.Setup().Options.Formulas) {
-        row.Cells.insert(row.Cells.end(),
-                         {SaidInUi(std::string(DiffKindCaption(d.Kind))), l.Formula1, l.Formula2});
+        row.Cells.insert(row.Cells.end(), {SaidInUi(DiffKindCaption(d.Kind)), l.Formula1, l.Formula2});
         row.Classes += "...";
     }
     return row;
@@ -230,8 +230,9 @@ void AppendTableHtml(TReportOut& out, const TRunRecord& record, const TTable& ta
         const size_t pages = (table.Rows.size() + kHtmlPageRows - 1) / kHtmlPageRows;
         out += "<p class=\"pager\" data-table=\"" + Number(id) + "\" data-size=\"" +
                std::to_string(kHtmlPageRows) + "\"><button data-step=\"-1\">" +
-               HtmlEscape(SaidInUi("上一页")) + "</button> <span>1 / " + std::to_string(pages) +
-               "</span> <button data-step=\"1\">" + HtmlEscape(SaidInUi("下一页")) + "</button></p>\n";
+               HtmlEscape(SaidInUi(TR_FORM("Engine", "上一页"))) + "</button> <span>1 / " +
+               std::to_string(pages) + "</span> <button data-step=\"1\">" +
+               HtmlEscape(SaidInUi(TR_FORM("Engine", "下一页"))) + "</button></p>\n";
         // The data is one JSON array of rows, each its cells and then its classes, written row by row.
         out += "<script type=\"application/json\" id=\"d" + Number(id) + "\">[";
         for (size_t i = 0; i < table.Rows.size(); ++i) {
@@ -377,81 +378,107 @@ std::string HtmlEscape(std::string_view text) {
     return out;
 }
 
-std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& record) {
+TReportLines SummaryLineTexts(const TRunRecord& record) {
     const TRunSummary& s = record.Summary();
     const TRunSetup& setup = record.Setup();
     const bool keyed = s.Mode == TRunMode::Keyed;
     // An aligned region run matches rows as a keyed run does, and may leave rows without a partner.
     const bool matched = keyed || setup.AlignedRows;
-    std::vector<std::pair<std::string, std::string>> lines;
-    std::string alignment;
-    if (setup.AlignedRows)
-        alignment = "行对齐";
-    if (setup.AlignedColumns)
-        alignment += alignment.empty() ? "列对齐" : "，列对齐";
-    lines.emplace_back("比较方式", keyed               ? "列式比较"
-                                   : alignment.empty() ? "区域比较"
-                                                       : "区域比较（" + alignment + "）");
+    TReportLines lines;
+    auto number = [](int64_t n) { return TText::AsIs(Number(n)); };
+    const char* alignment = setup.AlignedRows && setup.AlignedColumns ? TR_FORM("Engine", "行对齐，列对齐")
+                            : setup.AlignedRows                       ? TR_FORM("Engine", "行对齐")
+                            : setup.AlignedColumns                    ? TR_FORM("Engine", "列对齐")
+                                                                      : nullptr;
+    lines.emplace_back(TR_FORM("Engine", "比较方式"),
+                       keyed        ? TText(TR_FORM("Engine", "列式比较"))
+                       : !alignment ? TText(TR_FORM("Engine", "区域比较"))
+                                    : TText(TR_FORM("Engine", "区域比较（%1）"), {TText(alignment)}));
     // Runs without options report as before options existed.
     if (setup.Options != TCompareOptions{})
-        lines.emplace_back("比较选项", DescribeOptions(setup.Options));
-    lines.emplace_back("文件1比较行数", Number(s.Rows1));
-    lines.emplace_back("文件2比较行数", Number(s.Rows2));
+        lines.emplace_back(kCaptionOptions, DescribeOptionsText(setup.Options));
+    lines.emplace_back(TR_FORM("Engine", "文件1比较行数"), number(s.Rows1));
+    lines.emplace_back(TR_FORM("Engine", "文件2比较行数"), number(s.Rows2));
     if (matched)
-        lines.emplace_back(
-            "匹配行数", "文件1 " + Number(s.MatchedRows1) + " 行，文件2 " + Number(s.MatchedRows2) + " 行");
-    lines.emplace_back("差异处数", Number(s.Stops()));
-    lines.emplace_back("有差异的行数", Number(s.RowsWithDifferences));
-    lines.emplace_back("差异单元格数", Number(s.DifferentCells));
+        lines.emplace_back(TR_FORM("Engine", "匹配行数"),
+                           TText(TR_FORM("Engine", "文件1 %1，文件2 %2"),
+                                 {TText::Counted(TR_COUNT_FORM("Engine", "%n 行"), s.MatchedRows1),
+                                  TText::Counted(TR_COUNT_FORM("Engine", "%n 行"), s.MatchedRows2)}));
+    lines.emplace_back(TR_FORM("Engine", "差异处数"), number(s.Stops()));
+    lines.emplace_back(TR_FORM("Engine", "有差异的行数"), number(s.RowsWithDifferences));
+    lines.emplace_back(TR_FORM("Engine", "差异单元格数"), number(s.DifferentCells));
     // The formula kinds, among the differing cells, where the run compared formulas.
     if (setup.Options.Formulas) {
-        lines.emplace_back("公式不同的单元格", Number(s.FormulasChanged));
-        lines.emplace_back("公式改为常量的单元格", Number(s.FormulasToConstants));
-        lines.emplace_back("常量改为公式的单元格", Number(s.ConstantsToFormulas));
+        lines.emplace_back(TR_FORM("Engine", "公式不同的单元格"), number(s.FormulasChanged));
+        lines.emplace_back(TR_FORM("Engine", "公式改为常量的单元格"), number(s.FormulasToConstants));
+        lines.emplace_back(TR_FORM("Engine", "常量改为公式的单元格"), number(s.ConstantsToFormulas));
     }
     for (size_t i = 0; i < s.CellsPerColumn.size() && i < setup.Columns.size(); ++i) {
         // A region may span thousands of columns: only those with differences are listed.
         if (!keyed && s.CellsPerColumn[i] == 0)
             continue;
         const auto& [col1, col2] = setup.Columns[i];
-        lines.emplace_back("  " + Utf16ToUtf8(setup.Titles1[i]) + "(" + ReportColumnName(col1) + ") / " +
-                               Utf16ToUtf8(setup.Titles2[i]) + "(" + ReportColumnName(col2) + ")",
-                           Number(s.CellsPerColumn[i]));
+        // The files' titles: said as they are.
+        lines.emplace_back(
+            TText::AsIs(kPairCaptionIndent + Utf16ToUtf8(setup.Titles1[i]) + "(" + ReportColumnName(col1) +
+                        ") / " + Utf16ToUtf8(setup.Titles2[i]) + "(" + ReportColumnName(col2) + ")"),
+            number(s.CellsPerColumn[i]));
     }
     if (matched) {
-        lines.emplace_back("文件1中无对应的行", Number(s.OnlyIn1));
-        lines.emplace_back("文件2中无对应的行", Number(s.OnlyIn2));
+        lines.emplace_back(TR_FORM("Engine", "文件1中无对应的行"), number(s.OnlyIn1));
+        lines.emplace_back(TR_FORM("Engine", "文件2中无对应的行"), number(s.OnlyIn2));
     }
     if (setup.AlignedColumns) {
         // The titles people look for, each with its column.
         auto list = [](const std::vector<std::u16string>& titles, const std::vector<int32_t>& cols) {
-            std::string out;
+            std::vector<TTextPart> items;
             for (size_t i = 0; i < titles.size() && i < cols.size(); ++i)
-                out += (out.empty() ? "" : SaidInUi("、")) + Utf16ToUtf8(titles[i]) + "(" +
-                       ReportColumnName(cols[i]) + ")";
-            return out.empty() ? std::string("无") : out;
+                items.emplace_back(Utf16ToUtf8(titles[i]) + "(" + ReportColumnName(cols[i]) + ")");
+            return TText::Listed(items);
         };
-        lines.emplace_back("文件1中无对应的列", list(setup.UnpairedTitles1, setup.Unpaired1));
-        lines.emplace_back("文件2中无对应的列", list(setup.UnpairedTitles2, setup.Unpaired2));
+        lines.emplace_back(TR_FORM("Engine", "文件1中无对应的列"),
+                           list(setup.UnpairedTitles1, setup.Unpaired1));
+        lines.emplace_back(TR_FORM("Engine", "文件2中无对应的列"),
+                           list(setup.UnpairedTitles2, setup.Unpaired2));
     }
     if (keyed) {
-        lines.emplace_back("追加到文件1的行", Number(s.AppendedTo1));
-        lines.emplace_back("追加到文件2的行", Number(s.AppendedTo2));
+        lines.emplace_back(TR_FORM("Engine", "追加到文件1的行"), number(s.AppendedTo1));
+        lines.emplace_back(TR_FORM("Engine", "追加到文件2的行"), number(s.AppendedTo2));
     }
-    lines.emplace_back("用时", FixedText(s.Seconds, 3) + " 秒");
+    lines.emplace_back(TR_FORM("Engine", "用时"),
+                       TText(TR_FORM("Engine", "%1 秒"), {FixedText(s.Seconds, 3)}));
     return lines;
+}
+
+TReportLines HeadingLineTexts(const TReportHeading& heading, const TRunRecord& record) {
+    const TCompareOptions& options = record.Setup().Options;
+    auto plain = [](const std::string& text) { return TText::AsIs(text); };
+    // A name the program gives a configuration is said in the page's language; the ID is not.
+    return {{TR_FORM("Engine", "文件1"), plain(heading.File1)},
+            {TR_FORM("Engine", "文件1工作表"), plain(heading.Sheet1)},
+            {TR_FORM("Engine", "文件2"), plain(heading.File2)},
+            {TR_FORM("Engine", "文件2工作表"), plain(heading.Sheet2)},
+            {TR_FORM("Engine", "配置"),
+             TText(TR_FORM("Engine", "%1（%2）"), {TText(heading.ConfigName.c_str()), heading.ConfigId})},
+            {kCaptionOptions,
+             options != TCompareOptions{} ? DescribeOptionsText(options) : TText(TR_FORM("Engine", "无"))},
+            {TR_FORM("Engine", "比较时间"), plain(heading.Date)}};
+}
+
+std::vector<std::pair<std::string, std::string>> ChineseLines(const TReportLines& lines) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [caption, value] : lines)
+        out.emplace_back(caption.Chinese(), value.Chinese());
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& record) {
+    return ChineseLines(SummaryLineTexts(record));
 }
 
 std::vector<std::pair<std::string, std::string>> HeadingLines(const TReportHeading& heading,
                                                               const TRunRecord& record) {
-    const TCompareOptions& options = record.Setup().Options;
-    return {{"文件1", heading.File1},
-            {"文件1工作表", heading.Sheet1},
-            {"文件2", heading.File2},
-            {"文件2工作表", heading.Sheet2},
-            {"配置", heading.ConfigName + "（" + heading.ConfigId + "）"},
-            {"比较选项", options != TCompareOptions{} ? DescribeOptions(options) : std::string("无")},
-            {"比较时间", heading.Date}};
+    return ChineseLines(HeadingLineTexts(heading, record));
 }
 
 namespace {
@@ -712,7 +739,7 @@ void WriteJson(const TRunRecord& record, const TReportHeading* heading, TReportO
 
 void WriteHtmlStart(const TMarkColors& colors, bool formulas, TReportOut& out) {
     out += "<!DOCTYPE html>\n<html lang=\"" + std::string(UiSayingLanguageTag()) +
-           "\"><head><meta charset=\"utf-8\"><title>" + HtmlEscape(SaidInUi("差异报告")) +
+           "\"><head><meta charset=\"utf-8\"><title>" + HtmlEscape(SaidInUi(TR_FORM("Engine", "差异报告"))) +
            "</title>\n<style>\n"
            "body{font-family:sans-serif;font-size:13px;margin:16px}\n"
            "table{border-collapse:collapse;margin:4px 0 8px}\n"
@@ -722,45 +749,26 @@ void WriteHtmlStart(const TMarkColors& colors, bool formulas, TReportOut& out) {
     out += "td.n{background:" + HexColor(colors.NoPartner) + "}\n";
     if (formulas)
         out += "td.f{background:" + HexColor(colors.Formula) + "}\n";
-    out += "</style></head><body>\n<h1>" + HtmlEscape(SaidInUi("差异报告")) + "</h1>\n";
+    out += "</style></head><body>\n<h1>" + HtmlEscape(SaidInUi(TR_FORM("Engine", "差异报告"))) + "</h1>\n";
 }
 
-// A caption's value in the words of the page: the program's own values (the kind of run, the options,
-// counts of rows and time, "无") are said in the program's language; file names, sheets, dates and
-// numbers stay as they are.
-std::string SaidValue(const std::string& caption, const std::string& value) {
-    static const char* const kSaid[] = {"比较方式",
-                                        "比较选项",
-                                        "匹配行数",
-                                        "用时",
-                                        "文件1中无对应的列",
-                                        "文件2中无对应的列",
-                                        "只在文件1中的工作表",
-                                        "只在文件2中的工作表"};
-    if (caption == "配置") {
-        // "name（id）": a default name is said too, the id is not.
-        const size_t open = value.rfind("（");
-        if (open == std::string::npos || !value.ends_with("）"))
-            return SaidInUi(value);
-        const std::string id = value.substr(open + 3, value.size() - open - 6);
-        return SaidInUi(value.substr(0, open)) + SaidInUi("（") + id + SaidInUi("）");
-    }
-    for (const char* said : kSaid)
-        if (caption == said)
-            return SaidInUi(value);
-    return value;
-}
-
-// Caption and value lines; a caption that names a column pair (two blanks first) holds file titles.
+// Caption and value lines in the words of the page: the captions and the program's own values (the kind
+// of run, the options, the counts' words, "无") in the program's language; file names, sheets, titles,
+// dates and numbers as they are.
 void AppendLinesHtml(TReportOut& out, const std::string& cls, const std::string& id,
-                     const std::vector<std::pair<std::string, std::string>>& lines) {
+                     const TReportLines& lines) {
     out += "<table class=\"" + cls + "\" id=\"" + id + "\">\n";
-    for (const auto& [caption, value] : lines) {
-        const std::string shown = caption.starts_with("  ") ? caption : SaidInUi(caption);
-        out += "<tr><th>" + HtmlEscape(shown) + "</th><td>" + HtmlEscape(SaidValue(caption, value)) +
+    for (const auto& [caption, value] : lines)
+        out += "<tr><th>" + HtmlEscape(SaidInUi(caption)) + "</th><td>" + HtmlEscape(SaidInUi(value)) +
                "</td></tr>\n";
-    }
     out += "</table>\n";
+}
+
+// The lines without the options': a heading names them (or "无"), and the summary does not say them a
+// second time.
+TReportLines WithoutOptions(TReportLines lines) {
+    std::erase_if(lines, [](const auto& line) { return line.first.Chinese() == kCaptionOptions; });
+    return lines;
 }
 
 // The tables of one run's differences; ids number the tables of the page.
@@ -768,14 +776,12 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id);
 
 void WriteHtml(const TRunRecord& record, const TReportHeading* heading, TReportOut& out) {
     WriteHtmlStart(record.Setup().Colors, record.Setup().Options.Formulas, out);
-    std::vector<std::pair<std::string, std::string>> summaryLines = SummaryLines(record);
-    if (heading) {
-        AppendLinesHtml(out, "heading", "heading", HeadingLines(*heading, record));
-        // The heading names the options (or "无"): the summary does not say them a second time.
-        std::erase_if(summaryLines, [](const auto& line) { return line.first == "比较选项"; });
-    }
-    AppendLinesHtml(out, "summary", "summary", summaryLines);
-    out += "<p><button id=\"expand\">" + HtmlEscape(SaidInUi("展开全部")) + "</button></p>\n";
+    if (heading)
+        AppendLinesHtml(out, "heading", "heading", HeadingLineTexts(*heading, record));
+    AppendLinesHtml(out, "summary", "summary",
+                    heading ? WithoutOptions(SummaryLineTexts(record)) : SummaryLineTexts(record));
+    out +=
+        "<p><button id=\"expand\">" + HtmlEscape(SaidInUi(TR_FORM("Engine", "展开全部"))) + "</button></p>\n";
     int id = 0;
     WriteHtmlTables(record, out, id);
     out += kPagerScript;
@@ -798,34 +804,37 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id) {
         t.Heading = Utf16ToUtf8(setup.Titles1[i]) + "(" + ReportColumnName(setup.Columns[i].first) + ") / " +
                     Utf16ToUtf8(setup.Titles2[i]) + "(" + ReportColumnName(setup.Columns[i].second) + ")";
         t.Key2 = key2;
-        t.Captions = {SaidInUi("文件1行"), SaidInUi("文件2行")};
+        t.Captions = {SaidInUi(TR_FORM("Engine", "文件1行")), SaidInUi(TR_FORM("Engine", "文件2行"))};
         if (keyed)
-            t.Captions.push_back(SaidInUi("关键字1"));
+            t.Captions.push_back(SaidInUi(TR_FORM("Engine", "关键字1")));
         if (keyed && key2)
-            t.Captions.push_back(SaidInUi("关键字2"));
-        t.Captions.push_back(SaidInUi("文件1: ") + Utf16ToUtf8(setup.Titles1[i]));
-        t.Captions.push_back(SaidInUi("文件2: ") + Utf16ToUtf8(setup.Titles2[i]));
+            t.Captions.push_back(SaidInUi(TR_FORM("Engine", "关键字2")));
+        t.Captions.push_back(SaidInUi(TR_FORM("Engine", "文件1: ")) + Utf16ToUtf8(setup.Titles1[i]));
+        t.Captions.push_back(SaidInUi(TR_FORM("Engine", "文件2: ")) + Utf16ToUtf8(setup.Titles2[i]));
         if (setup.Options.Formulas)
             t.Captions.insert(t.Captions.end(),
-                              {SaidInUi("差异"), SaidInUi("文件1公式"), SaidInUi("文件2公式")});
+                              {SaidInUi(TR_FORM("Engine", "差异")), SaidInUi(TR_FORM("Engine", "文件1公式")),
+                               SaidInUi(TR_FORM("Engine", "文件2公式"))});
     }
-    const char* rowHeadings[] = {"文件1中无对应的行", "文件2中无对应的行", "追加到文件1的行",
-                                 "追加到文件2的行"};
+    const char* rowHeadings[] = {TR_FORM("Engine", "文件1中无对应的行"),
+                                 TR_FORM("Engine", "文件2中无对应的行"), TR_FORM("Engine", "追加到文件1的行"),
+                                 TR_FORM("Engine", "追加到文件2的行")};
     std::vector<TTable> rows(4);
     for (size_t k = 0; k < rows.size(); ++k) {
         rows[k].Heading = rowHeadings[k];
         rows[k].Key2 = key2;
-        rows[k].Captions = {SaidInUi("文件1行"), SaidInUi("文件2行"), SaidInUi("关键字1")};
+        rows[k].Captions = {SaidInUi(TR_FORM("Engine", "文件1行")), SaidInUi(TR_FORM("Engine", "文件2行")),
+                            SaidInUi(TR_FORM("Engine", "关键字1"))};
         if (key2)
-            rows[k].Captions.push_back(SaidInUi("关键字2"));
+            rows[k].Captions.push_back(SaidInUi(TR_FORM("Engine", "关键字2")));
         // A row without a partner with the texts of its compared columns, where the run kept them.
         if (k < 2 && record.KeptRowTexts()) {
             const auto& titles = k == 0 ? setup.Titles1 : setup.Titles2;
             for (size_t i = 0; i < setup.Columns.size(); ++i) {
                 const int32_t col = k == 0 ? setup.Columns[i].first : setup.Columns[i].second;
-                rows[k].Captions.push_back(SaidInUi(k == 0 ? "文件1: " : "文件2: ") +
-                                           Utf16ToUtf8(i < titles.size() ? titles[i] : u"") + "(" +
-                                           ReportColumnName(col) + ")");
+                rows[k].Captions.push_back(
+                    SaidInUi(k == 0 ? TR_FORM("Engine", "文件1: ") : TR_FORM("Engine", "文件2: ")) +
+                    Utf16ToUtf8(i < titles.size() ? titles[i] : u"") + "(" + ReportColumnName(col) + ")");
             }
         }
     }
@@ -841,29 +850,32 @@ void WriteHtmlTables(const TRunRecord& record, TReportOut& out, int& id) {
         }
     }
     bool first = true;
-    out += "<h2>" + HtmlEscape(SaidInUi("单元格差异")) + "</h2>\n";
+    out += "<h2>" + HtmlEscape(SaidInUi(TR_FORM("Engine", "单元格差异"))) + "</h2>\n";
     for (TTable& t : changed) {
         if (t.Rows.empty())
             continue;
         // The column titles are the files'; the count is said with its word ("3 处").
-        t.Heading += SaidInUi("：") + SaidInUi(Number(static_cast<int>(t.Rows.size())) + " 处");
+        t.Heading = SaidInUi(TText(
+            TR_FORM("Engine", "%1：%2"),
+            {t.Heading, TText::Counted(TR_COUNT_FORM("Engine", "%n 处"), static_cast<int>(t.Rows.size()))}));
         // Every group opens: a reader scrolls rather than clicks; each still folds.
         AppendTableHtml(out, record, t, id++, true);
         first = false;
     }
     if (first)
-        out += "<p>" + HtmlEscape(SaidInUi("无")) + "</p>\n";
+        out += "<p>" + HtmlEscape(SaidInUi(TR_FORM("Engine", "无"))) + "</p>\n";
     // Aligned region runs leave rows without a partner but append none.
     const size_t rowTables = keyed ? rows.size() : setup.AlignedRows ? 2 : 0;
     for (size_t k = 0; k < rowTables; ++k) {
         TTable& t = rows[k];
-        out += "<h2>" + HtmlEscape(SaidInUi(t.Heading)) + "</h2>\n";
+        out += "<h2>" + HtmlEscape(SaidInUi(rowHeadings[k])) + "</h2>\n";
         if (t.Rows.empty()) {
-            out += "<p>" + HtmlEscape(SaidInUi("无")) + "</p>\n";
+            out += "<p>" + HtmlEscape(SaidInUi(TR_FORM("Engine", "无"))) + "</p>\n";
             continue;
         }
-        t.Heading =
-            SaidInUi(t.Heading) + SaidInUi("：") + SaidInUi(Number(static_cast<int>(t.Rows.size())) + " 行");
+        t.Heading = SaidInUi(TText(TR_FORM("Engine", "%1：%2"),
+                                   {TText(rowHeadings[k]), TText::Counted(TR_COUNT_FORM("Engine", "%n 行"),
+                                                                          static_cast<int>(t.Rows.size()))}));
         AppendTableHtml(out, record, t, id++, true);
     }
 }
@@ -962,16 +974,24 @@ std::string JoinNames(const std::vector<std::string>& names, const std::string& 
 
 // The lines that name the run of the whole workbooks: files, configuration and time, from the first
 // pair (every pair names the same).
-std::vector<std::pair<std::string, std::string>> WorkbookHeadingLines(const TWorkbookReport& report) {
-    std::vector<std::pair<std::string, std::string>> lines;
+TReportLines WorkbookHeadingLineTexts(const TWorkbookReport& report) {
+    TReportLines lines;
     if (report.Sheets.empty())
         return lines;
     const TReportHeading& h = report.Sheets.front().Heading;
-    lines = {{"文件1", h.File1}, {"文件2", h.File2}};
+    lines = {{TR_FORM("Engine", "文件1"), TText::AsIs(h.File1)},
+             {TR_FORM("Engine", "文件2"), TText::AsIs(h.File2)}};
+    // A name the program gives is said in the page's language; the ID is not.
     if (!h.ConfigName.empty() || !h.ConfigId.empty())
-        lines.emplace_back("配置", h.ConfigName + (h.ConfigId.empty() ? "" : " (" + h.ConfigId + ")"));
-    lines.emplace_back("比较时间", h.Date);
+        lines.emplace_back(
+            TR_FORM("Engine", "配置"),
+            TText::Joined({TText(h.ConfigName.c_str()), h.ConfigId.empty() ? "" : " (" + h.ConfigId + ")"}));
+    lines.emplace_back(TR_FORM("Engine", "比较时间"), TText::AsIs(h.Date));
     return lines;
+}
+
+std::vector<std::pair<std::string, std::string>> WorkbookHeadingLines(const TWorkbookReport& report) {
+    return ChineseLines(WorkbookHeadingLineTexts(report));
 }
 
 int TotalStops(const TWorkbookReport& report) {
@@ -997,7 +1017,7 @@ void WriteWorkbookCsv(const TWorkbookReport& report, TReportOut& out) {
     line("只在文件2中的工作表", JoinNames(report.OnlyIn2));
     for (const TSheetReport& sheet : report.Sheets)
         if (!sheet.Record)
-            line("未比较 " + SheetColumn(sheet.Heading), sheet.Message);
+            line("未比较 " + SheetColumn(sheet.Heading), sheet.Message.Chinese());
     out += "\r\n";
     std::vector<const TRunRecord*> records;
     for (const TSheetReport& sheet : report.Sheets)
@@ -1036,7 +1056,8 @@ void WriteWorkbookJson(const TWorkbookReport& report, TReportOut& out) {
         if (sheet.Record) {
             WriteJsonObject(*sheet.Record, &sheet.Heading, out, false);
         } else {
-            const Json item = {{"heading", HeadingJson(sheet.Heading, {})}, {"message", sheet.Message}};
+            const Json item = {{"heading", HeadingJson(sheet.Heading, {})},
+                               {"message", sheet.Message.Chinese()}};
             out += DumpJson(item);
         }
     }
@@ -1053,12 +1074,14 @@ void WriteWorkbookHtml(const TWorkbookReport& report, TReportOut& out) {
     for (const TSheetReport& sheet : report.Sheets)
         any = any ? any : sheet.Record;
     WriteHtmlStart(any ? any->Setup().Colors : TMarkColors{}, any && any->Setup().Options.Formulas, out);
-    AppendLinesHtml(out, "heading", "heading", WorkbookHeadingLines(report));
+    AppendLinesHtml(out, "heading", "heading", WorkbookHeadingLineTexts(report));
 
-    out += "<h2>" + HtmlEscape(SaidInUi("工作表")) +
+    out += "<h2>" + HtmlEscape(SaidInUi(TR_FORM("Engine", "工作表"))) +
            "</h2>\n<table class=\"contents\" id=\"contents\"><thead><tr>";
     for (const char* caption :
-         {"文件1工作表", "文件2工作表", "差异处数", "差异单元格", "文件1中无对应的行", "文件2中无对应的行"})
+         {TR_FORM("Engine", "文件1工作表"), TR_FORM("Engine", "文件2工作表"), TR_FORM("Engine", "差异处数"),
+          TR_FORM("Engine", "差异单元格"), TR_FORM("Engine", "文件1中无对应的行"),
+          TR_FORM("Engine", "文件2中无对应的行")})
         out += "<th>" + HtmlEscape(SaidInUi(caption)) + "</th>";
     out += "</tr></thead><tbody>\n";
     for (size_t i = 0; i < report.Sheets.size(); ++i) {
@@ -1071,17 +1094,20 @@ void WriteWorkbookHtml(const TWorkbookReport& report, TReportOut& out) {
             for (int n : {s.Stops(), s.DifferentCells, s.OnlyIn1, s.OnlyIn2})
                 out += "<td>" + Number(n) + "</td>";
         } else {
-            out +=
-                "<td colspan=\"4\">" + HtmlEscape(SaidInUi("未比较：") + SaidInUi(sheet.Message)) + "</td>";
+            out += "<td colspan=\"4\">" +
+                   HtmlEscape(SaidInUi(TR_FORM("Engine", "未比较：")) + SaidInUi(sheet.Message)) + "</td>";
         }
         out += "</tr>\n";
     }
     out += "</tbody></table>\n";
     AppendLinesHtml(out, "unpaired", "unpaired",
-                    {{"只在文件1中的工作表", JoinNames(report.OnlyIn1, SaidInUi("、"))},
-                     {"只在文件2中的工作表", JoinNames(report.OnlyIn2, SaidInUi("、"))},
-                     {"差异处数", Number(TotalStops(report))}});
-    out += "<p><button id=\"expand\">" + HtmlEscape(SaidInUi("展开全部")) + "</button></p>\n";
+                    {{TR_FORM("Engine", "只在文件1中的工作表"),
+                      TText::Listed(std::vector<TTextPart>(report.OnlyIn1.begin(), report.OnlyIn1.end()))},
+                     {TR_FORM("Engine", "只在文件2中的工作表"),
+                      TText::Listed(std::vector<TTextPart>(report.OnlyIn2.begin(), report.OnlyIn2.end()))},
+                     {TR_FORM("Engine", "差异处数"), TText::AsIs(Number(TotalStops(report)))}});
+    out +=
+        "<p><button id=\"expand\">" + HtmlEscape(SaidInUi(TR_FORM("Engine", "展开全部"))) + "</button></p>\n";
 
     int id = 0;
     for (size_t i = 0; i < report.Sheets.size(); ++i) {
@@ -1090,13 +1116,12 @@ void WriteWorkbookHtml(const TWorkbookReport& report, TReportOut& out) {
         out += "<section class=\"sheet\" id=\"s" + n + "\">\n<h2>" + HtmlEscape(sheet.Heading.Sheet1) +
                " = " + HtmlEscape(sheet.Heading.Sheet2) + "</h2>\n";
         if (!sheet.Record) {
-            out += "<p>" + HtmlEscape(SaidInUi("未比较：") + SaidInUi(sheet.Message)) + "</p>\n</section>\n";
+            out += "<p>" + HtmlEscape(SaidInUi(TR_FORM("Engine", "未比较：")) + SaidInUi(sheet.Message)) +
+                   "</p>\n</section>\n";
             continue;
         }
-        AppendLinesHtml(out, "heading", "heading" + n, HeadingLines(sheet.Heading, *sheet.Record));
-        std::vector<std::pair<std::string, std::string>> summaryLines = SummaryLines(*sheet.Record);
-        std::erase_if(summaryLines, [](const auto& line) { return line.first == "比较选项"; });
-        AppendLinesHtml(out, "summary", "summary" + n, summaryLines);
+        AppendLinesHtml(out, "heading", "heading" + n, HeadingLineTexts(sheet.Heading, *sheet.Record));
+        AppendLinesHtml(out, "summary", "summary" + n, WithoutOptions(SummaryLineTexts(*sheet.Record)));
         WriteHtmlTables(*sheet.Record, out, id);
         out += "</section>\n";
     }

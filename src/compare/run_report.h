@@ -6,12 +6,20 @@
 #include <vector>
 
 #include "compare/run_record.h"
+#include "platform/message_text.h"
 
 namespace pelsora {
 
 // The summary of a run as caption and value lines (UTF-8), in the order the window, the report and
 // the command line show them. Lines that do not apply to the run's mode are left out.
 std::vector<std::pair<std::string, std::string>> SummaryLines(const TRunRecord& record);
+// The same lines as message values, said in a language by the window and the HTML report: the
+// captions and the program's own values are forms, file names, titles and numbers parts.
+using TReportLines = std::vector<std::pair<TText, TText>>;
+TReportLines SummaryLineTexts(const TRunRecord& record);
+// The caption of the options' line; a column pair's caption starts with kPairCaptionIndent.
+inline constexpr const char* kCaptionOptions = TR_FORM("Engine", "比较选项");
+inline constexpr const char* kPairCaptionIndent = "  ";
 
 // What a report names at its top besides the run's options (from the record): the two files and their
 // sheets, the configuration, and when the run was made. Texts are UTF-8.
@@ -25,6 +33,7 @@ struct TReportHeading {
 // "比较选项" ("无" when none is on) and "比较时间".
 std::vector<std::pair<std::string, std::string>> HeadingLines(const TReportHeading& heading,
                                                               const TRunRecord& record);
+TReportLines HeadingLineTexts(const TReportHeading& heading, const TRunRecord& record);
 
 // The report's kinds and their names in the CSV and JSON reports.
 std::string_view DiffKindName(TDiffKind kind);
@@ -70,7 +79,7 @@ void WriteReport(const TRunRecord& record, const std::string& path, const TRepor
 struct TSheetReport {
     const TRunRecord* Record = nullptr;  // null when the pair was not compared
     TReportHeading Heading;
-    std::string Message;  // why the pair was not compared
+    TText Message;  // why the pair was not compared
 };
 
 struct TWorkbookReport {

@@ -16,53 +16,43 @@ std::optional<int32_t> WholeNumber(const TZcCellRef& cell) {
     }
 }
 
-int32_t TNumberReader::Read(TZcCellRef cell, std::string_view label) {
+int32_t TNumberReader::Read(TZcCellRef cell, const TText& label) {
     const std::optional<int32_t> v = WholeNumber(cell);
     return v ? *v : Read(v, cell.AsString(), label);
 }
 
-int32_t TNumberReader::Read(std::optional<int32_t> value, std::u16string_view text, std::string_view label) {
+int32_t TNumberReader::Read(std::optional<int32_t> value, std::u16string_view text, const TText& label) {
     if (value)
         return *value;
-    Add(std::string(label) + "“" + Utf16ToUtf8(text) + "”不是整数");
+    Add(TText(TR_FORM("Engine", "%1“%2”不是整数"), {label, Utf16ToUtf8(text)}));
     return 0;
 }
 
-namespace {
-
-std::string BeyondThePane() {
-    return "超过表格的最大列数" + std::to_string(kPaneColumnLimit);
-}
-
-}  // namespace
-
-void TNumberReader::CheckColumn(int64_t column, std::string_view label) {
+void TNumberReader::CheckColumn(int64_t column, const TText& label) {
     if (column > kPaneColumnLimit)
-        Add(std::string(label) + "“" + std::to_string(column) + "”" + BeyondThePane());
+        Add(TText(TR_FORM("Engine", "%1“%2”超过表格的最大列数%3"), {label, column, kPaneColumnLimit}));
 }
 
-int32_t TNumberReader::ReadColumn(TZcCellRef cell, std::string_view side) {
+int32_t TNumberReader::ReadColumn(TZcCellRef cell, const TText& side) {
     const std::u16string text = cell.AsString();
     return ReadColumn(ColumnNumber(text), text, cell.Row(), side);
 }
 
 int32_t TNumberReader::ReadColumn(std::optional<int32_t> col, std::u16string_view text, int row,
-                                  std::string_view side) {
+                                  const TText& side) {
     if (col && *col <= kPaneColumnLimit)
         return *col;
-    std::string where = std::to_string(row) + "行 " + std::string(side) + "的列“" + Utf16ToUtf8(text);
     if (col) {
-        Add(where + "”的列号" + BeyondThePane());
+        Add(TText(TR_FORM("Engine", "%1行 %2的列“%3”的列号超过表格的最大列数%4"),
+                  {row, side, Utf16ToUtf8(text), kPaneColumnLimit}));
         return 0;
     }
-    Add(where + "”的列号不是整数");
+    Add(TText(TR_FORM("Engine", "%1行 %2的列“%3”的列号不是整数"), {row, side, Utf16ToUtf8(text)}));
     return 0;
 }
 
-void TNumberReader::Add(const std::string& message) {
-    if (!problems_.empty())
-        problems_ += '\r';
-    problems_ += message;
+void TNumberReader::Add(const TText& message) {
+    problems_.emplace_back(message);
 }
 
 bool IsWhiteOrBlack(TColor c) {

@@ -51,22 +51,23 @@ inline constexpr int32_t kPaneColumnLimit = kMaxGridCols;
 class TNumberReader {
   public:
     // A bad cell reads 0 and adds "<label>“<text>”不是整数".
-    int32_t Read(TZcCellRef cell, std::string_view label);
+    int32_t Read(TZcCellRef cell, const TText& label);
     // The same for a number already read: value is empty when text is no whole number.
-    int32_t Read(std::optional<int32_t> value, std::u16string_view text, std::string_view label);
+    int32_t Read(std::optional<int32_t> value, std::u16string_view text, const TText& label);
     // Adds "<label>“<column>”超过表格的最大列数16384" for a column beyond kPaneColumnLimit.
-    void CheckColumn(int64_t column, std::string_view label);
+    void CheckColumn(int64_t column, const TText& label);
     // A bad reference reads 0 and adds "<row>行 <side>的列“<text>”的列号不是整数"; one beyond
     // kPaneColumnLimit "<row>行 <side>的列“<text>”的列号超过表格的最大列数16384".
-    int32_t ReadColumn(TZcCellRef cell, std::string_view side);
+    int32_t ReadColumn(TZcCellRef cell, const TText& side);
     // The same for a reference already read (col = ColumnNumber(text)) from settings row `row`.
-    int32_t ReadColumn(std::optional<int32_t> col, std::u16string_view text, int row, std::string_view side);
-    const std::string& Problems() const { return problems_; }
+    int32_t ReadColumn(std::optional<int32_t> col, std::u16string_view text, int row, const TText& side);
+    // The problems one after another, parted by carriage returns.
+    TText Problems() const { return TText::JoinedWith(problems_, "\r"); }
     bool Ok() const { return problems_.empty(); }
 
   private:
-    void Add(const std::string& message);
-    std::string problems_;
+    void Add(const TText& message);
+    std::vector<TTextPart> problems_;
 };
 
 // White or black once system colours are turned into RGB.

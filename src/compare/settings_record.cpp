@@ -165,25 +165,25 @@ void WriteOptionCells(TDezeDataGrid& settings, const TCompareOptions& o, bool ma
 
 }  // namespace
 
-std::string SettingsNumberLabel(int col, int row, bool region) {
+TText SettingsNumberLabel(int col, int row, bool region) {
     const bool first = col == kSetColFirst;
     switch (row) {
         case kSetRowFile1Rows:
-            return first ? "文件1起始行" : "文件1终止行";
+            return first ? TR_FORM("Engine", "文件1起始行") : TR_FORM("Engine", "文件1终止行");
         case kSetRowFile2Rows:
-            return first ? "文件2起始行" : "文件2终止行";
+            return first ? TR_FORM("Engine", "文件2起始行") : TR_FORM("Engine", "文件2终止行");
         case kSetRowFile1Cols:
             if (region)
-                return first ? "文件1的起始列" : "文件1的终止列";
-            return first ? "文件1的关键列" : "文件1的关键列2";
+                return first ? TR_FORM("Engine", "文件1的起始列") : TR_FORM("Engine", "文件1的终止列");
+            return first ? TR_FORM("Engine", "文件1的关键列") : TR_FORM("Engine", "文件1的关键列2");
         case kSetRowFile2Cols:
             if (region)
-                return first ? "文件2的起始列" : "文件2的终止列";
-            return first ? "文件2的关键列" : "文件2的关键列2";
+                return first ? TR_FORM("Engine", "文件2的起始列") : TR_FORM("Engine", "文件2的终止列");
+            return first ? TR_FORM("Engine", "文件2的关键列") : TR_FORM("Engine", "文件2的关键列2");
         case kSetRowPairTitle:
-            return first ? "文件1的Sheet编号" : "文件2的Sheet编号";
+            return first ? TR_FORM("Engine", "文件1的Sheet编号") : TR_FORM("Engine", "文件2的Sheet编号");
         default:
-            return "(" + std::to_string(col) + "," + std::to_string(row) + ")";
+            return TText::AsIs("(" + std::to_string(col) + "," + std::to_string(row) + ")");
     }
 }
 

@@ -16,7 +16,7 @@ namespace pelsora {
 // number: the rows of (2,4) to (3,5), the columns of (2,6) to (3,7) (key columns, or in region
 // comparison the region's first and last column) and the sheet numbers that settings files keep in
 // (2,11) and (3,11). UTF-8.
-std::string SettingsNumberLabel(int col, int row, bool region);
+TText SettingsNumberLabel(int col, int row, bool region);
 
 // The whole number of such a cell; a cell that holds none reads 0 and is reported through numbers.
 int32_t ReadSettingsNumber(TDezeDataGrid& settings, int col, int row, TNumberReader& numbers);

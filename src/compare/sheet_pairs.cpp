@@ -29,14 +29,16 @@ TSheetPairing PairSheets(const std::vector<std::string>& names1, const std::vect
     for (const auto& [name1, name2] : chosen) {
         const std::optional<int> i = Find(names1, name1);
         if (!i)
-            throw ESheetPairs("文件1中没有名为“" + name1 + "”的工作表");
+            throw ESheetPairs(TText(TR_FORM("Engine", "%1中没有名为“%2”的工作表"),
+                                    {TText(TR_FORM("Engine", "文件1")), name1}));
         const std::optional<int> j = Find(names2, name2);
         if (!j)
-            throw ESheetPairs("文件2中没有名为“" + name2 + "”的工作表");
+            throw ESheetPairs(TText(TR_FORM("Engine", "%1中没有名为“%2”的工作表"),
+                                    {TText(TR_FORM("Engine", "文件2")), name2}));
         if (partnerOf1[static_cast<size_t>(*i)] >= 0)
-            throw ESheetPairs("文件1的工作表“" + name1 + "”已有对应的工作表");
+            throw ESheetPairs(TText(TR_FORM("Engine", "文件1的工作表“%1”已有对应的工作表"), {name1}));
         if (taken2[static_cast<size_t>(*j)])
-            throw ESheetPairs("文件2的工作表“" + name2 + "”已有对应的工作表");
+            throw ESheetPairs(TText(TR_FORM("Engine", "文件2的工作表“%1”已有对应的工作表"), {name2}));
         partnerOf1[static_cast<size_t>(*i)] = *j;
         taken2[static_cast<size_t>(*j)] = true;
     }

@@ -1,9 +1,12 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/message_text.h"
 
 namespace pelsora {
 
@@ -32,7 +35,12 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ParseSheetPairs(
 
 class ESheetPairs : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ESheetPairs(const TText& text)
+        : std::runtime_error(text.Chinese()), text_(std::make_shared<const TText>(text)) {}
+    const TText& Text() const { return *text_; }
+
+  private:
+    std::shared_ptr<const TText> text_;  // shared: an exception is copied without throwing
 };
 
 }  // namespace pelsora

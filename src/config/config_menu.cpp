@@ -18,7 +18,7 @@ ConfigMenuModel::ConfigMenuModel() {
     items_.push_back({"-", 0, false, {}});
 }
 
-std::vector<std::string> ConfigMenuModel::Fill(ConfigDatabase& db, const std::string& currentId) {
+std::vector<TText> ConfigMenuModel::Fill(ConfigDatabase& db, const std::string& currentId) {
     const std::vector<ConfigListEntry> rows = db.ListConfigs();
 
     // "0" in front makes an empty ID read as 0 without matching an empty id; an ID that is not a
@@ -27,12 +27,13 @@ std::vector<std::string> ConfigMenuModel::Fill(ConfigDatabase& db, const std::st
     if (!currentId.empty())
         current = ParseWholeNumber("0" + currentId);
 
-    std::vector<std::string> skipped;
+    std::vector<TText> skipped;
     std::vector<ConfigMenuEntry> items(items_.begin(), items_.begin() + kFixedItemCount);
     for (const ConfigListEntry& row : rows) {
         std::optional<int64_t> value = ParseWholeNumber(row.id);
         if (!value || *value < 0 || *value > INT64_MAX - kConfigTagBase) {
-            skipped.push_back("配置信息" + row.name + "[" + row.id + "]的ID不是有效的编号，未列入配置菜单！");
+            skipped.push_back(TText(TR_FORM("Engine", "配置信息%1[%2]的ID不是有效的编号，未列入配置菜单！"),
+                                    {row.name, row.id}));
             continue;
         }
         items.push_back({row.name + "[" + row.id + "]", kConfigTagBase + *value, current == value, row.id});

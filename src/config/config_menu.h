@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_text.h"
+
 namespace pelsora {
 
 class ConfigDatabase;
@@ -14,9 +16,9 @@ inline constexpr const char* kCaptionAddConfig = "增加比较配置";
 inline constexpr const char* kCaptionSaveAsNewConfig = "另存为新配置";
 inline constexpr const char* kNameNewConfig = "新增配置信息";        // name box after "增加比较配置"
 inline constexpr const char* kNameSaveAsNewConfig = "另存配置信息";  // name box after "另存为新配置"
-// Label_Conid: the same full-width colon after a load and after the two menu commands.
-inline constexpr const char* kLabelConidLoaded = "配置信息ID：";
-inline constexpr const char* kLabelConidNew = "配置信息ID：";
+// Label_Conid: the same full-width colon after a load and after the two menu commands; %1 the ID.
+inline constexpr const char* kLabelConidLoaded = TR_FORM("Engine", "配置信息ID：%1");
+inline constexpr const char* kLabelConidNew = TR_FORM("Engine", "配置信息ID：%1");
 
 // One item of PopupMenu_dzwjcon.
 struct ConfigMenuEntry {
@@ -44,7 +46,7 @@ class ConfigMenuModel {
     // checking the one whose ID has the value of currentId. A row whose id is not a whole number
     // of at least 0 is left out; the result holds one message per row left out (empty when none).
     // A database failure throws EFileError and leaves the menu as it was.
-    std::vector<std::string> Fill(ConfigDatabase& db, const std::string& currentId);
+    std::vector<TText> Fill(ConfigDatabase& db, const std::string& currentId);
 
     // A click on item index: for a configuration item, moves the check mark to it and returns the
     // ID to load; for the fixed items (tag 999 or less) and unknown indexes, nullopt and no change.

@@ -16,8 +16,8 @@ std::string CellListNote(const TDezeDataGrid& grid, const TZcRange& range,
             if (c < range.Left || c > range.Right || !listed(cell, c, r))
                 continue;
             if (++count <= kNamed)
-                names += (count > 1 ? SaidInUi("、") : "") + Utf16ToUtf8(ColumnRefName(c - range.Left + 1)) +
-                         std::to_string(r - range.Top + 1);
+                names += (count > 1 ? SaidInUi(TR_FORM("Engine", "、")) : "") +
+                         Utf16ToUtf8(ColumnRefName(c - range.Left + 1)) + std::to_string(r - range.Top + 1);
         }
     if (count == 0)
         return {};

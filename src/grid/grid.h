@@ -11,6 +11,7 @@
 #include "grid/print_setup.h"
 #include "grid/row_cells.h"
 #include "grid/style.h"
+#include "platform/message_text.h"
 
 namespace pelsora {
 
@@ -398,7 +399,7 @@ class TDezeDataGrid {
     std::function<void(int col, int row)> OnCellChanged;
     std::function<void()> OnInvalidate;  // something visible changed; the view repaints when idle
     // Shown by file loaders that report a fault and go on (the grid itself has no window).
-    std::function<void(const std::string& messageUtf8)> OnMessage;
+    std::function<void(const TText& message)> OnMessage;
 
     // Screen pixels per inch used by the file layers for twip conversion.
     int PixelsPerInch() const;

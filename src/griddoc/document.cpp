@@ -295,7 +295,7 @@ void TZcWorkbook::Read(TZcReader& reader) {
         }
     } catch (const EFileError& e) {
         if (OnMessage)
-            OnMessage(e.what());
+            OnMessage(e.Text());
     }
     // Sheet i takes the i-th sheet name; names beyond the sheets that were read (a document cut off
     // before its sheets) are skipped.

@@ -13,6 +13,7 @@
 #include "griddoc/records_globals.h"
 #include "griddoc/records_sheet.h"
 #include "griddoc/stream.h"
+#include "platform/message_text.h"
 
 namespace pelsora {
 
@@ -128,7 +129,7 @@ class TZcWorkbook : public TZcBaseStream {
     std::vector<std::unique_ptr<TZcWorkSheet>> Sheets;
     // Receives the message of a fault that ended the reading (a damaged document); whatever was read
     // before the fault stays in the document.
-    std::function<void(const std::string& messageUtf8)> OnMessage;
+    std::function<void(const TText& message)> OnMessage;
 
     TZcWorkSheet& AddSheet();
 

@@ -59,14 +59,14 @@ class FdOutBuf : public std::streambuf {
 
 }  // namespace
 
-void TZcGridFile::LoadFromStream(std::istream& in, const std::function<void(const std::string&)>& onMessage) {
+void TZcGridFile::LoadFromStream(std::istream& in, const std::function<void(const TText&)>& onMessage) {
     Workbook.OnMessage = onMessage;
     TZcReader reader(in);
     Workbook.Read(reader);
 }
 
 void TZcGridFile::LoadFromFile(const std::string& pathUtf8,
-                               const std::function<void(const std::string&)>& onMessage) {
+                               const std::function<void(const TText&)>& onMessage) {
     struct stat info {};
     if (::stat(pathUtf8.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         throw EFileError(OpenMessage(pathUtf8), TFileErrorKind::NotAFile);

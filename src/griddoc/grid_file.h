@@ -26,9 +26,9 @@ class TZcGridFile {
 
     // Reads a document. A damaged document is no error: its fault is handed to onMessage and the
     // document keeps what was read before it.
-    void LoadFromStream(std::istream& in, const std::function<void(const std::string&)>& onMessage);
+    void LoadFromStream(std::istream& in, const std::function<void(const TText&)>& onMessage);
     // Throws EFileError when the file cannot be opened.
-    void LoadFromFile(const std::string& pathUtf8, const std::function<void(const std::string&)>& onMessage);
+    void LoadFromFile(const std::string& pathUtf8, const std::function<void(const TText&)>& onMessage);
     // Throws EFileError when the stream fails.
     void SaveToStream(std::ostream& out) const;
     // Writes next to the target and replaces it only once the document is complete, so a failed

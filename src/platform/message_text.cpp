@@ -1,5 +1,8 @@
 #include "platform/message_text.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace pelsora {
 namespace {
 
@@ -58,14 +61,38 @@ TText TText::AsIs(std::string text) {
 }
 
 TText TText::Joined(std::vector<TTextPart> parts) {
-    const std::string form = Placeholders(parts.size(), "");
-    TText t(form.c_str(), std::move(parts));
-    t.translated_ = false;
-    return t;
+    return JoinedWith(std::move(parts), "");
 }
 
 TText TText::Lines(std::vector<TTextPart> parts) {
-    const std::string form = Placeholders(parts.size(), "\n");
+    return JoinedWith(std::move(parts), "\n");
+}
+
+TText TText::Listed(const std::vector<TTextPart>& items) {
+    if (items.empty())
+        return TText(TR_FORM("Engine", "无"));
+    TText list("%1", {items.front()});
+    list.translated_ = false;
+    for (size_t i = 1; i < items.size(); ++i)
+        list = TText(TR_FORM("Engine", "%1、%2"), {list, items[i]});
+    return list;
+}
+
+TText TText::JoinedWith(std::vector<TTextPart> parts, const std::string& between) {
+    // A form has nine places: more parts are joined in groups, the groups joined again.
+    constexpr size_t kPlaces = 9;
+    if (parts.size() > kPlaces) {
+        std::vector<TTextPart> groups;
+        for (size_t at = 0; at < parts.size(); at += kPlaces) {
+            const size_t end = std::min(parts.size(), at + kPlaces);
+            groups.emplace_back(
+                JoinedWith(std::vector<TTextPart>(parts.begin() + static_cast<std::ptrdiff_t>(at),
+                                                  parts.begin() + static_cast<std::ptrdiff_t>(end)),
+                           between));
+        }
+        return JoinedWith(std::move(groups), between);
+    }
+    const std::string form = Placeholders(parts.size(), between.c_str());
     TText t(form.c_str(), std::move(parts));
     t.translated_ = false;
     return t;

@@ -48,8 +48,10 @@ using TFormTranslation = std::function<std::string(const char* form, std::option
 class TText {
   public:
     TText() = default;
+    // A form without parts: a message constant marked with TR_FORM where it is defined.
+    TText(const char* form) : form_(form ? form : "") {}  // NOLINT: a marked constant is a text
     // form: a literal marked with TR_FORM where it is written; parts for %1, %2... in order.
-    explicit TText(const char* form, std::initializer_list<TTextPart> parts = {})
+    TText(const char* form, std::initializer_list<TTextPart> parts)
         : form_(form ? form : ""), parts_(parts) {}
     TText(const char* form, std::vector<TTextPart> parts)
         : form_(form ? form : ""), parts_(std::move(parts)) {}
@@ -62,6 +64,10 @@ class TText {
     static TText Joined(std::vector<TTextPart> parts);
     // The texts one line each.
     static TText Lines(std::vector<TTextPart> parts);
+    // The texts as a list, "、" between each two (a translation has its own separator); "无" for none.
+    static TText Listed(const std::vector<TTextPart>& items);
+    // The texts with between (no words: "\r", "\n") between each two; any number of them.
+    static TText JoinedWith(std::vector<TTextPart> parts, const std::string& between);
 
     bool Empty() const;
     const std::string& Form() const { return form_; }

@@ -29,8 +29,8 @@ void InstallUiSaying(TSayFunction say, const char* languageTag) {
     g_tag = say ? languageTag : nullptr;
 }
 
-std::string SaidInUi(const std::string& utf8) {
-    return g_say ? g_say(utf8) : utf8;
+std::string SaidInUi(const TText& text) {
+    return g_say ? text.Said(g_say) : text.Chinese();
 }
 
 const char* UiSayingLanguageTag() {

@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
+
+#include "platform/message_text.h"
 
 namespace pelsora {
 
@@ -12,13 +15,14 @@ enum class TUiLanguage { Chinese, English };
 // nothing set) Chinese.
 TUiLanguage DesktopUiLanguage();
 
-// Texts that the libraries compose in Chinese for people to read (the HTML report's words), in the
-// language the program speaks: a program that speaks another one installs its translation of such a
-// text (UTF-8 in, UTF-8 out) and the language's tag ("en"); nullptr takes it out. Without one every
-// text stays as composed and the tag is "zh-CN".
-using TSayFunction = std::string (*)(const std::string& utf8);
+// The words that the libraries write for people to read (the HTML report's), in the language the
+// program speaks: a program that speaks another one installs its translation of a form (marked with
+// TR_FORM; UTF-8 in, UTF-8 out) and the language's tag ("en"); nullptr takes it out. Without one every
+// text stays as written and the tag is "zh-CN".
+using TSayFunction = std::string (*)(const char* form, std::optional<int> count);
 void InstallUiSaying(TSayFunction say, const char* languageTag);
-std::string SaidInUi(const std::string& utf8);
+// A message value, its forms translated and its parts put in as they are.
+std::string SaidInUi(const TText& text);
 const char* UiSayingLanguageTag();
 
 }  // namespace pelsora

@@ -68,8 +68,8 @@ TEST_F(AdoptValue, TheCellTakesThePartnersValueAndNumberFormatAndUndoTakesItBack
     const TColor differ = Set(2, 8).Color();
     wb.Grid(Pane::File1).SetCurCell(2, 2);
     ASSERT_EQ(wb.Grid(Pane::File1).Cells(2, 2).Color(), differ);
-    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1), "");
-    const std::string counted = wb.State().StatusText[1];
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1).Chinese(), "");
+    const std::string counted = wb.State().StatusText[1].Chinese();
     const int cells = wb.Results().LastRun()->Summary().DifferentCells;
     wb.Results().AdoptOtherValue(Pane::File1);
     EXPECT_TRUE(ui.Messages.empty());
@@ -78,17 +78,18 @@ TEST_F(AdoptValue, TheCellTakesThePartnersValueAndNumberFormatAndUndoTakesItBack
     EXPECT_EQ(cell.AsFloat(), 1234.5);
     EXPECT_EQ(cell.Text(), u"1,234.50");
     EXPECT_NE(cell.Color(), differ) << "the difference is settled: its mark goes";
-    EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 " + std::to_string(cells - 1) + "，", 0), 0u)
-        << wb.State().StatusText[1] << " after " << counted;
+    EXPECT_EQ(wb.State().StatusText[1].Chinese().rfind("差异单元格 " + std::to_string(cells - 1) + "，", 0),
+              0u)
+        << wb.State().StatusText[1].Chinese() << " after " << counted;
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 1).AsString(), u"a");
 
     ASSERT_TRUE(wb.Results().CanUndo());
-    EXPECT_EQ(wb.Results().UndoCaption(), kUndoAdopt);
+    EXPECT_EQ(wb.Results().UndoCaption().Chinese(), kUndoAdopt);
     wb.Results().Undo();
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 2).AsString(), u"b");
     EXPECT_EQ(wb.Grid(Pane::File1).CellStyle(2, 2).FormatString, u"");
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(2, 2).Color(), differ);
-    EXPECT_EQ(wb.State().StatusText[1], counted) << "the undo counts the difference again";
+    EXPECT_EQ(wb.State().StatusText[1].Chinese(), counted) << "the undo counts the difference again";
 }
 
 TEST_F(AdoptValue, AFile2CellTakesFile1sValueAndThePaneIsAskedAboutBeforeItIsLost) {
@@ -106,7 +107,7 @@ TEST_F(AdoptValue, AFile2CellTakesFile1sValueAndThePaneIsAskedAboutBeforeItIsLos
 }
 
 TEST_F(AdoptValue, ACellWithoutOnePartnerSaysWhyAndStaysAsItIs) {
-    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1), kMsgNoRun);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1).Chinese(), kMsgNoRun);
     KeyedRun();
     struct Case {
         const char* name;
@@ -126,7 +127,7 @@ TEST_F(AdoptValue, ACellWithoutOnePartnerSaysWhyAndStaysAsItIs) {
         TDezeDataGrid& pane = wb.Grid(c.pane);
         pane.SetCurCell(c.col, c.row);
         const std::u16string before = pane.Cells(c.col, c.row).AsString();
-        EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(c.pane), c.why);
+        EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(c.pane).Chinese(), c.why);
         ui.Messages.clear();
         wb.Results().AdoptOtherValue(c.pane);
         EXPECT_EQ(ui.Messages, std::vector<std::string>{c.why});
@@ -140,13 +141,13 @@ TEST_F(AdoptValue, RowsPrunedAfterTheRunHideThePartnersUntilTheUndoAndAnOpenForg
     ui.Answers = {0};  // 删除
     wb.Panes().RunPaneItem(Pane::File2, PaneItem::RemoveUnmarkedRows);
     ASSERT_LT(wb.Grid(Pane::File2).RowCount(), 6);
-    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File2), kMsgPartnerRowsMoved);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File2).Chinese(), kMsgPartnerRowsMoved);
     wb.Results().Undo();
     ASSERT_EQ(wb.Grid(Pane::File2).RowCount(), 6);
-    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File2), "");
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File2).Chinese(), "");
 
     wb.Panes().LoadWorkbook(Pane::File1, DataFile("app/stock_begin.xls"), 0);
-    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File2), kMsgNoRun);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File2).Chinese(), kMsgNoRun);
 }
 
 // Region runs pair the cell at the same offset in the other region.
@@ -181,9 +182,9 @@ TEST_F(AdoptValue, InARegionRunThePartnerIsTheSameOffsetInTheOtherRegion) {
     EXPECT_EQ(wb.Grid(Pane::File2).Cells(3, 5).AsString(), u"one");
     EXPECT_TRUE(ui.Messages.empty());
     wb.Grid(Pane::File1).SetCurCell(2, 4);
-    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1), kMsgNoPartnerRow);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1).Chinese(), kMsgNoPartnerRow);
     wb.Grid(Pane::File1).SetCurCell(4, 2);
-    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1), kMsgNotACompareColumn);
+    EXPECT_EQ(wb.Results().AdoptOtherValueBlocked(Pane::File1).Chinese(), kMsgNotACompareColumn);
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ TEST_F(AlignedRegion, MarksTheEditedCellAndTheRowsWithoutAPartnerInTheirOwnPanes
     }
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(3, 4).Color(), differ);
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 4).Color(), kColorWindow);
-    EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 1，无对应 1 / 1，", 0), 0u)
-        << wb.State().StatusText[1];
+    EXPECT_EQ(wb.State().StatusText[1].Chinese().rfind("差异单元格 1，无对应 1 / 1，", 0), 0u)
+        << wb.State().StatusText[1].Chinese();
 }
 
 TEST_F(AlignedRegion, NextDifferenceReachesTheRowsWithoutAPartner) {
@@ -75,7 +75,7 @@ TEST_F(AlignedRegion, NextDifferenceReachesTheRowsWithoutAPartner) {
     wb.Results().NextDifference(Pane::File2);  // wraps to the inserted row
     EXPECT_EQ(wb.Grid(Pane::File2).Selection().CurRow, 1);
     EXPECT_EQ(wb.Grid(Pane::File2).Selection().CurCol, 1);
-    EXPECT_EQ(wb.State().StatusText[2], "差异 1 / 3");
+    EXPECT_EQ(wb.State().StatusText[2].Chinese(), "差异 1 / 3");
     wb.Grid(Pane::File1).SetCurCell(0, 0);
     wb.Results().NextDifference(Pane::File1);
     EXPECT_EQ(wb.Grid(Pane::File1).Selection().CurRow, 3);
@@ -99,7 +99,7 @@ TEST_F(AlignedRegion, WithoutTheOptionRowsArePairedByPosition) {
     const TColor differ = wb.SettingsGrid().Cells(2, 8).Color();
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).Color(), differ);  // 周一 against 周日
     EXPECT_EQ(wb.Grid(Pane::File2).Cells(1, 1).Color(), kColorWindow);
-    EXPECT_EQ(wb.State().StatusText[1].find("无对应"), std::string::npos);
+    EXPECT_EQ(wb.State().StatusText[1].Chinese().find("无对应"), std::string::npos);
 }
 
 // A price list; file 2 has the 数量 column moved to the end, a column 产地 inserted, the quantity of 桃
@@ -134,13 +134,13 @@ TEST_F(AlignedColumns, AMovedAndAnInsertedColumnShiftNothing) {
     EXPECT_EQ(pelsora::test::CellsColored(wb.Grid(Pane::File1), Differ()),
               (std::set<std::pair<int, int>>{{2, 4}}));
     EXPECT_TRUE(pelsora::test::CellsColored(wb.Grid(Pane::File2), Differ()).empty());
-    const std::string summary = wb.Results().SummaryText();
+    const std::string summary = wb.Results().SummaryText().Chinese();
     EXPECT_NE(summary.find("比较方式：区域比较（列对齐）\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("文件1中无对应的列：无\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("文件2中无对应的列：产地(B)\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("  数量(B) / 数量(D)：1\n"), std::string::npos) << summary;
-    EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 1，无对应列 0 / 1，", 0), 0u)
-        << wb.State().StatusText[1];
+    EXPECT_EQ(wb.State().StatusText[1].Chinese().rfind("差异单元格 1，无对应列 0 / 1，", 0), 0u)
+        << wb.State().StatusText[1].Chinese();
 }
 
 TEST_F(AlignedColumns, WithRowsAlignedTooTheInsertedRowHasNoPartner) {
@@ -153,8 +153,8 @@ TEST_F(AlignedColumns, WithRowsAlignedTooTheInsertedRowHasNoPartner) {
     EXPECT_TRUE(pelsora::test::CellsColored(wb.Grid(Pane::File1), NoPartner()).empty());
     EXPECT_EQ(pelsora::test::CellsColored(wb.Grid(Pane::File2), NoPartner()),
               (std::set<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {4, 3}}));
-    EXPECT_EQ(wb.State().StatusText[1].rfind("差异单元格 1，无对应 0 / 1，无对应列 0 / 1，", 0), 0u)
-        << wb.State().StatusText[1];
+    EXPECT_EQ(wb.State().StatusText[1].Chinese().rfind("差异单元格 1，无对应 0 / 1，无对应列 0 / 1，", 0), 0u)
+        << wb.State().StatusText[1].Chinese();
     wb.Results().Undo();
     EXPECT_TRUE(pelsora::test::CellsColored(wb.Grid(Pane::File2), NoPartner()).empty());
 }
@@ -167,7 +167,7 @@ TEST_F(AlignedColumns, WithoutTheOptionColumnsArePairedByPosition) {
     // 数量 against 产地, 单位 against 单位: every 数量 and the title differ.
     EXPECT_EQ(pelsora::test::CellsColored(wb.Grid(Pane::File1), Differ()),
               (std::set<std::pair<int, int>>{{2, 1}, {2, 2}, {2, 3}, {2, 4}}));
-    EXPECT_EQ(wb.Results().SummaryText().find("无对应的列"), std::string::npos);
+    EXPECT_EQ(wb.Results().SummaryText().Chinese().find("无对应的列"), std::string::npos);
 }
 
 // Rows whose cells differ only by noise that the comparison options ignore: full-width letters, case,
@@ -200,8 +200,8 @@ TEST_F(AlignedRegion, TheComparisonOptionsDecideWhichRowsAlign) {
         ui.Answers.push_back(1);  // the next run compares the panes as they are
         ASSERT_TRUE(wb.Results().LastRun());
         const TRunSummary& s = wb.Results().LastRun()->Summary();
-        EXPECT_EQ(s.HasDifferences(), c.differences) << wb.Results().SummaryText();
-        EXPECT_EQ(s.MatchedRows1 == 3, !c.differences) << wb.Results().SummaryText();
+        EXPECT_EQ(s.HasDifferences(), c.differences) << wb.Results().SummaryText().Chinese();
+        EXPECT_EQ(s.MatchedRows1 == 3, !c.differences) << wb.Results().SummaryText().Chinese();
         wb.Results().Undo();
     }
 }
@@ -242,7 +242,7 @@ TEST_F(AlignedRegion, RegionsOfDifferentSizesAskBeforeTheRun) {
          {1, 1, 4, 5},
          false,
          {1},
-         RegionSizesQuestion(4, 3, 5, 4, true).Question,
+         RegionSizesQuestion(4, 3, 5, 4, true).Question.Chinese(),
          false,
          true},
         {"rows and columns aligned: nothing asked", {1, 1, 4, 2}, true, {}, "", true, true},
@@ -304,15 +304,16 @@ TEST(RegionSizesQuestion, NamesTheAlignmentThatPairsWhatWasInserted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& text : {c.q.Question, c.q.Note}) {
+        const std::string question = c.q.Question.Chinese();
+        for (const std::string& text : {question, c.q.Note}) {
             EXPECT_EQ(text.find(kRegionRowsRemedy) != std::string::npos, c.rows) << text;
             EXPECT_EQ(text.find(kRegionColumnsRemedy) != std::string::npos, c.columns) << text;
         }
         std::string joined;
-        for (const std::string& sentence : c.q.NoteSentences)
-            joined += sentence;
+        for (const TText& sentence : c.q.NoteSentences)
+            joined += sentence.Chinese();
         EXPECT_EQ(joined, c.q.Note);
-        EXPECT_EQ(c.q.Question.substr(c.q.Question.size() - std::string("\n是否继续比较？").size()),
+        EXPECT_EQ(question.substr(question.size() - std::string("\n是否继续比较？").size()),
                   "\n是否继续比较？");
     }
 }
@@ -372,7 +373,7 @@ TEST_F(AlignedColumns, ShiftedRowsAreToldToTryRowAlignment) {
         wb.Compare();
         ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
         ASSERT_NE(wb.Results().LastRun(), nullptr);
-        const std::string summary = wb.Results().SummaryText();
+        const std::string summary = wb.Results().SummaryText().Chinese();
         EXPECT_EQ(summary.find(kMsgRowShiftHint) != std::string::npos, c.hint) << summary;
         wb.Results().Undo();
     }

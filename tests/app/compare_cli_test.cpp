@@ -495,7 +495,7 @@ TEST(CompareCliDefaultDatabase, TheDataFoldersDatabaseWhenNoDbIsGiven) {
     WriteTemplate(data);
     std::ostringstream noDbOut, noDbErr;
     EXPECT_EQ(RunCompareCli({"--config", "000001"}, data, noDbOut, noDbErr), 1);
-    EXPECT_EQ(noDbErr.str(), DatabaseMissingMessage(data + "/Pelsora.con") + "\n");
+    EXPECT_EQ(noDbErr.str(), DatabaseMissingMessage(data + "/Pelsora.con").Chinese() + "\n");
 
     ASSERT_TRUE(test::MakeDemoDatabase(PELSORA_MAKE_DEMO_DB, data + "/Pelsora.con",
                                        data + "/examples/stock_begin.xls", data + "/examples/stock_end.xls"));

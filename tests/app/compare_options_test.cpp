@@ -95,7 +95,7 @@ TEST_F(CompareOptionsEndToEnd, AnOldConfigurationLoadsWithOptionsOffAndComparesA
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File1)), ReadAll(DataFile("app/options_v0/before_1.txt")));
     EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File2)), ReadAll(DataFile("app/options_v0/before_2.txt")));
-    EXPECT_EQ(wb.Results().SummaryText().find("比较选项："), std::string::npos);
+    EXPECT_EQ(wb.Results().SummaryText().Chinese().find("比较选项："), std::string::npos);
 }
 
 TEST_F(CompareOptionsEndToEnd, AnOldSettingsFileLoadsWithOptionsOffAndComparesAsBefore) {
@@ -121,10 +121,10 @@ TEST_F(CompareOptionsEndToEnd, AllOptionsIgnoreTheNoiseAndMarkTheRealDifferences
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
     ExpectOnlyRealDifferences(wb);
-    EXPECT_NE(wb.Results().SummaryText().find(
+    EXPECT_NE(wb.Results().SummaryText().Chinese().find(
                   "比较选项：忽略全角半角，忽略大小写，忽略所有空白，按数值比较（绝对容差 0.005"),
               std::string::npos)
-        << wb.Results().SummaryText();
+        << wb.Results().SummaryText().Chinese();
 }
 
 // The price pair's own tolerance compares it by value; the quantities stay exact.

@@ -146,7 +146,7 @@ TEST_F(ConfigCommands, ChoosingASavedConfigurationRestoresItAfterARestart) {
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_TRUE(wb->State().ConfigMenu[0].Checked);
     EXPECT_EQ(wb->State().ConId, "000012");
-    EXPECT_EQ(wb->State().ConIdLabel, "配置信息ID：000012");
+    EXPECT_EQ(wb->State().ConIdLabel.Chinese(), "配置信息ID：000012");
     EXPECT_EQ(wb->State().ConfigName, "库存核对");
     EXPECT_EQ(wb->State().FileName1, DataFile("app/stock_begin.xls"));
     EXPECT_EQ(wb->State().Label1, wb->State().FileName1);
@@ -304,7 +304,7 @@ TEST_F(ConfigCommands, AddingTwiceUsesTwoIdsAndWritesNothingWhenTheFirstIsDiscar
     wb->Configs().AddConfig();
     EXPECT_EQ(ui.Questions, std::vector<std::string>{kAskSaveConfig});
     EXPECT_EQ(wb->State().ConId, "000003");
-    EXPECT_EQ(wb->State().ConIdLabel, "配置信息ID：000003");
+    EXPECT_EQ(wb->State().ConIdLabel.Chinese(), "配置信息ID：000003");
     EXPECT_EQ(wb->State().ConfigName, "新增配置信息");
     EXPECT_EQ(wb->State().FileName1, "");
     EXPECT_EQ(wb->State().SheetNo1, 0);
@@ -343,7 +343,7 @@ TEST_F(ConfigCommands, SaveAsNewStoresTheSetUpUnderTheNextId) {
     wb->Configs().SaveAsNewConfig();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{"配置信息顺利保存"});
     EXPECT_EQ(wb->State().ConId, "000002");
-    EXPECT_EQ(wb->State().ConIdLabel, "配置信息ID：000002");
+    EXPECT_EQ(wb->State().ConIdLabel.Chinese(), "配置信息ID：000002");
     EXPECT_EQ(PairRows("000002"), 2);
     ASSERT_EQ(wb->State().ConfigMenu.size(), 2u);
     EXPECT_EQ(wb->State().ConfigMenu[1].Caption, "另存配置信息[000002]");

@@ -83,7 +83,7 @@ TEST_F(DifferenceRows, NavigationFindAndCountsWorkOnTheRowsShown) {
     wb.Grid(Pane::File1).SetCurCell(1, 1);
     wb.Results().NextDifference(Pane::File1);
     EXPECT_EQ(wb.Grid(Pane::File1).Selection().CurRow, 2);
-    EXPECT_EQ(wb.State().StatusText[2], "差异 1 / 2");
+    EXPECT_EQ(wb.State().StatusText[2].Chinese(), "差异 1 / 2");
     wb.Results().FindText(Pane::File1, "second");
     EXPECT_EQ(wb.Grid(Pane::File1).Selection().CurRow, 2);
     EXPECT_TRUE(ui.Messages.empty());

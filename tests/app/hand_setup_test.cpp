@@ -73,7 +73,7 @@ TEST_F(HandSetup, ANewConfigurationComparesTheDataRowsAsTheQuickCompareDoes) {
     EXPECT_EQ(byHand.OnlyIn1, q.OnlyIn1);
     EXPECT_EQ(byHand.OnlyIn2, q.OnlyIn2);
     EXPECT_EQ(byHand.DifferentCells, 74);
-    EXPECT_EQ(wb.Results().SummaryText().find("注意"), std::string::npos);
+    EXPECT_EQ(wb.Results().SummaryText().Chinese().find("注意"), std::string::npos);
 }
 
 // Rows filled in from the file a pane showed follow the file that replaces it; rows the person set stay.
@@ -110,8 +110,10 @@ TEST_F(HandSetup, ARunOverTheTitleRowAloneSaysSo) {
     wb.Compare();
     ASSERT_EQ(ui.Questions.size(), 1u);
     ASSERT_NE(wb.Results().LastRun(), nullptr);
-    EXPECT_EQ(wb.Results().SummaryText().rfind("注意：文件1只比较了 1 行，文件2只比较了 1 行。请检查", 0), 0u)
-        << wb.Results().SummaryText();
+    EXPECT_EQ(
+        wb.Results().SummaryText().Chinese().rfind("注意：文件1只比较了 1 行，文件2只比较了 1 行。请检查", 0),
+        0u)
+        << wb.Results().SummaryText().Chinese();
 }
 
 TEST_F(HandSetup, SetCompareColumnOnAFilledPairRowStartsANewOne) {
@@ -139,15 +141,15 @@ TEST_F(HandSetup, OpeningOtherFilesEndsTheRunAndItsUndoLeavesNoRun) {
     SetUpByHand();
     wb.Compare();
     ASSERT_NE(wb.Results().LastRun(), nullptr);
-    const std::string summary = wb.Results().SummaryText();
+    const std::string summary = wb.Results().SummaryText().Chinese();
     EXPECT_NE(summary.find("\n文件1：价目一.xls（价目）\n文件2：价目二.xlsx（价目）\n"), std::string::npos)
         << summary;
 
     ui.Answers = {1};  // file 1 changed by the run: "不保存"
     wb.Panes().OpenFileInPane(Pane::File1, file1);
     EXPECT_EQ(wb.Results().LastRun(), nullptr);
-    EXPECT_EQ(wb.Results().SummaryText(), "");
-    EXPECT_EQ(wb.State().StatusText[1] + wb.State().StatusText[2], "");
+    EXPECT_EQ(wb.Results().SummaryText().Chinese(), "");
+    EXPECT_EQ(wb.State().StatusText[1].Chinese() + wb.State().StatusText[2].Chinese(), "");
     wb.Results().NextDifference(Pane::File1);
     EXPECT_EQ(ui.Messages.back(), kMsgNoRun);
 
@@ -155,7 +157,7 @@ TEST_F(HandSetup, OpeningOtherFilesEndsTheRunAndItsUndoLeavesNoRun) {
     ASSERT_NE(wb.Results().LastRun(), nullptr);
     wb.Results().Undo();
     EXPECT_EQ(wb.Results().LastRun(), nullptr) << "the first run on these files: none before it";
-    EXPECT_EQ(wb.State().StatusText[1] + wb.State().StatusText[2], "");
+    EXPECT_EQ(wb.State().StatusText[1].Chinese() + wb.State().StatusText[2].Chinese(), "");
     ui.Messages.clear();
     wb.Results().ExportReport();
     EXPECT_EQ(ui.Messages, std::vector<std::string>{kMsgNoRun});

@@ -180,7 +180,7 @@ TEST(KeyedPair, RecordSummaryAndCsvReportListExactlyTheKnownChanges) {
     // The window is told once to show the summary, after it was told of the run's new state.
     ASSERT_EQ(run.ui.Summaries.size(), 1u);
     EXPECT_GT(run.ui.Summaries[0], 0);
-    EXPECT_EQ(wb.Results().SummaryText().rfind("比较方式：列式比较\n", 0), 0u);
+    EXPECT_EQ(wb.Results().SummaryText().Chinese().rfind("比较方式：列式比较\n", 0), 0u);
 
     // (key 1, key 2, column letters) of the changed cells; keys of the rows only in A and only in B.
     std::set<std::tuple<std::string, std::string, std::string>> expectedChanged;
@@ -307,10 +307,10 @@ TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
                          static_cast<size_t>(wb.Results().LastRun()->Summary().DifferentCells);
     ASSERT_EQ(places.size(), known);
     const std::string n = std::to_string(known);
-    EXPECT_EQ(wb.State().StatusText[2], "差异 0 / " + n);
-    EXPECT_NE(wb.State().StatusText[1].find("，共 " + n + " 处，"), std::string::npos)
-        << wb.State().StatusText[1];
-    EXPECT_NE(wb.Results().SummaryText().find("差异处数：" + n + "\n"), std::string::npos);
+    EXPECT_EQ(wb.State().StatusText[2].Chinese(), "差异 0 / " + n);
+    EXPECT_NE(wb.State().StatusText[1].Chinese().find("，共 " + n + " 处，"), std::string::npos)
+        << wb.State().StatusText[1].Chinese();
+    EXPECT_NE(wb.Results().SummaryText().Chinese().find("差异处数：" + n + "\n"), std::string::npos);
     wb.Results().ExportReport(run.dir.File("r.json"));
     EXPECT_NE(ReadAll(run.dir.File("r.json")).find("\"stops\":" + n + ","), std::string::npos);
     wb.Results().ExportReport(run.dir.File("r.html"));
@@ -322,7 +322,7 @@ TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
     b.SetCurCell(1, 1);
     for (size_t k = 0; k < places.size(); ++k) {
         wb.Results().NextDifference(Pane::File1);
-        ASSERT_EQ(wb.State().StatusText[2], "差异 " + std::to_string(k + 1) + " / " + n);
+        ASSERT_EQ(wb.State().StatusText[2].Chinese(), "差异 " + std::to_string(k + 1) + " / " + n);
         if (places[k].first.second > 0) {
             ASSERT_EQ(Current(a), places[k].first) << k;
         }
@@ -333,9 +333,9 @@ TEST(KeyedPair, NextDifferenceVisitsTheStopsThatTheSummaryAndEveryReportCount) {
     // Past the last stop the walk starts again from the first, and back.
     wb.Results().NextDifference(Pane::File1);
     EXPECT_EQ(Current(a), places.front().first);
-    EXPECT_EQ(wb.State().StatusText[2], "差异 1 / " + n);
+    EXPECT_EQ(wb.State().StatusText[2].Chinese(), "差异 1 / " + n);
     wb.Results().PreviousDifference(Pane::File1);
-    EXPECT_EQ(wb.State().StatusText[2], "差异 " + n + " / " + n);
+    EXPECT_EQ(wb.State().StatusText[2].Chinese(), "差异 " + n + " / " + n);
     EXPECT_EQ(Current(a), places.back().first) << "B's last row without a partner, appended to A";
     EXPECT_EQ(Current(b), places.back().second);
     EXPECT_TRUE(run.ui.Messages.empty());
@@ -354,7 +354,7 @@ TEST(KeyedPair, NavigationFollowsThePaneAfterPruningAndReload) {
     wb.Panes().PruneRows(Pane::File1, true);
     const int onlyA = wb.Results().LastRun()->Summary().OnlyIn1;
     const std::string n = std::to_string(places.size() - static_cast<size_t>(onlyA));
-    EXPECT_EQ(wb.State().StatusText[2], "差异 0 / " + n);
+    EXPECT_EQ(wb.State().StatusText[2].Chinese(), "差异 0 / " + n);
     std::vector<std::string> visited;
     a.SetCurCell(1, 1);
     for (size_t i = 0; i + onlyA < places.size(); ++i) {
@@ -425,7 +425,7 @@ TEST(KeyedPair, ExportReportWritesTheFormatOfTheChosenNameAndSaysWhere) {
              {DataFile("app/keyed_pair/A.xls"), DataFile("app/keyed_pair/B.xls"), wb.State().SheetNames[0][0],
               std::string("generated pair"), std::string("000001"), std::string("2026-06-01 09:30:00")})
             EXPECT_NE(report.find(named), std::string::npos) << named;
-        EXPECT_EQ(ui.Messages, std::vector<std::string>{ReportWrittenMessage(dir.File(c.written))});
+        EXPECT_EQ(ui.Messages, std::vector<std::string>{ReportWrittenMessage(dir.File(c.written)).Chinese()});
     }
     ui.Messages.clear();
     ui.FileAnswers.push_back(dir.File("r.txt"));
@@ -444,7 +444,7 @@ TEST(KeyedPair, NoRunNoReportNoNavigation) {
     wb.Results().ExportReport();
     EXPECT_EQ(ui.Messages, (std::vector<std::string>{kMsgNoRun, kMsgNoRun}));
     EXPECT_EQ(wb.Results().LastRun(), nullptr);
-    EXPECT_EQ(wb.Results().SummaryText(), "");
+    EXPECT_EQ(wb.Results().SummaryText().Chinese(), "");
 }
 
 }  // namespace

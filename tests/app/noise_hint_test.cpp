@@ -53,7 +53,7 @@ TEST(NoiseHint, APairWhoseQuarterIsOneWayOfWritingIsShownWithItsKind) {
     EXPECT_EQ(noise.ByPair[0].Kind, "文本与日期");
     EXPECT_EQ(noise.ByPair[0].Cells, 1);
     EXPECT_EQ(noise.ByPair[0].PairCells, 4);
-    EXPECT_EQ(NoiseHint(noise, record.Setup()),
+    EXPECT_EQ(NoiseHint(noise, record.Setup()).Chinese(),
               "提示：10 个差异单元格中有 1 个只是写法不同，在“比较选项”中可以去除：\n"
               "  按数值比较：1 个\n"
               "    交易日期：文本与日期 1 个\n");
@@ -68,7 +68,7 @@ TEST(NoiseHint, KindsOfOneOptionCountTogetherAgainstTheQuarter) {
         cells.push_back(c);
     TRunRecord record;
     Hear(record, cells);
-    const std::string hint = NoiseHint(CountNoise(record), record.Setup());
+    const std::string hint = NoiseHint(CountNoise(record), record.Setup()).Chinese();
     EXPECT_NE(hint.find("    交易日期：文本与日期 1 个\n"), std::string::npos) << hint;
     EXPECT_NE(hint.find("    交易日期：文本与数值 1 个\n"), std::string::npos) << hint;
 }
@@ -85,7 +85,7 @@ TEST(NoiseHint, NothingWhenNoPairHasAQuarterAndTheWholeNotHalf) {
     const TNoise noise = CountNoise(record);
     EXPECT_EQ(noise.AllOptions, 2);
     EXPECT_EQ(noise.ByPair.size(), 3u) << "按数值比较 on 交易日期; 忽略首尾空白 and 忽略所有空白 on 摘要";
-    EXPECT_EQ(NoiseHint(noise, record.Setup()), "");
+    EXPECT_EQ(NoiseHint(noise, record.Setup()).Chinese(), "");
 }
 
 TEST(NoiseHint, CountsAreGroupedByThousands) {

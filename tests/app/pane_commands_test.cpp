@@ -441,7 +441,7 @@ TEST_F(PaneCommands, FindMovesToTheNextCellShowingTheTextAndWraps) {
         SCOPED_TRACE(s.text);
         wb.Results().FindText(Pane::File2, s.text);
         EXPECT_EQ(std::pair(pane.Selection().CurCol, pane.Selection().CurRow), std::pair(s.col, s.row));
-        EXPECT_EQ(wb.State().StatusText[2], s.status);
+        EXPECT_EQ(wb.State().StatusText[2].Chinese(), s.status);
     }
     EXPECT_TRUE(ui.Messages.empty());
     wb.Results().FindText(Pane::File2, "香蕉");
@@ -565,27 +565,27 @@ TEST_F(PaneCommands, ASaveIsSaidUntilThePaneHoldsAnotherFileAndMarksAreNotDroppe
     ASSERT_EQ(ui.Questions, std::vector<std::string>{kAskTextDropsMarks});
     EXPECT_EQ(ui.QuestionAnswers[0], (std::vector<std::string>{kAnswerSaveWithoutMarks, kAnswerCancel}));
     EXPECT_FALSE(Exists(dir.File("库存.csv")));
-    EXPECT_EQ(wb.State().StatusText[1], "");
+    EXPECT_EQ(wb.State().StatusText[1].Chinese(), "");
     // Saved without the marks when the person says so.
     ui.Answers.push_back(0);
     ui.FileAnswers.push_back(dir.File("库存.csv"));
     wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
     EXPECT_TRUE(Exists(dir.File("库存.csv")));
-    EXPECT_EQ(wb.State().StatusText[1], "已保存：库存.csv");
+    EXPECT_EQ(wb.State().StatusText[1].Chinese(), "已保存：库存.csv");
     // A workbook keeps the marks: nothing asked.
     ui.FileAnswers.push_back(dir.File("库存.xlsx"));
     wb.Panes().RunPaneItem(Pane::File1, PaneItem::SaveFile);
     EXPECT_EQ(ui.Questions.size(), 2u);
-    EXPECT_EQ(wb.State().StatusText[1], "已保存：库存.xlsx");
+    EXPECT_EQ(wb.State().StatusText[1].Chinese(), "已保存：库存.xlsx");
     EXPECT_TRUE(ui.Messages.empty());
 
     // The other pane's file leaves the note; this pane's next file takes it away.
     ui.FileAnswers.push_back(file);
     wb.Panes().OpenFile(Pane::File2);
-    EXPECT_EQ(wb.State().StatusText[1], "已保存：库存.xlsx");
+    EXPECT_EQ(wb.State().StatusText[1].Chinese(), "已保存：库存.xlsx");
     ui.FileAnswers.push_back(dir.File("库存.xlsx"));
     wb.Panes().OpenFile(Pane::File1);
-    EXPECT_EQ(wb.State().StatusText[1], "");
+    EXPECT_EQ(wb.State().StatusText[1].Chinese(), "");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(PaneHistory, ARunSetsTheFlagsAndKeepsOneUndoStepByHowItEnded) {
         EXPECT_EQ(p.history.CanUndo(), c.changed);
         EXPECT_NE(p.history.Revision(Pane::File2), before);
         if (c.changed) {
-            EXPECT_EQ(p.history.UndoCaption(), "撤销");
+            EXPECT_EQ(p.history.UndoCaption().Chinese(), "撤销");
             ASSERT_TRUE(p.history.Undo());
             EXPECT_EQ(p.excel2.Cells(1, 1).AsString(), u"二");
             EXPECT_FALSE(p.history.Modified(Pane::File2));

@@ -91,7 +91,7 @@ TEST_F(RecentFilesOfTheWorkbench, AChosenFileOpensInThePaneAndAMissingOneIsSaidA
 
     const std::u16string shown = wb.Grid(Pane::File1).Cells(1, 1).AsString();
     wb.Panes().OpenRecentFile(Pane::File1, gone);
-    EXPECT_EQ(ui.Messages, Paths{RecentFileMissingMessage(gone)});
+    EXPECT_EQ(ui.Messages, Paths{RecentFileMissingMessage(gone).Chinese()});
     EXPECT_EQ(wb.Panes().RecentFiles().Items(), Paths{kept});
     EXPECT_EQ(wb.State().FileName1, kept) << "the pane keeps its file";
     EXPECT_EQ(wb.Grid(Pane::File1).Cells(1, 1).AsString(), shown);

@@ -58,8 +58,8 @@ TEST_P(StoredRegions, TheWindowComparesAsBeforeAskingOnlyOfRegionsGivenInFullTha
     wb.Configs().LoadConfig(c.id);
     wb.Compare();
     ASSERT_TRUE(ui.Messages.empty()) << ui.Messages.front();
-    EXPECT_EQ(ui.Questions, c.sizes.Question.empty() ? std::vector<std::string>{}
-                                                     : std::vector<std::string>{c.sizes.Question});
+    EXPECT_EQ(ui.Questions, c.sizes.Question.Empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{c.sizes.Question.Chinese()});
     EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File1)), Before(c.id, 1));
     EXPECT_EQ(test::PaneListing(wb.Grid(Pane::File2)), Before(c.id, 2));
 }

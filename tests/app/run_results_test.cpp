@@ -42,17 +42,17 @@ std::unique_ptr<TRunRecord> KeyedRecord() {
 TEST(RunResults, BeforeAnyRunThereIsNothingToSay) {
     TRunResults results;
     EXPECT_EQ(results.Last(), nullptr);
-    EXPECT_EQ(results.SummaryText(), "");
-    EXPECT_EQ(results.StatusSummary(), "");
+    EXPECT_EQ(results.SummaryText().Chinese(), "");
+    EXPECT_EQ(results.StatusSummary().Chinese(), "");
 }
 
 TEST(RunResults, TheStatusAndTheSummarySayWhatTheRecordCounted) {
     TRunResults results;
     results.Recorded(KeyedRecord());
     ASSERT_NE(results.Last(), nullptr);
-    EXPECT_EQ(results.StatusSummary().rfind("差异单元格 2，无对应 1 / 1，共 4 处，用时 ", 0), 0u)
-        << results.StatusSummary();
-    const std::string summary = results.SummaryText();
+    EXPECT_EQ(results.StatusSummary().Chinese().rfind("差异单元格 2，无对应 1 / 1，共 4 处，用时 ", 0), 0u)
+        << results.StatusSummary().Chinese();
+    const std::string summary = results.SummaryText().Chinese();
     EXPECT_NE(summary.find("比较方式：列式比较\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("差异单元格数：2\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("差异处数：4\n"), std::string::npos) << summary;
@@ -196,7 +196,7 @@ TEST(RunResults, AnAlignedRunThatMatchedAlmostNoRowsSaysWhy) {
         record->RunEnded();
         TRunResults results;
         results.Recorded(std::move(record));
-        const std::string summary = results.SummaryText();
+        const std::string summary = results.SummaryText().Chinese();
         if (c.hint)
             EXPECT_EQ(summary.rfind(c.hint, 0), 0u) << summary;
         else

@@ -12,26 +12,29 @@ namespace pelsora::testing {
 // The person at the window, scripted: answers are queued in advance, everything shown is recorded.
 class ScriptedUi : public UiPort {
   public:
-    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-    void ShowError(const std::string& text) override {
-        Messages.push_back(text);
-        Errors.push_back(text);
+    // Texts are recorded in Chinese, as the workbench composes them.
+    void ShowMessage(const TText& text) override { Messages.push_back(text.Chinese()); }
+    void ShowError(const TText& text) override {
+        Messages.push_back(text.Chinese());
+        Errors.push_back(text.Chinese());
     }
     // Takes the next scripted answer (an index into answers); none left closes the box: cancel.
-    int Ask(const std::string& text, const std::vector<std::string>& answers, int, int cancelIndex) override {
-        Questions.push_back(text);
-        QuestionAnswers.push_back(answers);
+    int Ask(const TText& text, const std::vector<TText>& answers, int, int cancelIndex) override {
+        Questions.push_back(text.Chinese());
+        std::vector<std::string> said;
+        for (const TText& answer : answers)
+            said.push_back(answer.Chinese());
+        QuestionAnswers.push_back(said);
         if (Answers.empty())
             return cancelIndex;
         int a = Answers.front();
         Answers.pop_front();
         return a;
     }
-    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&,
-                                              const std::string&) override {
+    std::optional<std::string> OpenFileDialog(const TText&, const std::string&, const std::string&) override {
         return Next(FileAnswers);
     }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string& filter,
+    std::optional<std::string> SaveFileDialog(const TText&, const std::string& filter,
                                               const std::string& presetName) override {
         SaveFilters.push_back(filter);
         SavePresets.push_back(presetName);
@@ -42,8 +45,8 @@ class ScriptedUi : public UiPort {
         return Next(ColorAnswers);
     }
     // Takes the next scripted name; none left: the preset, as if OK were pressed at once.
-    std::optional<std::string> AskText(const std::string& prompt, const std::string& preset) override {
-        TextPrompts.push_back(prompt);
+    std::optional<std::string> AskText(const TText& prompt, const std::string& preset) override {
+        TextPrompts.push_back(prompt.Chinese());
         if (TextAnswers.empty())
             return preset;
         return Next(TextAnswers);

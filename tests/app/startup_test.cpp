@@ -51,10 +51,10 @@ TEST(StartUp, NeedsAnOpenablePelsoraConInTheProgramDirectory) {
         EXPECT_EQ(ui.Messages, c.messages);
         EXPECT_EQ(Exists(path), c.db != DbFile::None);
         if (c.db == DbFile::None) {
-            EXPECT_EQ(wb.State().StatusText[0], "配置文件");  // the panel's initial text
+            EXPECT_EQ(wb.State().StatusText[0].Chinese(), "配置文件");  // the panel's initial text
             continue;
         }
-        EXPECT_EQ(wb.State().StatusText[0], "配置文件：" + path);
+        EXPECT_EQ(wb.State().StatusText[0].Chinese(), "配置文件：" + path);
         if (!c.goesOn) {
             // A configuration command after all says that no database is open, not that it is damaged.
             ui.Messages.clear();

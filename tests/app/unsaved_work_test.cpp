@@ -111,8 +111,8 @@ TEST_F(UnsavedWork, UndoBringsBackTheResultsThatGoWithThePanes) {
             report = ReadAll(path);
             report.erase(0, report.find("\r\n\r\n"));  // the run's own lines, without its heading
         }
-        return Shown{wb.Results().LastRun(), wb.State().StatusText[1], wb.State().StatusText[2],
-                     wb.Results().SummaryText(), report};
+        return Shown{wb.Results().LastRun(), wb.State().StatusText[1].Chinese(),
+                     wb.State().StatusText[2].Chinese(), wb.Results().SummaryText().Chinese(), report};
     };
     const Shown before = shown();
     wb.Compare();
@@ -132,7 +132,7 @@ TEST_F(UnsavedWork, UndoBringsBackTheResultsThatGoWithThePanes) {
     wb.Results().Undo();
     EXPECT_EQ(shown(), compared);
     wb.Results().NextDifference(Pane::File1);
-    EXPECT_EQ(wb.State().StatusText[2].rfind("差异 1 / ", 0), 0u)
+    EXPECT_EQ(wb.State().StatusText[2].Chinese().rfind("差异 1 / ", 0), 0u)
         << "the navigator walks the run brought back";
     wb.Results().Undo();
     EXPECT_EQ(shown(), before);
@@ -148,18 +148,18 @@ TEST_F(UnsavedWork, UndoReturnsThePanesToBeforeTheLastCompareOrPruning) {
     EXPECT_FALSE(wb.Results().CanUndo());
     wb.Compare();
     ASSERT_TRUE(wb.Results().CanUndo());
-    EXPECT_EQ(wb.Results().UndoCaption(), kUndoCompare);
+    EXPECT_EQ(wb.Results().UndoCaption().Chinese(), kUndoCompare);
     EXPECT_TRUE(wb.Panes().PaneChangedByRun(Pane::File1));
     const PaneDump compared1 = Dump(wb.Grid(Pane::File1));
 
     wb.Panes().PruneRows(Pane::File1, true);
     ASSERT_TRUE(ui.Messages.empty());
-    EXPECT_EQ(wb.Results().UndoCaption(), kUndoPrune);
+    EXPECT_EQ(wb.Results().UndoCaption().Chinese(), kUndoPrune);
     EXPECT_LT(wb.Grid(Pane::File1).RowCount(), static_cast<int>(std::get<0>(compared1[0])));
     wb.Results().Undo();
     EXPECT_EQ(Dump(wb.Grid(Pane::File1)), compared1) << "the pruning is undone";
     ASSERT_TRUE(wb.Results().CanUndo()) << "the comparison before it is the next step";
-    EXPECT_EQ(wb.Results().UndoCaption(), kUndoCompare);
+    EXPECT_EQ(wb.Results().UndoCaption().Chinese(), kUndoCompare);
     wb.Results().Undo();
     EXPECT_EQ(Dump(wb.Grid(Pane::File1)), opened1) << "the comparison is undone";
     EXPECT_EQ(Dump(wb.Grid(Pane::File2)), opened2);
@@ -302,8 +302,9 @@ TEST_F(UnsavedWork, AnEmptyNameBoxTakesTheFileItsPaneShows) {
         EXPECT_EQ(wb.State().FileName2, file2);
         EXPECT_EQ(wb.State().SheetNo1, 0);
         EXPECT_EQ(wb.State().SheetNo2, 0);
-        EXPECT_NE(wb.Results().SummaryText().find("文件2：" + FileNamePart(file2) + "（"), std::string::npos)
-            << wb.Results().SummaryText();
+        EXPECT_NE(wb.Results().SummaryText().Chinese().find("文件2：" + FileNamePart(file2) + "（"),
+                  std::string::npos)
+            << wb.Results().SummaryText().Chinese();
     }
 
     // A new configuration keeps the panes and empties both boxes: the checks go on past the files.

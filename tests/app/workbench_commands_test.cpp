@@ -187,8 +187,10 @@ TEST_F(WorkbenchCommands, ThePaneMenuAsksBeforeDeletingRows) {
         ui.Questions.clear();
         ui.Answers.assign(c.answers.begin(), c.answers.end());
         wb.Panes().RunPaneItem(c.pane, c.item);
-        EXPECT_EQ(ui.Questions, std::vector<std::string>{AskPruneRowsMessage(
-                                    c.pane == Pane::File1, c.item == PaneItem::RemoveMarkedRows)});
+        EXPECT_EQ(
+            ui.Questions,
+            std::vector<std::string>{
+                AskPruneRowsMessage(c.pane == Pane::File1, c.item == PaneItem::RemoveMarkedRows).Chinese()});
         EXPECT_EQ(ui.QuestionAnswers.back(), (std::vector<std::string>{kAnswerDeleteRows, kAnswerCancel}));
         EXPECT_EQ(pane.RowCount(), c.rowsLeft);
         EXPECT_TRUE(ui.Messages.empty());

@@ -564,7 +564,7 @@ TEST_F(WorkbookWindow, TheExportedReportHoldsEveryPair) {
     wb.Results().ExportReport();
     ASSERT_EQ(ui.SavePresets.size(), 1u);
     EXPECT_EQ(ui.SavePresets[0], SuggestedReportName(wb.State().FileName1));
-    EXPECT_EQ(ui.Messages.back(), ReportWrittenMessage(report));
+    EXPECT_EQ(ui.Messages.back(), ReportWrittenMessage(report).Chinese());
     ASSERT_EQ(RunCompare({DataFile("app/books_old.xlsx"), DataFile("app/books_new.xlsx"), "--all-sheets",
                           "--key", "auto", "--report", cli})
                   .exit,
@@ -641,7 +641,7 @@ TEST_F(WorkbookWindow, ASheetWithoutTitlesIsComparedCellByCell) {
     const TColor differ = wb.SettingsGrid().Cells(kSetColFirst, kSetRowDifferColor).Color();
     EXPECT_EQ(wb.Grid(Pane::File1).CellColor(2, 1), differ) << "row 1, column B";
     EXPECT_EQ(wb.Grid(Pane::File1).CellColor(3, 3), differ);
-    const std::string summary = wb.Results().SummaryText();
+    const std::string summary = wb.Results().SummaryText().Chinese();
     EXPECT_NE(summary.find(std::string("数量 = 数量：") + kMsgNoTitleRow), std::string::npos) << summary;
     EXPECT_NE(summary.find(std::string("重复 = 重复：") + kMsgNoTitleRow), std::string::npos) << summary;
     EXPECT_EQ(summary.find(std::string("清单 = 清单：") + kMsgNoTitleRow), std::string::npos) << summary;
@@ -684,7 +684,7 @@ TEST_F(WorkbookWindow, ARegionRunComparesASheetWithoutTitlesFromItsFirstRow) {
     EXPECT_EQ(numbers->Summary().DifferentCells, 2);
     const TColor differ = wb.SettingsGrid().Cells(kSetColFirst, kSetRowDifferColor).Color();
     EXPECT_EQ(wb.Grid(Pane::File1).CellColor(2, 1), differ) << "row 1, column B";
-    const std::string summary = wb.Results().SummaryText();
+    const std::string summary = wb.Results().SummaryText().Chinese();
     EXPECT_NE(summary.find(std::string("数量 = 数量：") + kMsgNoTitleRow), std::string::npos) << summary;
     EXPECT_EQ(summary.find(std::string("清单 = 清单：") + kMsgNoTitleRow), std::string::npos) << summary;
 

@@ -323,7 +323,7 @@ TEST_F(DesktopWindow, OpenTwoFilesEditPairRowsSaveAndReloadTheConfiguration) {
     ConfigMenuItem(form->N_AddConfig);
     ASSERT_TRUE(form->Edit_CON_NAME->hasFocus()) << "a new configuration asks for its name first";
     EXPECT_EQ(form->Edit_CON_NAME->text(), U(kNameNewConfig));
-    const QString id = form->Label_Conid->text().mid(U(kLabelConidNew).size());
+    const QString id = form->Label_Conid->text().mid(U(kLabelConidNew).indexOf(QStringLiteral("%1")));
     ASSERT_FALSE(id.isEmpty()) << form->Label_Conid->text().toStdString();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     Type(QApplication::focusWidget(), name);

@@ -104,8 +104,8 @@ TEST_F(DesktopWorkbooks, RunChooseAPairWalkAcrossPairsAndUndo) {
     EXPECT_EQ(ui->PairList->currentRow(), 0);
     EXPECT_EQ(Title(file2, 1), u"名称") << "file 2's 库存, its columns reordered";
     EXPECT_TRUE(wb.Panes().PaneModified(Pane::File1)) << "the marks are not saved yet";
-    EXPECT_NE(wb.Results().SummaryText().find("只在文件1中的工作表：旧表"), std::string::npos)
-        << wb.Results().SummaryText();
+    EXPECT_NE(wb.Results().SummaryText().Chinese().find("只在文件1中的工作表：旧表"), std::string::npos)
+        << wb.Results().SummaryText().Chinese();
 
     // 采购 chosen in the list: both panes show it with its marks.
     ClickRow(ui->PairList, 2);

@@ -1,5 +1,5 @@
-// The workbench's messages as the window shows them: in English through the translation, parts of
-// their own (file names, counts) kept; unchanged in Chinese.
+// The workbench's messages, values with parts, as the window shows them: in English through the
+// translation, parts of their own (file names, counts) kept; unchanged in Chinese.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -12,6 +12,8 @@
 #include "app/noise_hint.h"
 #include "app/qt/translations.h"
 #include "app/setup_guard.h"
+#include "compare/compare_options.h"
+#include "compare/compare_setup.h"
 #include "platform/file_error.h"
 
 using namespace pelsora;
@@ -20,7 +22,7 @@ namespace {
 
 struct EngineCase {
     const char* name;
-    std::string chinese;  // as the workbench composes it
+    TText text;  // as the workbench composes it
     const char* english;
 };
 
@@ -39,29 +41,56 @@ TNoise Noise() {
     return n;
 }
 
+TText SettingsLacking() {
+    TCompareSetup setup;
+    setup.Mode = kModeKeyed;
+    setup.File1.Key1.Text = u"A";
+    setup.File2.Key1.Text = u"A";
+    setup.Pairs.resize(1);
+    setup.Pairs[0].File1.Text = u"B";
+    setup.Pairs[0].File2.Text = u"B";
+    return CompareReport(setup);
+}
+
+TText KeyColumnBeyondTheSheet() {
+    TNumberReader numbers;
+    numbers.CheckColumn(70000, TR_FORM("Engine", "文件1的关键列"));
+    return numbers.Problems();
+}
+
+TCompareOptions CaseAndValue() {
+    TCompareOptions o;
+    o.IgnoreCase = true;
+    o.ByValue = true;
+    o.Tolerance.Abs = 0.01;
+    return o;
+}
+
 const EngineCase kCases[] = {
-    {"whole text", kMsgNoRun, "There are no comparison results yet; run a comparison first!"},
+    {"a message without parts", kMsgNoRun, "There are no comparison results yet; run a comparison first!"},
     {"file name inside", DatabaseMissingMessage("/home/李/数据/Pelsora.con"),
      "The system file Pelsora.con does not exist!"},
     {"file name and a reason on the next line",
-     OpenFileFailedMessage("/tmp/月报 1.xls") + "\n" +
-         FileErrorReason(EFileError("x", TFileErrorKind::Missing)),
+     OpenFileFailedText("/tmp/月报 1.xls", EFileError("x", TFileErrorKind::Missing)),
      "Could not open the file! /tmp/月报 1.xls\nThe file does not exist."},
-    {"two lines, a name in the first", RecentFileMissingMessage("/tmp/a%1b.xlsx"),
+    {"two lines, a name holding %1 in the first", RecentFileMissingMessage("/tmp/a%1b.xlsx"),
      "The file no longer exists: /tmp/a%1b.xlsx\nIt was removed from the recent files."},
     {"translated parts inside a form", AskPruneRowsMessage(true, false),
      "All rows without a marking colour will be deleted from the compared row range of the compare file "
      "(file 1) pane (Undo restores them). Delete them?"},
-    {"counts", "差异 3 / 17", "Difference 3 / 17"},
-    {"status parts between commas", "差异单元格 4，无对应 1 / 2，共 7 处，用时 0.25 秒",
-     "Differing cells 4, Unmatched 1 / 2, 7 in all, took 0.25 s"},
-    {"what the settings lack, line by line, a row number inside",
-     "文件1未设置\n文件2未设置\n13行 处理方式未设置",
-     "File 1 is not set\nFile 2 is not set\nRow 13: the action is not set"},
+    {"counts", TText(kStatusDifferenceAt, {3, 17}), "Difference 3 / 17"},
+    {"status parts one after another",
+     CommaJoined(TText(TR_FORM("Engine", "差异单元格 %1"), {4}),
+                 TText(TR_FORM("Engine", "用时 %1 秒"), {"0.25"})),
+     "Differing cells 4, took 0.25 s"},
+    {"what the settings lack, one after another, a row number inside", SettingsLacking(),
+     "File 1 is not set\rFile 2 is not set\rThe first row of file 1 is not set\rThe last row of file 1 is "
+     "not set\rThe "
+     "first row of file 2 is not set\rThe last row of file 2 is not set\rRow 13: the action is not set"},
     {"an error kind's words then the database's own message",
-     FileErrorReason(EFileError("database is locked (5)", TFileErrorKind::DatabaseBusy)),
+     FileErrorReasonText(EFileError(TText::AsIs("database is locked (5)"), TFileErrorKind::DatabaseBusy)),
      "The configuration database is in use by another program; try again later: database is locked (5)"},
-    {"an error kind's words alone", FileErrorReason(EFileError("x", TFileErrorKind::OpenDocument)),
+    {"an error kind's words alone", FileErrorReasonText(EFileError("x", TFileErrorKind::OpenDocument)),
      "This is an OpenDocument spreadsheet (.ods) and cannot be opened directly; open it in LibreOffice "
      "Calc or Excel, save it as an .xlsx workbook, then open that."},
     {"too few rows compared", FewRowsWarning(FewRows()),
@@ -71,8 +100,6 @@ const EngineCase kCases[] = {
     {"the noise hint, an option per line", NoiseHint(Noise(), TRunSetup{}),
      "Hint: 8 of the 10 differing cells differ only in how they are written; \"Compare options\" can "
      "leave them out:\n  Ignore case: 5\n  Compare by value: 3\n"},
-    {"the noise hint's line of a column pair, its title kept", "    交易日期：文本与日期 19 975 个",
-     "    交易日期: 19 975 (text against date)"},
     {"a stored end row short of the data, one line per file",
      ShortRowsQuestion({{1, 21, 59}, {2, 21, 60}}).Question,
      "The data of file 1 go down to row 59, the settings compare only up to row 21.\nThe data of file 2 go "
@@ -85,21 +112,11 @@ const EngineCase kCases[] = {
      "cells outside the region.\nIf rows were inserted or deleted in file 2, turn on Align Rows: it pairs "
      "the "
      "rows of the two regions by their content.\nCompare anyway?"},
-    {"summary captions and values", "比较方式：区域比较（行对齐，列对齐）\n匹配行数：文件1 3 行，文件2 4 行",
-     "Compare mode: Region compare (rows aligned, columns aligned)\nRows matched: file 1 3 rows, file 2 4 "
-     "rows"},
-    {"a number of the settings sheet", "文件1的关键列“70000”超过表格的最大列数16384",
+    {"a number of the settings sheet", KeyColumnBeyondTheSheet(),
      "file 1 key column \"70000\" is beyond the last column of a sheet (16384)"},
-    {"a sheet pair of the workbook run",
-     "Sheet1 = 表1：差异处数 2，差异单元格 3，文件1中无对应 0 行，文件2中无对应 1 行",
-     "Sheet1 = 表1: 2 differences, 3 differing cells, 0 rows unmatched in file 1, 1 row unmatched in file "
-     "2"},
-    {"an option whose brackets hold a comma, beside another",
-     "比较选项：忽略大小写，按数值比较（绝对容差 0.01，相对容差 0）",
-     "Compare options: Ignore case, Compare by value (absolute tolerance 0.01, relative tolerance 0)"},
-    {"a count of one takes the singular", "Sheet1：1 处", "Sheet1: 1 difference"},
-    {"a count of more the plural", "Sheet1：0 处", "Sheet1: 0 differences"},
-    {"a text the translation does not know", "文件1中的某个说明", "文件1中的某个说明"},
+    {"options, one of them with parts of its own", DescribeOptionsText(CaseAndValue()),
+     "Ignore case, Compare by value (absolute tolerance 0.01, relative tolerance 0)"},
+    {"a text said as it is", TText::AsIs("文件1中的某个说明"), "文件1中的某个说明"},
 };
 
 class EngineTexts : public ::testing::Test {
@@ -111,12 +128,12 @@ TEST_F(EngineTexts, EnglishKeepsTheMessagesOwnPartsAndChineseStaysAsComposed) {
     ASSERT_TRUE(InstallWindowLanguage(TUiLanguage::English));
     for (const EngineCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(EngineText(c.chinese).toStdString(), c.english);
+        EXPECT_EQ(EngineText(c.text).toStdString(), c.english);
     }
     InstallWindowLanguage(TUiLanguage::Chinese);
     for (const EngineCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(EngineText(c.chinese).toStdString(), c.chinese);
+        EXPECT_EQ(EngineText(c.text).toStdString(), c.text.Chinese());
     }
 }
 
@@ -141,10 +158,10 @@ TEST_F(EngineTexts, AMessageValueTranslatesItsFormsAndNeverItsParts) {
         {"a part that is a text of its own", OpenFailureReasonText(tooLarge),
          "The file is larger than a sheet can hold: In the sheet \"一月\", row 1048577 is beyond the limits "
          "(at most 1048576 rows, 16384 columns)"},
-        // A message composed whole is matched against the forms, as the workbench's strings are.
-        {"a message composed whole",
+        // A message value as the reason of another: its forms translated too.
+        {"a message within the words of its kind",
          FailureMessageText(
-             EFileError(std::string("系统文件配置.con存在错误！"), TFileErrorKind::DatabaseDamaged)),
+             EFileError(DatabaseDamagedMessage("/tmp/配置.con"), TFileErrorKind::DatabaseDamaged)),
          "The configuration database is damaged or is not a configuration database: The system file 配置.con "
          "is "
          "damaged!"},

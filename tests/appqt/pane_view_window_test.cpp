@@ -238,7 +238,8 @@ TEST_F(PaneViewWindow, RecentFilesOpenInThePaneTheyAreChosenFromAndAMissingOneIs
     popups.steps.push_back([&](QMenu* menu) { ClickItem(menu, recent1->menuAction()); });
     popups.steps.push_back([&](QMenu* menu) { ClickItem(menu, recent1->actions()[0]); });
     MenuOnCell(form->Excel1, 1, 1);
-    EXPECT_EQ(script.messages, std::vector<QString>{Utf8ToQString(RecentFileMissingMessage(ToUtf8(gone)))});
+    EXPECT_EQ(script.messages,
+              std::vector<QString>{Utf8ToQString(RecentFileMissingMessage(ToUtf8(gone)).Chinese())});
     EXPECT_EQ(form->Edit_File_name1->text(), kept) << "the pane keeps its file";
     ASSERT_EQ(recent->actions().size(), 1);
     EXPECT_EQ(recent1->actions().size(), 1);

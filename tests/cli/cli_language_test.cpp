@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "cli_run.h"
+#include "config/config_db.h"
 
 using namespace pelsora;
 using namespace pelsora::testing;
@@ -352,5 +354,75 @@ TEST(CliLanguage, EveryOpenFailureIsWhollyEnglishUnderEnglish) {
         EXPECT_EQ(zh.exitCode, 1);
         EXPECT_EQ(zh.err.substr(0, zh.err.find('\n') + 1), std::string("打开文件错误！") + c.file + "\n");
         EXPECT_TRUE(HasCjk(zh.err.substr(zh.err.find('\n')))) << zh.err;
+    }
+}
+
+namespace {
+
+struct ReportCase {
+    const char* name;
+    std::string id;
+    ConfigRecord config;
+    std::vector<std::string> chinese;  // lines of standard error under zh_CN, in order
+    std::vector<std::string> english;  // the same lines under en_US
+};
+
+ConfigRecord Incomplete(std::u16string_view mode, std::vector<TSetupPair> pairs) {
+    ConfigRecord r;
+    r.Name = "不完整";
+    r.Mode = mode;
+    r.Pairs = std::move(pairs);
+    return r;
+}
+
+}  // namespace
+
+// A stored configuration that lacks items: its validation report reaches standard error line by line,
+// wholly in English under an English locale (a row number the only part), in Chinese as it always was.
+TEST(CliLanguage, TheValidationReportIsInTheDesktopsLanguage) {
+    TempDir dir("pelsora-cli-validation");
+    const ReportCase cases[] = {
+        {"region compare without files or rows",
+         "000001",
+         Incomplete(kModeRegion, {}),
+         {"文件1未设置", "文件2未设置", "文件1的起始行未设置"},
+         {"File 1 is not set", "File 2 is not set", "The first row of file 1 is not set"}},
+        {"a pair row without its action",
+         "000002",
+         Incomplete(kModeKeyed, {{TColumnRef::Parse(u"A"), TColumnRef::Parse(u"A"), u""}}),
+         {"文件1未设置", "13行 处理方式未设置"},
+         {"File 1 is not set", "Row 13: the action is not set"}},
+    };
+    {
+        ConfigDatabase db = ConfigDatabase::Create(dir.File("Pelsora.con"));
+        for (const ReportCase& c : cases)
+            db.SaveConfig(c.id, c.config);
+    }
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty())
+                out.push_back(line);
+        return out;
+    };
+    auto inOrder = [](const std::vector<std::string>& have, const std::vector<std::string>& want) {
+        size_t at = 0;
+        for (const std::string& line : have)
+            if (at < want.size() && line == want[at])
+                ++at;
+        return at == want.size();
+    };
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> args{"compare", "--db", "Pelsora.con", "--config", c.id};
+        const test::RunResult zh = RunCliUnder(dir, "LANG=zh_CN.UTF-8", args);
+        EXPECT_EQ(zh.exitCode, 1);
+        EXPECT_TRUE(inOrder(lines(zh.err), c.chinese)) << zh.err;
+        const test::RunResult en = RunCliUnder(dir, "LANG=en_US.UTF-8", args);
+        EXPECT_EQ(en.exitCode, 1);
+        EXPECT_TRUE(inOrder(lines(en.err), c.english)) << en.err;
+        EXPECT_EQ(lines(en.err).size(), lines(zh.err).size()) << en.err;
+        EXPECT_FALSE(HasCjk(en.err)) << en.err;
     }
 }

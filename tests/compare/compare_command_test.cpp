@@ -220,7 +220,7 @@ TEST(CompareCommand, ValidationAndNumberChecks) {
             FillPane(e2, {{u"k", u"b"}});
             const std::string before1 = Dump(e1), before2 = Dump(e2);
             TProgressRecorder progress;
-            EXPECT_EQ(RunCompareCommand(input, *s, e1, e2, progress), c.expected);
+            EXPECT_EQ(RunCompareCommand(input, *s, e1, e2, progress).Chinese(), c.expected);
             if (!c.expected.empty()) {
                 EXPECT_EQ(Dump(e1), before1);
                 EXPECT_EQ(Dump(e2), before2);
@@ -266,7 +266,7 @@ TEST(CompareCommand, RunsKeyedComparisonInBulkUpdateWithProgress) {
     TProgressRecorder progress;
     int bulkDuringRun = 0;
     progress.OnRepaint = [&] { bulkDuringRun = std::min(e1.UpdateCount(), e2.UpdateCount()); };
-    EXPECT_EQ(RunCompareCommand(CompleteInput(), setup, e1, e2, progress), "");
+    EXPECT_EQ(RunCompareCommand(CompleteInput(), setup, e1, e2, progress).Chinese(), "");
     EXPECT_EQ(bulkDuringRun, 1);
     EXPECT_EQ(progress.Max, 3);
     EXPECT_EQ(progress.Positions, (std::vector<int>{1, 2, 3, 0}));
@@ -288,7 +288,7 @@ TEST(CompareCommand, AnotherModeChangesOnlyTheProgress) {
     FillPane(e2, {{u"k", u"b"}});
     const std::string before1 = Dump(e1), before2 = Dump(e2);
     TProgressRecorder progress;
-    EXPECT_EQ(RunCompareCommand(CompleteInput(), setup, e1, e2, progress), "");
+    EXPECT_EQ(RunCompareCommand(CompleteInput(), setup, e1, e2, progress).Chinese(), "");
     EXPECT_EQ(Dump(e1), before1);
     EXPECT_EQ(Dump(e2), before2);
     EXPECT_EQ(progress.Positions, (std::vector<int>{0, 0}));

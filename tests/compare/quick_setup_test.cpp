@@ -27,7 +27,7 @@ TEST(TitlePairing, PairsEqualTitlesInFile1OrderAndNamesTheRest) {
     EXPECT_EQ(p.Pairs, (std::vector<TTitlePair>{{1, 3}, {4, 1}}));
     EXPECT_EQ(p.Unpaired1, (std::vector<std::string>{"名称", "单价", "备注"}));
     EXPECT_EQ(p.Unpaired2, (std::vector<std::string>{"产地", "价格", "名称", "名称"}));
-    EXPECT_EQ(UnpairedTitlesMessage(p),
+    EXPECT_EQ(UnpairedTitlesMessage(p).Chinese(),
               "以下标题没有唯一对应的标题，未配对：\r文件1：“名称”、“单价”、“备注”\r文件2：“产地”、“价格”、“"
               "名称”、“名称”");
 }
@@ -42,7 +42,7 @@ TEST(TitlePairing, TitlesCompareUnderTheTextOptionsAndKeyColumnsStayOut) {
     o.IgnoreWidth = o.IgnoreCase = o.Trim = true;
     const TTitlePairing all = PairByTitles(g1, 1, g2, 1, o);
     EXPECT_EQ(all.Pairs, (std::vector<TTitlePair>{{1, 2}, {2, 3}, {4, 1}}));
-    EXPECT_EQ(UnpairedTitlesMessage(all), "") << "empty titles are not named";
+    EXPECT_EQ(UnpairedTitlesMessage(all).Chinese(), "") << "empty titles are not named";
 
     const int32_t key1[] = {1}, key2[] = {2};
     const TTitlePairing withoutKey = PairByTitles(g1, 1, g2, 1, o, key1, key2);
@@ -170,7 +170,7 @@ TEST(KeySuggestion, DescribesTheProposalWithItsFigures) {
     Fill(g2, {{u"名称", u"编号"}, {u"y", u"B"}, {u"x", u"A"}});
     const TKeySuggestion s = SuggestKey(g1, 2, 3, g2, 2, 3, PairByTitles(g1, 1, g2, 1, {}).Pairs, {});
     ASSERT_TRUE(s.Best);
-    EXPECT_EQ(DescribeKey(*s.Best, g1, 1, g2, 1),
+    EXPECT_EQ(DescribeKey(*s.Best, g1, 1, g2, 1).Chinese(),
               "关键列 文件1 A 编号 = 文件2 B 编号：匹配 2 行，相同单元格 4，无对应 0 行");
 }
 

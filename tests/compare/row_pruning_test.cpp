@@ -111,9 +111,9 @@ TEST(RowPruning, CommandReadsThePanesRangeAndRejectsBadNumbers) {
     TDezeDataGrid g1, g2;
     Pane(g1, {kRed, kRed, kRed});
     Pane(g2, {kRed, kRed, kRed});
-    EXPECT_EQ(PruneRowsCommand(g1, ReadCompareSetup(set), true, true), "");
+    EXPECT_EQ(PruneRowsCommand(g1, ReadCompareSetup(set), true, true).Chinese(), "");
     EXPECT_EQ(Names(g1), u"r1 ");
-    EXPECT_EQ(PruneRowsCommand(g2, ReadCompareSetup(set), false, true), "文件2起始行“x”不是整数");
+    EXPECT_EQ(PruneRowsCommand(g2, ReadCompareSetup(set), false, true).Chinese(), "文件2起始行“x”不是整数");
     EXPECT_EQ(Names(g2), u"r1 r2 r3 ");
 }
 

@@ -256,7 +256,7 @@ TEST(SettingsRecord, EveryBadNumberCellIsReportedUnderItsLabelInSheetOrder) {
         sheet.Fill(g);
         TNumberReader numbers;
         const TCompareSetup r = ReadStoredSetup(g, numbers);
-        EXPECT_EQ(numbers.Problems(), c.problems);
+        EXPECT_EQ(numbers.Problems().Chinese(), c.problems);
         EXPECT_EQ(r.File1.LastRow.Or0(), 0);
         EXPECT_EQ(r.File1.FirstRow.Or0(), 1);
     }

@@ -65,7 +65,9 @@ TEST_F(ConfigMenu, RowsWhoseIdIsNotANumberAreSkippedWithAMessage) {
     Store("x12", "坏");
     Store("-5", "负");
     Store("000002", "也好");
-    std::vector<std::string> messages = menu.Fill(Db(), "000002");
+    std::vector<std::string> messages;
+    for (const TText& message : menu.Fill(Db(), "000002"))
+        messages.push_back(message.Chinese());
 
     std::vector<std::string> expected = kFixed;
     expected.insert(expected.end(), {"好[000001]", "也好[000002] *"});

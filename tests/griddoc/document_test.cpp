@@ -16,7 +16,7 @@ namespace {
 
 std::vector<std::string> LoadBytes(TDezeDataGrid& grid, const std::string& bytes) {
     std::vector<std::string> messages;
-    grid.OnMessage = [&messages](const std::string& m) { messages.push_back(m); };
+    grid.OnMessage = [&messages](const TText& m) { messages.push_back(m.Chinese()); };
     std::istringstream in(bytes);
     LoadFromStream(grid, in);
     grid.OnMessage = nullptr;

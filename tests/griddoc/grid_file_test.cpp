@@ -31,7 +31,7 @@ std::string Save(TDezeDataGrid& grid, int includeFixed) {
 std::unique_ptr<TZcGridFile> Parse(const std::string& bytes) {
     auto file = std::make_unique<TZcGridFile>();
     std::istringstream in(bytes);
-    file->LoadFromStream(in, [](const std::string& m) { ADD_FAILURE() << m; });
+    file->LoadFromStream(in, [](const TText& m) { ADD_FAILURE() << m.Chinese(); });
     return file;
 }
 
@@ -430,9 +430,7 @@ TEST(GridDocLoad, LoadingStateHoldsDuringTheLoadAndIsRestoredOnEveryExit) {
     // A damaged document: the message comes while the grid is still loading.
     std::string doc = Save(g, 1);
     bool loadingDuringMessage = false;
-    g.OnMessage = [&](const std::string&) {
-        loadingDuringMessage = g.UpdateCount() > 0 && !g.AutoRowHeight();
-    };
+    g.OnMessage = [&](const TText&) { loadingDuringMessage = g.UpdateCount() > 0 && !g.AutoRowHeight(); };
     std::istringstream cut(doc.substr(0, doc.size() / 2));
     LoadFromStream(g, cut);
     EXPECT_TRUE(loadingDuringMessage);

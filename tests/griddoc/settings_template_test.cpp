@@ -100,7 +100,7 @@ TEST(SettingsTemplate, SavedWithFixedCellsAndLoadedIntoAnEmptiedSheet) {
         sheet.DeleteRows(r, 1);
     ASSERT_EQ(sheet.RowCount(), 1);
     std::vector<std::string> messages;
-    sheet.OnMessage = [&messages](const std::string& m) { messages.push_back(m); };
+    sheet.OnMessage = [&messages](const TText& m) { messages.push_back(m.Chinese()); };
     LoadFromFile(sheet, path);
     std::filesystem::remove(path);
 

@@ -54,18 +54,15 @@ class TForm1 : public QMainWindow, public UiPort {
     void OpenArguments(const QStringList& files);
 
     // ---- UiPort ----
-    void ShowMessage(const std::string& text) override;
-    void ShowError(const std::string& text) override;
     void ShowMessage(const TText& text) override;
     void ShowError(const TText& text) override;
-    int Ask(const std::string& text, const std::vector<std::string>& answers, int defaultIndex,
-            int cancelIndex) override;
-    std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,
+    int Ask(const TText& text, const std::vector<TText>& answers, int defaultIndex, int cancelIndex) override;
+    std::optional<std::string> OpenFileDialog(const TText& title, const std::string& filter,
                                               const std::string& presetName) override;
-    std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
+    std::optional<std::string> SaveFileDialog(const TText& title, const std::string& filter,
                                               const std::string& presetName) override;
     std::optional<TColor> PickColor(TColor initial) override;
-    std::optional<std::string> AskText(const std::string& prompt, const std::string& preset) override;
+    std::optional<std::string> AskText(const TText& prompt, const std::string& preset) override;
     void StateChanged() override;
     void ProcessMessages() override;
     void ShowSummary() override;

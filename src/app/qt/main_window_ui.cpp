@@ -55,12 +55,13 @@ class TInputBlocker : public QObject {
     }
 };
 
-// "desc|patterns|desc|patterns": the pairs of a file filter.
+// "desc|patterns|desc|patterns": the pairs of a file filter; each description is a form of its own.
 std::vector<std::pair<QString, QStringList>> FilterPairs(const std::string& filter) {
     QStringList parts = Utf8ToQString(filter).split('|');
     std::vector<std::pair<QString, QStringList>> pairs;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        pairs.emplace_back(EngineText(ToUtf8(parts[i])), parts[i + 1].split(';', Qt::SkipEmptyParts));
+        pairs.emplace_back(EngineText(TText(ToUtf8(parts[i]).c_str())),
+                           parts[i + 1].split(';', Qt::SkipEmptyParts));
     return pairs;
 }
 
@@ -126,14 +127,6 @@ QString DefaultSuffix(const std::string& filter) {
 
 // ---------------------------------------------------------------- UiPort
 
-void TForm1::ShowMessage(const std::string& text) {
-    QMessageBox::information(this, QStringLiteral("Pelsora"), EngineText(text));
-}
-
-void TForm1::ShowError(const std::string& text) {
-    QMessageBox::critical(this, QStringLiteral("Pelsora"), EngineText(text));
-}
-
 void TForm1::ShowMessage(const TText& text) {
     QMessageBox::information(this, QStringLiteral("Pelsora"), EngineText(text));
 }
@@ -142,8 +135,7 @@ void TForm1::ShowError(const TText& text) {
     QMessageBox::critical(this, QStringLiteral("Pelsora"), EngineText(text));
 }
 
-int TForm1::Ask(const std::string& text, const std::vector<std::string>& answers, int defaultIndex,
-                int cancelIndex) {
+int TForm1::Ask(const TText& text, const std::vector<TText>& answers, int defaultIndex, int cancelIndex) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Pelsora"), EngineText(text), QMessageBox::NoButton,
                     this);
     std::vector<QPushButton*> buttons;
@@ -166,9 +158,9 @@ int TForm1::Ask(const std::string& text, const std::vector<std::string>& answers
     return cancelIndex;
 }
 
-std::optional<std::string> TForm1::OpenFileDialog(const std::string& title, const std::string& filter,
+std::optional<std::string> TForm1::OpenFileDialog(const TText& title, const std::string& filter,
                                                   const std::string& presetName) {
-    QFileDialog dialog(this, title.empty() ? tr("打开文件") : EngineText(title));
+    QFileDialog dialog(this, title.Empty() ? tr("打开文件") : EngineText(title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(DialogNameFilters(filter));
@@ -179,10 +171,10 @@ std::optional<std::string> TForm1::OpenFileDialog(const std::string& title, cons
     return ToUtf8(dialog.selectedFiles().front());
 }
 
-std::optional<std::string> TForm1::SaveFileDialog(const std::string& title, const std::string& filter,
+std::optional<std::string> TForm1::SaveFileDialog(const TText& title, const std::string& filter,
                                                   const std::string& presetName) {
     // A name typed without an extension gets the filter's.
-    QFileDialog dialog(this, title.empty() ? tr("保存文件") : EngineText(title));
+    QFileDialog dialog(this, title.Empty() ? tr("保存文件") : EngineText(title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(DialogNameFilters(filter));
@@ -194,7 +186,7 @@ std::optional<std::string> TForm1::SaveFileDialog(const std::string& title, cons
     return ToUtf8(dialog.selectedFiles().front());
 }
 
-std::optional<std::string> TForm1::AskText(const std::string& prompt, const std::string& preset) {
+std::optional<std::string> TForm1::AskText(const TText& prompt, const std::string& preset) {
     bool ok = false;
     // A name the program gives shows in the window's language and, taken as shown, stays the given one.
     const QString shown = ConfigNameShown(preset);

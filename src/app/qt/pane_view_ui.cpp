@@ -34,9 +34,9 @@ void TPaneViewUi::AddToPaneMenu(Pane p, QMenu* menu, QAction* after, QAction* be
     // The item says why where the current cell has no partner: disabled, the reason as its tip.
     menu->setToolTipsVisible(true);
     connect(menu, &QMenu::aboutToShow, this, [this, p, i] {
-        const std::string why = wb_.Results().AdoptOtherValueBlocked(p);
-        AdoptOtherValue[i]->setEnabled(why.empty());
-        AdoptOtherValue[i]->setToolTip(why.empty() ? AdoptOtherValue[i]->text() : EngineText(why));
+        const TText why = wb_.Results().AdoptOtherValueBlocked(p);
+        AdoptOtherValue[i]->setEnabled(why.Empty());
+        AdoptOtherValue[i]->setToolTip(why.Empty() ? AdoptOtherValue[i]->text() : EngineText(why));
     });
     connect(AdoptOtherValue[i], &QAction::triggered, this, [this, p] {
         wb_.Results().AdoptOtherValue(p);

@@ -23,7 +23,7 @@ bool InstallProgramLanguage(int& argc, char** argv) {
 }
 
 std::string SaidInProgramLanguage(const std::string& utf8) {
-    return EngineText(utf8).toStdString();
+    return EngineForm(utf8.c_str(), std::nullopt);
 }
 
 std::string SaidCountInProgramLanguage(const std::string& form, int n) {

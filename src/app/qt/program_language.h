@@ -12,7 +12,7 @@ namespace pelsora {
 // texts stay as composed.
 bool InstallProgramLanguage(int& argc, char** argv);
 
-// A text of the workbench as EngineText() gives it, in UTF-8.
+// A whole text of the workbench (a form without parts) as the window says it, in UTF-8.
 std::string SaidInProgramLanguage(const std::string& utf8);
 // A text with a count as EngineCountText() gives it, in UTF-8.
 std::string SaidCountInProgramLanguage(const std::string& form, int n);

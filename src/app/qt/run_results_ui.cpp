@@ -165,7 +165,7 @@ void TRunResultsUi::ShowSummaryText() {
     SummaryLabel->setText(EngineText(wb_.Results().SummaryText()));
     OptionsButton->setVisible(
         wb_.Results().LastRun() &&
-        !NoiseHint(CountNoise(*wb_.Results().LastRun()), wb_.Results().LastRun()->Setup()).empty());
+        !NoiseHint(CountNoise(*wb_.Results().LastRun()), wb_.Results().LastRun()->Setup()).Empty());
 }
 
 void TRunResultsUi::OpenSummary(bool activate) {

@@ -29,12 +29,19 @@ QTranslator* LoadQtChinese() {
     return translator;
 }
 
-// The libraries' texts (the HTML report's words) as the window says them.
-std::string SaidInEnglish(const std::string& utf8) {
-    return EngineText(utf8).toStdString();
+}  // namespace
+
+std::string EngineForm(const char* form, std::optional<int> count) {
+    return QCoreApplication::translate("Engine", form, nullptr, count.value_or(-1)).toStdString();
 }
 
-}  // namespace
+QString EngineText(const TText& text) {
+    return QString::fromStdString(text.Said(EngineForm));
+}
+
+QString EngineCountText(const std::string& form, int n) {
+    return QCoreApplication::translate("Engine", form.c_str(), nullptr, n);
+}
 
 bool InstallChineseTranslations() {
     return LoadQtChinese() != nullptr;
@@ -62,7 +69,7 @@ bool InstallWindowLanguage(TUiLanguage language) {
     }
     QCoreApplication::installTranslator(english);
     Installed().push_back(english);
-    InstallUiSaying(SaidInEnglish, "en");
+    InstallUiSaying(EngineForm, "en");
     return true;
 }
 

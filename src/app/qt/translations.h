@@ -21,21 +21,18 @@ bool InstallWindowLanguage(TUiLanguage language);
 // Takes out what InstallWindowLanguage() put in: the window then shows its source texts.
 void RemoveWindowLanguage();
 
-// A text of the workbench (a message, a question and its answers, a dialog title or a file filter,
-// a status text) as the window shows it: its translation in context "Engine" when there is one.
-// Texts with parts of their own (file names, counts) are matched against the message forms listed in
-// engine_texts.cpp, whose fixed parts are translated and whose parts are put back, each translated
-// when it is a text of its own. Lines are translated one by one when the whole is not known. Without
-// a translation the text comes back unchanged.
-QString EngineText(const std::string& utf8);
 // A text of the workbench that names a count, its form holding "%n" ("%n 行"): the translation's form
 // for n (the English has one for 1 and one for more), n put in place of %n in plain digits. Without a
 // translation the form with n put in.
 QString EngineCountText(const std::string& form, int n);
-// A message value as the window shows it: each form translated in context "Engine", then the parts
-// put in; a part given as a string is never translated (a file name, the text searched for).
+// A message value of the workbench (a message, a question and its answers, a dialog title, a status
+// text, the summary) as the window shows it: each form translated in context "Engine", then the parts
+// put in; a part given as a string is never translated (a file name, the text searched for). Without a
+// translation the forms stay as written.
 QString EngineText(const TText& text);
-// The translation of forms that EngineText(const TText&) uses, for pelsora-cli.
+// The translation of one form (UTF-8) in context "Engine", count for a form with "%n": what
+// EngineText(const TText&) uses, and pelsora-cli and the reports with it. The form itself when the
+// translation has none.
 std::string EngineForm(const char* form, std::optional<int> count);
 
 }  // namespace pelsora

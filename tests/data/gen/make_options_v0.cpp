@@ -27,13 +27,11 @@ class FixedAnswers : public UiPort {
   public:
     std::string File;
     std::vector<std::string> Shown;
-    void ShowMessage(const std::string& text) override { Shown.push_back(text); }
-    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&,
-                                              const std::string&) override {
+    void ShowMessage(const TText& text) override { Shown.push_back(text.Chinese()); }
+    std::optional<std::string> OpenFileDialog(const TText&, const std::string&, const std::string&) override {
         return File;
     }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&,
-                                              const std::string&) override {
+    std::optional<std::string> SaveFileDialog(const TText&, const std::string&, const std::string&) override {
         return File;
     }
     std::optional<TColor> PickColor(TColor) override { return std::nullopt; }

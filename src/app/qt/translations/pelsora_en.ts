@@ -20,16 +20,8 @@
         <translation>The difference report was saved to: %1</translation>
     </message>
     <message>
-        <source>文件已不存在：%1</source>
-        <translation>The file no longer exists: %1</translation>
-    </message>
-    <message>
         <source>配置文件：%1</source>
         <translation>Configuration file: %1</translation>
-    </message>
-    <message>
-        <source>配置信息ID:%1</source>
-        <translation>ID: %1</translation>
     </message>
     <message>
         <source>配置信息ID：%1</source>
@@ -42,26 +34,6 @@
     <message>
         <source>无法读取文件: &quot;%1&quot;</source>
         <translation>Cannot read the file: &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>文件已损坏，无法读取：%1</source>
-        <translation>The file is damaged and cannot be read: %1</translation>
-    </message>
-    <message>
-        <source>文件超出了程序的安全限制，拒绝读取：%1</source>
-        <translation>The file exceeds the program&apos;s safety limits and was not read: %1</translation>
-    </message>
-    <message>
-        <source>这个文件不是能读取的文本文件：%1</source>
-        <translation>This file is not a readable text file: %1</translation>
-    </message>
-    <message>
-        <source>文件超出了表格的范围：%1</source>
-        <translation>The file exceeds the size of a sheet: %1</translation>
-    </message>
-    <message>
-        <source>这个工作簿的格式不能打开，只能打开 Excel 97-2003 (.xls) 和 .xlsx 工作簿，请先用 Excel 另存为其中一种格式：%1</source>
-        <translation>This workbook format cannot be opened; only Excel 97-2003 (.xls) and .xlsx workbooks can. Save it in one of these formats in Excel first: %1</translation>
     </message>
     <message>
         <source>设置模板baseset.con缺失或无法读取，已按程序内置的布局建立设置表，并已重新写入%1。</source>
@@ -84,10 +56,6 @@
         <translation>Match %1 / %2</translation>
     </message>
     <message>
-        <source>Sheet 编号 %1</source>
-        <translation>Sheet number %1</translation>
-    </message>
-    <message>
         <source>差异单元格 %1</source>
         <translation>Differing cells %1</translation>
     </message>
@@ -106,22 +74,6 @@
     <message>
         <source>用时 %1 秒</source>
         <translation>took %1 s</translation>
-    </message>
-    <message>
-        <source>两个比较区域大小不同：文件1为 %1 行 × %2 列，文件2为 %3 行 × %4 列。比较按文件1区域的大小进行，从文件2区域的左上角起取同样大小：文件2区域多出的行、列不比较，缺少的部分与区域之外的单元格比较。</source>
-        <translation>The two comparison regions differ in size: file 1 has %1 rows × %2 columns, file 2 has %3 rows × %4 columns. The comparison takes the size of file 1&apos;s region, starting at the top-left cell of file 2&apos;s region: extra rows and columns of file 2&apos;s region are not compared, missing ones are compared with the cells outside the region.</translation>
-    </message>
-    <message>
-        <source>两个比较区域列数不同：文件1为 %1 列，文件2为 %2 列。比较按文件1区域的列数进行：文件2区域多出的列不比较，缺少的列与区域之外的单元格比较。</source>
-        <translation>The two comparison regions differ in columns: file 1 has %1, file 2 has %2. The comparison takes the columns of file 1&apos;s region: extra columns of file 2&apos;s region are not compared, missing ones are compared with the cells outside the region.</translation>
-    </message>
-    <message>
-        <source>%1的数据到第 %2 行，设置只比较到第 %3 行。按配置只比较设置的行。</source>
-        <translation>The data of %1 go down to row %2, the settings compare only up to row %3. Only the rows set are compared, as the configuration says.</translation>
-    </message>
-    <message>
-        <source>%1的数据到第 %2 行，设置只比较到第 %3 行。</source>
-        <translation>The data of %1 go down to row %2, the settings compare only up to row %3.</translation>
     </message>
     <message>
         <source>按配置只比较设置的行。</source>
@@ -150,14 +102,6 @@
     <message>
         <source>两个比较区域列数不同：文件1为 %1 列，文件2为 %2 列。</source>
         <translation>The two comparison regions differ in columns: file 1 has %1, file 2 has %2.</translation>
-    </message>
-    <message>
-        <source>原文件为 %1 编码、%2分隔。</source>
-        <translation>The original file is %1 encoded, separated by %2.</translation>
-    </message>
-    <message>
-        <source>按原文件的格式保存，还是存为 UTF-8 (带 BOM)、%1分隔？</source>
-        <translation>Save in the original file&apos;s format, or as UTF-8 (with BOM) separated by %1?</translation>
     </message>
     <message>
         <source>将从%1窗格的比较行范围中删除所有%2的行（可用“撤销”恢复）。是否删除？</source>
@@ -212,10 +156,6 @@
         <translation>file 2</translation>
     </message>
     <message>
-        <source>已从最近打开的文件中移除。</source>
-        <translation>It was removed from the recent files.</translation>
-    </message>
-    <message>
         <source>比较按文件1区域的大小进行，从文件2区域的左上角起取同样大小：文件2区域多出的行、列不比较，缺少的部分与区域之外的单元格比较。</source>
         <translation>The comparison takes the size of file 1&apos;s region, starting at the top-left cell of file 2&apos;s region: extra rows and columns of file 2&apos;s region are not compared, missing ones are compared with the cells outside the region.</translation>
     </message>
@@ -242,14 +182,6 @@
     <message>
         <source>配置文件</source>
         <translation>Configuration file</translation>
-    </message>
-    <message>
-        <source>，</source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source>：</source>
-        <translation>: </translation>
     </message>
     <message>
         <source>打开文件错误！</source>
@@ -430,10 +362,6 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>Save as New Configuration</translation>
     </message>
     <message>
-        <source>配置信息ID：</source>
-        <translation>ID: </translation>
-    </message>
-    <message>
         <source>采用</source>
         <translation>Use</translation>
     </message>
@@ -598,14 +526,6 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>The file is empty (0 bytes): &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>关键列 文件1 %1 = 文件2 %2：匹配 %3 行，相同单元格 %4，无对应 %5 行</source>
-        <translation>Key column file 1 %1 = file 2 %2: %3 rows matched, %4 equal cells, %5 rows unmatched</translation>
-    </message>
-    <message>
-        <source>文件1 %1 行，文件2 %2 行</source>
-        <translation>file 1 %1 rows, file 2 %2 rows</translation>
-    </message>
-    <message>
         <source>文件1：%1（%2）</source>
         <translation>File 1: %1 (%2)</translation>
     </message>
@@ -632,10 +552,6 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     <message>
         <source>%1没有比较任何数据行</source>
         <translation>%1 compared no data rows</translation>
-    </message>
-    <message>
-        <source>%1只比较了 %2 行</source>
-        <translation>%1 compared only %2 rows</translation>
     </message>
     <message>
         <source>提示：%1 个差异单元格中有 %2 个只是写法不同，在“比较选项”中可以去除：</source>
@@ -674,20 +590,8 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>  %1: %2</translation>
     </message>
     <message>
-        <source>  %1：%2</source>
-        <translation>  %1: %2</translation>
-    </message>
-    <message>
         <source>%1：未比较，%2</source>
         <translation>%1: not compared, %2</translation>
-    </message>
-    <message>
-        <source>%1：未比较</source>
-        <translation>%1: not compared</translation>
-    </message>
-    <message>
-        <source>%1：%2 处</source>
-        <translation>%1: %2 differences</translation>
     </message>
     <message>
         <source>%1：差异处数 %2，差异单元格 %3，文件1中无对应 %4 行，文件2中无对应 %5 行</source>
@@ -696,10 +600,6 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
     <message>
         <source>合计：%1 对工作表，差异处数 %2</source>
         <translation>Total: %1 sheet pairs, %2 differences</translation>
-    </message>
-    <message>
-        <source>%1：没有标题行（标题行中没有文字标题，或标题又作为数据出现），已按区域逐格比较整个已用范围</source>
-        <translation>%1: no title row (the title row holds no text titles, or its titles recur as data); the used ranges were compared cell by cell as regions</translation>
     </message>
     <message>
         <source>没有标题行（标题行中没有文字标题，或标题又作为数据出现），已按区域逐格比较整个已用范围</source>
@@ -1039,14 +939,6 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>, </translation>
     </message>
     <message>
-        <source>%1 处</source>
-        <translation>%1 differences</translation>
-    </message>
-    <message>
-        <source>%1 行</source>
-        <translation>%1 rows</translation>
-    </message>
-    <message>
         <source>按数值比较</source>
         <translation>Compare by value</translation>
     </message>
@@ -1115,28 +1007,8 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>file 2 key column 2</translation>
     </message>
     <message>
-        <source>以下标题没有唯一对应的标题，未配对：</source>
-        <translation>These titles have no single matching title and were not paired:</translation>
-    </message>
-    <message>
-        <source>关键列不参与配对：</source>
-        <translation>Key columns are not paired:</translation>
-    </message>
-    <message>
-        <source>与对方关键列同名而未配对：</source>
-        <translation>Not paired because the other file has a key column of the same name:</translation>
-    </message>
-    <message>
         <source>文本文件只能保存一个工作表，请另存为 .xlsx 或 .xls 文件</source>
         <translation>A text file holds only one sheet; save as .xlsx or .xls instead</translation>
-    </message>
-    <message>
-        <source>只在文件1中</source>
-        <translation>Only in file 1</translation>
-    </message>
-    <message>
-        <source>只在文件2中</source>
-        <translation>Only in file 2</translation>
     </message>
     <message>
         <source>只在文件1中的工作表</source>
@@ -1845,6 +1717,149 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <source>工作簿部件 %1 含有文档类型或实体声明，拒绝读取</source>
         <translation>The workbook part %1 holds a document type or entity declaration and was not read</translation>
     </message>
+    <message>
+        <source>文件已不存在：%1
+已从最近打开的文件中移除。</source>
+        <translation>The file no longer exists: %1
+It was removed from the recent files.</translation>
+    </message>
+    <message>
+        <source>文件1的数据到第 %1 行，设置只比较到第 %2 行。</source>
+        <translation>The data of file 1 go down to row %1, the settings compare only up to row %2.</translation>
+    </message>
+    <message>
+        <source>文件2的数据到第 %1 行，设置只比较到第 %2 行。</source>
+        <translation>The data of file 2 go down to row %1, the settings compare only up to row %2.</translation>
+    </message>
+    <message>
+        <source>原文件为 %1 编码、%2分隔。
+按原文件的格式保存，还是存为 UTF-8 (带 BOM)、%3分隔？</source>
+        <translation>The original file is %1 encoded, separated by %2.
+Save in the original file&apos;s format, or as UTF-8 (with BOM) separated by %3?</translation>
+    </message>
+    <message>
+        <source>逗号</source>
+        <translation>commas</translation>
+    </message>
+    <message>
+        <source>分号</source>
+        <translation>semicolons</translation>
+    </message>
+    <message>
+        <source>制表符</source>
+        <translation>tabs</translation>
+    </message>
+    <message>
+        <source>竖线</source>
+        <translation>vertical bars</translation>
+    </message>
+    <message>
+        <source>“%1”不是区域比较的处理方式</source>
+        <translation>&quot;%1&quot; is not an action of a region compare</translation>
+    </message>
+    <message>
+        <source>“%1”不是比较列的处理方式</source>
+        <translation>&quot;%1&quot; is not an action of compared columns</translation>
+    </message>
+    <message>
+        <source>关键列应为一列或两列</source>
+        <translation>The key is one column or two</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1只比较了 %n 行</source>
+        <translation>
+            <numerusform>%1 compared only %n row</numerusform>
+            <numerusform>%1 compared only %n rows</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>文件1 %1，文件2 %2</source>
+        <translation>file 1 %1, file 2 %2</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 处</source>
+        <translation>
+            <numerusform>%n difference</numerusform>
+            <numerusform>%n differences</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>文件1的Sheet编号</source>
+        <translation>file 1 sheet number</translation>
+    </message>
+    <message>
+        <source>文件2的Sheet编号</source>
+        <translation>file 2 sheet number</translation>
+    </message>
+    <message>
+        <source>文件1的工作表“%1”已有对应的工作表</source>
+        <translation>The sheet &quot;%1&quot; of file 1 already has a partner sheet</translation>
+    </message>
+    <message>
+        <source>文件2的工作表“%1”已有对应的工作表</source>
+        <translation>The sheet &quot;%1&quot; of file 2 already has a partner sheet</translation>
+    </message>
+    <message>
+        <source>配置信息%1[%2]的ID不是有效的编号，未列入配置菜单！</source>
+        <translation>The ID of the configuration %1[%2] is not a valid number; it was left out of the configuration menu!</translation>
+    </message>
+    <message>
+        <source>%1、%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>关键列 文件1 %1 = 文件2 %2：%3，%4，%5</source>
+        <translation>Key column file 1 %1 = file 2 %2: %3, %4, %5</translation>
+    </message>
+    <message numerus="yes">
+        <source>匹配 %n 行</source>
+        <translation>
+            <numerusform>%n row matched</numerusform>
+            <numerusform>%n rows matched</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>相同单元格 %n</source>
+        <translation>
+            <numerusform>%n equal cell</numerusform>
+            <numerusform>%n equal cells</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>无对应 %n 行</source>
+        <translation>
+            <numerusform>%n row unmatched</numerusform>
+            <numerusform>%n rows unmatched</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>关键列不参与配对：</source>
+        <translation>Key columns are not paired:</translation>
+    </message>
+    <message>
+        <source>文件1：%1</source>
+        <translation>file 1: %1</translation>
+    </message>
+    <message>
+        <source>文件2：%1</source>
+        <translation>file 2: %1</translation>
+    </message>
+    <message>
+        <source>与对方关键列同名而未配对：</source>
+        <translation>Not paired because the other file has a key column of the same name:</translation>
+    </message>
+    <message>
+        <source>以下标题没有唯一对应的标题，未配对：</source>
+        <translation>These titles have no single matching title and were not paired:</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TCompareOptionsUi</name>
@@ -2299,10 +2314,6 @@ File 2 formula: %2</translation>
 </context>
 <context>
     <name>pelsora::TWorkbookUi</name>
-    <message>
-        <source>比较整个工作簿</source>
-        <translation>Compare whole workbooks</translation>
-    </message>
     <message>
         <source>比较整个工作簿</source>
         <comment>button</comment>
