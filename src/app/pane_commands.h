@@ -144,7 +144,7 @@ class TPaneCommands {
     std::array<int, 2> loadedSheet_{-1, -1};
     std::array<std::string, 2> loadedFile_;
     std::array<TPaneSource, 2> paneSource_;
-    std::array<TText, 2> saveNotes_;        // what SaidSaved put into the status bar, per pane
+    std::array<TText, 2> saveNotes_;  // what SaidSaved put into the status bar, per pane
 };
 
 // Appends ext (".xls") when the chosen file name has no extension of its own.

@@ -107,8 +107,7 @@ void TResultsCommands::ForgetRun() {
 
 void TResultsCommands::ShowResultsStatus() {
     state_.StatusText[1] = results_.StatusSummary();
-    state_.StatusText[2] =
-        results_.Last() ? TText(kStatusDifferenceAt, {0, results_.StopCount()}) : TText();
+    state_.StatusText[2] = results_.Last() ? TText(kStatusDifferenceAt, {0, results_.StopCount()}) : TText();
 }
 
 void TResultsCommands::MoveToDifference(Pane p, bool forward) {

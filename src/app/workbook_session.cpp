@@ -183,7 +183,8 @@ void TWorkbookSession::ChoosePair(int index) {
         groups_.Results().ShowResultsStatus();
         context_.Ui.StateChanged();
         if (!pair.Record)
-            context_.Ui.ShowMessage(TText(TR_FORM("Engine", "%1：%2"), {PairName(*run_, pair), pair.Message}));
+            context_.Ui.ShowMessage(
+                TText(TR_FORM("Engine", "%1：%2"), {PairName(*run_, pair), pair.Message}));
     });
 }
 
