@@ -258,8 +258,13 @@ uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondSize) {
     return static_cast<uint32_t>(crc32_combine64(first, second, static_cast<z_off64_t>(secondSize)));
 }
 
-TDeflatePieces::TDeflatePieces(std::function<void(std::string_view)> sink, size_t pieceSize, unsigned threads)
-    : sink_(std::move(sink)), pieceSize_(std::max<size_t>(pieceSize, 1)) {
+bool BlockSpansPay() {
+    return std::thread::hardware_concurrency() >= 4;
+}
+
+TDeflatePieces::TDeflatePieces(std::function<void(std::string_view)> sink, size_t pieceSize, unsigned threads,
+                               bool blockSpans)
+    : sink_(std::move(sink)), pieceSize_(std::max<size_t>(pieceSize, 1)), blockSpans_(blockSpans) {
     if (threads == 0)
         threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     maxInFlight_ = threads;
@@ -334,7 +339,9 @@ TDeflatePieces::TPiece TDeflatePieces::Deflate(std::string_view data, uint64_t s
     for (size_t at = 0; at < data.size();) {
         const uint64_t span = (start + at) / kBlockSpan;
         size_t end = static_cast<size_t>(std::min<uint64_t>(data.size(), (span + 1) * kBlockSpan - start));
-        if (span % kBlockPeriod == 0) {
+        if (!blockSpans_) {
+            end = data.size();
+        } else if (span % kBlockPeriod == 0) {
             std::string block = DeflateBlockPiece(data.substr(at, end - at), tools->compressor);
             if (!block.empty()) {
                 piece.deflated += block;

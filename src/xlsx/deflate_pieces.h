@@ -17,9 +17,10 @@ namespace pelsora {
 // just before it), so pieces compressed on different threads, or at different times, are joined by
 // putting their bytes one after the other. Pieces are compressed with igzip (ISA-L) at its level 1: on
 // sheet XML it is about thirteen times as fast as zlib's default level and gives a fifth more bytes. A
-// run of TDeflatePieces has one span of kBlockSpan bytes in kBlockPeriod compressed by libdeflate at its
-// level 5 instead (DeflateBlockPiece): on sheet XML a sixth fewer bytes than igzip's, at a sixth of its
-// speed; so the run has about 6 % fewer bytes than igzip alone gives, at twice its time.
+// run of TDeflatePieces that takes libdeflate's spans has one span of kBlockSpan bytes in kBlockPeriod
+// compressed by libdeflate at its level 5 instead (DeflateBlockPiece): on sheet XML a sixth fewer bytes than
+// igzip's, at a sixth of its speed; so the run has about 6 % fewer bytes than igzip alone gives, at twice its
+// time.
 
 // The piece of `data`; last: the piece that ends the stream (it may be empty).
 std::string DeflatePiece(std::string_view data, bool last);
@@ -49,10 +50,18 @@ struct TDeflateTools;
 // and never ends the stream (the piece that does follows it). A failure of the sink or of a piece is
 // raised by Write or Finish.
 
+// Whether a run takes libdeflate's spans by default: they cost twice igzip's time for 6 % fewer bytes,
+// which a save does not wait for only where processors are left over beside the thread that writes the
+// sheet's rows and two pieces in flight (four or more). With two, igzip alone keeps a save as fast as
+// the rows are written.
+bool BlockSpansPay();
+
 class TDeflatePieces {
   public:
+    // blockSpans: deflate every kBlockPeriod-th span with libdeflate; otherwise igzip alone.
     explicit TDeflatePieces(std::function<void(std::string_view deflated)> sink,
-                            size_t pieceSize = kBlockPeriod * kBlockSpan, unsigned threads = 0);
+                            size_t pieceSize = kBlockPeriod * kBlockSpan, unsigned threads = 0,
+                            bool blockSpans = BlockSpansPay());
     ~TDeflatePieces();
     TDeflatePieces(const TDeflatePieces&) = delete;
     TDeflatePieces& operator=(const TDeflatePieces&) = delete;
@@ -77,6 +86,7 @@ class TDeflatePieces {
     std::function<void(std::string_view)> sink_;
     size_t pieceSize_;
     size_t maxInFlight_;
+    bool blockSpans_;
     std::string pending_;
     std::string tail_;  // the last 32 KB before pending_
     std::mutex toolsLock_;

@@ -61,10 +61,11 @@ std::string Noise(size_t size, std::mt19937& random) {
 
 // The bytes deflated by TDeflatePieces, written to it in runs of random sizes, and closed with the
 // piece that ends the stream.
-std::string DeflateInPieces(const std::string& data, size_t pieceSize, unsigned threads, std::mt19937& random,
-                            uint32_t& crc, uint64_t& size) {
+std::string DeflateInPieces(const std::string& data, size_t pieceSize, unsigned threads, bool blockSpans,
+                            std::mt19937& random, uint32_t& crc, uint64_t& size) {
     std::string deflated;
-    TDeflatePieces pieces([&](std::string_view bytes) { deflated.append(bytes); }, pieceSize, threads);
+    TDeflatePieces pieces([&](std::string_view bytes) { deflated.append(bytes); }, pieceSize, threads,
+                          blockSpans);
     for (size_t at = 0; at < data.size();) {
         size_t n = std::min<size_t>(data.size() - at, 1 + random() % (2 * pieceSize));
         pieces.Write(std::string_view(data).substr(at, n));
@@ -82,6 +83,7 @@ struct Case {
     std::string (*make)(std::mt19937&);
     size_t pieceSize;
     unsigned threads;
+    bool blockSpans = true;  // libdeflate's spans among igzip's
 };
 
 const Case kCases[] = {
@@ -99,6 +101,8 @@ const Case kCases[] = {
      [](std::mt19937& r) { return SheetRows(25000, r); }, kBlockSpan / 3 + 7, 3},
     {"noise over spans of both compressors", [](std::mt19937& r) { return Noise(3 * kBlockSpan + 5, r); },
      kBlockSpan, 2},
+    {"sheet rows by igzip alone, each piece after the 32 KB before it",
+     [](std::mt19937& r) { return SheetRows(25000, r); }, kBlockSpan / 3 + 7, 2, false},
 };
 
 TEST(DeflatePieces, JoinedTheyInflateToTheBytesAndCarryTheirCrc) {
@@ -108,7 +112,7 @@ TEST(DeflatePieces, JoinedTheyInflateToTheBytesAndCarryTheirCrc) {
         std::string data = c.make(random);
         uint32_t crc = 0;
         uint64_t size = 0;
-        std::string deflated = DeflateInPieces(data, c.pieceSize, c.threads, random, crc, size);
+        std::string deflated = DeflateInPieces(data, c.pieceSize, c.threads, c.blockSpans, random, crc, size);
         EXPECT_EQ(Inflate(deflated), data);
         EXPECT_EQ(crc, ZlibCrc(data));
         EXPECT_EQ(size, data.size());
