@@ -166,8 +166,7 @@ void TConfigCommands::SaveConfig() {
         }
         // A row or column cell holding text that is no whole number stops the save before anything
         // is written, with every such cell named.
-        const std::u16string mode = ReadSetupMode(set_);
-        if (mode != kModeKeyed && mode != kModeRegion) {
+        if (SetupModeOf(ReadSetupMode(set_)) == TSetupMode::None) {
             ui_.ShowMessage(kMsgNoMode);
             return;
         }

@@ -618,7 +618,7 @@ void TPaneCommands::PaneSelectionChanged(Pane p, const TZcRange& range) {
     guard_.Run([&] {
         if (range.RowCount() <= 1 && range.ColCount() <= 1)
             return;
-        if (ReadSetupMode(set_) != kModeRegion)
+        if (!groups_.Settings().RegionMode())
             return;
         // The settings sheet holds the region: the next run reads it there.
         SetRegionCells(p, range.Top, range.Bottom, range.Left, range.Right);

@@ -96,7 +96,7 @@ std::optional<TQuickOutcome> TQuickSetupCommands::QuickSetup(const TQuickRequest
 void TQuickSetupCommands::PairColumnsByTitles() {
     guard_.Run([&] {
         const TCompareSetup setup = ReadCompareSetup(set_);
-        if (setup.Mode != kModeKeyed) {
+        if (!setup.IsKeyed()) {
             ui_.ShowMessage(kMsgPairRowsKeyedOnly);
             return;
         }
@@ -151,7 +151,7 @@ void TQuickSetupCommands::PairColumnsByTitles() {
 void TQuickSetupCommands::SuggestKeyColumns() {
     guard_.Run([&] {
         const TCompareSetup setup = ReadCompareSetup(set_);
-        if (setup.Mode != kModeKeyed) {
+        if (!setup.IsKeyed()) {
             ui_.ShowMessage(kMsgKeyColumnsKeyedOnly);
             return;
         }

@@ -138,9 +138,9 @@ bool TSettingsCommands::LoadTemplate() {
 
 void TSettingsCommands::ApplyMode() {
     guard_.Run([&] {
-        const std::u16string mode = ReadSetupMode(set_);
-        const bool keyed = mode == kModeKeyed;
-        if (keyed || mode == kModeRegion) {
+        const TSetupMode mode = SetupModeOf(ReadSetupMode(set_));
+        const bool keyed = mode == TSetupMode::Keyed;
+        if (mode != TSetupMode::None) {
             set_.Rows(kSetRowPairTitle).SetVisible(keyed);
             set_.Rows(kSetRowPairHeadings).SetVisible(keyed);
             set_.Cells(kSetColLabel, kSetRowFile1Cols)
@@ -195,7 +195,7 @@ void TSettingsCommands::AppendPairRow() {
 void TSettingsCommands::AddPairRow() {
     guard_.Run([&] {
         // Region comparison has no pair rows: a row added there would stay hidden and be dropped.
-        if (ReadSetupMode(set_) == kModeRegion) {
+        if (RegionMode()) {
             ui_.ShowMessage(kMsgPairRowsKeyedOnly);
             return;
         }
@@ -245,7 +245,7 @@ void TSettingsCommands::SettingsCellTextChanged(int col, int row) {
         TypedRowNumber(set_, col, row);
     if (row == kSetRowMode) {
         // Region comparison chosen by hand starts with an action, not with an empty cell.
-        const bool region = ReadSetupMode(set_) == kModeRegion;
+        const bool region = RegionMode();
         ApplyMode();
         if (region && ReadRegionAction(set_).empty())
             WriteRegionAction(set_, kRegionMark);
@@ -323,7 +323,7 @@ void TSettingsCommands::SetAlignment(const TRegionAlignment& alignment) {
 }
 
 bool TSettingsCommands::RegionMode() const {
-    return ReadSetupMode(set_) == kModeRegion;
+    return SetupModeOf(ReadSetupMode(set_)) == TSetupMode::Region;
 }
 
 PaneRegion TSettingsCommands::Region(Pane p) const {

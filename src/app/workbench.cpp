@@ -162,7 +162,7 @@ void Workbench::Compare() {
                 }
             }
         }
-        if (setup.Mode == kModeRegion && CompareReport(setup).Empty()) {
+        if (setup.IsRegion() && CompareReport(setup).Empty()) {
             const TRegionSizesQuestion sizes = AskedRegionSizes(
                 WithLastUsedRow(Settings().Region(Pane::File1), excel1_),
                 WithLastUsedRow(Settings().Region(Pane::File2), excel2_), Settings().Alignment());
