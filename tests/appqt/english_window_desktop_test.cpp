@@ -240,6 +240,19 @@ TEST_F(DesktopEnglishWindow, AReadersFailureAndAFailedSearchAreToldInEnglish) {
     }
 }
 
+// "比较" of a new configuration with nothing set up: the validation report names what is missing, in English line by line.
+TEST_F(DesktopEnglishWindow, TheValidationReportIsToldInEnglish) {
+    DialogScript script;
+    script.clicks = {DialogScript::kEnter, DialogScript::kEnter};
+    form->PopupMenu_dzwjcon->actions().front()->trigger();  // "增加比较配置"
+    QTest::mouseClick(form->AdvRepeatButton2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.messages.empty(); }, kSettleMs));
+    for (const QString& message : script.messages)
+        ExpectEnglish(QStringLiteral("message"), message);
+    EXPECT_TRUE(script.messages.back().contains(U("File 1 is not set")))
+        << script.messages.back().toStdString();
+}
+
 // The demo's configuration, named by the program, is listed and shown in English and stays stored as
 // it was named; loading it shows its settings in English.
 class EnglishDemoWindow : public DemoWindowTest {
