@@ -80,6 +80,7 @@ TRunResultsUi::TRunResultsUi(QWidget* window, Workbench& workbench, UiPort& ui, 
     column->addWidget(buttons);
     // The summary opens with the focus: the keys that walk the differences work there too.
     SummaryDialog->addActions({NextDifference, PreviousDifference});
+    SummaryDialog->installEventFilter(this);
 
     for (TZcGridView* view : {excel1_, excel2_}) {
         view->installEventFilter(this);
@@ -130,6 +131,12 @@ bool TRunResultsUi::eventFilter(QObject* watched, QEvent* event) {
                 pane_ = Pane::File1;
             else if (watched == excel2_ || watched == excel2_->viewport())
                 pane_ = Pane::File2;
+            break;
+        case QEvent::Hide:
+            // The summary closed with the keys: they go back to the window, whichever window the window
+            // manager would pick.
+            if (watched == SummaryDialog && QApplication::activeWindow() == SummaryDialog)
+                window_->activateWindow();
             break;
         default:
             break;
