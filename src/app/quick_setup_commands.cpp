@@ -14,6 +14,7 @@
 #include "config/config_id.h"
 #include "config/config_menu.h"
 #include "platform/codepage.h"
+#include "platform/message_text.h"
 
 namespace pelsora {
 namespace {
@@ -21,7 +22,8 @@ namespace {
 constexpr const char* kQuickConfigName = TR_FORM("Engine", "快速比较");
 // The ID of a quick comparison without a configuration database: it compares, it cannot be saved.
 constexpr const char* kQuickConfigId = "-";
-constexpr const char* kMsgKeyColumnsKeyedOnly = "关键列只用于列式比较：请先在“处理方式”右边选择“列式比较”。";
+constexpr const char* kMsgKeyColumnsKeyedOnly =
+    TR_FORM("Engine", "关键列只用于列式比较：请先在“处理方式”右边选择“列式比较”。");
 
 // The compared rows of a pane as the settings sheet gives them: the first row (the row below the title
 // row when not set) to the last (the pane's last when not set or above the first, as in a fresh sheet).

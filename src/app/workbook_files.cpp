@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/file_error.h"
 #include "platform/file_signature.h"
+#include "platform/message_text.h"
 #include "xlsb/grid_entry.h"
 #include "xlsb/reader.h"
 #include "xlsio/grid_entry.h"
@@ -28,7 +29,7 @@ namespace pelsora {
 namespace {
 
 // The name the open and save dialogs give the workbook files (translated in the window).
-constexpr const char* kWorkbookFilterName = "Excel文件";
+constexpr const char* kWorkbookFilterName = TR_FORM("Engine", "Excel文件");
 
 TText NotAWorkbookMessage(const std::string& fileNameUtf8) {
     return TText(TR_FORM("Engine", "文件不是 .xls 或 .xlsx 工作簿: \"%1\""), {fileNameUtf8});

@@ -35,18 +35,20 @@
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/file_error.h"
+#include "platform/message_text.h"
 #include "platform/number_text.h"
 
 namespace pelsora {
 namespace {
 
 // A whole-workbook run shows its pairs one after another: there is no one pane to write out.
-constexpr const char* kMsgNoPaneToDump = "整个工作簿的比较没有单个窗格可以输出 (--dump1, --dump2)";
+constexpr const char* kMsgNoPaneToDump =
+    TR_FORM("Engine", "整个工作簿的比较没有单个窗格可以输出 (--dump1, --dump2)");
 // The noise counts of a run on one line of standard error: the differing cells that the options would
 // remove, then each option with its count.
-constexpr const char* kMsgNoiseLine = "比较选项可去除 %1 / %2 个差异单元格：%3";
-constexpr const char* kMsgNoiseItem = "%1 %2";
-constexpr const char* kMsgNoiseList = "%1，%2";
+constexpr const char* kMsgNoiseLine = TR_FORM("Engine", "比较选项可去除 %1 / %2 个差异单元格：%3");
+constexpr const char* kMsgNoiseItem = TR_FORM("Engine", "%1 %2");
+constexpr const char* kMsgNoiseList = TR_FORM("Engine", "%1，%2");
 
 constexpr const char* kCompareUsage =
     "usage: pelsora-cli compare [--db Pelsora.con] --config ID [--save1 F.xls] [--save2 F.xls]\n"

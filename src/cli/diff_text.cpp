@@ -6,30 +6,31 @@
 #include "compare/settings_cells.h"
 #include "compare/visible_text.h"
 #include "platform/codepage.h"
+#include "platform/message_text.h"
 
 namespace pelsora {
 namespace {
 
 // The words of the output, composed in Chinese and translated as the window's messages are (context
 // "Engine" of the translation); the counts are summary_lines.h's.
-constexpr const char* kDiffRowPair = "第 %1 行 → 第 %2 行";
-constexpr const char* kDiffRowPairKey = "第 %1 行 → 第 %2 行，关键字 %3";
-constexpr const char* kDiffCell = "%1：%2 → %3";
-constexpr const char* kDiffCellKind = "%1：%2 → %3（%4）";
-constexpr const char* kDiffRowOnly = "第 %1 行：%2";
-constexpr const char* kDiffRowOnlyKey = "第 %1 行，关键字 %2：%3";
-constexpr const char* kDiffColumnsOnly1 = "文件1中无对应的列：%1";
-constexpr const char* kDiffColumnsOnly2 = "文件2中无对应的列：%1";
-constexpr const char* kDiffSheetPair = "工作表 %1 = %2";
-constexpr const char* kDiffSheetsOnly1 = "只在文件1中的工作表：%1";
-constexpr const char* kDiffSheetsOnly2 = "只在文件2中的工作表：%1";
-constexpr const char* kDiffNotCompared = "未比较：%1";
-constexpr const char* kDiffSheetRows = "工作表 %1：%2";
-constexpr const char* kDiffList = "%1，%2";
+constexpr const char* kDiffRowPair = TR_FORM("Engine", "第 %1 行 → 第 %2 行");
+constexpr const char* kDiffRowPairKey = TR_FORM("Engine", "第 %1 行 → 第 %2 行，关键字 %3");
+constexpr const char* kDiffCell = TR_FORM("Engine", "%1：%2 → %3");
+constexpr const char* kDiffCellKind = TR_FORM("Engine", "%1：%2 → %3（%4）");
+constexpr const char* kDiffRowOnly = TR_FORM("Engine", "第 %1 行：%2");
+constexpr const char* kDiffRowOnlyKey = TR_FORM("Engine", "第 %1 行，关键字 %2：%3");
+constexpr const char* kDiffColumnsOnly1 = TR_FORM("Engine", "文件1中无对应的列：%1");
+constexpr const char* kDiffColumnsOnly2 = TR_FORM("Engine", "文件2中无对应的列：%1");
+constexpr const char* kDiffSheetPair = TR_FORM("Engine", "工作表 %1 = %2");
+constexpr const char* kDiffSheetsOnly1 = TR_FORM("Engine", "只在文件1中的工作表：%1");
+constexpr const char* kDiffSheetsOnly2 = TR_FORM("Engine", "只在文件2中的工作表：%1");
+constexpr const char* kDiffNotCompared = TR_FORM("Engine", "未比较：%1");
+constexpr const char* kDiffSheetRows = TR_FORM("Engine", "工作表 %1：%2");
+constexpr const char* kDiffList = TR_FORM("Engine", "%1，%2");
 // A cell line's kind other than a changed value, after the values.
-constexpr const char* kDiffFormulaChanged = "公式不同";
-constexpr const char* kDiffFormulaToConstant = "公式改为常量";
-constexpr const char* kDiffConstantToFormula = "常量改为公式";
+constexpr const char* kDiffFormulaChanged = TR_FORM("Engine", "公式不同");
+constexpr const char* kDiffFormulaToConstant = TR_FORM("Engine", "公式改为常量");
+constexpr const char* kDiffConstantToFormula = TR_FORM("Engine", "常量改为公式");
 
 constexpr const char* kBold = "1";
 constexpr const char* kRed = "31";

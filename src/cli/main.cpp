@@ -63,7 +63,7 @@ constexpr const char* kExitCodes =
     "why).\n";
 
 // A dump cut short (a full disk, a closed pipe) must not end as a success.
-constexpr const char* kDumpNotWritten = "输出未能全部写出";
+constexpr const char* kDumpNotWritten = TR_FORM("Engine", "输出未能全部写出");
 
 struct Arguments {
     std::string command;

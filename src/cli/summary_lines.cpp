@@ -2,6 +2,7 @@
 
 #include "cli/diff_text.h"
 #include "cli/said.h"
+#include "platform/message_text.h"
 #include "platform/number_text.h"
 
 namespace pelsora {
@@ -9,26 +10,27 @@ namespace {
 
 // The words, composed in Chinese and translated as the window's messages are (context "Engine" of the
 // translation). A form with "%n" names a count: the translation has a form for one and for more.
-constexpr const char* kCountCells = "%n 个单元格";
-constexpr const char* kCountRows = "%n 行";
-constexpr const char* kCountMarkedCells = "%n 个标示的单元格";
-constexpr const char* kCountSheetPairs = "%n 对工作表";
-constexpr const char* kCountSheetsWithoutPartner = "%n 个工作表无对应";
-constexpr const char* kLineCounts = "差异：%1（%2），文件1中无对应 %3 行，文件2中无对应 %4 行";
-constexpr const char* kLineAppended = "%1，追加到文件1 %2 行，追加到文件2 %3 行";
-constexpr const char* kLineTotal = "合计：%1，%2；%3";
-constexpr const char* kLineTotalTimes = "合计：%1，%2；%3；%4";
-constexpr const char* kLineSheetPair = "工作表 %1 = %2：%3";
-constexpr const char* kLineNotCompared = "未比较：%1";
-constexpr const char* kLineSheetsOnly1 = "只在文件1中的工作表：%1";
-constexpr const char* kLineSheetsOnly2 = "只在文件2中的工作表：%1";
-constexpr const char* kLineNoSheets = "（无）";
-constexpr const char* kLineNotComparable1 = "文件1中不可比较的工作表：%1：%2";
-constexpr const char* kLineNotComparable2 = "文件2中不可比较的工作表：%1：%2";
-constexpr const char* kLineList = "%1，%2";
-constexpr const char* kLineRun = "%1 %2 %3：文件1 %4 %5，文件2 %6 %7；%8；%9";
-constexpr const char* kLineTimes = "打开 %1 毫秒，比较 %2 毫秒，保存 %3 毫秒";
-constexpr const char* kLineWorkbookTimes = "打开并比较 %1 毫秒，保存 %2 毫秒";
+constexpr const char* kCountCells = TR_COUNT_FORM("Engine", "%n 个单元格");
+constexpr const char* kCountRows = TR_COUNT_FORM("Engine", "%n 行");
+constexpr const char* kCountMarkedCells = TR_COUNT_FORM("Engine", "%n 个标示的单元格");
+constexpr const char* kCountSheetPairs = TR_COUNT_FORM("Engine", "%n 对工作表");
+constexpr const char* kCountSheetsWithoutPartner = TR_COUNT_FORM("Engine", "%n 个工作表无对应");
+constexpr const char* kLineCounts =
+    TR_FORM("Engine", "差异：%1（%2），文件1中无对应 %3 行，文件2中无对应 %4 行");
+constexpr const char* kLineAppended = TR_FORM("Engine", "%1，追加到文件1 %2 行，追加到文件2 %3 行");
+constexpr const char* kLineTotal = TR_FORM("Engine", "合计：%1，%2；%3");
+constexpr const char* kLineTotalTimes = TR_FORM("Engine", "合计：%1，%2；%3；%4");
+constexpr const char* kLineSheetPair = TR_FORM("Engine", "工作表 %1 = %2：%3");
+constexpr const char* kLineNotCompared = TR_FORM("Engine", "未比较：%1");
+constexpr const char* kLineSheetsOnly1 = TR_FORM("Engine", "只在文件1中的工作表：%1");
+constexpr const char* kLineSheetsOnly2 = TR_FORM("Engine", "只在文件2中的工作表：%1");
+constexpr const char* kLineNoSheets = TR_FORM("Engine", "（无）");
+constexpr const char* kLineNotComparable1 = TR_FORM("Engine", "文件1中不可比较的工作表：%1：%2");
+constexpr const char* kLineNotComparable2 = TR_FORM("Engine", "文件2中不可比较的工作表：%1：%2");
+constexpr const char* kLineList = TR_FORM("Engine", "%1，%2");
+constexpr const char* kLineRun = TR_FORM("Engine", "%1 %2 %3：文件1 %4 %5，文件2 %6 %7；%8；%9");
+constexpr const char* kLineTimes = TR_FORM("Engine", "打开 %1 毫秒，比较 %2 毫秒，保存 %3 毫秒");
+constexpr const char* kLineWorkbookTimes = TR_FORM("Engine", "打开并比较 %1 毫秒，保存 %2 毫秒");
 
 std::string Number(int n) {
     return std::to_string(n);

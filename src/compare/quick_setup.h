@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/grid.h"
+#include "platform/message_text.h"
 #include "setup/compare_options.h"
 
 namespace pelsora {
@@ -75,7 +76,7 @@ TKeySuggestion SuggestKey(const TDezeDataGrid& g1, int first1, int last1, const 
 
 // Said when SuggestKey finds no candidate.
 inline constexpr const char* kMsgNoKeyFound =
-    "没有可作关键列的列：没有一列（或相邻的两列）在两个文件的比较行中都不为空且各不相同。";
+    TR_FORM("Engine", "没有可作关键列的列：没有一列（或相邻的两列）在两个文件的比较行中都不为空且各不相同。");
 
 // The candidate as one line (UTF-8): "关键列 文件1 A 编号 = 文件2 C 编号：匹配 98 行，相同单元格 1960，
 // 无对应 4 行", the titles read from the title rows.

@@ -19,8 +19,9 @@ class Database;
 namespace pelsora {
 
 // Messages of the configuration commands (UTF-8).
-inline constexpr const char* kMsgConfigMissing = "对应的配置信息已经不存在，请重新选择或重新配置！";
-inline constexpr const char* kMsgConfigSaved = "配置信息顺利保存";
+inline constexpr const char* kMsgConfigMissing =
+    TR_FORM("Engine", "对应的配置信息已经不存在，请重新选择或重新配置！");
+inline constexpr const char* kMsgConfigSaved = TR_FORM("Engine", "配置信息顺利保存");
 
 // One stored configuration: the set-up with the main window's file names (full paths) and sheet numbers
 // in File1 and File2, its name and, for a configuration of whole workbooks, its workbook part. The

@@ -12,8 +12,8 @@ namespace pelsora {
 class ConfigDatabase;
 
 // Texts of the configuration menu and its commands (UTF-8).
-inline constexpr const char* kCaptionAddConfig = "增加比较配置";
-inline constexpr const char* kCaptionSaveAsNewConfig = "另存为新配置";
+inline constexpr const char* kCaptionAddConfig = TR_FORM("Engine", "增加比较配置");
+inline constexpr const char* kCaptionSaveAsNewConfig = TR_FORM("Engine", "另存为新配置");
 inline constexpr const char* kNameNewConfig = "新增配置信息";        // name box after "增加比较配置"
 inline constexpr const char* kNameSaveAsNewConfig = "另存配置信息";  // name box after "另存为新配置"
 // Label_Conid: the same full-width colon after a load and after the two menu commands; %1 the ID.

@@ -25,6 +25,7 @@ inline std::string InvalidRecordMessage(uint16_t id) {
 }
 
 // The compare command and the configuration save: no configuration is current.
-inline constexpr const char* kMsgNoCurrentConfig = "没有定义比较配置信息，请先增加或选择一个配置信息！";
+inline constexpr const char* kMsgNoCurrentConfig =
+    TR_FORM("Engine", "没有定义比较配置信息，请先增加或选择一个配置信息！");
 
 }  // namespace pelsora

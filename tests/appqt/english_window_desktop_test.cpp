@@ -240,7 +240,8 @@ TEST_F(DesktopEnglishWindow, AReadersFailureAndAFailedSearchAreToldInEnglish) {
     }
 }
 
-// "比较" of a new configuration with nothing set up: the validation report names what is missing, in English line by line.
+// "比较" of a new configuration with nothing set up: the validation report names what is missing, in English
+// line by line.
 TEST_F(DesktopEnglishWindow, TheValidationReportIsToldInEnglish) {
     DialogScript script;
     script.clicks = {DialogScript::kEnter, DialogScript::kEnter};
