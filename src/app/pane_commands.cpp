@@ -486,17 +486,16 @@ void TPaneCommands::SavePaneFrom(Pane p, const std::string& file, const TPaneSou
             groups_.Workbooks().SaveWorkbook(p, file);
             return;
         }
-        std::string leftOut =
+        const TText leftOut =
             SaveWorkbookFromPane(context_.Grid(p), file, SavedSheetName(SheetNumber(p)), source);
         groups_.Results().History().Saved(p);
         SaidSaved(p, file, leftOut);
     });
 }
 
-void TPaneCommands::SaidSaved(Pane p, const std::string& file, const std::string& leftOut) {
+void TPaneCommands::SaidSaved(Pane p, const std::string& file, const TText& leftOut) {
     TText& note = saveNotes_[PaneIndex(p)];
-    // The writers' notes of what a save left out are composed in Chinese: said as they are.
-    note = leftOut.empty() ? SavedStatusMessage(file) : TText::AsIs(leftOut);
+    note = leftOut.Empty() ? SavedStatusMessage(file) : leftOut;
     state_.StatusText[1] = note;
     ui_.StateChanged();
 }

@@ -81,7 +81,7 @@ class TPaneCommands {
     bool ConfirmDiscardPane(Pane p);
     // Says in the status bar that the pane was saved to file (or what the save left out); the note goes
     // once the pane holds another file.
-    void SaidSaved(Pane p, const std::string& file, const std::string& leftOut);
+    void SaidSaved(Pane p, const std::string& file, const TText& leftOut);
     // What loading a configuration does after reading it: the name boxes and panes.
     void OpenConfigFiles(const std::string& file1, int sheet1, const std::string& file2, int sheet2);
     // A workbook for a pane at its sheet, or at the sheet of SheetName when one is given.

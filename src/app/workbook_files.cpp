@@ -143,9 +143,9 @@ struct TWorkbookFormat {
     void (*OpenAll)(const std::string& path, std::vector<std::u16string>& names, const TGridFor& grid,
                     TPaneSource* source, TSheetNotes& notes);
     // Null for a format that is read only: panes opened from it are saved as another format.
-    std::string (*SavePane)(const TDezeDataGrid& grid, const std::string& path,
-                            const std::u16string& sheetName, const TPaneSource* source);
-    std::string (*SaveAll)(const TSheetsToSave& sheets, const std::string& path, const TPaneSource* source);
+    TText (*SavePane)(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
+                      const TPaneSource* source);
+    TText (*SaveAll)(const TSheetsToSave& sheets, const std::string& path, const TPaneSource* source);
     bool WritesAllExtensions = true;  // false: only the first extension is written this way
 };
 
@@ -172,12 +172,12 @@ void OpenXlsAll(const std::string& path, std::vector<std::u16string>& names, con
         notes.Others.emplace_back(name, NotAWorksheet({}));
 }
 
-std::string SaveXlsPane(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
-                        const TPaneSource*) {
+TText SaveXlsPane(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
+                  const TPaneSource*) {
     return SaveToXls(grid, path, sheetName);
 }
 
-std::string SaveXlsAll(const TSheetsToSave& sheets, const std::string& path, const TPaneSource*) {
+TText SaveXlsAll(const TSheetsToSave& sheets, const std::string& path, const TPaneSource*) {
     return SaveSheetsToXls(sheets, path);
 }
 
@@ -214,12 +214,12 @@ void OpenXlsxAll(const std::string& path, std::vector<std::u16string>& names, co
         notes.Others.emplace_back(other.Name, NotAWorksheet(other.Kind));
 }
 
-std::string SaveXlsxPane(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
-                         const TPaneSource*) {
+TText SaveXlsxPane(const TDezeDataGrid& grid, const std::string& path, const std::u16string& sheetName,
+                   const TPaneSource*) {
     return SaveToXlsx(grid, path, sheetName);
 }
 
-std::string SaveXlsxAll(const TSheetsToSave& sheets, const std::string& path, const TPaneSource*) {
+TText SaveXlsxAll(const TSheetsToSave& sheets, const std::string& path, const TPaneSource*) {
     std::vector<TXlsxSheetToSave> list;
     for (const auto& [grid, name] : sheets)
         list.push_back({grid, name});
@@ -258,15 +258,15 @@ void OpenTextAll(const std::string& path, std::vector<std::u16string>& names, co
     OpenTextPane(grid(0), path, 0, &names, source);
 }
 
-std::string SaveTextPane(const TDezeDataGrid& grid, const std::string& path, const std::u16string&,
-                         const TPaneSource* source) {
+TText SaveTextPane(const TDezeDataGrid& grid, const std::string& path, const std::u16string&,
+                   const TPaneSource* source) {
     // A pane read from delimited text writes its numbers as the file had them ("4181.30").
     SaveToCsv(grid, path, CsvFormatForSave(path, source),
               source && source->Csv ? TCsvNumbers::AsShown : TCsvNumbers::General);
     return {};
 }
 
-std::string SaveTextAll(const TSheetsToSave& sheets, const std::string& path, const TPaneSource* source) {
+TText SaveTextAll(const TSheetsToSave& sheets, const std::string& path, const TPaneSource* source) {
     if (sheets.size() != 1)
         throw EFileError(TR_FORM("Engine", "文本文件只能保存一个工作表，请另存为 .xlsx 或 .xls 文件"),
                          TFileErrorKind::TooLargeForFormat);
@@ -522,13 +522,13 @@ std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8, 
     return sheets;
 }
 
-std::string SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
-                               const std::string& fileNameUtf8, const TPaneSource* source) {
+TText SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                         const std::string& fileNameUtf8, const TPaneSource* source) {
     return FormatToSave(fileNameUtf8).SaveAll(sheets, fileNameUtf8, source);
 }
 
-std::string SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                                 const std::u16string& sheetName, const TPaneSource* source) {
+TText SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
+                           const std::u16string& sheetName, const TPaneSource* source) {
     return FormatToSave(fileNameUtf8).SavePane(grid, fileNameUtf8, sheetName, source);
 }
 

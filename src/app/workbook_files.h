@@ -39,8 +39,8 @@ void OpenWorkbookAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, in
 // written in CsvFormatForSave's format; a pane opened from delimited text writes each number as it
 // shows, where that reads back as the same number (the text the file had). The result is the one line that
 // tells what the save left out, else empty.
-std::string SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                                 const std::u16string& sheetName, const TPaneSource* source = nullptr);
+TText SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
+                           const std::u16string& sheetName, const TPaneSource* source = nullptr);
 
 // A sheet of a workbook read whole: its name and the grid a pane would show of it. NotComparable says
 // (UTF-8) why a sheet holds nothing to compare, empty for a worksheet that was read: a chart, macro or
@@ -62,8 +62,8 @@ std::vector<TWorkbookSheet> OpenWorkbookSheets(const std::string& fileNameUtf8,
 // .xls, each sheet as SaveWorkbookFromPane saves a pane (SaveSheetsToXls); returns what the .xls save
 // left out, by sheet, empty when nothing. Delimited text holds one sheet: a name of that kind takes a
 // single sheet only.
-std::string SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
-                               const std::string& fileNameUtf8, const TPaneSource* source = nullptr);
+TText SaveWorkbookSheets(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                         const std::string& fileNameUtf8, const TPaneSource* source = nullptr);
 
 // True when the name ends in ".csv", ".tsv" or ".txt" (any letter case).
 bool IsDelimitedTextFileName(const std::string& fileNameUtf8);

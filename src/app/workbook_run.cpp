@@ -220,7 +220,7 @@ void TWorkbookRun::WriteReport(const std::string& file) const {
     WriteWorkbookReport(Report(), file);
 }
 
-std::string TWorkbookRun::Save(Pane p, const std::string& file) const {
+TText TWorkbookRun::Save(Pane p, const std::string& file) const {
     std::vector<std::pair<const TDezeDataGrid*, std::u16string>> sheets;
     for (const TWorkbookSheet& s : sheets_[PaneIndex(p)])
         if (s.NotComparable.empty())

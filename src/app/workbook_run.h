@@ -90,7 +90,7 @@ class TWorkbookRun {
 
     // Saves the pane's whole workbook: every sheet in its order and under its name, the compared ones
     // with their marks (SaveWorkbookSheets); returns what an .xls save left out, by sheet.
-    std::string Save(Pane p, const std::string& file) const;
+    TText Save(Pane p, const std::string& file) const;
 
   private:
     bool ran_ = false;

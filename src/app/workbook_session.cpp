@@ -282,7 +282,7 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
                 continue;
             sheets.emplace_back(static_cast<int>(i) == shownSheet ? pane : s.Grid.get(), s.Name);
         }
-        const std::string leftOut = SaveWorkbookSheets(sheets, file, &groups_.Panes().Source(p));
+        const TText leftOut = SaveWorkbookSheets(sheets, file, &groups_.Panes().Source(p));
         groups_.Results().History().Saved(p);
         groups_.Panes().SaidSaved(p, file, leftOut);
     });

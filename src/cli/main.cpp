@@ -204,8 +204,8 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
     // roundtrip: saved as the pane's "另存文件" saves, under the sheet name it gives; what the save left
     // out goes to standard error.
     try {
-        std::string leftOut = SaveWorkbookFromPane(grid, a.files[1], SavedSheetName(a.sheet), &source);
-        if (!leftOut.empty())
+        const TText leftOut = SaveWorkbookFromPane(grid, a.files[1], SavedSheetName(a.sheet), &source);
+        if (!leftOut.Empty())
             std::fprintf(stderr, "%s\n", Said(leftOut).c_str());
     } catch (const std::exception& e) {
         return Fail(FailureMessageText(e));

@@ -1,14 +1,15 @@
 #include "grid/cell_list_note.h"
 
+#include <vector>
+
 #include "platform/codepage.h"
-#include "platform/ui_language.h"
 
 namespace pelsora {
 
-std::string CellListNote(const TDezeDataGrid& grid, const TZcRange& range,
-                         const std::function<bool(const TZcCell&, int col, int row)>& listed) {
+TText CellListNote(const TDezeDataGrid& grid, const TZcRange& range,
+                   const std::function<bool(const TZcCell&, int col, int row)>& listed) {
     constexpr int kNamed = 10;  // cells named before "等"
-    std::string names;
+    std::vector<TTextPart> names;
     int count = 0;
     for (int r = range.Top; r <= range.Bottom; ++r)
         for (const TZcCell& cell : grid.RowCells(r)) {
@@ -16,12 +17,15 @@ std::string CellListNote(const TDezeDataGrid& grid, const TZcRange& range,
             if (c < range.Left || c > range.Right || !listed(cell, c, r))
                 continue;
             if (++count <= kNamed)
-                names += (count > 1 ? SaidInUi(TR_FORM("Engine", "、")) : "") +
-                         Utf16ToUtf8(ColumnRefName(c - range.Left + 1)) + std::to_string(r - range.Top + 1);
+                names.emplace_back(Utf16ToUtf8(ColumnRefName(c - range.Left + 1)) +
+                                   std::to_string(r - range.Top + 1));
         }
     if (count == 0)
         return {};
-    return "单元格 " + names + (count > kNamed ? " 等 " + std::to_string(count) + " 个单元格" : "");
+    if (count > kNamed)
+        return TText::Counted(TR_COUNT_FORM("Engine", "单元格 %1 等 %n 个单元格"), count,
+                              {TText::Listed(names)});
+    return TText::Counted(TR_COUNT_FORM("Engine", "单元格 %1"), count, {TText::Listed(names)});
 }
 
 }  // namespace pelsora

@@ -46,15 +46,16 @@ bool HasValueBeyond(const TDezeDataGrid& grid, int firstRow, int firstCol) {
 
 // The one line naming the cells of range whose formulas an .xls file could not hold (lost, sheet
 // positions from the range's first cell): their values were saved instead; empty when there are none.
-std::string LostFormulasNote(const TDezeDataGrid& grid, const TZcRange& range,
-                             const std::vector<std::pair<int, int>>& lost) {
+TText LostFormulasNote(const TDezeDataGrid& grid, const TZcRange& range,
+                       const std::vector<std::pair<int, int>>& lost) {
     if (lost.empty())
         return {};
     const std::set<std::pair<int, int>> cells(lost.begin(), lost.end());
-    std::string named = CellListNote(grid, range, [&](const TZcCell&, int col, int row) {
+    TText named = CellListNote(grid, range, [&](const TZcCell&, int col, int row) {
         return cells.count({col - range.Left, row - range.Top}) != 0;
     });
-    return named.empty() ? named : named + " 的公式无法存入 .xls 文件，已存为其值";
+    return named.Empty() ? named
+                         : TText(TR_FORM("Engine", "%1 的公式无法存入 .xls 文件，已存为其值"), {named});
 }
 
 void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheetIndex) {
@@ -65,7 +66,7 @@ namespace {
 
 // The part of the grid an .xls sheet holds: all of it, or the part within 65 536 rows and 256 columns
 // when all that lies beyond is empty; note then says so. A value beyond refuses the save.
-TZcRange XlsSheetRange(const TDezeDataGrid& grid, std::string& note) {
+TZcRange XlsSheetRange(const TDezeDataGrid& grid, TText& note) {
     const int rows = grid.RowCount() - grid.FixedRowCount();
     const int cols = grid.ColCount() - grid.FixedColCount();
     TZcRange range{grid.FixedColCount(), grid.FixedRowCount(), grid.ColCount() - 1, grid.RowCount() - 1};
@@ -78,29 +79,29 @@ TZcRange XlsSheetRange(const TDezeDataGrid& grid, std::string& note) {
                 {rows, cols}, TFileErrorKind::TooLargeForFormat);
         range.Right = std::min(range.Right, firstColBeyond - 1);
         range.Bottom = std::min(range.Bottom, firstRowBeyond - 1);
-        note = "已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列";
+        note = TR_FORM("Engine", "已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列");
     }
     return range;
 }
 
 // The note of one sheet: what was cut, then the cells that lost their formulas.
-std::string SheetNote(const TDezeDataGrid& grid, const TZcRange& range,
-                      const std::vector<std::pair<int, int>>& lost, std::string cut) {
-    std::string formulas = LostFormulasNote(grid, range, lost);
-    if (formulas.empty())
+TText SheetNote(const TDezeDataGrid& grid, const TZcRange& range,
+                const std::vector<std::pair<int, int>>& lost, TText cut) {
+    TText formulas = LostFormulasNote(grid, range, lost);
+    if (formulas.Empty())
         return cut;
-    return cut.empty() ? formulas : cut + "；" + formulas;
+    return cut.Empty() ? formulas : TText(TR_FORM("Engine", "%1；%2"), {cut, formulas});
 }
 
 // Writes the sheets into one workbook; the note names the sheet of each part when sheetNames is set.
-std::string SaveXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
-                    const std::string& fileNameUtf8, bool sheetNames) {
+TText SaveXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+              const std::string& fileNameUtf8, bool sheetNames) {
     // Every sheet is measured before anything is written: one that an .xls file cannot hold leaves
     // no file behind.
-    std::vector<std::pair<TZcRange, std::string>> ranges;
+    std::vector<std::pair<TZcRange, TText>> ranges;
     std::vector<std::u16string> names;
     for (const auto& [grid, name] : sheets) {
-        std::string cut;
+        TText cut;
         const TZcRange range = XlsSheetRange(*grid, cut);
         ranges.emplace_back(range, cut);
         names.push_back(name);
@@ -109,17 +110,19 @@ std::string SaveXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16st
     TDuvoRaroExcelHelper helper;
     helper.Book().StreamsCells = true;  // the cells are written once and never read back
     TFormulaExport formulas(helper.Book(), names);
-    std::string note;
+    TText note;
     for (size_t i = 0; i < sheets.size(); ++i) {
         const auto& [grid, name] = sheets[i];
         TGridExporter exporter(helper.Book(), *grid, false);
         exporter.SetFormulaExport(&formulas);
         exporter.ExportRange(name, ranges[i].first, 0, 0, kColorNone, kColorNone);
-        const std::string sheetNote = SheetNote(*grid, ranges[i].first, formulas.Lost, ranges[i].second);
-        if (!sheetNames)
+        const TText sheetNote = SheetNote(*grid, ranges[i].first, formulas.Lost, ranges[i].second);
+        if (!sheetNames) {
             note = sheetNote;
-        else if (!sheetNote.empty())
-            note += (note.empty() ? "" : "；") + Utf16ToUtf8(name) + "：" + sheetNote;
+        } else if (!sheetNote.Empty()) {
+            const TText named(TR_FORM("Engine", "%1：%2"), {Utf16ToUtf8(name), sheetNote});
+            note = note.Empty() ? named : TText(TR_FORM("Engine", "%1；%2"), {note, named});
+        }
     }
     helper.SaveWorkbook(fileNameUtf8);
     return note;
@@ -127,13 +130,12 @@ std::string SaveXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16st
 
 }  // namespace
 
-std::string SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                      const std::u16string& sheetName) {
+TText SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName) {
     return SaveXls({{&grid, sheetName}}, fileNameUtf8, false);
 }
 
-std::string SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
-                            const std::string& fileNameUtf8) {
+TText SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                      const std::string& fileNameUtf8) {
     return SaveXls(sheets, fileNameUtf8, true);
 }
 

@@ -5,6 +5,7 @@
 
 #include "grid/grid.h"
 #include "grid/pane_look.h"
+#include "platform/message_text.h"
 
 namespace pelsora {
 
@@ -24,8 +25,7 @@ void LoadFromXls(TDezeDataGrid& grid, const std::string& fileNameUtf8, int sheet
 // (read without a result) are saved as their formula texts: the result is then the one line that says
 // so, naming those cells, else empty. A value beyond fails the save (TooLarge) with a message that
 // suggests .xlsx, and nothing is written.
-std::string SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                      const std::u16string& sheetName);
+TText SaveToXls(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName);
 
 // The rows and columns of an .xls sheet.
 inline constexpr int kXlsMaxRows = 65536;
@@ -35,8 +35,8 @@ inline constexpr int kXlsMaxCols = 256;
 // new .xls file, each as SaveToXls writes its one sheet. The result names each sheet whose save left
 // something out, with its note ("名称：…", joined by "；"); empty when none did. A sheet with a value
 // beyond what .xls holds fails the save before anything is written.
-std::string SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
-                            const std::string& fileNameUtf8);
+TText SaveSheetsToXls(const std::vector<std::pair<const TDezeDataGrid*, std::u16string>>& sheets,
+                      const std::string& fileNameUtf8);
 
 // Reads an .xls file once and hands each of its worksheets, in order, to `sheet` as opening it in a
 // pane shows it (OpenSheetAsPane), in a grid made by `grid` for its number; names receives the

@@ -121,13 +121,14 @@ void MendFormulaCell(std::string_view xml, size_t tagEnd, const TZcCell& cell, i
     }
 }
 
-std::string LostXlsxFormulasNote(const TDezeDataGrid& grid) {
+TText LostXlsxFormulasNote(const TDezeDataGrid& grid) {
     const int left = grid.FixedColCount(), top = grid.FixedRowCount();
     const TZcRange range{left, top, grid.ColCount() - 1, grid.RowCount() - 1};
-    std::string cells = CellListNote(grid, range, [&](const TZcCell& cell, int col, int row) {
+    TText cells = CellListNote(grid, range, [&](const TZcCell& cell, int col, int row) {
         return cell.HasKeptFormula() && !XlsxKeepsFormula(cell, col - left, row - top);
     });
-    return cells.empty() ? cells : cells + " 的公式无法存入 .xlsx 文件，已存为其值";
+    return cells.Empty() ? cells
+                         : TText(TR_FORM("Engine", "%1 的公式无法存入 .xlsx 文件，已存为其值"), {cells});
 }
 
 }  // namespace pelsora

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "grid/grid.h"
+#include "platform/message_text.h"
 
 namespace pelsora {
 
@@ -29,6 +30,6 @@ void MendFormulaCell(std::string_view xml, size_t tagEnd, const TZcCell& cell, i
 
 // What the save says of the pane's formulas it could not keep (written as their values); empty when
 // it kept them all.
-std::string LostXlsxFormulasNote(const TDezeDataGrid& grid);
+TText LostXlsxFormulasNote(const TDezeDataGrid& grid);
 
 }  // namespace pelsora

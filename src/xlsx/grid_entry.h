@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "grid/grid.h"
+#include "platform/message_text.h"
 
 namespace pelsora {
 
@@ -27,8 +28,7 @@ void OpenXlsxSheetAsPane(TDezeDataGrid& grid, const std::string& fileNameUtf8, i
 // columns, merged ranges, frozen panes and the formulas the cells keep, each with its result. An existing
 // file of that name is replaced once the new one is complete. Returns what the save says of formulas
 // it could not keep (LostXlsxFormulasNote), empty when it kept them all.
-std::string SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                       const std::u16string& sheetName);
+TText SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName);
 
 // A worksheet of a workbook being saved: the grid's non-fixed area under its name.
 struct TXlsxSheetToSave {
@@ -38,7 +38,7 @@ struct TXlsxSheetToSave {
 
 // Writes the sheets, in their order and under their names, as a new .xlsx file, each as SaveToXlsx
 // writes its one sheet; the workbook takes the date system of the first sheet's grid.
-std::string SaveSheetsToXlsx(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8);
+TText SaveSheetsToXlsx(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8);
 
 // True when the file is a compound file holding an "EncryptedPackage" stream: an .xlsx protected by a
 // password to open.

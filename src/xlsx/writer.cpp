@@ -1127,21 +1127,21 @@ void WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& t
 
 // What the save says of the formulas of the sheets it could not keep; named by sheet when there are
 // more than one.
-std::string LostFormulasNote(std::span<const TXlsxSheetToSave> sheets) {
-    std::string note;
+TText LostFormulasNote(std::span<const TXlsxSheetToSave> sheets) {
+    TText note;
     for (const TXlsxSheetToSave& sheet : sheets) {
-        std::string lost = LostXlsxFormulasNote(*sheet.Grid);
-        if (lost.empty())
+        TText lost = LostXlsxFormulasNote(*sheet.Grid);
+        if (lost.Empty())
             continue;
         if (sheets.size() > 1)
-            lost = Utf16ToUtf8(sheet.Name) + "：" + lost;
-        note += (note.empty() ? "" : "；") + lost;
+            lost = TText(TR_FORM("Engine", "%1：%2"), {Utf16ToUtf8(sheet.Name), lost});
+        note = note.Empty() ? lost : TText(TR_FORM("Engine", "%1；%2"), {note, lost});
     }
     return note;
 }
 
-std::string SaveSheets(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8,
-                       TSheetRowsPath path) {
+TText SaveSheets(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8,
+                 TSheetRowsPath path) {
     for (const TXlsxSheetToSave& sheet : sheets)
         CheckSheetSize(*sheet.Grid);
     WriteFileAtomically(fileNameUtf8, [&](int fd, const std::string& tempPath) {
@@ -1158,18 +1158,18 @@ std::string SaveSheets(std::span<const TXlsxSheetToSave> sheets, const std::stri
 
 }  // namespace
 
-std::string SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                       const std::u16string& sheetName, TSheetRowsPath path) {
+TText SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName,
+                 TSheetRowsPath path) {
     const TXlsxSheetToSave sheet{&grid, sheetName};
     return SaveSheets(std::span(&sheet, 1), fileNameUtf8, path);
 }
 
-std::string SaveSheetsToXlsx(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8) {
+TText SaveSheetsToXlsx(std::span<const TXlsxSheetToSave> sheets, const std::string& fileNameUtf8) {
     return SaveSheets(sheets, fileNameUtf8, TSheetRowsPath::Pieces);
 }
 
-std::string SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                       const std::u16string& sheetName) {
+TText SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
+                 const std::u16string& sheetName) {
     return SaveToXlsx(grid, fileNameUtf8, sheetName, TSheetRowsPath::Pieces);
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "grid/grid.h"
+#include "platform/message_text.h"
 
 namespace pelsora {
 
@@ -11,8 +12,8 @@ namespace pelsora {
 // every part the same content: the plain form the fast one is checked against.
 enum class TSheetRowsPath { Pieces, Library };
 
-std::string SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8,
-                       const std::u16string& sheetName, TSheetRowsPath path);
+TText SaveToXlsx(const TDezeDataGrid& grid, const std::string& fileNameUtf8, const std::u16string& sheetName,
+                 TSheetRowsPath path);
 
 // libxlsxwriter prints numbers as "%.16G", with the decimal point of the process's locale (decimalPoint:
 // it is "."): true when that text reads back as the same double. Where one number of a sheet does not,

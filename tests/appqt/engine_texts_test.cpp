@@ -15,6 +15,10 @@
 #include "compare/compare_options.h"
 #include "compare/compare_setup.h"
 #include "platform/file_error.h"
+#include "support/test_files.h"
+#include "xlsio/grid_entry.h"
+#include "xlsx/formula_cells.h"
+#include "xlsx/grid_entry.h"
 
 using namespace pelsora;
 
@@ -200,9 +204,56 @@ TEST_F(EngineTexts, ACountTakesItsEnglishForOneOrMore) {
         EXPECT_EQ(EngineCountText(c.form, c.n).toStdString(), c.chinese) << c.form << " " << c.n;
 }
 
+// What a save left out, as the status bar says it: the cells named, counted past ten, by sheet in a
+// whole workbook, in English; in Chinese as the writers compose it.
+TEST_F(EngineTexts, WhatASaveLeftOutIsToldInTheWindowsLanguage) {
+    // Formulas naming a name that no sheet defines: an .xls file does not keep them.
+    auto formulas = [](TDezeDataGrid& g, int rows) {
+        g.SetRowCount(rows + 1);
+        g.SetColCount(2);
+        for (int r = 1; r <= rows; ++r)
+            g.Cells(1, r).SetValue(TZcValue::FromFormula(u"=ROW()+Total"));
+    };
+    TDezeDataGrid one, two, many;
+    formulas(one, 1);
+    formulas(two, 2);
+    formulas(many, 12);
+    // A formula longer than a sheet takes: an .xlsx file does not keep it either.
+    TZcFormula tooLong;
+    tooLong.Text = u"=" + std::u16string(kMaxXlsxFormulaLength + 1, u'1');
+    two.SetCellFormula(1, 1, tooLong);
+    two.SetCellFormula(1, 2, tooLong);
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        TText note;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"one cell, .xls", SaveToXls(one, dir.File("one.xls"), u"S"),
+         "Saved as values, as an .xls file cannot hold their formulas: cell A1"},
+        {"a whole workbook, .xls", SaveSheetsToXls({{&one, u"甲"}, {&many, u"乙"}}, dir.File("two.xls")),
+         "甲: Saved as values, as an .xls file cannot hold their formulas: cell A1; 乙: Saved as values, as "
+         "an "
+         ".xls file cannot hold their formulas: 12 cells (A1, A2, A3, A4, A5, A6, A7, A8, A9, A10, …)"},
+        {"two cells, .xlsx", SaveToXlsx(two, dir.File("two.xlsx"), u"S"),
+         "Saved as values, as an .xlsx file cannot hold their formulas: cells A1, A2"},
+    };
+    ASSERT_TRUE(InstallWindowLanguage(TUiLanguage::English));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EngineText(c.note).toStdString(), c.english);
+    }
+    InstallWindowLanguage(TUiLanguage::Chinese);
+    EXPECT_EQ(EngineText(cases[1].note).toStdString(),
+              "甲：单元格 A1 的公式无法存入 .xls 文件，已存为其值；乙：单元格 "
+              "A1、A2、A3、A4、A5、A6、A7、A8、A9、A10 等 "
+              "12 个单元格 的公式无法存入 .xls 文件，已存为其值");
+}
+
 // Every text of the translation has its English (a text still waiting would show in Chinese in an
 // English window), and keeps the parts (%1, %2...) its source puts in; a text with a count (%n) has its
-// English for one and for more, each with the count.
+// English for one and for more, each with the count where the source has it.
 TEST(Translation, EveryTextIsFinishedAndKeepsItsParts) {
     QFile file(QStringLiteral(PELSORA_TRANSLATION));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -217,17 +268,20 @@ TEST(Translation, EveryTextIsFinishedAndKeepsItsParts) {
     };
     int texts = 0;
     QString source;
+    bool numerus = false;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == QStringLiteral("source")) {
+        if (xml.name() == QStringLiteral("message")) {
+            numerus = xml.attributes().value(QStringLiteral("numerus")) == QStringLiteral("yes");
+        } else if (xml.name() == QStringLiteral("source")) {
             source = xml.readElementText();
         } else if (xml.name() == QStringLiteral("translation")) {
             const bool unfinished =
                 xml.attributes().value(QStringLiteral("type")) == QStringLiteral("unfinished");
             ++texts;
             EXPECT_FALSE(unfinished) << source.toStdString();
-            if (!source.contains(QStringLiteral("%n"))) {
+            if (!numerus) {
                 const QString english = xml.readElementText();
                 EXPECT_FALSE(english.isEmpty()) << source.toStdString();
                 EXPECT_EQ(parts(english), parts(source)) << source.toStdString();
@@ -240,7 +294,8 @@ TEST(Translation, EveryTextIsFinishedAndKeepsItsParts) {
             }
             EXPECT_EQ(forms.size(), 2) << source.toStdString();
             for (const QString& form : forms) {
-                EXPECT_TRUE(form.contains(QStringLiteral("%n"))) << source.toStdString();
+                EXPECT_EQ(form.contains(QStringLiteral("%n")), source.contains(QStringLiteral("%n")))
+                    << source.toStdString();
                 EXPECT_EQ(parts(form), parts(source)) << source.toStdString();
             }
         }

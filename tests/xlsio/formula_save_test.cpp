@@ -111,7 +111,7 @@ TEST(FormulaSave, AWholeWorkbookKeepsItsFormulasWithTheirResults) {
     Fill(sum, SumSheet());
     TempDir dir;
     const std::string path = dir.File("book.xls");
-    EXPECT_EQ(SaveSheetsToXls({{&data, u"Data"}, {&sum, u"Sum"}}, path),
+    EXPECT_EQ(SaveSheetsToXls({{&data, u"Data"}, {&sum, u"Sum"}}, path).Chinese(),
               "Data：单元格 I1 的公式无法存入 .xls 文件，已存为其值；Sum：单元格 I1 的公式无法存入 .xls "
               "文件，已存为其值");
 
@@ -129,7 +129,8 @@ TEST(FormulaSave, AWholeWorkbookKeepsItsFormulasWithTheirResults) {
 
     // A one-sheet save has no other sheet to refer to.
     const std::string one = dir.File("one.xls");
-    EXPECT_EQ(SaveToXls(data, one, u"Data"), "单元格 H1、I1、K1 的公式无法存入 .xls 文件，已存为其值");
+    EXPECT_EQ(SaveToXls(data, one, u"Data").Chinese(),
+              "单元格 H1、I1、K1 的公式无法存入 .xls 文件，已存为其值");
 
     // LibreOffice reads the same formulas and results; it saves a boolean result as 1.
     auto lo =
@@ -165,7 +166,7 @@ TEST(FormulaSave, AnArrayFormulaCoversItsRange) {
     ASSERT_TRUE(grid.SetCellFormula(2, 1, f));
     TempDir dir;
     const std::string path = dir.File("array.xls");
-    EXPECT_EQ(SaveToXls(grid, path, u"Array"), "");
+    EXPECT_EQ(SaveToXls(grid, path, u"Array").Chinese(), "");
     EXPECT_EQ(FormulaRecords(path, 0), "B1 B1 => 10\nB2 B1 => 20\n");  // tExp names the first cell
 
     auto lo =

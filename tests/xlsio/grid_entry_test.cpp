@@ -156,7 +156,8 @@ TEST(GridEntry, SaveToXlsLeavesOutEmptyRowsAndColumnsBeyondTheSheetAndRefusesVal
             EXPECT_FALSE(std::filesystem::exists(path)) << where;
             continue;
         }
-        EXPECT_EQ(SaveToXls(grid, path, u"S"), "已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列")
+        EXPECT_EQ(SaveToXls(grid, path, u"S").Chinese(),
+                  "已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列")
             << where;
         TDezeDataGrid back;
         LoadFromXls(back, path, 0);
@@ -169,7 +170,7 @@ TEST(GridEntry, SaveToXlsLeavesOutEmptyRowsAndColumnsBeyondTheSheetAndRefusesVal
     TempDir dir;
     TDezeDataGrid small;
     small.Cells(1, 1).SetAsString(u"x");
-    EXPECT_EQ(SaveToXls(small, dir.File("small.xls"), u"S"), "");
+    EXPECT_EQ(SaveToXls(small, dir.File("small.xls"), u"S").Chinese(), "");
 }
 
 // A workbook's sheets follow the one sheet's rule, each: empty formatted rows beyond are cut, formulas
@@ -185,7 +186,7 @@ TEST(GridEntry, EverySheetOfAWorkbookSavedAsXlsFollowsTheOneSheetRule) {
     formulas.Cells(1, 1).SetAsFloat(1);
     formulas.EnsureCell(2, 1).SetValue(TZcValue::FromFormula(u"=Total+1"));
     const std::string path = dir.File("book.xls");
-    EXPECT_EQ(SaveSheetsToXls({{&plain, u"甲"}, {&tall, u"乙"}, {&formulas, u"丙"}}, path),
+    EXPECT_EQ(SaveSheetsToXls({{&plain, u"甲"}, {&tall, u"乙"}, {&formulas, u"丙"}}, path).Chinese(),
               "乙：已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列；"
               "丙：单元格 B1 的公式无法存入 .xls 文件，已存为其值");
     TDezeDataGrid back;

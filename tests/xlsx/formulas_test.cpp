@@ -128,20 +128,20 @@ TEST(Formulas, AnXlsSaveNamesTheCellsThatLostTheirFormulas) {
     OpenXlsxSheetAsPane(grid, test::XlsxPath("openpyxl_formulas.xlsx"), 0);
     TempDir dir;
     const std::string out = dir.File("out.xls");
-    EXPECT_EQ(SaveToXls(grid, out, u"Formulas"), "");
+    EXPECT_EQ(SaveToXls(grid, out, u"Formulas").Chinese(), "");
 
     // Without formulas the save says nothing; past ten cells the rest are counted.
     TDezeDataGrid plain;
     plain.SetRowCount(3);
     plain.SetColCount(3);
     plain.Cells(1, 1).SetAsFloat(1);
-    EXPECT_EQ(SaveToXls(plain, out, u"S"), "");
+    EXPECT_EQ(SaveToXls(plain, out, u"S").Chinese(), "");
     TDezeDataGrid many;
     many.SetRowCount(13);
     many.SetColCount(2);
     for (int r = 1; r <= 12; ++r)
         many.Cells(1, r).SetValue(TZcValue::FromFormula(u"=ROW()+Total"));
-    EXPECT_EQ(SaveToXls(many, out, u"S"),
+    EXPECT_EQ(SaveToXls(many, out, u"S").Chinese(),
               "单元格 A1、A2、A3、A4、A5、A6、A7、A8、A9、A10 等 12 个单元格 的公式无法存入 .xls "
               "文件，已存为其值");
 }

@@ -90,7 +90,7 @@ TEST(XlsxKeptFormulas, ChangedCellsAreSavedAsValuesAndLostFormulasAreNamed) {
     grid.SetCellFormula(7, 1, tooLong);
     TempDir dir;
     const std::string out = dir.File("changed.xlsx");
-    EXPECT_EQ(SaveToXlsx(grid, out, u"S"), "单元格 G1 的公式无法存入 .xlsx 文件，已存为其值");
+    EXPECT_EQ(SaveToXlsx(grid, out, u"S").Chinese(), "单元格 G1 的公式无法存入 .xlsx 文件，已存为其值");
     TDezeDataGrid back;
     OpenXlsxSheetAsPane(back, out, 0);
     EXPECT_FALSE(back.HasFormula(3, 2));
@@ -115,7 +115,7 @@ TEST(XlsxKeptFormulas, TextsXmlCannotCarryComeBack) {
     }
     TempDir dir;
     const std::string out = dir.File("escapes.xlsx");
-    EXPECT_EQ(SaveToXlsx(grid, out, u"S"), "");
+    EXPECT_EQ(SaveToXlsx(grid, out, u"S").Chinese(), "");
     TDezeDataGrid back;
     OpenXlsxSheetAsPane(back, out, 0);
     for (int i = 0; i < 3; ++i) {

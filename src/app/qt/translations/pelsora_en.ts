@@ -935,10 +935,6 @@ Reopen both files and compare, or compare the panes as they are now?</translatio
         <translation>)</translation>
     </message>
     <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
         <source>按数值比较</source>
         <translation>Compare by value</translation>
     </message>
@@ -1859,6 +1855,36 @@ Save in the original file&apos;s format, or as UTF-8 (with BOM) separated by %3?
     <message>
         <source>以下标题没有唯一对应的标题，未配对：</source>
         <translation>These titles have no single matching title and were not paired:</translation>
+    </message>
+    <message numerus="yes">
+        <source>单元格 %1</source>
+        <translation>
+            <numerusform>cell %1</numerusform>
+            <numerusform>cells %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>单元格 %1 等 %n 个单元格</source>
+        <translation>
+            <numerusform>%n cell (%1, …)</numerusform>
+            <numerusform>%n cells (%1, …)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 的公式无法存入 .xls 文件，已存为其值</source>
+        <translation>Saved as values, as an .xls file cannot hold their formulas: %1</translation>
+    </message>
+    <message>
+        <source>%1 的公式无法存入 .xlsx 文件，已存为其值</source>
+        <translation>Saved as values, as an .xlsx file cannot hold their formulas: %1</translation>
+    </message>
+    <message>
+        <source>已略去超出 .xls 文件范围 (65536 行、256 列) 的空行和空列</source>
+        <translation>Empty rows and columns beyond what an .xls sheet holds (65536 rows, 256 columns) were left out</translation>
+    </message>
+    <message>
+        <source>%1；%2</source>
+        <translation>%1; %2</translation>
     </message>
 </context>
 <context>
