@@ -108,12 +108,12 @@ class TFileProbe {
 // What a whole-workbook read says of the sheets it cannot compare: a worksheet's reason, by its index
 // among the worksheets, and the sheets that are no worksheets, with their words.
 struct TSheetNotes {
-    std::vector<std::string> Why;
-    std::vector<std::pair<std::u16string, std::string>> Others;
+    std::vector<TText> Why;
+    std::vector<std::pair<std::u16string, TText>> Others;
 };
 
 // What a sheet that is no worksheet is, by the last word of its .xlsx relationship type.
-std::string NotAWorksheet(std::string_view kind) {
+TText NotAWorksheet(std::string_view kind) {
     if (kind == "chartsheet")
         return TR_FORM("Engine", "图表工作表，不可比较");
     if (kind == "dialogsheet")
@@ -205,7 +205,7 @@ void OpenXlsxAll(const std::string& path, std::vector<std::u16string>& names, co
             // workbook's.
             if (!reader.Worksheets()[i].Part.empty())
                 throw;
-            notes.Why[i] = e.what();
+            notes.Why[i] = e.Text();
         }
         g.SetDate1904(reader.Date1904());
         ApplyPaneLook(g);

@@ -49,7 +49,7 @@ TText SaveWorkbookFromPane(const TDezeDataGrid& grid, const std::string& fileNam
 struct TWorkbookSheet {
     std::u16string Name;
     std::unique_ptr<TDezeDataGrid> Grid;
-    std::string NotComparable;
+    TText NotComparable;
 };
 
 // Every worksheet of the workbook, in order, each as OpenWorkbookAsPane shows it (so a worksheet's

@@ -44,7 +44,7 @@ std::vector<std::string> Names(const std::vector<TWorkbookSheet>& sheets, std::v
     std::vector<std::string> names;
     numbers.clear();
     for (size_t i = 0; i < sheets.size(); ++i)
-        if (sheets[i].NotComparable.empty()) {
+        if (sheets[i].NotComparable.Empty()) {
             names.push_back(Utf16ToUtf8(sheets[i].Name));
             numbers.push_back(static_cast<int>(i));
         }
@@ -167,11 +167,11 @@ std::vector<std::string> TWorkbookRun::OnlyIn(Pane p) const {
     return names;
 }
 
-std::vector<std::string> TWorkbookRun::NotComparable(Pane p) const {
-    std::vector<std::string> lines;
+std::vector<TText> TWorkbookRun::NotComparable(Pane p) const {
+    std::vector<TText> lines;
     for (const TWorkbookSheet& s : sheets_[PaneIndex(p)])
-        if (!s.NotComparable.empty())
-            lines.push_back(Utf16ToUtf8(s.Name) + ": " + s.NotComparable);
+        if (!s.NotComparable.Empty())
+            lines.push_back(TText::JoinedWith({Utf16ToUtf8(s.Name), s.NotComparable}, ": "));
     return lines;
 }
 
@@ -223,7 +223,7 @@ void TWorkbookRun::WriteReport(const std::string& file) const {
 TText TWorkbookRun::Save(Pane p, const std::string& file) const {
     std::vector<std::pair<const TDezeDataGrid*, std::u16string>> sheets;
     for (const TWorkbookSheet& s : sheets_[PaneIndex(p)])
-        if (s.NotComparable.empty())
+        if (s.NotComparable.Empty())
             sheets.emplace_back(s.Grid.get(), s.Name);
     return SaveWorkbookSheets(sheets, file, &sources_[PaneIndex(p)]);
 }

@@ -76,7 +76,7 @@ class TWorkbookRun {
     std::vector<std::string> OnlyIn(Pane p) const;
     // The sheets of the pane's workbook that hold nothing to compare (chart, macro and dialog sheets, a
     // sheet whose part is missing), each "name: why", in their order. They take part in no pair.
-    std::vector<std::string> NotComparable(Pane p) const;
+    std::vector<TText> NotComparable(Pane p) const;
     std::string SheetName(Pane p, int sheet) const;
 
     // The counts of all compared pairs added up.

@@ -100,23 +100,26 @@ TWorkbookRequest TWorkbookSession::Request() const {
     return request;
 }
 
-std::vector<std::string> TWorkbookSession::ListLines() const {
-    std::vector<std::string> lines;
+std::vector<TText> TWorkbookSession::ListLines() const {
+    std::vector<TText> lines;
     if (!run_)
         return lines;
     for (const TSheetPairRun& pair : run_->Pairs()) {
-        std::string line = PairName(*run_, pair) + "：";
-        line += pair.Record ? std::to_string(pair.Record->Summary().Stops()) + " 处" : "未比较";
-        lines.push_back(line);
+        lines.emplace_back(
+            TR_FORM("Engine", "%1：%2"),
+            std::vector<TTextPart>{
+                PairName(*run_, pair),
+                pair.Record ? TText::Counted(TR_COUNT_FORM("Engine", "%n 处"), pair.Record->Summary().Stops())
+                            : TText(TR_FORM("Engine", "未比较"))});
     }
     for (const std::string& name : run_->OnlyIn(Pane::File1))
-        lines.push_back("只在文件1中：" + name);
+        lines.emplace_back(TR_FORM("Engine", "只在文件1中：%1"), std::vector<TTextPart>{name});
     for (const std::string& name : run_->OnlyIn(Pane::File2))
-        lines.push_back("只在文件2中：" + name);
-    for (const std::string& line : run_->NotComparable(Pane::File1))
-        lines.push_back("文件1中不可比较：" + line);
-    for (const std::string& line : run_->NotComparable(Pane::File2))
-        lines.push_back("文件2中不可比较：" + line);
+        lines.emplace_back(TR_FORM("Engine", "只在文件2中：%1"), std::vector<TTextPart>{name});
+    for (const TText& line : run_->NotComparable(Pane::File1))
+        lines.emplace_back(TR_FORM("Engine", "文件1中不可比较：%1"), std::vector<TTextPart>{line});
+    for (const TText& line : run_->NotComparable(Pane::File2))
+        lines.emplace_back(TR_FORM("Engine", "文件2中不可比较：%1"), std::vector<TTextPart>{line});
     return lines;
 }
 
@@ -278,7 +281,7 @@ void TWorkbookSession::SaveWorkbook(Pane p, const std::string& file) {
         }
         for (size_t i = 0; i < all->size(); ++i) {
             const TWorkbookSheet& s = (*all)[i];
-            if (!s.NotComparable.empty())
+            if (!s.NotComparable.Empty())
                 continue;
             sheets.emplace_back(static_cast<int>(i) == shownSheet ? pane : s.Grid.get(), s.Name);
         }

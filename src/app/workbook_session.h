@@ -31,7 +31,7 @@ class TWorkbookSession {
     // The pair list beside the panes: one line per pair, "名称1 = 名称2：n 处" (or why it was not
     // compared), then one line per sheet without a partner, then one per sheet that holds nothing to
     // compare ("文件1中不可比较：图表1: 图表工作表，不可比较").
-    std::vector<std::string> ListLines() const;
+    std::vector<TText> ListLines() const;
     size_t PairCount() const { return run_ ? run_->Pairs().size() : 0; }
     int ShownPair() const { return shown_; }
     // Shows the pair (an index into the run's pairs) in both panes, with its marks, summary and stops.

@@ -637,7 +637,7 @@ int RunAllSheets(const CompareArguments& a, const TWorkbookRequest& request, con
         // Listed only where there are such sheets: the lines of other runs stay as they were.
         for (Pane p : {Pane::File1, Pane::File2})
             for (const TWorkbookSheet& sheet : run.Sheets(p))
-                if (!sheet.NotComparable.empty())
+                if (!sheet.NotComparable.Empty())
                     lines << NotComparableLine(p == Pane::File1 ? 1 : 2, Utf16ToUtf8(sheet.Name),
                                                sheet.NotComparable)
                           << '\n';

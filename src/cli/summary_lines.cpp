@@ -89,7 +89,7 @@ std::string SheetsOnlyLine(int file, const std::vector<std::string>& names) {
                     {names.empty() ? Said(kLineNoSheets) : ListText(names)});
 }
 
-std::string NotComparableLine(int file, const std::string& sheet, const std::string& why) {
+std::string NotComparableLine(int file, const std::string& sheet, const TText& why) {
     return FillForm(Said(file == 1 ? kLineNotComparable1 : kLineNotComparable2), {sheet, Said(why)});
 }
 

@@ -27,7 +27,7 @@ std::string NotComparedText(const TText& why);
 // "只在文件1中的工作表：A，B" for file 1 or 2; "（无）" for no names.
 std::string SheetsOnlyLine(int file, const std::vector<std::string>& names);
 // "文件1中不可比较的工作表：图表1：" and why, said.
-std::string NotComparableLine(int file, const std::string& sheet, const std::string& why);
+std::string NotComparableLine(int file, const std::string& sheet, const TText& why);
 // The texts joined by "，".
 std::string ListText(const std::vector<std::string>& texts);
 

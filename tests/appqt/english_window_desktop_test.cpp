@@ -12,9 +12,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@
 #include "app/qt/run_results_ui.h"
 #include "app/qt/status_panel.h"
 #include "app/qt/translations.h"
+#include "app/qt/workbook_ui.h"
 #include "grid/settings_layout.h"
 #include "window_fixtures.h"
 
@@ -252,6 +255,30 @@ TEST_F(DesktopEnglishWindow, TheValidationReportIsToldInEnglish) {
         ExpectEnglish(QStringLiteral("message"), message);
     EXPECT_TRUE(script.messages.back().contains(U("File 1 is not set")))
         << script.messages.back().toStdString();
+}
+
+// "比较整个工作簿" of two text files of one name in two folders: the pair list beside the panes says its
+// line in English, the sheets' names (the files') as they are.
+TEST_F(DesktopEnglishWindow, TheWholeWorkbooksPairListIsInEnglish) {
+    std::filesystem::create_directories(dir.File("old"));
+    std::filesystem::create_directories(dir.File("new"));
+    const std::string old = dir.File("old/data.csv"), now = dir.File("new/data.csv");
+    std::filesystem::copy_file(file1, old);
+    std::filesystem::copy_file(file2, now);
+    Wb().SetFileName(Pane::File1, old);
+    Wb().SetFileName(Pane::File2, now);
+    ASSERT_TRUE(Wb().Panes().LoadWorkbook(Pane::File1, old, 0));
+    ASSERT_TRUE(Wb().Panes().LoadWorkbook(Pane::File2, now, 0));
+    form->StateChanged();
+    DialogScript script;
+    QListWidget* list = form->Workbooks->PairList;
+    QTest::mouseClick(form->Workbooks->CompareWorkbooks, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible() && list->count() > 0; }, kSettleMs));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().startsWith(U("data.csv = data.csv: ")) &&
+                list->item(0)->text().endsWith(U(" differences")))
+        << list->item(0)->text().toStdString();
+    ExpectEnglish(QStringLiteral("pair list"), list->item(0)->text());
 }
 
 // The demo's configuration, named by the program, is listed and shown in English and stays stored as

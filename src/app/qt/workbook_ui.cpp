@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/qt/qt_convert.h"
+#include "app/qt/translations.h"
 
 namespace pelsora {
 
@@ -99,17 +100,19 @@ void TWorkbookUi::FitList() {
 void TWorkbookUi::StateChanged() {
     const TWorkbookSession& session = wb_.Workbooks();
     filling_ = true;
-    const std::vector<std::string> lines = session.ListLines();
-    bool same = PairList->count() == static_cast<int>(lines.size());
+    QStringList lines;
+    for (const TText& line : session.ListLines())
+        lines << EngineText(line);
+    bool same = PairList->count() == lines.size();
     for (int i = 0; same && i < PairList->count(); ++i)
-        same = PairList->item(i)->text() == Utf8ToQString(lines[static_cast<size_t>(i)]);
+        same = PairList->item(i)->text() == lines[i];
     const bool shownBefore = !PairList->isHidden();
     if (!same) {
         PairList->clear();
-        for (size_t i = 0; i < lines.size(); ++i) {
-            auto* item = new QListWidgetItem(Utf8ToQString(lines[i]), PairList);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            auto* item = new QListWidgetItem(lines[i], PairList);
             // The sheets without a partner are listed, not chosen.
-            if (i >= session.PairCount())
+            if (static_cast<size_t>(i) >= session.PairCount())
                 item->setFlags(Qt::ItemIsEnabled);
         }
     }

@@ -1886,6 +1886,26 @@ Save in the original file&apos;s format, or as UTF-8 (with BOM) separated by %3?
         <source>%1；%2</source>
         <translation>%1; %2</translation>
     </message>
+    <message>
+        <source>未比较</source>
+        <translation>not compared</translation>
+    </message>
+    <message>
+        <source>只在文件1中：%1</source>
+        <translation>only in file 1: %1</translation>
+    </message>
+    <message>
+        <source>只在文件2中：%1</source>
+        <translation>only in file 2: %1</translation>
+    </message>
+    <message>
+        <source>文件1中不可比较：%1</source>
+        <translation>not comparable in file 1: %1</translation>
+    </message>
+    <message>
+        <source>文件2中不可比较：%1</source>
+        <translation>not comparable in file 2: %1</translation>
+    </message>
 </context>
 <context>
     <name>pelsora::TCompareOptionsUi</name>
