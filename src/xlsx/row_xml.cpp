@@ -31,16 +31,23 @@ bool EscapeStartsAt(std::u16string_view text, size_t i) {
     return true;
 }
 
-void AppendEscape(std::string& out, unsigned unit) {
+// The escape _xHHHH_ of unit at out; returns its end.
+char* PutEscape(char* out, unsigned unit) {
     static const char kHex[] = "0123456789ABCDEF";
-    char text[7] = {'_',
-                    'x',
-                    kHex[(unit >> 12) & 0xF],
-                    kHex[(unit >> 8) & 0xF],
-                    kHex[(unit >> 4) & 0xF],
-                    kHex[unit & 0xF],
-                    '_'};
-    out.append(text, sizeof text);
+    *out++ = '_';
+    *out++ = 'x';
+    *out++ = kHex[(unit >> 12) & 0xF];
+    *out++ = kHex[(unit >> 8) & 0xF];
+    *out++ = kHex[(unit >> 4) & 0xF];
+    *out++ = kHex[unit & 0xF];
+    *out++ = '_';
+    return out;
+}
+
+template <size_t N>
+char* PutText(char* out, const char (&literal)[N]) {
+    std::memcpy(out, literal, N - 1);
+    return out + N - 1;
 }
 
 }  // namespace
@@ -150,13 +157,27 @@ bool SixteenDigits(double x, int64_t& m, int& p) {
     return false;
 }
 
-// m (not 0, at most 15 trailing zeros) without its trailing zeros; p less by as many.
+// m (not 0, at most 15 trailing zeros) without its trailing zeros; p less by as many. The divisors
+// are constants, which the compiler turns into multiplications.
 void DropTrailingZeros(int64_t& m, int& p) {
-    for (const auto& [power, zeros] : {std::pair<int64_t, int>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}})
-        if (m % power == 0) {
-            m /= power;
-            p -= zeros;
-        }
+    auto value = static_cast<uint64_t>(m);
+    if (value % 100000000 == 0) {
+        value /= 100000000;
+        p -= 8;
+    }
+    if (value % 10000 == 0) {
+        value /= 10000;
+        p -= 4;
+    }
+    if (value % 100 == 0) {
+        value /= 100;
+        p -= 2;
+    }
+    if (value % 10 == 0) {
+        value /= 10;
+        p -= 1;
+    }
+    m = static_cast<int64_t>(value);
 }
 
 // Whether the decimal m * 10^-p (m at most 16 digits) is seen quickly to read back as x: 1 yes, 0 no,
@@ -289,36 +310,45 @@ char* PrintNumber16G(double number, char* buffer) {
 }
 
 size_t AppendXlsxCellText(std::u16string_view text, std::string& out) {
+    // The bytes are made in a buffer on the stack and appended when it is nearly full and at the end:
+    // a unit becomes at most seven bytes (an escape, or _x005F before an underscore).
+    char buffer[512];
+    char* const limit = buffer + sizeof buffer - 8;
+    char* p = buffer;
     size_t characters = 0;
     for (size_t i = 0; i < text.size(); ++i) {
+        if (p >= limit) {
+            out.append(buffer, p);
+            p = buffer;
+        }
         char32_t c = text[i];
         if (c < 0x80) {
             switch (c) {
                 case u'&':
-                    out.append("&amp;");
+                    p = PutText(p, "&amp;");
                     break;
                 case u'<':
-                    out.append("&lt;");
+                    p = PutText(p, "&lt;");
                     break;
                 case u'>':
-                    out.append("&gt;");
+                    p = PutText(p, "&gt;");
                     break;
                 case u'_':
                     if (EscapeStartsAt(text, i)) {
-                        out.append("_x005F");
+                        p = PutText(p, "_x005F");
                         characters += 6;
                     }
-                    out.push_back('_');
+                    *p++ = '_';
                     break;
                 default:
                     // U+0000 is escaped with what XML cannot hold (EscapeXlsxText); the other controls
                     // but tab and line feed are escaped by libxlsxwriter, after it measured the text.
                     if (c == 0 || (c < 0x20 && c != u'\t' && c != u'\n')) {
-                        AppendEscape(out, c);
+                        p = PutEscape(p, c);
                         if (c == 0)
                             characters += 6;
                     } else {
-                        out.push_back(static_cast<char>(c));
+                        *p++ = static_cast<char>(c);
                     }
             }
             ++characters;
@@ -328,32 +358,36 @@ size_t AppendXlsxCellText(std::u16string_view text, std::string& out) {
             text[i + 1] <= 0xDFFF) {
             char32_t full = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
-            char bytes[4] = {
-                static_cast<char>(0xF0 | (full >> 18)), static_cast<char>(0x80 | ((full >> 12) & 0x3F)),
-                static_cast<char>(0x80 | ((full >> 6) & 0x3F)), static_cast<char>(0x80 | (full & 0x3F))};
-            out.append(bytes, 4);
+            *p++ = static_cast<char>(0xF0 | (full >> 18));
+            *p++ = static_cast<char>(0x80 | ((full >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((full >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (full & 0x3F));
         } else if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
-            AppendEscape(out, c);
+            p = PutEscape(p, c);
             characters += 6;
         } else if (c < 0x800) {
-            char bytes[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-            out.append(bytes, 2);
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            char bytes[3] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                             static_cast<char>(0x80 | (c & 0x3F))};
-            out.append(bytes, 3);
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
         ++characters;
     }
+    out.append(buffer, p);
     return characters;
 }
 
-const std::string& TRowXml::Letters(int col) {
+const TRowXml::TLetters& TRowXml::Letters(int col) {
     if (static_cast<size_t>(col) >= letters_.size()) {
         size_t from = letters_.size();
         letters_.resize(static_cast<size_t>(col) + 1);
-        for (size_t c = from; c < letters_.size(); ++c)
-            letters_[c] = ColumnLettersOf<char>(static_cast<int64_t>(c) + 1);
+        for (size_t c = from; c < letters_.size(); ++c) {
+            const std::string letters = ColumnLettersOf<char>(static_cast<int64_t>(c) + 1);
+            letters_[c].size = std::min(letters.size(), sizeof letters_[c].text);
+            std::memcpy(letters_[c].text, letters.data(), letters_[c].size);
+        }
     }
     return letters_[static_cast<size_t>(col)];
 }
@@ -394,10 +428,12 @@ char* Put(char* p, const char (&literal)[N]) {
 // Cells are made in a buffer on the stack and appended at once: kCellHead bytes hold the longest
 // start of a cell (letters, row digits, a style number and the longest type attribute).
 char* TRowXml::CellStart(char* p, int col, int style) {
-    const std::string& letters = Letters(col);
+    const TLetters& letters = Letters(col);
     p = Put(p, "<c r=\"");
-    p = std::copy(letters.begin(), letters.end(), p);
-    p = std::copy(rowDigits_, rowDigits_ + rowDigitsSize_, p);
+    std::memcpy(p, letters.text, 8);
+    p += letters.size;
+    std::memcpy(p, rowDigits_, sizeof rowDigits_);
+    p += rowDigitsSize_;
     *p++ = '"';
     if (style) {
         p = Put(p, " s=\"");

@@ -32,13 +32,18 @@ class TRowXml {
 
   private:
     static constexpr size_t kCellHead = 128;
+    // A column's letters (at most three in a sheet), copied eight bytes at a time.
+    struct TLetters {
+        char text[8] = {};
+        size_t size = 0;
+    };
     char* CellStart(char* p, int col, int style);
-    const std::string& Letters(int col);
+    const TLetters& Letters(int col);
 
     std::string& out_;
-    char rowDigits_[12] = {};
+    char rowDigits_[16] = {};  // copied whole
     size_t rowDigitsSize_ = 0;
-    std::vector<std::string> letters_;
+    std::vector<TLetters> letters_;
 };
 
 // "%.16G" of number (the C locale's decimal point) into buffer (at least 32 bytes); returns the end.

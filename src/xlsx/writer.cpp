@@ -545,8 +545,10 @@ class TOwnRows {
     // Has libxlsxwriter write out the row it holds (which gives its formats their style numbers) and
     // takes what it wrote: the next row written here comes after it.
     virtual void Sync(lxw_worksheet* ws) = 0;
-    // Rows written here.
-    virtual void Write(std::string_view xml) = 0;
+    // Where rows written here are appended, the same string for the whole sheet; what is appended
+    // after a Sync is taken back by shortening it again, and written by Written.
+    virtual std::string& Buffer() = 0;
+    virtual void Written() = 0;
     // libxlsxwriter is given the next row.
     virtual void LibraryRow() = 0;
 };
@@ -566,15 +568,21 @@ class TPlainRows {
   public:
     TPlainRows(const TDezeDataGrid& grid, TFormatCache& formats, lxw_worksheet* ws, TOwnRows& own,
                bool shortest)
-        : grid_(grid), formats_(formats), ws_(ws), own_(own), shortest_(shortest), xml_(rowXml_) {}
+        : grid_(grid),
+          formats_(formats),
+          ws_(ws),
+          own_(own),
+          shortest_(shortest),
+          out_(own.Buffer()),
+          xml_(out_) {}
 
     // Writes sheet row r (grid row g) when all its cells are plain; false (nothing written) when not.
     // setRow: libxlsxwriter would be given the row's height, hiddenness and format.
     bool Write(int r, int g, bool setRow, double heightPoints, bool hidden, lxw_format* rowFormat) {
         const int fixedCols = grid_.FixedColCount();
         own_.Sync(ws_);
-        rowXml_.clear();
-        cols_.clear();
+        const size_t rowStart = out_.size();
+        int firstCol = -1, lastCol = -1;  // the least and greatest column of the cells written
         // libxlsxwriter takes a height of 0 for a hidden row of its default height.
         if (setRow && heightPoints == 0) {
             hidden = true;
@@ -587,19 +595,19 @@ class TPlainRows {
                 continue;
             const int c = g2 - fixedCols;
             if (cell.ValueType() == zvtFormula || cell.HasKeptFormula() || cell.ValueType() == zvtError)
-                return false;
+                return Drop(rowStart);
             if (!opened) {
                 OpenRow(r, setRow, heightPoints, hidden, rowFormat, true);
                 opened = true;
             }
-            const int style = Style(g2, g);
+            const int style = Style(cell, g2, g);
             double number = 0;
             if (NumberOf(cell, number)) {
                 xml_.Number(c, style, number, shortest_);
             } else if (cell.ValueType() == zvtBoolean) {
                 xml_.Boolean(c, style, cell.Value().Integer != 0);
             } else if (IsNaN(cell)) {
-                return false;
+                return Drop(rowStart);
             } else if (cell.ValueType() == zvtNull) {
                 xml_.Blank(c, style);
             } else {
@@ -614,7 +622,8 @@ class TPlainRows {
                 else
                     xml_.Text(c, style, text_);
             }
-            cols_.push_back(c);
+            firstCol = firstCol < 0 ? c : std::min(firstCol, c);
+            lastCol = std::max(lastCol, c);
         }
         if (opened)
             xml_.CloseRow();
@@ -624,13 +633,21 @@ class TPlainRows {
             return true;
         if (setRow)
             GrowDimensions(ws_, r, ws_->dim_colmin != LXW_COL_MAX ? ws_->dim_colmin : 0);
-        for (int c : cols_)
-            GrowDimensions(ws_, r, c);
-        own_.Write(rowXml_);
+        if (firstCol >= 0) {
+            GrowDimensions(ws_, r, firstCol);
+            GrowDimensions(ws_, r, lastCol);
+        }
+        own_.Written();
         return true;
     }
 
   private:
+    // A row left to libxlsxwriter: what was written of it is taken back.
+    bool Drop(size_t rowStart) {
+        out_.resize(rowStart);
+        return false;
+    }
+
     void OpenRow(int r, bool setRow, double heightPoints, bool hidden, lxw_format* rowFormat, bool hasCells) {
         if (!setRow) {
             heightPoints = LXW_DEF_ROW_HEIGHT;
@@ -641,10 +658,12 @@ class TPlainRows {
                      heightPoints, hidden, hasCells);
     }
 
-    // The style index of the cell's format, which libxlsxwriter numbers as cells first use them.
-    int Style(int col, int row) {
-        const TZcStyle* style = &grid_.CellStyle(col, row);
-        const TZcFont* font = &grid_.CellFont(col, row);
+    // The style index of the format of cell (at col, row), which libxlsxwriter numbers as cells first
+    // use them. A style or font of the cell's own is taken from it without looking the cell up again.
+    int Style(const TZcCell& cell, int col, int row) {
+        const TZcStyle* style =
+            cell.StyleId() ? &grid_.StyleById(cell.StyleId()) : &grid_.CellStyle(col, row);
+        const TZcFont* font = cell.FontId() ? &grid_.FontById(cell.FontId()) : &grid_.CellFont(col, row);
         if (style != lastStyle_ || font != lastFont_) {
             lastStyle_ = style;
             lastFont_ = font;
@@ -658,10 +677,9 @@ class TPlainRows {
     lxw_worksheet* ws_;
     TOwnRows& own_;
     bool shortest_;
-    std::string rowXml_;
+    std::string& out_;
     TRowXml xml_;
     std::string text_;
-    std::vector<int> cols_;
     const TZcStyle* lastStyle_ = nullptr;
     const TZcFont* lastFont_ = nullptr;
     lxw_format* lastFormat_ = nullptr;
@@ -908,7 +926,8 @@ class TSheetRows : public TOwnRows {
         library_ = false;
     }
 
-    void Write(std::string_view xml) override { pieces_.Write(xml); }
+    std::string& Buffer() override { return pieces_.Buffer(); }
+    void Written() override { pieces_.Written(); }
 
     void LibraryRow() override { library_ = true; }
 
