@@ -243,13 +243,45 @@ bool FewDecimals(double x, char* digits, int& k, int& exponent, bool* readsBack 
 
 }  // namespace
 
+namespace {
+
+// Whether a decimal of at most four decimals and 15 digits reads back as x (positive, finite), which
+// tells that "%.16G" of x reads back too where x is no power of two: that decimal lies on the grid of
+// x's 16 digits, so the 16-digit decimal nearest to x is no farther from it, on either side alike (a
+// power of two has its lower neighbour twice as near). A quotient of exact doubles, rounded once, is
+// what strtod reads; only a multiple of 10^-k near enough to x is divided.
+bool FewDecimalsReadBack(double x) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof x);
+    if ((bits & ((uint64_t{1} << 52) - 1)) == 0)
+        return false;
+    constexpr double kWhole = 4503599627370496.0;  // 2^52: adding and taking it away rounds to whole
+    for (int k = 0; k <= 4; ++k) {
+        const double scaled = x * kExactPow10[k];
+        if (scaled >= 1e15)
+            return false;
+        const double whole = (scaled + kWhole) - kWhole;
+        // x is within a few units of 10^-16 of a decimal that reads back as it: so is scaled of whole.
+        if (whole >= 1 && std::abs(scaled - whole) <= whole * 0x1p-50 && whole / kExactPow10[k] == x)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool SixteenDigitsReadBackQuickly(double number) {
     if (!std::isfinite(number) || number == 0)
         return false;
+    if (FewDecimalsReadBack(std::abs(number)))
+        return true;
     int64_t m = 0;
     int p = 0;
     if (SixteenDigits(std::abs(number), m, p)) {
-        DropTrailingZeros(m, p);
+        // The trailing zeros change nothing of the decimal's value: they are dropped only where m or p
+        // is out of the quotient's reach with them.
+        if (m >= (int64_t{1} << 53) || p < 0 || p > 22)
+            DropTrailingZeros(m, p);
         if (const int back = ReadsBackAs(m, p, std::abs(number)); back >= 0)
             return back == 1;
     }

@@ -326,10 +326,13 @@ namespace {
 // that reads back as its double. Formulas: the sheet has formulas, whose empty cached result goes.
 // Errors: the sheet has error values, which become error cells. Known before the first row is
 // written, as the rows are deflated while they are written.
+// KeptFormulas (no mending): some cell keeps a formula beside its result, which the save may not keep
+// (LostXlsxFormulasNote looks through the sheet again only then).
 struct TRowsToMend {
     bool Shortest = false;
     bool Formulas = false;
     bool Errors = false;
+    bool KeptFormulas = false;
     bool Any() const { return Shortest || Formulas || Errors; }
 };
 
@@ -343,6 +346,7 @@ TRowsToMend RowsToMendOf(const TDezeDataGrid& grid, int begin, int end, bool dec
     TRowsToMend mend;
     for (int g = begin; g < end; ++g)
         for (const TZcCell& cell : grid.RowCells(g)) {
+            mend.KeptFormulas = mend.KeptFormulas || cell.HasKeptFormula();
             if (!IsWritten(grid, cell, g - grid.FixedRowCount(), TZcRowCells::Column(cell)))
                 continue;
             double number = 0;
@@ -354,7 +358,7 @@ TRowsToMend RowsToMendOf(const TDezeDataGrid& grid, int begin, int end, bool dec
                 mend.Errors = true;
             else if (!mend.Shortest && NumberOf(cell, number) && !LibraryTextKeeps(number, decimalPoint))
                 mend.Shortest = true;
-            if (mend.Shortest && mend.Formulas && mend.Errors)
+            if (mend.Shortest && mend.Formulas && mend.Errors && mend.KeptFormulas)
                 return mend;
         }
     return mend;
@@ -382,6 +386,7 @@ TRowsToMend RowsToMend(const TDezeDataGrid& grid) {
         mend.Shortest = mend.Shortest || part.Shortest;
         mend.Formulas = mend.Formulas || part.Formulas;
         mend.Errors = mend.Errors || part.Errors;
+        mend.KeptFormulas = mend.KeptFormulas || part.KeptFormulas;
     }
     return mend;
 }
@@ -1104,9 +1109,9 @@ class TSideFile {
 };
 
 // libxlsxwriter writes its package beside the file being saved; the package is copied from there,
-// mended, into it.
-void WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& tempPath,
-                  TSheetRowsPath path) {
+// mended, into it. Returns which sheets have cells keeping a formula beside their result.
+std::vector<bool> WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& tempPath,
+                               TSheetRowsPath path) {
     size_t slash = tempPath.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : tempPath.substr(0, slash);
     std::vector<std::unique_ptr<TSheetParts>> parts;
@@ -1142,13 +1147,22 @@ void WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& t
     if (!sheets.empty() && sheets.front().Grid->Date1904())
         rewriters.emplace("xl/workbook.xml", &date1904);
     CopyPackage(plain.Path(), tempPath, rewriters);
+    std::vector<bool> keptFormulas;
+    for (const auto& part : parts)
+        keptFormulas.push_back(part->Mend.KeptFormulas);
+    return keptFormulas;
 }
 
 // What the save says of the formulas of the sheets it could not keep; named by sheet when there are
-// more than one.
-std::string LostFormulasNote(std::span<const TXlsxSheetToSave> sheets) {
+// more than one. keptFormulas: by sheet, whether it has cells keeping a formula (others are not looked
+// through again); empty where that is not known.
+std::string LostFormulasNote(std::span<const TXlsxSheetToSave> sheets,
+                             const std::vector<bool>& keptFormulas) {
     std::string note;
-    for (const TXlsxSheetToSave& sheet : sheets) {
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const TXlsxSheetToSave& sheet = sheets[i];
+        if (i < keptFormulas.size() && !keptFormulas[i])
+            continue;
         std::string lost = LostXlsxFormulasNote(*sheet.Grid);
         if (lost.empty())
             continue;
@@ -1163,16 +1177,17 @@ std::string SaveSheets(std::span<const TXlsxSheetToSave> sheets, const std::stri
                        TSheetRowsPath path) {
     for (const TXlsxSheetToSave& sheet : sheets)
         CheckSheetSize(*sheet.Grid);
+    std::vector<bool> keptFormulas;
     WriteFileAtomically(fileNameUtf8, [&](int fd, const std::string& tempPath) {
         try {
             CheckDescriptors(fd);
-            WritePackage(sheets, tempPath, path);
+            keptFormulas = WritePackage(sheets, tempPath, path);
         } catch (const TXlsxWriteFailure& e) {
             throw SaveFailure(fileNameUtf8, e.what());
         }
         return true;
     });
-    return LostFormulasNote(sheets);
+    return LostFormulasNote(sheets, keptFormulas);
 }
 
 }  // namespace
