@@ -268,6 +268,47 @@ bool FewDecimalsReadBack(double x) {
     return false;
 }
 
+// "%.16G" of number (finite, not 0) where its 16 rounded digits are a decimal of at most four decimals
+// and 15 digits, as most numbers of a sheet are: written from that decimal's integer and fraction
+// (the text is not in exponent form: the decimal is from 10^-4 to below 10^15). nullptr for any other.
+char* PrintFewDecimals(double number, char* out) {
+    static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000};
+    const double x = std::abs(number);
+    constexpr double kWhole = 4503599627370496.0;  // 2^52: adding and taking it away rounds to whole
+    for (int k = 0; k <= 4; ++k) {
+        const double scaled = x * kExactPow10[k];
+        if (scaled >= 1e15)
+            return nullptr;
+        const double whole = (scaled + kWhole) - kWhole;
+        // Only a decimal within a few units of 10^-16 of x can be its 16 digits.
+        if (whole < 1 || std::abs(scaled - whole) > whole * 0x1p-50)
+            continue;
+        int digits = 1;
+        while (digits < 15 && whole >= kExactPow10[digits])
+            ++digits;
+        if (!ShortestIsNearest16(x, whole, digits, k))
+            continue;
+        const auto m = static_cast<uint64_t>(whole);
+        uint64_t fraction = m % kScale[k];
+        int decimals = k;
+        while (decimals > 0 && fraction % 10 == 0) {
+            fraction /= 10;
+            --decimals;
+        }
+        if (number < 0)
+            *out++ = '-';
+        out = std::to_chars(out, out + 16, m / kScale[k]).ptr;
+        if (decimals > 0) {
+            *out++ = '.';
+            for (int i = decimals - 1; i >= 0; --i, fraction /= 10)
+                out[i] = static_cast<char>('0' + fraction % 10);
+            out += decimals;
+        }
+        return out;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool SixteenDigitsReadBackQuickly(double number) {
@@ -294,6 +335,8 @@ bool SixteenDigitsReadBackQuickly(double number) {
 
 char* PrintNumber16G(double number, char* buffer) {
     if (std::isfinite(number) && number != 0) {
+        if (char* end = PrintFewDecimals(number, buffer))
+            return end;
         int64_t m = 0;
         int p = 0;
         if (SixteenDigits(std::abs(number), m, p)) {
