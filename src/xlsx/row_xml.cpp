@@ -468,6 +468,7 @@ const TRowXml::TLetters& TRowXml::Letters(int col) {
 }
 
 void TRowXml::OpenRow(int row, bool hasFormat, int style, double heightPoints, bool hidden, bool hasCells) {
+    cellsSize_ = 0;
     rowDigitsSize_ = static_cast<size_t>(
         std::to_chars(rowDigits_, rowDigits_ + sizeof rowDigits_, row + 1).ptr - rowDigits_);
     out_.append("<row r=\"").append(rowDigits_, rowDigitsSize_).push_back('"');
@@ -500,8 +501,8 @@ char* Put(char* p, const char (&literal)[N]) {
 
 }  // namespace
 
-// Cells are made in a buffer on the stack and appended at once: kCellHead bytes hold the longest
-// start of a cell (letters, row digits, a style number and the longest type attribute).
+// Cells are made in place in the row's buffer: kCellHead bytes hold the longest start of a cell
+// (letters and row digits copied whole, a style number and the longest type attribute).
 char* TRowXml::CellStart(char* p, int col, int style) {
     const TLetters& letters = Letters(col);
     p = Put(p, "<c r=\"");
@@ -518,36 +519,36 @@ char* TRowXml::CellStart(char* p, int col, int style) {
     return p;
 }
 
+void TRowXml::CloseRow() {
+    char* p = Put(Room(8), "</row>");
+    out_.append(cells_.data(), static_cast<size_t>(p - cells_.data()));
+    cellsSize_ = 0;
+}
+
 void TRowXml::Number(int col, int style, double number, bool shortest) {
-    char cell[kCellHead + 48];
-    char* p = Put(CellStart(cell, col, style), "><v>");
+    char* p = Put(CellStart(Room(kCellHead + 48), col, style), "><v>");
     p = shortest ? std::to_chars(p, p + 40, number).ptr : PrintNumber16G(number, p);
-    p = Put(p, "</v></c>");
-    out_.append(cell, p);
+    Wrote(Put(p, "</v></c>"));
 }
 
 void TRowXml::Text(int col, int style, std::string_view text) {
     auto space = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
     };
-    char cell[kCellHead];
-    char* p = CellStart(cell, col, style);
+    char* p = CellStart(Room(kCellHead + text.size() + 16), col, style);
     p = space(text.front()) || space(text.back()) ? Put(p, " t=\"inlineStr\"><is><t xml:space=\"preserve\">")
                                                   : Put(p, " t=\"inlineStr\"><is><t>");
-    out_.append(cell, p).append(text).append("</t></is></c>");
+    p = std::copy(text.begin(), text.end(), p);
+    Wrote(Put(p, "</t></is></c>"));
 }
 
 void TRowXml::Boolean(int col, int style, bool value) {
-    char cell[kCellHead];
-    char* p = CellStart(cell, col, style);
-    p = value ? Put(p, " t=\"b\"><v>1</v></c>") : Put(p, " t=\"b\"><v>0</v></c>");
-    out_.append(cell, p);
+    char* p = CellStart(Room(kCellHead), col, style);
+    Wrote(value ? Put(p, " t=\"b\"><v>1</v></c>") : Put(p, " t=\"b\"><v>0</v></c>"));
 }
 
 void TRowXml::Blank(int col, int style) {
-    char cell[kCellHead];
-    char* p = Put(CellStart(cell, col, style), "/>");
-    out_.append(cell, p);
+    Wrote(Put(CellStart(Room(kCellHead), col, style), "/>"));
 }
 
 }  // namespace pelsora

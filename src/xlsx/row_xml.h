@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,9 +20,10 @@ class TRowXml {
 
     // Opens sheet row `row` (0-based), of a format (hasFormat) whose style is `style`; heightPoints as
     // libxlsxwriter keeps it (its default, 15, is not written). A row without cells is an empty
-    // element and needs no CloseRow.
+    // element and needs no CloseRow. The cells of a row are appended to the buffer with its CloseRow;
+    // a row opened again before it is closed is dropped.
     void OpenRow(int row, bool hasFormat, int style, double heightPoints, bool hidden, bool hasCells);
-    void CloseRow() { out_.append("</row>"); }
+    void CloseRow();
 
     // A number as "%.16G" prints it, or (shortest) as the shortest text that reads back as it.
     void Number(int col, int style, double number, bool shortest);
@@ -39,8 +41,19 @@ class TRowXml {
     };
     char* CellStart(char* p, int col, int style);
     const TLetters& Letters(int col);
+    // Where at least n more bytes of the row's cells are written; Wrote takes them up to end.
+    char* Room(size_t n) {
+        if (cells_.size() - cellsSize_ < n)
+            cells_.resize(std::max(2 * cells_.size(), cellsSize_ + n));
+        return cells_.data() + cellsSize_;
+    }
+    void Wrote(const char* end) { cellsSize_ = static_cast<size_t>(end - cells_.data()); }
 
     std::string& out_;
+    // The cells of the open row, written in place (cellsSize_ bytes of it): made without an append,
+    // and the copy of a cell, for each.
+    std::string cells_;
+    size_t cellsSize_ = 0;
     char rowDigits_[16] = {};  // copied whole
     size_t rowDigitsSize_ = 0;
     std::vector<TLetters> letters_;
