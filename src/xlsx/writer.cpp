@@ -23,6 +23,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -664,11 +665,19 @@ class TPlainRows {
     }
 
     // The style index of the format of cell (at col, row), which libxlsxwriter numbers as cells first
-    // use them. A style or font of the cell's own is taken from it without looking the cell up again.
+    // use them (a format keeps its number). A cell with a style and a font of its own is looked up by
+    // their ids, without looking the cell up again.
     int Style(const TZcCell& cell, int col, int row) {
-        const TZcStyle* style =
-            cell.StyleId() ? &grid_.StyleById(cell.StyleId()) : &grid_.CellStyle(col, row);
-        const TZcFont* font = cell.FontId() ? &grid_.FontById(cell.FontId()) : &grid_.CellFont(col, row);
+        const uint32_t styleId = cell.StyleId(), fontId = cell.FontId();
+        if (!styleId || !fontId)
+            return Style(&grid_.CellStyle(col, row), &grid_.CellFont(col, row));
+        TStyleSlot& slot = styleSlots_[(styleId * 31 + fontId) % styleSlots_.size()];
+        if (slot.StyleId != styleId || slot.FontId != fontId)
+            slot = {styleId, fontId, Style(&grid_.StyleById(styleId), &grid_.FontById(fontId))};
+        return slot.Index;
+    }
+
+    int Style(const TZcStyle* style, const TZcFont* font) {
         if (style != lastStyle_ || font != lastFont_) {
             lastStyle_ = style;
             lastFont_ = font;
@@ -676,6 +685,14 @@ class TPlainRows {
         }
         return lxw_format_get_xf_index(lastFormat_);
     }
+
+    // Style indexes by the ids of a cell's own style and font (ids of 0: none).
+    struct TStyleSlot {
+        uint32_t StyleId = 0;
+        uint32_t FontId = 0;
+        int Index = 0;
+    };
+    std::array<TStyleSlot, 64> styleSlots_{};
 
     const TDezeDataGrid& grid_;
     TFormatCache& formats_;
