@@ -384,18 +384,15 @@ char* PrintNumber16G(double number, char* buffer) {
     return end;
 }
 
-size_t AppendXlsxCellText(std::u16string_view text, std::string& out) {
-    // The bytes are made in a buffer on the stack and appended when it is nearly full and at the end:
-    // a unit becomes at most seven bytes (an escape, or _x005F before an underscore).
-    char buffer[512];
-    char* const limit = buffer + sizeof buffer - 8;
-    char* p = buffer;
-    size_t characters = 0;
+namespace {
+
+// A unit of text becomes at most seven bytes of its XML (an escape, or _x005F before an underscore).
+constexpr size_t kMostBytesPerUnit = 7;
+
+// The cell text as AppendXlsxCellText writes it, at p (with room for kMostBytesPerUnit bytes a unit);
+// returns its end, and adds its characters to characters.
+char* PutCellText(std::u16string_view text, char* p, size_t& characters) {
     for (size_t i = 0; i < text.size(); ++i) {
-        if (p >= limit) {
-            out.append(buffer, p);
-            p = buffer;
-        }
         char32_t c = text[i];
         if (c < 0x80) {
             switch (c) {
@@ -450,7 +447,24 @@ size_t AppendXlsxCellText(std::u16string_view text, std::string& out) {
         }
         ++characters;
     }
-    out.append(buffer, p);
+    return p;
+}
+
+}  // namespace
+
+size_t AppendXlsxCellText(std::u16string_view text, std::string& out) {
+    size_t characters = 0;
+    // A short text is made on the stack, a longer one in place, cut back to what it became.
+    constexpr size_t kShort = 64;
+    if (text.size() <= kShort) {
+        char buffer[kMostBytesPerUnit * kShort];
+        out.append(buffer, PutCellText(text, buffer, characters));
+        return characters;
+    }
+    const size_t start = out.size();
+    out.resize(start + kMostBytesPerUnit * text.size());
+    char* end = PutCellText(text, out.data() + start, characters);
+    out.resize(static_cast<size_t>(end - out.data()));
     return characters;
 }
 
@@ -531,15 +545,17 @@ void TRowXml::Number(int col, int style, double number, bool shortest) {
     Wrote(Put(p, "</v></c>"));
 }
 
-void TRowXml::Text(int col, int style, std::string_view text) {
-    auto space = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    };
-    char* p = CellStart(Room(kCellHead + text.size() + 16), col, style);
+size_t TRowXml::Text(int col, int style, std::u16string_view text) {
+    // White space at either end of the XML text is kept with xml:space: of the white space, only tab,
+    // line feed and space stay as they are (the other controls become escapes).
+    auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; };
+    char* p = CellStart(Room(kCellHead + kMostBytesPerUnit * text.size() + 16), col, style);
     p = space(text.front()) || space(text.back()) ? Put(p, " t=\"inlineStr\"><is><t xml:space=\"preserve\">")
                                                   : Put(p, " t=\"inlineStr\"><is><t>");
-    p = std::copy(text.begin(), text.end(), p);
+    size_t characters = 0;
+    p = PutCellText(text, p, characters);
     Wrote(Put(p, "</t></is></c>"));
+    return characters;
 }
 
 void TRowXml::Boolean(int col, int style, bool value) {

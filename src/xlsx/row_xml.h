@@ -27,8 +27,8 @@ class TRowXml {
 
     // A number as "%.16G" prints it, or (shortest) as the shortest text that reads back as it.
     void Number(int col, int style, double number, bool shortest);
-    // text: not empty, as AppendXlsxCellText writes it.
-    void Text(int col, int style, std::string_view text);
+    // text: not empty, written as AppendXlsxCellText writes it; returns what that returns.
+    size_t Text(int col, int style, std::u16string_view text);
     void Boolean(int col, int style, bool value);
     void Blank(int col, int style);
 

@@ -619,14 +619,11 @@ class TPlainRows {
             } else {
                 std::u16string text16;
                 const std::u16string_view view = SavedText(cell, text16);
-                text_.clear();
-                if (AppendXlsxCellText(view, text_) > static_cast<size_t>(kMaxStringLength))
-                    Check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
                 // libxlsxwriter writes an empty text as a blank cell.
-                if (text_.empty())
+                if (view.empty())
                     xml_.Blank(c, style);
-                else
-                    xml_.Text(c, style, text_);
+                else if (xml_.Text(c, style, view) > static_cast<size_t>(kMaxStringLength))
+                    Check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
             }
             firstCol = firstCol < 0 ? c : std::min(firstCol, c);
             lastCol = std::max(lastCol, c);
@@ -701,7 +698,6 @@ class TPlainRows {
     bool shortest_;
     std::string& out_;
     TRowXml xml_;
-    std::string text_;
     const TZcStyle* lastStyle_ = nullptr;
     const TZcFont* lastFont_ = nullptr;
     lxw_format* lastFormat_ = nullptr;
