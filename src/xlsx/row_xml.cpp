@@ -283,9 +283,11 @@ char* PrintFewDecimals(double number, char* out) {
         // Only a decimal within a few units of 10^-16 of x can be its 16 digits.
         if (whole < 1 || std::abs(scaled - whole) > whole * 0x1p-50)
             continue;
-        int digits = 1;
-        while (digits < 15 && whole >= kExactPow10[digits])
-            ++digits;
+        // The digits of whole (below 10^15), told by halves.
+        int digits = whole >= 1e8 ? 9 : 1;
+        digits += whole >= kExactPow10[digits + 3] ? 4 : 0;
+        digits += whole >= kExactPow10[digits + 1] ? 2 : 0;
+        digits += whole >= kExactPow10[digits] ? 1 : 0;
         if (!ShortestIsNearest16(x, whole, digits, k))
             continue;
         const auto m = static_cast<uint64_t>(whole);
