@@ -276,6 +276,10 @@ TDeflatePieces::TDeflatePieces(std::function<void(std::string_view)> sink, size_
 }
 
 TDeflatePieces::~TDeflatePieces() {
+    StopWorkers();
+}
+
+void TDeflatePieces::StopWorkers() {
     {
         std::lock_guard<std::mutex> lock(queueLock_);
         stop_ = true;
@@ -284,6 +288,7 @@ TDeflatePieces::~TDeflatePieces() {
     queued_.notify_all();
     for (std::thread& worker : workers_)
         worker.join();
+    workers_.clear();
 }
 
 void TDeflatePieces::Write(std::string_view data) {
@@ -306,6 +311,8 @@ void TDeflatePieces::Finish() {
     if (!pending_.empty())
         Launch();
     Collect(0);
+    // The run is over: its workers are not kept waiting while the rest of the workbook is written.
+    StopWorkers();
 }
 
 // Deflates pieces as they are queued, until the run ends.
@@ -349,7 +356,7 @@ void TDeflatePieces::Launch() {
         return Deflate(data, start, before);
     });
     inFlight_.push_back(task.get_future());
-    if (workers_.size() < threads_) {
+    if (workers_.size() < threads_ && !stop_) {
         try {
             workers_.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
@@ -357,7 +364,7 @@ void TDeflatePieces::Launch() {
         }
     }
     if (workers_.empty()) {
-        task();  // no worker at all: deflated here
+        task();  // no worker at all (or the run is over): deflated here
         return;
     }
     {

@@ -73,7 +73,7 @@ class TDeflatePieces {
     // The same string serves for the whole run.
     std::string& Buffer() { return pending_; }
     void Written();
-    // Deflates what is left and waits for every piece.
+    // Deflates what is left and waits for every piece; nothing is written after it.
     void Finish();
 
     uint64_t Size() const { return launched_ + pending_.size(); }  // bytes written
@@ -88,6 +88,7 @@ class TDeflatePieces {
     void Launch();
     void Collect(size_t keep);
     void Work();
+    void StopWorkers();
     TPiece Deflate(std::string_view data, uint64_t start, std::string_view before);
 
     std::function<void(std::string_view)> sink_;
