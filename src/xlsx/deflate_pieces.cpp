@@ -259,7 +259,7 @@ uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondSize) {
 }
 
 bool BlockSpansPay() {
-    return std::thread::hardware_concurrency() >= 4;
+    return std::thread::hardware_concurrency() >= 2;
 }
 
 TDeflatePieces::TDeflatePieces(std::function<void(std::string_view)> sink, size_t pieceSize, unsigned threads,
@@ -267,40 +267,80 @@ TDeflatePieces::TDeflatePieces(std::function<void(std::string_view)> sink, size_
     : sink_(std::move(sink)), pieceSize_(std::max<size_t>(pieceSize, 1)), blockSpans_(blockSpans) {
     if (threads == 0)
         threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    maxInFlight_ = threads;
-    pending_.reserve(pieceSize_);
+    threads_ = threads;
+    // Pieces waiting beside those being deflated keep the workers busy while the rows come unevenly.
+    maxInFlight_ = 2 * size_t{threads} + 1;
+    // Room for a piece and the row that crosses its end.
+    pending_.reserve(pieceSize_ + pieceSize_ / 8);
     tail_.reserve(kHistory);
 }
 
 TDeflatePieces::~TDeflatePieces() {
-    // A future of std::async waits for its thread when it is destroyed; the pieces are dropped.
-    for (auto& piece : inFlight_)
-        if (piece.valid())
-            piece.wait();
+    StopWorkers();
+}
+
+void TDeflatePieces::StopWorkers() {
+    {
+        std::lock_guard<std::mutex> lock(queueLock_);
+        stop_ = true;
+        queue_.clear();  // their pieces are dropped
+    }
+    queued_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
+    workers_.clear();
 }
 
 void TDeflatePieces::Write(std::string_view data) {
-    size_ += data.size();
     while (!data.empty()) {
-        size_t n = std::min(data.size(), pieceSize_ - pending_.size());
+        size_t n = std::min(data.size(), pieceSize_ - std::min(pending_.size(), pieceSize_));
         pending_.append(data.substr(0, n));
         data.remove_prefix(n);
-        if (pending_.size() == pieceSize_)
+        if (pending_.size() >= pieceSize_)
             Launch();
     }
 }
 
+void TDeflatePieces::Written() {
+    while (pending_.size() >= pieceSize_)
+        Launch();
+}
+
 void TDeflatePieces::Finish() {
+    Written();
     if (!pending_.empty())
         Launch();
     Collect(0);
+    // The run is over: its workers are not kept waiting while the rest of the workbook is written.
+    StopWorkers();
+}
+
+// Deflates pieces as they are queued, until the run ends.
+void TDeflatePieces::Work() {
+    for (;;) {
+        std::packaged_task<TPiece()> task;
+        {
+            std::unique_lock<std::mutex> lock(queueLock_);
+            queued_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (queue_.empty())
+                return;
+            task = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        task();
+    }
 }
 
 void TDeflatePieces::Launch() {
     Collect(maxInFlight_ - 1);
+    // The piece's bytes: the first pieceSize_ of pending_, which keeps what follows them.
     std::string data;
-    data.reserve(pieceSize_);
+    data.reserve(pending_.capacity());
     data.swap(pending_);
+    if (data.size() > pieceSize_) {
+        pending_.assign(data, pieceSize_);
+        data.resize(pieceSize_);
+    }
     const uint64_t start = launched_;
     launched_ += data.size();
     std::string before = tail_;
@@ -312,11 +352,26 @@ void TDeflatePieces::Launch() {
         if (tail_.size() > kHistory)
             tail_.erase(0, tail_.size() - kHistory);
     }
-    // With both policies a thread that cannot be started leaves the piece to be deflated by get().
-    inFlight_.push_back(std::async(std::launch::async | std::launch::deferred,
-                                   [this, data = std::move(data), start, before = std::move(before)] {
-                                       return Deflate(data, start, before);
-                                   }));
+    std::packaged_task<TPiece()> task([this, data = std::move(data), start, before = std::move(before)] {
+        return Deflate(data, start, before);
+    });
+    inFlight_.push_back(task.get_future());
+    if (workers_.size() < threads_ && !stop_) {
+        try {
+            workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // A worker that cannot be started leaves its pieces to the others.
+        }
+    }
+    if (workers_.empty()) {
+        task();  // no worker at all (or the run is over): deflated here
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(queueLock_);
+        queue_.push_back(std::move(task));
+    }
+    queued_.notify_one();
 }
 
 TDeflatePieces::TPiece TDeflatePieces::Deflate(std::string_view data, uint64_t start,

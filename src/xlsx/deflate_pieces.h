@@ -1,4 +1,5 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace pelsora {
@@ -44,16 +46,15 @@ uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondSize);
 
 struct TDeflateTools;
 
-// A run of bytes deflated in pieces of pieceSize bytes on worker threads while more bytes come: up to
-// `threads` pieces are in flight at once (0: one per processor, at most 8), their deflate bytes go to
-// sink in order. A piece refers to the 32 KB of the run before it; the run refers to nothing before it,
-// and never ends the stream (the piece that does follows it). A failure of the sink or of a piece is
-// raised by Write or Finish.
+// A run of bytes deflated in pieces of pieceSize bytes on worker threads while more bytes come: `threads`
+// workers (0: one per processor, at most 8) take the pieces in turn, up to twice as many pieces and one
+// more are in flight at once, and their deflate bytes go to sink in order. A piece refers to the 32 KB
+// of the run before it; the run refers to nothing before it, and never ends the stream (the piece that
+// does follows it). A failure of the sink or of a piece is raised by Write, Written or Finish.
 
-// Whether a run takes libdeflate's spans by default: they cost twice igzip's time for 6 % fewer bytes,
-// which a save does not wait for only where processors are left over beside the thread that writes the
-// sheet's rows and two pieces in flight (four or more). With two, igzip alone keeps a save as fast as
-// the rows are written.
+// Whether a run takes libdeflate's spans by default: they cost twice igzip's time for 6 % fewer bytes.
+// With two processors or more the workers deflate them beside the thread that writes the sheet's rows;
+// with one, igzip alone keeps a save as fast as the rows are written.
 bool BlockSpansPay();
 
 class TDeflatePieces {
@@ -67,11 +68,16 @@ class TDeflatePieces {
     TDeflatePieces& operator=(const TDeflatePieces&) = delete;
 
     void Write(std::string_view data);
-    // Deflates what is left and waits for every piece.
+    // Where bytes are appended to be written without a copy: bytes appended there are written once
+    // Written is called (before any other call), and may be taken back by shortening it until then.
+    // The same string serves for the whole run.
+    std::string& Buffer() { return pending_; }
+    void Written();
+    // Deflates what is left and waits for every piece; nothing is written after it.
     void Finish();
 
-    uint64_t Size() const { return size_; }  // bytes written
-    uint32_t Crc() const { return crc_; }    // their CRC-32, once finished
+    uint64_t Size() const { return launched_ + pending_.size(); }  // bytes written
+    uint32_t Crc() const { return crc_; }                          // their CRC-32, once finished
 
   private:
     struct TPiece {
@@ -81,10 +87,13 @@ class TDeflatePieces {
     };
     void Launch();
     void Collect(size_t keep);
+    void Work();
+    void StopWorkers();
     TPiece Deflate(std::string_view data, uint64_t start, std::string_view before);
 
     std::function<void(std::string_view)> sink_;
     size_t pieceSize_;
+    unsigned threads_;
     size_t maxInFlight_;
     bool blockSpans_;
     std::string pending_;
@@ -92,9 +101,14 @@ class TDeflatePieces {
     std::mutex toolsLock_;
     std::vector<std::unique_ptr<TDeflateTools>> tools_;  // of pieces not in flight
     std::deque<std::future<TPiece>> inFlight_;
-    uint64_t size_ = 0;
     uint64_t launched_ = 0;  // bytes given to pieces
     uint32_t crc_ = 0;
+    // The workers and the pieces they have not taken yet.
+    std::mutex queueLock_;
+    std::condition_variable queued_;
+    std::deque<std::packaged_task<TPiece()>> queue_;
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace pelsora

@@ -31,16 +31,23 @@ bool EscapeStartsAt(std::u16string_view text, size_t i) {
     return true;
 }
 
-void AppendEscape(std::string& out, unsigned unit) {
+// The escape _xHHHH_ of unit at out; returns its end.
+char* PutEscape(char* out, unsigned unit) {
     static const char kHex[] = "0123456789ABCDEF";
-    char text[7] = {'_',
-                    'x',
-                    kHex[(unit >> 12) & 0xF],
-                    kHex[(unit >> 8) & 0xF],
-                    kHex[(unit >> 4) & 0xF],
-                    kHex[unit & 0xF],
-                    '_'};
-    out.append(text, sizeof text);
+    *out++ = '_';
+    *out++ = 'x';
+    *out++ = kHex[(unit >> 12) & 0xF];
+    *out++ = kHex[(unit >> 8) & 0xF];
+    *out++ = kHex[(unit >> 4) & 0xF];
+    *out++ = kHex[unit & 0xF];
+    *out++ = '_';
+    return out;
+}
+
+template <size_t N>
+char* PutText(char* out, const char (&literal)[N]) {
+    std::memcpy(out, literal, N - 1);
+    return out + N - 1;
 }
 
 }  // namespace
@@ -150,13 +157,27 @@ bool SixteenDigits(double x, int64_t& m, int& p) {
     return false;
 }
 
-// m (not 0, at most 15 trailing zeros) without its trailing zeros; p less by as many.
+// m (not 0, at most 15 trailing zeros) without its trailing zeros; p less by as many. The divisors
+// are constants, which the compiler turns into multiplications.
 void DropTrailingZeros(int64_t& m, int& p) {
-    for (const auto& [power, zeros] : {std::pair<int64_t, int>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}})
-        if (m % power == 0) {
-            m /= power;
-            p -= zeros;
-        }
+    auto value = static_cast<uint64_t>(m);
+    if (value % 100000000 == 0) {
+        value /= 100000000;
+        p -= 8;
+    }
+    if (value % 10000 == 0) {
+        value /= 10000;
+        p -= 4;
+    }
+    if (value % 100 == 0) {
+        value /= 100;
+        p -= 2;
+    }
+    if (value % 10 == 0) {
+        value /= 10;
+        p -= 1;
+    }
+    m = static_cast<int64_t>(value);
 }
 
 // Whether the decimal m * 10^-p (m at most 16 digits) is seen quickly to read back as x: 1 yes, 0 no,
@@ -222,13 +243,88 @@ bool FewDecimals(double x, char* digits, int& k, int& exponent, bool* readsBack 
 
 }  // namespace
 
+namespace {
+
+// Whether a decimal of at most four decimals and 15 digits reads back as x (positive, finite), which
+// tells that "%.16G" of x reads back too where x is no power of two: that decimal lies on the grid of
+// x's 16 digits, so the 16-digit decimal nearest to x is no farther from it, on either side alike (a
+// power of two has its lower neighbour twice as near). A quotient of exact doubles, rounded once, is
+// what strtod reads; only a multiple of 10^-k near enough to x is divided.
+bool FewDecimalsReadBack(double x) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof x);
+    if ((bits & ((uint64_t{1} << 52) - 1)) == 0)
+        return false;
+    constexpr double kWhole = 4503599627370496.0;  // 2^52: adding and taking it away rounds to whole
+    for (int k = 0; k <= 4; ++k) {
+        const double scaled = x * kExactPow10[k];
+        if (scaled >= 1e15)
+            return false;
+        const double whole = (scaled + kWhole) - kWhole;
+        // x is within a few units of 10^-16 of a decimal that reads back as it: so is scaled of whole.
+        if (whole >= 1 && std::abs(scaled - whole) <= whole * 0x1p-50 && whole / kExactPow10[k] == x)
+            return true;
+    }
+    return false;
+}
+
+// "%.16G" of number (finite, not 0) where its 16 rounded digits are a decimal of at most four decimals
+// and 15 digits, as most numbers of a sheet are: written from that decimal's integer and fraction
+// (the text is not in exponent form: the decimal is from 10^-4 to below 10^15). nullptr for any other.
+char* PrintFewDecimals(double number, char* out) {
+    static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000};
+    const double x = std::abs(number);
+    constexpr double kWhole = 4503599627370496.0;  // 2^52: adding and taking it away rounds to whole
+    for (int k = 0; k <= 4; ++k) {
+        const double scaled = x * kExactPow10[k];
+        if (scaled >= 1e15)
+            return nullptr;
+        const double whole = (scaled + kWhole) - kWhole;
+        // Only a decimal within a few units of 10^-16 of x can be its 16 digits.
+        if (whole < 1 || std::abs(scaled - whole) > whole * 0x1p-50)
+            continue;
+        // The digits of whole (below 10^15), told by halves.
+        int digits = whole >= 1e8 ? 9 : 1;
+        digits += whole >= kExactPow10[digits + 3] ? 4 : 0;
+        digits += whole >= kExactPow10[digits + 1] ? 2 : 0;
+        digits += whole >= kExactPow10[digits] ? 1 : 0;
+        if (!ShortestIsNearest16(x, whole, digits, k))
+            continue;
+        const auto m = static_cast<uint64_t>(whole);
+        uint64_t fraction = m % kScale[k];
+        int decimals = k;
+        while (decimals > 0 && fraction % 10 == 0) {
+            fraction /= 10;
+            --decimals;
+        }
+        if (number < 0)
+            *out++ = '-';
+        out = std::to_chars(out, out + 16, m / kScale[k]).ptr;
+        if (decimals > 0) {
+            *out++ = '.';
+            for (int i = decimals - 1; i >= 0; --i, fraction /= 10)
+                out[i] = static_cast<char>('0' + fraction % 10);
+            out += decimals;
+        }
+        return out;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool SixteenDigitsReadBackQuickly(double number) {
     if (!std::isfinite(number) || number == 0)
         return false;
+    if (FewDecimalsReadBack(std::abs(number)))
+        return true;
     int64_t m = 0;
     int p = 0;
     if (SixteenDigits(std::abs(number), m, p)) {
-        DropTrailingZeros(m, p);
+        // The trailing zeros change nothing of the decimal's value: they are dropped only where m or p
+        // is out of the quotient's reach with them.
+        if (m >= (int64_t{1} << 53) || p < 0 || p > 22)
+            DropTrailingZeros(m, p);
         if (const int back = ReadsBackAs(m, p, std::abs(number)); back >= 0)
             return back == 1;
     }
@@ -241,6 +337,8 @@ bool SixteenDigitsReadBackQuickly(double number) {
 
 char* PrintNumber16G(double number, char* buffer) {
     if (std::isfinite(number) && number != 0) {
+        if (char* end = PrintFewDecimals(number, buffer))
+            return end;
         int64_t m = 0;
         int p = 0;
         if (SixteenDigits(std::abs(number), m, p)) {
@@ -288,37 +386,43 @@ char* PrintNumber16G(double number, char* buffer) {
     return end;
 }
 
-size_t AppendXlsxCellText(std::u16string_view text, std::string& out) {
-    size_t characters = 0;
+namespace {
+
+// A unit of text becomes at most seven bytes of its XML (an escape, or _x005F before an underscore).
+constexpr size_t kMostBytesPerUnit = 7;
+
+// The cell text as AppendXlsxCellText writes it, at p (with room for kMostBytesPerUnit bytes a unit);
+// returns its end, and adds its characters to characters.
+char* PutCellText(std::u16string_view text, char* p, size_t& characters) {
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c < 0x80) {
             switch (c) {
                 case u'&':
-                    out.append("&amp;");
+                    p = PutText(p, "&amp;");
                     break;
                 case u'<':
-                    out.append("&lt;");
+                    p = PutText(p, "&lt;");
                     break;
                 case u'>':
-                    out.append("&gt;");
+                    p = PutText(p, "&gt;");
                     break;
                 case u'_':
                     if (EscapeStartsAt(text, i)) {
-                        out.append("_x005F");
+                        p = PutText(p, "_x005F");
                         characters += 6;
                     }
-                    out.push_back('_');
+                    *p++ = '_';
                     break;
                 default:
                     // U+0000 is escaped with what XML cannot hold (EscapeXlsxText); the other controls
                     // but tab and line feed are escaped by libxlsxwriter, after it measured the text.
                     if (c == 0 || (c < 0x20 && c != u'\t' && c != u'\n')) {
-                        AppendEscape(out, c);
+                        p = PutEscape(p, c);
                         if (c == 0)
                             characters += 6;
                     } else {
-                        out.push_back(static_cast<char>(c));
+                        *p++ = static_cast<char>(c);
                     }
             }
             ++characters;
@@ -328,37 +432,59 @@ size_t AppendXlsxCellText(std::u16string_view text, std::string& out) {
             text[i + 1] <= 0xDFFF) {
             char32_t full = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
-            char bytes[4] = {
-                static_cast<char>(0xF0 | (full >> 18)), static_cast<char>(0x80 | ((full >> 12) & 0x3F)),
-                static_cast<char>(0x80 | ((full >> 6) & 0x3F)), static_cast<char>(0x80 | (full & 0x3F))};
-            out.append(bytes, 4);
+            *p++ = static_cast<char>(0xF0 | (full >> 18));
+            *p++ = static_cast<char>(0x80 | ((full >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((full >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (full & 0x3F));
         } else if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
-            AppendEscape(out, c);
+            p = PutEscape(p, c);
             characters += 6;
         } else if (c < 0x800) {
-            char bytes[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-            out.append(bytes, 2);
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            char bytes[3] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                             static_cast<char>(0x80 | (c & 0x3F))};
-            out.append(bytes, 3);
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
         ++characters;
     }
+    return p;
+}
+
+}  // namespace
+
+size_t AppendXlsxCellText(std::u16string_view text, std::string& out) {
+    size_t characters = 0;
+    // A short text is made on the stack, a longer one in place, cut back to what it became.
+    constexpr size_t kShort = 64;
+    if (text.size() <= kShort) {
+        char buffer[kMostBytesPerUnit * kShort];
+        out.append(buffer, PutCellText(text, buffer, characters));
+        return characters;
+    }
+    const size_t start = out.size();
+    out.resize(start + kMostBytesPerUnit * text.size());
+    char* end = PutCellText(text, out.data() + start, characters);
+    out.resize(static_cast<size_t>(end - out.data()));
     return characters;
 }
 
-const std::string& TRowXml::Letters(int col) {
+const TRowXml::TLetters& TRowXml::Letters(int col) {
     if (static_cast<size_t>(col) >= letters_.size()) {
         size_t from = letters_.size();
         letters_.resize(static_cast<size_t>(col) + 1);
-        for (size_t c = from; c < letters_.size(); ++c)
-            letters_[c] = ColumnLettersOf<char>(static_cast<int64_t>(c) + 1);
+        for (size_t c = from; c < letters_.size(); ++c) {
+            const std::string letters = ColumnLettersOf<char>(static_cast<int64_t>(c) + 1);
+            letters_[c].size = std::min(letters.size(), sizeof letters_[c].text);
+            std::memcpy(letters_[c].text, letters.data(), letters_[c].size);
+        }
     }
     return letters_[static_cast<size_t>(col)];
 }
 
 void TRowXml::OpenRow(int row, bool hasFormat, int style, double heightPoints, bool hidden, bool hasCells) {
+    cellsSize_ = 0;
     rowDigitsSize_ = static_cast<size_t>(
         std::to_chars(rowDigits_, rowDigits_ + sizeof rowDigits_, row + 1).ptr - rowDigits_);
     out_.append("<row r=\"").append(rowDigits_, rowDigitsSize_).push_back('"');
@@ -391,13 +517,15 @@ char* Put(char* p, const char (&literal)[N]) {
 
 }  // namespace
 
-// Cells are made in a buffer on the stack and appended at once: kCellHead bytes hold the longest
-// start of a cell (letters, row digits, a style number and the longest type attribute).
+// Cells are made in place in the row's buffer: kCellHead bytes hold the longest start of a cell
+// (letters and row digits copied whole, a style number and the longest type attribute).
 char* TRowXml::CellStart(char* p, int col, int style) {
-    const std::string& letters = Letters(col);
+    const TLetters& letters = Letters(col);
     p = Put(p, "<c r=\"");
-    p = std::copy(letters.begin(), letters.end(), p);
-    p = std::copy(rowDigits_, rowDigits_ + rowDigitsSize_, p);
+    std::memcpy(p, letters.text, 8);
+    p += letters.size;
+    std::memcpy(p, rowDigits_, sizeof rowDigits_);
+    p += rowDigitsSize_;
     *p++ = '"';
     if (style) {
         p = Put(p, " s=\"");
@@ -407,36 +535,38 @@ char* TRowXml::CellStart(char* p, int col, int style) {
     return p;
 }
 
-void TRowXml::Number(int col, int style, double number, bool shortest) {
-    char cell[kCellHead + 48];
-    char* p = Put(CellStart(cell, col, style), "><v>");
-    p = shortest ? std::to_chars(p, p + 40, number).ptr : PrintNumber16G(number, p);
-    p = Put(p, "</v></c>");
-    out_.append(cell, p);
+void TRowXml::CloseRow() {
+    char* p = Put(Room(8), "</row>");
+    out_.append(cells_.data(), static_cast<size_t>(p - cells_.data()));
+    cellsSize_ = 0;
 }
 
-void TRowXml::Text(int col, int style, std::string_view text) {
-    auto space = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    };
-    char cell[kCellHead];
-    char* p = CellStart(cell, col, style);
+void TRowXml::Number(int col, int style, double number, bool shortest) {
+    char* p = Put(CellStart(Room(kCellHead + 48), col, style), "><v>");
+    p = shortest ? std::to_chars(p, p + 40, number).ptr : PrintNumber16G(number, p);
+    Wrote(Put(p, "</v></c>"));
+}
+
+size_t TRowXml::Text(int col, int style, std::u16string_view text) {
+    // White space at either end of the XML text is kept with xml:space: of the white space, only tab,
+    // line feed and space stay as they are (the other controls become escapes).
+    auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; };
+    char* p = CellStart(Room(kCellHead + kMostBytesPerUnit * text.size() + 16), col, style);
     p = space(text.front()) || space(text.back()) ? Put(p, " t=\"inlineStr\"><is><t xml:space=\"preserve\">")
                                                   : Put(p, " t=\"inlineStr\"><is><t>");
-    out_.append(cell, p).append(text).append("</t></is></c>");
+    size_t characters = 0;
+    p = PutCellText(text, p, characters);
+    Wrote(Put(p, "</t></is></c>"));
+    return characters;
 }
 
 void TRowXml::Boolean(int col, int style, bool value) {
-    char cell[kCellHead];
-    char* p = CellStart(cell, col, style);
-    p = value ? Put(p, " t=\"b\"><v>1</v></c>") : Put(p, " t=\"b\"><v>0</v></c>");
-    out_.append(cell, p);
+    char* p = CellStart(Room(kCellHead), col, style);
+    Wrote(value ? Put(p, " t=\"b\"><v>1</v></c>") : Put(p, " t=\"b\"><v>0</v></c>"));
 }
 
 void TRowXml::Blank(int col, int style) {
-    char cell[kCellHead];
-    char* p = Put(CellStart(cell, col, style), "/>");
-    out_.append(cell, p);
+    Wrote(Put(CellStart(Room(kCellHead), col, style), "/>"));
 }
 
 }  // namespace pelsora

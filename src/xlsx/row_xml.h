@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,26 +20,43 @@ class TRowXml {
 
     // Opens sheet row `row` (0-based), of a format (hasFormat) whose style is `style`; heightPoints as
     // libxlsxwriter keeps it (its default, 15, is not written). A row without cells is an empty
-    // element and needs no CloseRow.
+    // element and needs no CloseRow. The cells of a row are appended to the buffer with its CloseRow;
+    // a row opened again before it is closed is dropped.
     void OpenRow(int row, bool hasFormat, int style, double heightPoints, bool hidden, bool hasCells);
-    void CloseRow() { out_.append("</row>"); }
+    void CloseRow();
 
     // A number as "%.16G" prints it, or (shortest) as the shortest text that reads back as it.
     void Number(int col, int style, double number, bool shortest);
-    // text: not empty, as AppendXlsxCellText writes it.
-    void Text(int col, int style, std::string_view text);
+    // text: not empty, written as AppendXlsxCellText writes it; returns what that returns.
+    size_t Text(int col, int style, std::u16string_view text);
     void Boolean(int col, int style, bool value);
     void Blank(int col, int style);
 
   private:
     static constexpr size_t kCellHead = 128;
+    // A column's letters (at most three in a sheet), copied eight bytes at a time.
+    struct TLetters {
+        char text[8] = {};
+        size_t size = 0;
+    };
     char* CellStart(char* p, int col, int style);
-    const std::string& Letters(int col);
+    const TLetters& Letters(int col);
+    // Where at least n more bytes of the row's cells are written; Wrote takes them up to end.
+    char* Room(size_t n) {
+        if (cells_.size() - cellsSize_ < n)
+            cells_.resize(std::max(2 * cells_.size(), cellsSize_ + n));
+        return cells_.data() + cellsSize_;
+    }
+    void Wrote(const char* end) { cellsSize_ = static_cast<size_t>(end - cells_.data()); }
 
     std::string& out_;
-    char rowDigits_[12] = {};
+    // The cells of the open row, written in place (cellsSize_ bytes of it): made without an append,
+    // and the copy of a cell, for each.
+    std::string cells_;
+    size_t cellsSize_ = 0;
+    char rowDigits_[16] = {};  // copied whole
     size_t rowDigitsSize_ = 0;
-    std::vector<std::string> letters_;
+    std::vector<TLetters> letters_;
 };
 
 // "%.16G" of number (the C locale's decimal point) into buffer (at least 32 bytes); returns the end.

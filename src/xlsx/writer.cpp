@@ -23,6 +23,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -326,10 +327,13 @@ namespace {
 // that reads back as its double. Formulas: the sheet has formulas, whose empty cached result goes.
 // Errors: the sheet has error values, which become error cells. Known before the first row is
 // written, as the rows are deflated while they are written.
+// KeptFormulas (no mending): some cell keeps a formula beside its result, which the save may not keep
+// (LostXlsxFormulasNote looks through the sheet again only then).
 struct TRowsToMend {
     bool Shortest = false;
     bool Formulas = false;
     bool Errors = false;
+    bool KeptFormulas = false;
     bool Any() const { return Shortest || Formulas || Errors; }
 };
 
@@ -343,6 +347,7 @@ TRowsToMend RowsToMendOf(const TDezeDataGrid& grid, int begin, int end, bool dec
     TRowsToMend mend;
     for (int g = begin; g < end; ++g)
         for (const TZcCell& cell : grid.RowCells(g)) {
+            mend.KeptFormulas = mend.KeptFormulas || cell.HasKeptFormula();
             if (!IsWritten(grid, cell, g - grid.FixedRowCount(), TZcRowCells::Column(cell)))
                 continue;
             double number = 0;
@@ -354,7 +359,7 @@ TRowsToMend RowsToMendOf(const TDezeDataGrid& grid, int begin, int end, bool dec
                 mend.Errors = true;
             else if (!mend.Shortest && NumberOf(cell, number) && !LibraryTextKeeps(number, decimalPoint))
                 mend.Shortest = true;
-            if (mend.Shortest && mend.Formulas && mend.Errors)
+            if (mend.Shortest && mend.Formulas && mend.Errors && mend.KeptFormulas)
                 return mend;
         }
     return mend;
@@ -382,6 +387,7 @@ TRowsToMend RowsToMend(const TDezeDataGrid& grid) {
         mend.Shortest = mend.Shortest || part.Shortest;
         mend.Formulas = mend.Formulas || part.Formulas;
         mend.Errors = mend.Errors || part.Errors;
+        mend.KeptFormulas = mend.KeptFormulas || part.KeptFormulas;
     }
     return mend;
 }
@@ -545,8 +551,10 @@ class TOwnRows {
     // Has libxlsxwriter write out the row it holds (which gives its formats their style numbers) and
     // takes what it wrote: the next row written here comes after it.
     virtual void Sync(lxw_worksheet* ws) = 0;
-    // Rows written here.
-    virtual void Write(std::string_view xml) = 0;
+    // Where rows written here are appended, the same string for the whole sheet; what is appended
+    // after a Sync is taken back by shortening it again, and written by Written.
+    virtual std::string& Buffer() = 0;
+    virtual void Written() = 0;
     // libxlsxwriter is given the next row.
     virtual void LibraryRow() = 0;
 };
@@ -566,15 +574,21 @@ class TPlainRows {
   public:
     TPlainRows(const TDezeDataGrid& grid, TFormatCache& formats, lxw_worksheet* ws, TOwnRows& own,
                bool shortest)
-        : grid_(grid), formats_(formats), ws_(ws), own_(own), shortest_(shortest), xml_(rowXml_) {}
+        : grid_(grid),
+          formats_(formats),
+          ws_(ws),
+          own_(own),
+          shortest_(shortest),
+          out_(own.Buffer()),
+          xml_(out_) {}
 
     // Writes sheet row r (grid row g) when all its cells are plain; false (nothing written) when not.
     // setRow: libxlsxwriter would be given the row's height, hiddenness and format.
     bool Write(int r, int g, bool setRow, double heightPoints, bool hidden, lxw_format* rowFormat) {
         const int fixedCols = grid_.FixedColCount();
         own_.Sync(ws_);
-        rowXml_.clear();
-        cols_.clear();
+        const size_t rowStart = out_.size();
+        int firstCol = -1, lastCol = -1;  // the least and greatest column of the cells written
         // libxlsxwriter takes a height of 0 for a hidden row of its default height.
         if (setRow && heightPoints == 0) {
             hidden = true;
@@ -587,34 +601,32 @@ class TPlainRows {
                 continue;
             const int c = g2 - fixedCols;
             if (cell.ValueType() == zvtFormula || cell.HasKeptFormula() || cell.ValueType() == zvtError)
-                return false;
+                return Drop(rowStart);
             if (!opened) {
                 OpenRow(r, setRow, heightPoints, hidden, rowFormat, true);
                 opened = true;
             }
-            const int style = Style(g2, g);
+            const int style = Style(cell, g2, g);
             double number = 0;
             if (NumberOf(cell, number)) {
                 xml_.Number(c, style, number, shortest_);
             } else if (cell.ValueType() == zvtBoolean) {
                 xml_.Boolean(c, style, cell.Value().Integer != 0);
             } else if (IsNaN(cell)) {
-                return false;
+                return Drop(rowStart);
             } else if (cell.ValueType() == zvtNull) {
                 xml_.Blank(c, style);
             } else {
                 std::u16string text16;
                 const std::u16string_view view = SavedText(cell, text16);
-                text_.clear();
-                if (AppendXlsxCellText(view, text_) > static_cast<size_t>(kMaxStringLength))
-                    Check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
                 // libxlsxwriter writes an empty text as a blank cell.
-                if (text_.empty())
+                if (view.empty())
                     xml_.Blank(c, style);
-                else
-                    xml_.Text(c, style, text_);
+                else if (xml_.Text(c, style, view) > static_cast<size_t>(kMaxStringLength))
+                    Check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
             }
-            cols_.push_back(c);
+            firstCol = firstCol < 0 ? c : std::min(firstCol, c);
+            lastCol = std::max(lastCol, c);
         }
         if (opened)
             xml_.CloseRow();
@@ -624,13 +636,21 @@ class TPlainRows {
             return true;
         if (setRow)
             GrowDimensions(ws_, r, ws_->dim_colmin != LXW_COL_MAX ? ws_->dim_colmin : 0);
-        for (int c : cols_)
-            GrowDimensions(ws_, r, c);
-        own_.Write(rowXml_);
+        if (firstCol >= 0) {
+            GrowDimensions(ws_, r, firstCol);
+            GrowDimensions(ws_, r, lastCol);
+        }
+        own_.Written();
         return true;
     }
 
   private:
+    // A row left to libxlsxwriter: what was written of it is taken back.
+    bool Drop(size_t rowStart) {
+        out_.resize(rowStart);
+        return false;
+    }
+
     void OpenRow(int r, bool setRow, double heightPoints, bool hidden, lxw_format* rowFormat, bool hasCells) {
         if (!setRow) {
             heightPoints = LXW_DEF_ROW_HEIGHT;
@@ -641,10 +661,20 @@ class TPlainRows {
                      heightPoints, hidden, hasCells);
     }
 
-    // The style index of the cell's format, which libxlsxwriter numbers as cells first use them.
-    int Style(int col, int row) {
-        const TZcStyle* style = &grid_.CellStyle(col, row);
-        const TZcFont* font = &grid_.CellFont(col, row);
+    // The style index of the format of cell (at col, row), which libxlsxwriter numbers as cells first
+    // use them (a format keeps its number). A cell with a style and a font of its own is looked up by
+    // their ids, without looking the cell up again.
+    int Style(const TZcCell& cell, int col, int row) {
+        const uint32_t styleId = cell.StyleId(), fontId = cell.FontId();
+        if (!styleId || !fontId)
+            return Style(&grid_.CellStyle(col, row), &grid_.CellFont(col, row));
+        TStyleSlot& slot = styleSlots_[(styleId * 31 + fontId) % styleSlots_.size()];
+        if (slot.StyleId != styleId || slot.FontId != fontId)
+            slot = {styleId, fontId, Style(&grid_.StyleById(styleId), &grid_.FontById(fontId))};
+        return slot.Index;
+    }
+
+    int Style(const TZcStyle* style, const TZcFont* font) {
         if (style != lastStyle_ || font != lastFont_) {
             lastStyle_ = style;
             lastFont_ = font;
@@ -653,15 +683,21 @@ class TPlainRows {
         return lxw_format_get_xf_index(lastFormat_);
     }
 
+    // Style indexes by the ids of a cell's own style and font (ids of 0: none).
+    struct TStyleSlot {
+        uint32_t StyleId = 0;
+        uint32_t FontId = 0;
+        int Index = 0;
+    };
+    std::array<TStyleSlot, 64> styleSlots_{};
+
     const TDezeDataGrid& grid_;
     TFormatCache& formats_;
     lxw_worksheet* ws_;
     TOwnRows& own_;
     bool shortest_;
-    std::string rowXml_;
+    std::string& out_;
     TRowXml xml_;
-    std::string text_;
-    std::vector<int> cols_;
     const TZcStyle* lastStyle_ = nullptr;
     const TZcFont* lastFont_ = nullptr;
     lxw_format* lastFormat_ = nullptr;
@@ -908,7 +944,8 @@ class TSheetRows : public TOwnRows {
         library_ = false;
     }
 
-    void Write(std::string_view xml) override { pieces_.Write(xml); }
+    std::string& Buffer() override { return pieces_.Buffer(); }
+    void Written() override { pieces_.Written(); }
 
     void LibraryRow() override { library_ = true; }
 
@@ -1085,9 +1122,9 @@ class TSideFile {
 };
 
 // libxlsxwriter writes its package beside the file being saved; the package is copied from there,
-// mended, into it.
-void WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& tempPath,
-                  TSheetRowsPath path) {
+// mended, into it. Returns which sheets have cells keeping a formula beside their result.
+std::vector<bool> WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& tempPath,
+                               TSheetRowsPath path) {
     size_t slash = tempPath.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : tempPath.substr(0, slash);
     std::vector<std::unique_ptr<TSheetParts>> parts;
@@ -1123,13 +1160,21 @@ void WritePackage(std::span<const TXlsxSheetToSave> sheets, const std::string& t
     if (!sheets.empty() && sheets.front().Grid->Date1904())
         rewriters.emplace("xl/workbook.xml", &date1904);
     CopyPackage(plain.Path(), tempPath, rewriters);
+    std::vector<bool> keptFormulas;
+    for (const auto& part : parts)
+        keptFormulas.push_back(part->Mend.KeptFormulas);
+    return keptFormulas;
 }
 
 // What the save says of the formulas of the sheets it could not keep; named by sheet when there are
-// more than one.
-TText LostFormulasNote(std::span<const TXlsxSheetToSave> sheets) {
+// more than one. keptFormulas: by sheet, whether it has cells keeping a formula (others are not looked
+// through again); empty where that is not known.
+TText LostFormulasNote(std::span<const TXlsxSheetToSave> sheets, const std::vector<bool>& keptFormulas) {
     TText note;
-    for (const TXlsxSheetToSave& sheet : sheets) {
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const TXlsxSheetToSave& sheet = sheets[i];
+        if (i < keptFormulas.size() && !keptFormulas[i])
+            continue;
         TText lost = LostXlsxFormulasNote(*sheet.Grid);
         if (lost.Empty())
             continue;
@@ -1144,16 +1189,17 @@ TText SaveSheets(std::span<const TXlsxSheetToSave> sheets, const std::string& fi
                  TSheetRowsPath path) {
     for (const TXlsxSheetToSave& sheet : sheets)
         CheckSheetSize(*sheet.Grid);
+    std::vector<bool> keptFormulas;
     WriteFileAtomically(fileNameUtf8, [&](int fd, const std::string& tempPath) {
         try {
             CheckDescriptors(fd);
-            WritePackage(sheets, tempPath, path);
+            keptFormulas = WritePackage(sheets, tempPath, path);
         } catch (const TXlsxWriteFailure& e) {
             throw SaveFailure(fileNameUtf8, e.what());
         }
         return true;
     });
-    return LostFormulasNote(sheets);
+    return LostFormulasNote(sheets, keptFormulas);
 }
 
 }  // namespace

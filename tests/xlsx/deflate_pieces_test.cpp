@@ -119,6 +119,46 @@ TEST(DeflatePieces, JoinedTheyInflateToTheBytesAndCarryTheirCrc) {
     }
 }
 
+// Bytes appended to the run's buffer, as rows are written there, some of them taken back before they
+// are written: the pieces hold what was left there, in pieces that cross what each append brought.
+TEST(DeflatePieces, BytesAppendedToTheBufferAndTakenBackInPart) {
+    for (const bool blockSpans : {false, true}) {
+        SCOPED_TRACE(blockSpans ? "with libdeflate's spans" : "igzip alone");
+        std::mt19937 random(13);
+        const std::string rows = SheetRows(40000, random);
+        std::string deflated, data;
+        TDeflatePieces pieces([&](std::string_view bytes) { deflated.append(bytes); }, kBlockSpan / 2 + 3, 2,
+                              blockSpans);
+        for (size_t at = 0; at < rows.size();) {
+            const size_t n = std::min<size_t>(rows.size() - at, 1 + random() % 5000);
+            std::string& buffer = pieces.Buffer();
+            const size_t before = buffer.size();
+            buffer.append(rows, at, n);
+            if (random() % 4 == 0) {
+                // Taken back but for its start, which the next call writes.
+                const size_t kept = random() % n;
+                buffer.resize(before + kept);
+                data.append(rows, at, kept);
+            } else {
+                data.append(rows, at, n);
+                pieces.Written();
+            }
+            // Now and then a run through Write between them.
+            if (random() % 8 == 0) {
+                const std::string_view more = std::string_view(rows).substr(0, random() % 3000);
+                pieces.Write(more);
+                data.append(more);
+            }
+            at += n;
+        }
+        pieces.Finish();
+        deflated += DeflatePiece({}, true);
+        EXPECT_EQ(Inflate(deflated), data);
+        EXPECT_EQ(pieces.Crc(), ZlibCrc(data));
+        EXPECT_EQ(pieces.Size(), data.size());
+    }
+}
+
 // Pieces made apart at random cuts, joined, and their CRC-32s combined: the whole, as zlib sees it.
 TEST(DeflatePieces, PiecesCutAnywhereJoinIntoTheWhole) {
     std::mt19937 random(11);

@@ -197,6 +197,11 @@ TEST(NumberTexts, SixteenDigitsKeepWherePrintfAndStrtodSaySo) {
             numbers.push_back(x);
         numbers.push_back(static_cast<double>(random() % 100000000000000000ULL) /
                           std::pow(10.0, static_cast<int>(random() % 20)));
+        // Decimals of few digits and few decimals, as sheets mostly hold, and their neighbours.
+        const double few = static_cast<double>(random() % (uint64_t{1} << (random() % 54))) /
+                           std::pow(10.0, static_cast<int>(random() % 7));
+        for (double near : {few, std::nextafter(few, 0.0), std::nextafter(few, INFINITY)})
+            numbers.push_back(near);
     }
     for (int e = -1074; e <= 1023; ++e) {
         double p = std::ldexp(1.0, e);
@@ -228,6 +233,11 @@ TEST(NumberTexts, SixteenDigitsPrintAsPrintfPrintsThem) {
         numbers.push_back(random() % 2 ? decimal : -decimal);
         numbers.push_back(std::round(static_cast<double>(random() % 100000000) / 100) / 100);
         numbers.push_back(static_cast<double>(static_cast<int64_t>(random() >> (random() % 64))));
+        // Decimals of few digits and few decimals, and their neighbours.
+        const double few = static_cast<double>(random() % (uint64_t{1} << (random() % 54))) /
+                           std::pow(10.0, static_cast<int>(random() % 7));
+        for (double near : {few, -few, std::nextafter(few, 0.0), std::nextafter(few, INFINITY)})
+            numbers.push_back(near);
     }
     for (int e = -1074; e <= 1023; ++e) {
         double p = std::ldexp(1.0, e);
