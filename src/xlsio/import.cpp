@@ -299,16 +299,22 @@ class TSheetImporter {
     void ImportDeferredCells(const TUsedRange& used, int colShift, int rowShift, Visit&& visit) {
         int firstRow = std::max(used.FirstRow, 0);
         int firstCol = std::max(used.FirstCol, 0);
-        int reservedRow = -1;
-        // The grid cell of (c, r) when the used range holds it, else null.
+        int filledRow = -1;
+        TZcRowCells* rowCells = nullptr;
+        // The grid cell of (c, r) when the used range holds it, else null. The cells come row by row and
+        // from the left (InOrder), so each is appended to its row, which takes room for them at once
+        // and gives back what it did not use once the next row starts, as EnsureCell would.
         auto target = [&](int c, int r) -> TZcCell* {
             if (r < firstRow || r > used.LastRow || c < firstCol || c > used.LastCol)
                 return nullptr;
-            if (r != reservedRow) {
-                grid_.ReserveRowCells(r + rowShift, sheet_.DeferredCells.CellsOfRow(r));
-                reservedRow = r;
+            if (r != filledRow) {
+                if (rowCells)
+                    rowCells->Trim();
+                rowCells = &grid_.RowCellsToFill(r + rowShift, used.LastCol + colShift);
+                rowCells->Reserve(sheet_.DeferredCells.CellsOfRow(r));
+                filledRow = r;
             }
-            return &grid_.EnsureCell(c + colShift, r + rowShift);
+            return &rowCells->Append(c + colShift);
         };
         const TShareStrList& strings = sheet_.Workbook->Globals->SharedStrings;
         // Each entry of the string table is decoded into the first cell that holds it; the sheet's
@@ -347,6 +353,8 @@ class TSheetImporter {
                     visit(record.GetColIndex() + colShift, record.GetRowIndex() + rowShift);
                 }
             });
+        if (rowCells)
+            rowCells->Trim();
     }
 
     // A cell record shows its own XF's fill, none included, whatever fill its row or column has (as
