@@ -304,16 +304,18 @@ class TSheetImporter {
         // The grid cell of (c, r) when the used range holds it, else null. The cells come row by row and
         // from the left (InOrder), so each is appended to its row, which takes room for them at once
         // and gives back what it did not use once the next row starts, as EnsureCell would.
-        auto target = [&](int c, int r) -> TZcCell* {
+        auto startRow = [&](int r) __attribute__((noinline)) {
+            if (rowCells)
+                rowCells->Trim();
+            rowCells = &grid_.RowCellsToFill(r + rowShift, used.LastCol + colShift);
+            rowCells->Reserve(sheet_.DeferredCells.CellsOfRow(r));
+            filledRow = r;
+        };
+        auto target = [&](int c, int r) __attribute__((always_inline))->TZcCell* {
             if (r < firstRow || r > used.LastRow || c < firstCol || c > used.LastCol)
                 return nullptr;
-            if (r != filledRow) {
-                if (rowCells)
-                    rowCells->Trim();
-                rowCells = &grid_.RowCellsToFill(r + rowShift, used.LastCol + colShift);
-                rowCells->Reserve(sheet_.DeferredCells.CellsOfRow(r));
-                filledRow = r;
-            }
+            if (r != filledRow)
+                startRow(r);
             return &rowCells->Append(c + colShift);
         };
         const TShareStrList& strings = sheet_.Workbook->Globals->SharedStrings;
