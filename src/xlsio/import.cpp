@@ -320,8 +320,13 @@ class TSheetImporter {
         };
         const TShareStrList& strings = sheet_.Workbook->Globals->SharedStrings;
         // Each entry of the string table is decoded into the first cell that holds it; the sheet's
-        // other cells holding it share that cell's text.
-        std::vector<TZcText> texts(strings.Count());
+        // other cells holding it share the text of the last cell given it, found by its position (a
+        // row's cells move when it is trimmed). No cell is given twice (InOrder): a holder keeps its text.
+        struct THolder {
+            int Col = 0;
+            int Row = -1;  // none yet
+        };
+        std::vector<THolder> holders(strings.Count());
         sheet_.ForEachDeferredCell(
             // Inlined into the loop over the records: called once per cell.
             [&](const TCellFields& f) __attribute__((always_inline)) {
@@ -332,18 +337,19 @@ class TSheetImporter {
                 if (f.Kind == kValueNumber) {
                     cell->SetNumber(f.Number);
                 } else if (f.Kind == kValueText) {
-                    if (f.SSTIndex < texts.size() && !texts[f.SSTIndex].Empty()) {
-                        cell->SetString(texts[f.SSTIndex]);
-                    } else {
+                    THolder* holder = f.SSTIndex < holders.size() ? &holders[f.SSTIndex] : nullptr;
+                    const TZcCell* from =
+                        holder && holder->Row >= 0 ? grid_.CellAt(holder->Col, holder->Row) : nullptr;
+                    if (!from || !cell->ShareStringOf(*from)) {
                         // Straight from the string table into the cell's own text.
                         TXlsStringLayout text = strings.Layout(f.SSTIndex);
-                        if (text.CharCount == 0) {
+                        if (text.CharCount == 0)
                             cell->SetString(u"");
-                        } else {
+                        else
                             text.CopyText(cell->SetStringOfLength(text.CharCount));
-                            texts[f.SSTIndex] = cell->SharedText();
-                        }
                     }
+                    if (holder && cell->ValueType() == zvtString)
+                        *holder = {f.Col + colShift, f.Row + rowShift};
                 } else {
                     cell->SetString(u"");
                 }
