@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
         pelsora::SetMessageLanguage(pelsora::SaidInProgramLanguage, pelsora::SaidCountInProgramLanguage,
                                     pelsora::SaidFormInProgramLanguage);
 #endif
+    pelsora::LeavePanesToProcessEnd();
     if (argc >= 2 && std::string(argv[1]) == "diff")
         return pelsora::RunDiffCli(std::vector<std::string>(argv + 2, argv + argc),
                                    pelsora::DataFolders(pelsora::ProgramDirectory()).Data, std::cout,
