@@ -303,19 +303,31 @@ class TSheetImporter {
         TZcRowCells* rowCells = nullptr;
         // The grid cell of (c, r) when the used range holds it, else null. The cells come row by row and
         // from the left (InOrder), so each is appended to its row, which takes room for them at once
-        // and gives back what it did not use once the next row starts, as EnsureCell would.
+        // and gives back what it did not use once the next row starts, as EnsureCell would. A column
+        // the grid does not hold yet goes through EnsureCell, which grows the grid or refuses the cell.
+        int colLimit = grid_.ColCount();
         auto startRow = [&](int r) __attribute__((noinline)) {
             if (rowCells)
                 rowCells->Trim();
-            rowCells = &grid_.RowCellsToFill(r + rowShift, used.LastCol + colShift);
-            rowCells->Reserve(sheet_.DeferredCells.CellsOfRow(r));
+            rowCells = nullptr;
             filledRow = r;
+            if (r + rowShift < 0 || r + rowShift > kMaxGridRows)
+                return;  // EnsureCell refuses the row's cells
+            rowCells = &grid_.RowCellsToFill(r + rowShift, -1);
+            rowCells->Reserve(sheet_.DeferredCells.CellsOfRow(r));
+        };
+        auto beyond = [&](int c, int r) __attribute__((noinline)) {
+            TZcCell* cell = &grid_.EnsureCell(c + colShift, r + rowShift);
+            colLimit = grid_.ColCount();
+            return cell;
         };
         auto target = [&](int c, int r) __attribute__((always_inline))->TZcCell* {
             if (r < firstRow || r > used.LastRow || c < firstCol || c > used.LastCol)
                 return nullptr;
             if (r != filledRow)
                 startRow(r);
+            if (!rowCells || static_cast<unsigned>(c + colShift) >= static_cast<unsigned>(colLimit))
+                return beyond(c, r);
             return &rowCells->Append(c + colShift);
         };
         const TShareStrList& strings = sheet_.Workbook->Globals->SharedStrings;
