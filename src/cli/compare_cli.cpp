@@ -813,8 +813,12 @@ int RunParsed(CompareArguments& parsed, const std::string& dataDir, std::ostream
     // The panes of large sheets hold millions of cells: a process that ends now does not take them
     // apart one by one (their content goes to grids never freed; the workbench closes as before).
     if (panesLeftToProcessEnd) {
-        for (Pane p : {Pane::File1, Pane::File2})
-            (new TDezeDataGrid())->SwapContent(wb->Grid(p));
+        // Kept where the process can still reach them, so that a leak checker does not count them.
+        static auto* left = new std::vector<std::unique_ptr<TDezeDataGrid>>();
+        for (Pane p : {Pane::File1, Pane::File2}) {
+            left->push_back(std::make_unique<TDezeDataGrid>());
+            left->back()->SwapContent(wb->Grid(p));
+        }
     }
     return code;
 }
