@@ -395,32 +395,50 @@ class TCliUi : public UiPort {
 // the grid's), with each row's and column's fill looked up once.
 int CountMarkedCells(const TDezeDataGrid& pane, const TMarkColors& colors) {
     const TColor marks[] = {ColorToRGB(colors.Differ), ColorToRGB(colors.NoPartner), ColorToRGB(colors.Same)};
+    auto marked = [&marks](TColor color) {
+        const TColor c = ColorToRGB(color);
+        return c != kColorWhite && (c == marks[0] || c == marks[1] || c == marks[2]);
+    };
     auto fill = [&pane](uint32_t styleId) -> std::optional<TColor> {
         if (styleId == 0)
             return std::nullopt;
         const TZcStyle& s = pane.StyleById(styleId);
         return s.HasBackground() ? std::optional<TColor>(s.BgColor) : std::nullopt;
     };
-    std::vector<TColor> columnColor(static_cast<size_t>(std::max(pane.ColCount(), 0)));
-    for (int col = 0; col < pane.ColCount(); ++col)
-        columnColor[static_cast<size_t>(col)] =
-            fill(pane.Columns(col).StyleId()).value_or(pane.DefaultStyle().BgColor);
+    // What a cell's own style says, found once per style id: kUnknown, kNoFill (the row's or the
+    // column's fill shows), kMarked or kUnmarked.
+    enum : uint8_t { kUnknown, kNoFill, kMarked, kUnmarked };
+    std::vector<uint8_t> byStyle;
+    auto ownFill = [&](uint32_t styleId) {
+        if (styleId >= byStyle.size())
+            byStyle.resize(styleId + 1, kUnknown);
+        uint8_t& known = byStyle[styleId];
+        if (known == kUnknown) {
+            const std::optional<TColor> f = fill(styleId);
+            known = !f ? kNoFill : marked(*f) ? kMarked : kUnmarked;
+        }
+        return known;
+    };
+    const int colCount = std::max(pane.ColCount(), 0);
+    std::vector<uint8_t> columnMarked(static_cast<size_t>(colCount));
+    for (int col = 0; col < colCount; ++col)
+        columnMarked[static_cast<size_t>(col)] =
+            marked(fill(pane.Columns(col).StyleId()).value_or(pane.DefaultStyle().BgColor));
     int count = 0;
     for (int row = 1; row < pane.RowCount(); ++row) {
         const std::optional<TColor> rowFill = fill(pane.Rows(row).StyleId());
+        const bool rowMarked = rowFill && marked(*rowFill);
         // The row's cells in column order.
         const TZcRowCells& cells = pane.RowCells(row);
         for (const TZcCell* cell = cells.begin(); cell != cells.end(); ++cell) {
             const int col = TZcRowCells::Column(*cell);
             if (col < 1)
                 continue;
-            if (col >= pane.ColCount())
+            if (col >= colCount)
                 break;
-            const std::optional<TColor> own = fill(cell->StyleId());
-            const TColor c = ColorToRGB(own       ? *own
-                                        : rowFill ? *rowFill
-                                                  : columnColor[static_cast<size_t>(col)]);
-            if (c != kColorWhite && (c == marks[0] || c == marks[1] || c == marks[2]))
+            const uint8_t own = ownFill(cell->StyleId());
+            if (own == kMarked ||
+                (own == kNoFill && (rowFill ? rowMarked : columnMarked[static_cast<size_t>(col)])))
                 ++count;
         }
     }
@@ -781,6 +799,8 @@ int Run(const CompareArguments& a, Workbench& wb, TCliUi& ui, std::ostream& out,
     return a.failOnDiff && summary.HasDifferences() ? kExitDifferences : 0;
 }
 
+bool panesLeftToProcessEnd = false;
+
 int RunParsed(CompareArguments& parsed, const std::string& dataDir, std::ostream& out, std::ostream& err) {
     // A stored configuration without --db comes from the database the window uses.
     if (!parsed.config.empty() && parsed.db.empty())
@@ -789,7 +809,18 @@ int RunParsed(CompareArguments& parsed, const std::string& dataDir, std::ostream
     ui.Strict = parsed.strict;
     auto wb = std::make_unique<Workbench>(ui, dataDir);
     wb->Results().SetUndoKept(false);  // a script has no undo
-    return Run(parsed, *wb, ui, out, err, parsed.labels);
+    const int code = Run(parsed, *wb, ui, out, err, parsed.labels);
+    // The panes of large sheets hold millions of cells: a process that ends now does not take them
+    // apart one by one (their content goes to grids never freed; the workbench closes as before).
+    if (panesLeftToProcessEnd) {
+        // Kept where the process can still reach them, so that a leak checker does not count them.
+        static auto* left = new std::vector<std::unique_ptr<TDezeDataGrid>>();
+        for (Pane p : {Pane::File1, Pane::File2}) {
+            left->push_back(std::make_unique<TDezeDataGrid>());
+            left->back()->SwapContent(wb->Grid(p));
+        }
+    }
+    return code;
 }
 
 // git's object names: 40 (SHA-1) or 64 (SHA-256) hexadecimal digits, "." for a side that is /dev/null.
@@ -878,6 +909,10 @@ int RunDiffCli(const std::vector<std::string>& args, const std::string& dataDir,
         // git takes any exit code but 0 from its external diff for a failure.
         return at < args.size() ? kDiffSame : kDiffDiffers;
     return code == 0 ? kDiffSame : kDiffTrouble;
+}
+
+void LeavePanesToProcessEnd() {
+    panesLeftToProcessEnd = true;
 }
 
 }  // namespace pelsora

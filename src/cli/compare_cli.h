@@ -31,4 +31,8 @@ constexpr int kExitStrictStop = 4;
 int RunCompareCli(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
                   std::ostream& err);
 
+// For a process that ends right after RunCompareCli or RunDiffCli (pelsora-cli's main): the panes'
+// cells are left to the end of the process instead of being freed one by one.
+void LeavePanesToProcessEnd();
+
 }  // namespace pelsora

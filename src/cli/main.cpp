@@ -15,6 +15,7 @@
 #include "cli/diff_cli.h"
 #include "cli/diff_text.h"
 #include "cli/grid_text.h"
+#include "cli/large_pages.h"
 #include "cli/said.h"
 #include "grid/number_format.h"
 #include "platform/codepage.h"
@@ -217,12 +218,14 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
 }  // namespace pelsora
 
 int main(int argc, char** argv) {
+    pelsora::GrowHeapInLargePages();
 #ifdef PELSORA_TEXTS
     // The messages and the lines of counts speak the desktop's language, as the window does.
     if (pelsora::InstallProgramLanguage(argc, argv))
         pelsora::SetMessageLanguage(pelsora::SaidInProgramLanguage, pelsora::SaidCountInProgramLanguage,
                                     pelsora::SaidFormInProgramLanguage);
 #endif
+    pelsora::LeavePanesToProcessEnd();
     if (argc >= 2 && std::string(argv[1]) == "diff")
         return pelsora::RunDiffCli(std::vector<std::string>(argv + 2, argv + argc),
                                    pelsora::DataFolders(pelsora::ProgramDirectory()).Data, std::cout,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "compare/formula_compare.h"
 #include "platform/codepage.h"
@@ -142,9 +143,13 @@ void ApplyPairs(TRun& run, int r1, int r2) {
     TDezeDataGrid& g1 = run.g1;
     TDezeDataGrid& g2 = run.g2;
     const TColor differ = run.s.Colors.Differ;
+    // The two rows' cells, looked up once: both rows lie in their panes, and the pairs' writes add
+    // cells to these rows only, which keeps the rows where they are.
+    const TZcRowCells& cells1 = std::as_const(g1).RowCells(r1);
+    const TZcRowCells& cells2 = std::as_const(g2).RowCells(r2);
     for (TPreparedPair& p : run.pairs) {
-        const TZcCell* cell1 = g1.CellAt(p.Col1, r1);
-        const TZcCell* cell2 = g2.CellAt(p.Col2, r2);
+        const TZcCell* cell1 = cells1.Find(p.Col1);
+        const TZcCell* cell2 = cells2.Find(p.Col2);
         std::u16string_view a, b;
         const bool sameNumber = SameNumber(cell1, cell2);
         const bool same = sameNumber ||
@@ -250,17 +255,35 @@ TKeyColumns KeyColumns(int32_t key1, int32_t key2, const TCompareOptions& option
     return {key1, key2, HasTextOptions(options) ? &options : nullptr, {}, {}};
 }
 
+}  // namespace
+
+void AppendKeyText(std::string& key, std::u16string_view text) {
+    const size_t start = key.size();
+    key.resize(start + text.size());
+    char* out = key.data() + start;
+    for (char16_t ch : text) {
+        if (ch >= 0x80) {
+            key.resize(start);
+            key += Codepage::FromUnicode(text);
+            return;
+        }
+        *out++ = static_cast<char>(ch);
+    }
+}
+
+namespace {
+
 // The key of a row: the texts of its used key columns in the user's code page, compared byte for byte.
 // The first text's length comes first so that the two texts cannot run into each other.
 void RowKey(const TDezeDataGrid& grid, int row, TKeyColumns& k, std::string& key) {
     key.assign(4, '\0');
     if (k.Key1 > 0)
-        key += Codepage::FromUnicode(k.Text(grid, k.Key1, row));
+        AppendKeyText(key, k.Text(grid, k.Key1, row));
     const auto n = static_cast<uint32_t>(key.size() - 4);
     for (int i = 0; i < 4; ++i)
         key[static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
     if (k.Key2 > 0)
-        key += Codepage::FromUnicode(k.Text(grid, k.Key2, row));
+        AppendKeyText(key, k.Text(grid, k.Key2, row));
 }
 
 // The file 2 rows of the range that have no partner yet, grouped by key. Take(key, after) gives the

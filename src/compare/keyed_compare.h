@@ -44,6 +44,10 @@ struct TUnmatchedHandling {
 };
 TUnmatchedHandling UnmatchedHandling(const TKeyedSettings& settings);
 
+// Appends text in the user's code page to a row key: the bytes Codepage::FromUnicode gives, an ASCII
+// text copied without a string of its own.
+void AppendKeyText(std::string& key, std::u16string_view text);
+
 // Matches every file 1 row of its range with the file 2 rows of theirs by the key columns and applies
 // the column pair actions, marks rows without a partner, and appends or colours unmatched rows as the
 // first pair's action says. Keys match when their texts under the text options are equal in the user's

@@ -118,7 +118,7 @@ void TZcCell::UnboxIfPlain() {
     std::free(box);
 }
 
-void TZcCell::SetFontId(uint32_t id) {
+void TZcCell::SetBoxedFontId(uint32_t id) {
     if (font_ == kBoxedFont) {
         box_->FontId = id;
         UnboxIfPlain();
@@ -384,7 +384,7 @@ void TZcCell::SetNull() {
     Val().Number = 0;
 }
 
-void TZcCell::SetNumber(double v) {
+void TZcCell::ReplaceWithNumber(double v) {
     DropFormula();
     FreeText();
     SetType(zvtNumber);
@@ -423,6 +423,21 @@ char16_t* TZcCell::SetStringOfLength(size_t length) {
     Val().Text = block;
     SetType(zvtString);
     return block->Data();
+}
+
+bool TZcCell::ShareStringOf(const TZcCell& from) {
+    if (from.ValueType() != zvtString || &from == this)
+        return false;
+    TZcTextBlock* block = from.Val().Text;
+    // Only this thread reaches the block (the caller's promise): a plain read and write count the use.
+    const uint16_t uses = block->Uses.load(std::memory_order_relaxed);
+    if (uses >= TZcTextBlock::kMaxUses) {
+        block = TZcTextBlock::Of(block->View());
+    } else {
+        block->Uses.store(static_cast<uint16_t>(uses + 1), std::memory_order_relaxed);
+    }
+    SetTextBlock(block, zvtString);
+    return true;
 }
 
 void TZcCell::SetFormula(std::u16string_view v) {

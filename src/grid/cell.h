@@ -139,7 +139,15 @@ class TZcCell {
     TZcValue Value() const;
 
     void SetNull();
-    void SetNumber(double v);
+    void SetNumber(double v) {
+        // A cell holding no text and nothing boxed (a new one) takes the number in place.
+        if (font_ != kBoxedFont && !HasText()) {
+            SetType(zvtNumber);
+            payload_.Number = v;
+            return;
+        }
+        ReplaceWithNumber(v);
+    }
     void SetInteger(int32_t v);
     void SetString(std::u16string_view v);  // the empty text makes the cell empty
     // The same, the cell sharing the text's block: a text many cells hold is stored once.
@@ -147,6 +155,11 @@ class TZcCell {
     // Makes the value a text of length (> 0) characters and returns them to be written, for a reader
     // that decodes a text straight into the cell; they hold nothing defined until written.
     char16_t* SetStringOfLength(size_t length);
+    // For a reader filling the cells of a grid that no other thread reaches yet: this cell takes the
+    // text from holds (a zvtString value the reader set in that grid), the two sharing its block as
+    // SetString(from.SharedText()) would make them, its use counted without the synchronised add a
+    // TZcText pays. False, this cell unchanged, when from holds no text.
+    bool ShareStringOf(const TZcCell& from);
     void SetFormula(std::u16string_view v);
     void SetBoolean(bool v);
     void SetError(uint8_t code);
@@ -177,7 +190,12 @@ class TZcCell {
     // For a reader filling cells it holds from EnsureCell: the grid's TZcCellRef setters do the same
     // and also tell the view.
     void SetStyleId(uint32_t id) { styleId_ = id; }
-    void SetFontId(uint32_t id);
+    void SetFontId(uint32_t id) {
+        if (font_ != kBoxedFont && id < kBoxedFont)
+            font_ = static_cast<uint8_t>(id);
+        else
+            SetBoxedFontId(id);
+    }
 
   private:
     friend class TDezeDataGrid;
@@ -221,6 +239,8 @@ class TZcCell {
         bits_ = static_cast<uint8_t>((bits_ & ~(kKindMask << kKindShift)) | ((t & kKindMask) << kKindShift));
     }
     void MarkExists() { bits_ |= kExistsBit; }
+    void ReplaceWithNumber(double v);  // SetNumber over a text, a formula or a box
+    void SetBoxedFontId(uint32_t id);  // SetFontId for a boxed cell or a font id of kBoxedFont or more
     TZcCellExtra& MutableExtra();
     void FreeText();
     void Release();  // frees the text and the box

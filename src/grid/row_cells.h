@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <new>
 
 #include "grid/cell.h"
 
@@ -42,6 +43,17 @@ class TZcRowCells {
     // The cell at the column, created when there is none. References to cells right of it are no
     // longer valid afterwards when it is new.
     TZcCell& Ensure(int col);
+    // Ensure(col) for a reader filling the row from the left: a column right of every cell of the row
+    // with room reserved costs a store of the new cell; anything else is Ensure's work.
+    TZcCell& Append(int col) {
+        if (size_ == capacity_ || (size_ && data_[size_ - 1].col_ >= col))
+            return Ensure(col);
+        TZcCell* cell = new (data_ + size_) TZcCell();
+        cell->col_ = static_cast<uint16_t>(col);
+        cell->MarkExists();
+        ++size_;
+        return *cell;
+    }
     // One past the last column that holds a cell (0 for an empty row).
     int Span() const { return size_ ? data_[size_ - 1].col_ + 1 : 0; }
     // Drops the cells from the column on.

@@ -299,21 +299,46 @@ class TSheetImporter {
     void ImportDeferredCells(const TUsedRange& used, int colShift, int rowShift, Visit&& visit) {
         int firstRow = std::max(used.FirstRow, 0);
         int firstCol = std::max(used.FirstCol, 0);
-        int reservedRow = -1;
-        // The grid cell of (c, r) when the used range holds it, else null.
-        auto target = [&](int c, int r) -> TZcCell* {
+        int filledRow = -1;
+        TZcRowCells* rowCells = nullptr;
+        // The grid cell of (c, r) when the used range holds it, else null. The cells come row by row and
+        // from the left (InOrder), so each is appended to its row, which takes room for them at once
+        // and gives back what it did not use once the next row starts, as EnsureCell would. A column
+        // the grid does not hold yet goes through EnsureCell, which grows the grid or refuses the cell.
+        int colLimit = grid_.ColCount();
+        auto startRow = [&](int r) __attribute__((noinline)) {
+            if (rowCells)
+                rowCells->Trim();
+            rowCells = nullptr;
+            filledRow = r;
+            if (r + rowShift < 0 || r + rowShift > kMaxGridRows)
+                return;  // EnsureCell refuses the row's cells
+            rowCells = &grid_.RowCellsToFill(r + rowShift, -1);
+            rowCells->Reserve(sheet_.DeferredCells.CellsOfRow(r));
+        };
+        auto beyond = [&](int c, int r) __attribute__((noinline)) {
+            TZcCell* cell = &grid_.EnsureCell(c + colShift, r + rowShift);
+            colLimit = grid_.ColCount();
+            return cell;
+        };
+        auto target = [&](int c, int r) __attribute__((always_inline))->TZcCell* {
             if (r < firstRow || r > used.LastRow || c < firstCol || c > used.LastCol)
                 return nullptr;
-            if (r != reservedRow) {
-                grid_.ReserveRowCells(r + rowShift, sheet_.DeferredCells.CellsOfRow(r));
-                reservedRow = r;
-            }
-            return &grid_.EnsureCell(c + colShift, r + rowShift);
+            if (r != filledRow)
+                startRow(r);
+            if (!rowCells || static_cast<unsigned>(c + colShift) >= static_cast<unsigned>(colLimit))
+                return beyond(c, r);
+            return &rowCells->Append(c + colShift);
         };
         const TShareStrList& strings = sheet_.Workbook->Globals->SharedStrings;
         // Each entry of the string table is decoded into the first cell that holds it; the sheet's
-        // other cells holding it share that cell's text.
-        std::vector<TZcText> texts(strings.Count());
+        // other cells holding it share the text of the last cell given it, found by its position (a
+        // row's cells move when it is trimmed). No cell is given twice (InOrder): a holder keeps its text.
+        struct THolder {
+            int Col = 0;
+            int Row = -1;  // none yet
+        };
+        std::vector<THolder> holders(strings.Count());
         sheet_.ForEachDeferredCell(
             // Inlined into the loop over the records: called once per cell.
             [&](const TCellFields& f) __attribute__((always_inline)) {
@@ -324,18 +349,19 @@ class TSheetImporter {
                 if (f.Kind == kValueNumber) {
                     cell->SetNumber(f.Number);
                 } else if (f.Kind == kValueText) {
-                    if (f.SSTIndex < texts.size() && !texts[f.SSTIndex].Empty()) {
-                        cell->SetString(texts[f.SSTIndex]);
-                    } else {
+                    THolder* holder = f.SSTIndex < holders.size() ? &holders[f.SSTIndex] : nullptr;
+                    const TZcCell* from =
+                        holder && holder->Row >= 0 ? grid_.CellAt(holder->Col, holder->Row) : nullptr;
+                    if (!from || !cell->ShareStringOf(*from)) {
                         // Straight from the string table into the cell's own text.
                         TXlsStringLayout text = strings.Layout(f.SSTIndex);
-                        if (text.CharCount == 0) {
+                        if (text.CharCount == 0)
                             cell->SetString(u"");
-                        } else {
+                        else
                             text.CopyText(cell->SetStringOfLength(text.CharCount));
-                            texts[f.SSTIndex] = cell->SharedText();
-                        }
                     }
+                    if (holder && cell->ValueType() == zvtString)
+                        *holder = {f.Col + colShift, f.Row + rowShift};
                 } else {
                     cell->SetString(u"");
                 }
@@ -347,6 +373,8 @@ class TSheetImporter {
                     visit(record.GetColIndex() + colShift, record.GetRowIndex() + rowShift);
                 }
             });
+        if (rowCells)
+            rowCells->Trim();
     }
 
     // A cell record shows its own XF's fill, none included, whatever fill its row or column has (as

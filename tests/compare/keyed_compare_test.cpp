@@ -137,6 +137,19 @@ TEST(KeyedComparison, KeysCompareAsCodePageBytes) {
     }
 }
 
+// A key text appended in place gives the bytes of Codepage::FromUnicode after what the key held.
+TEST(KeyedComparison, KeyTextsAppendTheirCodePageBytes) {
+    const std::u16string texts[] = {
+        u"", u"K000123", u"甲乙", u"a甲", u"甲a", u"\U0001F600 x", std::u16string(40, u'z'), u"\x7F\x80"};
+    for (const std::string& before : {std::string(), std::string("\x03\0\0\0abc", 7)}) {
+        for (const std::u16string& text : texts) {
+            std::string key = before;
+            AppendKeyText(key, text);
+            EXPECT_EQ(key, before + Codepage::FromUnicode(text)) << Utf16ToUtf8(text);
+        }
+    }
+}
+
 TEST(KeyedComparison, NumberAndTextKeysMatchByTheirText) {
     TDezeDataGrid e1, e2;
     FillPane(e1, {{u"", u"x"}});

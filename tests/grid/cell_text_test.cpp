@@ -141,6 +141,72 @@ TEST(CellText, OneTextGivenToMoreCellsThanABlockCounts) {
     EXPECT_EQ(text.View(), u"many");
 }
 
+// A reader's share of another cell's text (ShareStringOf) gives the cell what SetString of that cell's
+// SharedText() gives, whatever the cell held before; a cell without a text shares nothing.
+TEST(CellText, SharingACellsTextGivesWhatSettingItsSharedTextGives) {
+    struct Before {
+        const char* name;
+        void (*make)(TZcCell&);
+    };
+    const Before befores[] = {
+        {"new", [](TZcCell&) {}},
+        {"number", [](TZcCell& c) { c.SetNumber(2.5); }},
+        {"own text", [](TZcCell& c) { c.SetString(u"own"); }},
+        {"the same text", [](TZcCell& c) { c.SetString(u"shared " + std::u16string(0xFFFF, u'x')); }},
+        {"formula kept",
+         [](TZcCell& c) {
+             c.SetNumber(3);
+             TZcFormula f;
+             f.Text = u"=1+2";
+             c.SetCellFormula(f);
+         }},
+        {"large font id",
+         [](TZcCell& c) {
+             c.SetString(u"boxed");
+             c.SetFontId(300);
+         }},
+    };
+    const std::u16string texts[] = {u"a", u"shared " + std::u16string(0xFFFF, u'x')};
+    for (const std::u16string& text : texts) {
+        TZcCell from;
+        from.SetString(text);
+        for (const Before& b : befores) {
+            SCOPED_TRACE(b.name);
+            TZcCell shared, set;
+            b.make(shared);
+            b.make(set);
+            shared.SetStyleId(7);
+            set.SetStyleId(7);
+            EXPECT_TRUE(shared.ShareStringOf(from));
+            set.SetString(from.SharedText());
+            EXPECT_EQ(shared.Value(), set.Value());
+            EXPECT_EQ(shared.HasFormula(), set.HasFormula());
+            EXPECT_EQ(shared.FontId(), set.FontId());
+            EXPECT_EQ(shared.StyleId(), set.StyleId());
+            EXPECT_EQ(shared.TextView().data(), from.TextView().data());
+        }
+    }
+    TZcCell number, cell;
+    number.SetNumber(1);
+    cell.SetString(u"kept");
+    EXPECT_FALSE(cell.ShareStringOf(number));
+    EXPECT_FALSE(cell.ShareStringOf(cell));
+    EXPECT_EQ(cell.TextView(), u"kept");
+}
+
+// Shared from one cell by more cells than a block counts: the text goes on in copies, and every cell
+// keeps it after the first is gone.
+TEST(CellText, OneCellsTextSharedByMoreCellsThanABlockCounts) {
+    std::vector<TZcCell> cells(70000);
+    cells[0].SetString(u"many");
+    for (size_t i = 1; i < cells.size(); ++i)
+        ASSERT_TRUE(cells[i].ShareStringOf(cells[0]));
+    EXPECT_NE(cells[69999].TextView().data(), cells[0].TextView().data());
+    cells[0].SetNull();
+    EXPECT_EQ(cells[1].TextView(), u"many");
+    EXPECT_EQ(cells[69999].TextView(), u"many");
+}
+
 TEST(CellText, PoolGivesOneTextPerDistinctText) {
     TZcTextPool pool;
     const TZcText& a = pool.Intern(u"alpha");

@@ -278,6 +278,41 @@ TEST(Grid, RowCellsMatchAMapOfPositions) {
     }
 }
 
+// Append is Ensure for a row filled from the left: for any order of columns, with room reserved or not,
+// both give the same row of cells.
+TEST(Grid, AppendingCellsGivesTheRowEnsureGives) {
+    struct Case {
+        std::vector<int> cols;
+        int reserved;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4, 5, 6, 7}, 0},  // growing as it goes
+        {{1, 2, 3, 4, 5, 6, 7}, 7},  // room for all
+        {{0, 5, 9, 200, 16384}, 2},  // gaps, room for some
+        {{3, 7, 5, 1, 8, 8, 2}, 4},  // out of order and twice: Ensure's work
+        {{4, 4, 4}, 1},              // the same column again
+        {{}, 3},                     // nothing
+    };
+    for (const Case& c : cases) {
+        TZcRowCells appended, ensured;
+        appended.Reserve(c.reserved);
+        ensured.Reserve(c.reserved);
+        for (size_t i = 0; i < c.cols.size(); ++i) {
+            appended.Append(c.cols[i]).SetInteger(static_cast<int32_t>(i));
+            ensured.Ensure(c.cols[i]).SetInteger(static_cast<int32_t>(i));
+        }
+        std::vector<std::pair<int, int32_t>> a, e;
+        for (const TZcCell& cell : appended) {
+            EXPECT_TRUE(cell.Exists());
+            a.push_back({TZcRowCells::Column(cell), cell.AsInteger()});
+        }
+        for (const TZcCell& cell : ensured)
+            e.push_back({TZcRowCells::Column(cell), cell.AsInteger()});
+        EXPECT_EQ(a, e) << "case with " << c.cols.size() << " columns, " << c.reserved << " reserved";
+        EXPECT_EQ(appended.Span(), ensured.Span());
+    }
+}
+
 TEST(Grid, DeletingRowsMovesSparseRowsWhole) {
     for (bool asSet : {false, true}) {
         SCOPED_TRACE(asSet ? "DeleteRowSet" : "DeleteRows");
