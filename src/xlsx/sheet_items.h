@@ -142,6 +142,11 @@ class TSheetRowsParser : public TXmlHandler {
         return true;
     }
 
+    // A cell item ScanSheetRows made itself, of a cell whose events would make the same item.
+    void PlainItem(const TSheetItem& item) { items_.Items.push_back(item); }
+    // The row or cell item made last; nullptr when there is none.
+    const TSheetItem* LastItem() const { return items_.Items.empty() ? nullptr : &items_.Items.back(); }
+
     // A cell with an inline string of one run, <is><t>text</t></is>, as its events would make it.
     bool PlainInlineCell(std::string_view ref, std::string_view style, std::string_view type,
                          std::string_view text) {

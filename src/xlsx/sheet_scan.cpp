@@ -1,9 +1,12 @@
 #include "xlsx/sheet_scan.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
+#include "xlsx/attr_values.h"
+#include "xlsx/package.h"
 #include "xlsx/sheet_items.h"
 
 namespace pelsora {
@@ -32,6 +35,22 @@ constexpr std::array<uint8_t, 256> kPlainBytes = [] {
     return t;
 }();
 constexpr uint8_t kInValue = 1, kInText = 2;
+
+// Bytes of a cell reference ("B7", "$C$12") and of a number as writers print it ("-1.5E-3").
+constexpr std::array<uint8_t, 256> kRefBytes = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '$';
+    return t;
+}();
+constexpr std::array<uint8_t, 256> kNumberBytes = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] =
+            (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e';
+    return t;
+}();
 
 // The length of the UTF-8 sequence at p (before end) of a character XML allows, 0 for anything else.
 size_t Utf8Char(const char* p, const char* end) {
@@ -75,6 +94,11 @@ class TRowScan {
             if (!Attrs(empty))
                 return false;
             Row();
+            const TSheetItem* row = parser_.LastItem();
+            if (row && row->Kind == TSheetItem::kRow && row->HasRef)
+                Expect(0, row->Row);
+            else
+                expectRow_ = -1;
             if (empty)
                 continue;
             for (;;) {
@@ -248,8 +272,129 @@ class TRowScan {
         parser_.PlainRow(row);
     }
 
+    // The reference of the cell after the one at col and row of the sheet in the same row, spelled
+    // as writers spell it ("B7"), which a cell's r is compared with rather than read.
+    void Expect(int col, int row) {
+        if (col >= kXlsxMaxCols) {
+            expectRow_ = -1;
+            return;
+        }
+        if (col != expectCol_ || expectRow_ < 0) {
+            char reversed[4];
+            size_t n = 0;
+            for (int v = col + 1; v > 0; v = (v - 1) / 26)
+                reversed[n++] = static_cast<char>('A' + (v - 1) % 26);
+            for (size_t i = 0; i < n; ++i)
+                letters_[i] = reversed[n - 1 - i];
+            lettersSize_ = n;
+            expectCol_ = col;
+        }
+        if (row != expectRow_) {
+            digitsSize_ =
+                static_cast<size_t>(std::to_chars(digits_, digits_ + sizeof digits_, row + 1).ptr - digits_);
+            expectRow_ = row;
+        }
+    }
+
+    // A cell after its "<c" in the form LibreOffice and Excel give most cells: r first, then s of
+    // digits and t of "s" or "n" where given, and either "/>" or "><v>value</v></c>" with a number or
+    // a shared string's index; its item as the events of the cell would make it. False, having taken
+    // nothing, for any other form or value, which Cell then reads.
+    bool PlainCell() {
+        const char* p = p_;
+        const char* const end = end_;
+        if (end - p < 8 || std::memcmp(p, " r=\"", 4) != 0)
+            return false;
+        p += 4;
+        const char* ref = p;
+        while (p != end && kRefBytes[static_cast<unsigned char>(*p)])
+            ++p;
+        if (p == end || *p != '"')
+            return false;
+        const auto refSize = static_cast<size_t>(p - ref);
+        TSheetItem item;
+        item.HasRef = true;
+        if (expectRow_ >= 0 && refSize == lettersSize_ + digitsSize_ &&
+            std::memcmp(ref, letters_, lettersSize_) == 0 &&
+            std::memcmp(ref + lettersSize_, digits_, digitsSize_) == 0) {
+            item.Col = expectCol_;
+            item.Row = expectRow_;
+        } else if (!ParseCellRef(std::string_view(ref, refSize), item.Col, item.Row)) {
+            return false;
+        }
+        ++p;
+        if (end - p >= 4 && std::memcmp(p, " s=\"", 4) == 0) {
+            p += 4;
+            const char* digits = p;
+            uint32_t xf = 0;
+            for (unsigned d;
+                 p != end && p - digits < 9 && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+                xf = xf * 10 + d;
+            if (p == digits || p == end || *p != '"')
+                return false;
+            item.Xf = xf;
+            ++p;
+        }
+        bool shared = false;
+        if (end - p >= 6 && std::memcmp(p, " t=\"", 4) == 0 && p[5] == '"' && (p[4] == 's' || p[4] == 'n')) {
+            shared = p[4] == 's';
+            p += 6;
+        }
+        if (end - p < 2)
+            return false;
+        if (p[0] == '/' && p[1] == '>') {
+            item.Value = TSheetItem::kEmpty;
+            p += 2;
+        } else {
+            if (end - p < 4 || std::memcmp(p, "><v>", 4) != 0)
+                return false;
+            p += 4;
+            const char* value = p;
+            while (p != end && kNumberBytes[static_cast<unsigned char>(*p)])
+                ++p;
+            const std::string_view text(value, static_cast<size_t>(p - value));
+            if (end - p < 8 || std::memcmp(p, "</v></c>", 8) != 0)
+                return false;
+            p += 8;
+            if (shared && text.empty()) {
+                item.Value = TSheetItem::kEmpty;
+            } else if (shared) {
+                if (text.size() > 18)
+                    return false;
+                int64_t index = 0;
+                for (char c : text) {
+                    const unsigned d = static_cast<unsigned char>(c) - unsigned{'0'};
+                    if (d > 9)
+                        return false;
+                    index = index * 10 + d;
+                }
+                item.Value = TSheetItem::kShared;
+                item.Index = index;
+            } else if (text.empty() || !ParseXmlDouble(text, item.Number)) {
+                return false;
+            } else {
+                item.Value = TSheetItem::kNumber;
+            }
+        }
+        parser_.PlainItem(item);
+        p_ = p;
+        Expect(item.Col + 1, item.Row);
+        return true;
+    }
+
     // A cell after its "<c".
     bool Cell() {
+        if (PlainCell())
+            return true;
+        if (!AnyCell())
+            return false;
+        const TSheetItem* cell = parser_.LastItem();
+        if (cell && cell->Kind == TSheetItem::kCell && cell->HasRef)
+            Expect(cell->Col + 1, cell->Row);
+        return true;
+    }
+
+    bool AnyCell() {
         bool empty = false;
         if (!CellAttrs(empty) && !Attrs(empty))
             return false;
@@ -310,6 +455,9 @@ class TRowScan {
     std::array<TAttr, kMaxAttrs> attrs_;
     size_t count_ = 0;
     std::string_view ref_, style_, type_;
+    int expectCol_ = 0, expectRow_ = -1;  // expectRow_ -1: no cell is expected
+    char letters_[4] = {}, digits_[8] = {};
+    size_t lettersSize_ = 0, digitsSize_ = 0;
 };
 
 }  // namespace

@@ -120,6 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
             "\xE5\x8D\x95\xE4\xBD\x8D"
             "0 "
             "_x0041_\t\xF0\x9F\x98\x80</t></is></c><c r=\"C1\" s=\"1\"><v>1343.64</v></c></row>"},
+        Case{"references in and out of order",
+             "<row r=\"9\"><c r=\"A9\" s=\"0\" t=\"s\"><v>0</v></c><c r=\"B9\" t=\"n\"><v>-2.5E+3</v></c>"
+             "<c r=\"D9\" s=\"123456789\"/><c r=\"e9\" t=\"s\"><v></v></c><c r=\"F$9\" s=\"1234567890\">"
+             "<v>1</v></c><c r=\"G9\" t=\"s\"><v>1234567890123456789</v></c><c r=\"H9\" t=\"n\"><v></v></c>"
+             "<c r=\"I8\"><v>1e999</v></c><c r=\"J8\" t=\"s\"><v>12.0</v></c><c r=\"Z8\"><v>+7</v></c>"
+             "<c r=\"AA8\"><v>7-</v></c><c r=\"AB8\" t=\"s\"><v>123456789012345678</v></c></row>"
+             "<row r=\"10\"><c r=\"XFD10\"><v>1</v></c><c r=\"XFE10\"/><c r=\"A10\"/></row>"
+             "<row><c r=\"A11\"><v>1</v></c><c r=\"B11\"/></row>"},
         Case{"without references and with blanks",
              "\n  <row>\n    <c t=\"s\">\n<v>3</v>\n</c>\t<c ></c><c/><c s='2' t='n'><v> 7 </v></c></row>"},
         Case{"odd values",
@@ -183,9 +191,9 @@ TEST(SheetScan, RandomRowsAreReadAsTheParserReadsThemOrLeftToIt) {
                                             " spans=\"1:5\"",   " x14ac:dyDescent=\"0.2\"",
                                             " s=\"2\"",         "  r='8'"};
     static const char* const kCellAttrs[] = {
-        " r=\"B3\"",  " r=\"XFD1048576\"", " r=\"A0\"", " r=\"\"",         " s=\"1\"",   " s=\"\"",
-        " s=\"12x\"", " t=\"s\"",          " t=\"b\"",  " t=\"e\"",        " t=\"str\"", " t=\"d\"",
-        " t=\"n\"",   " cm=\"1\"",         " t='s'",    " t=\"inlineStr\""};
+        " r=\"B3\"",  " r=\"XFD1048576\"", " r=\"A0\"", " r=\"\"",          " s=\"1\"",   " s=\"\"",
+        " s=\"12x\"", " t=\"s\"",          " t=\"b\"",  " t=\"e\"",         " t=\"str\"", " t=\"d\"",
+        " t=\"n\"",   " cm=\"1\"",         " t='s'",    " t=\"inlineStr\"", " r=\"A3\"",  " r=\"C3\""};
     static const char* const kValues[] = {"<v>1</v>",
                                           "<v>0</v>",
                                           "<v>12.5</v>",
