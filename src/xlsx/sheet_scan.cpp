@@ -1,5 +1,6 @@
 #include "xlsx/sheet_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -273,27 +274,42 @@ class TRowScan {
     }
 
     // The reference of the cell after the one at col and row of the sheet in the same row, spelled
-    // as writers spell it ("B7"), which a cell's r is compared with rather than read.
+    // as writers spell it ("B7") and followed by its closing quote, which a cell's r is compared with
+    // rather than read: 16 bytes of which the first expectSize_ count (expectMask_).
     void Expect(int col, int row) {
         if (col >= kXlsxMaxCols) {
             expectRow_ = -1;
             return;
         }
-        if (col != expectCol_ || expectRow_ < 0) {
-            char reversed[4];
-            size_t n = 0;
-            for (int v = col + 1; v > 0; v = (v - 1) / 26)
-                reversed[n++] = static_cast<char>('A' + (v - 1) % 26);
-            for (size_t i = 0; i < n; ++i)
-                letters_[i] = reversed[n - 1 - i];
-            lettersSize_ = n;
+        if (row == expectRow_ && col == expectCol_ + 1 && expect_[lettersSize_ - 1] != 'Z') {
+            ++expect_[lettersSize_ - 1];  // the next column of the same number of letters
             expectCol_ = col;
+            return;
         }
-        if (row != expectRow_) {
-            digitsSize_ =
-                static_cast<size_t>(std::to_chars(digits_, digits_ + sizeof digits_, row + 1).ptr - digits_);
-            expectRow_ = row;
-        }
+        char reversed[4];
+        size_t n = 0;
+        for (int v = col + 1; v > 0; v = (v - 1) / 26)
+            reversed[n++] = static_cast<char>('A' + (v - 1) % 26);
+        std::memset(expect_, 0, sizeof expect_);
+        for (size_t i = 0; i < n; ++i)
+            expect_[i] = reversed[n - 1 - i];
+        lettersSize_ = n;
+        char* digitsEnd = std::to_chars(expect_ + n, expect_ + sizeof expect_ - 1, row + 1).ptr;
+        *digitsEnd = '"';
+        expectSize_ = static_cast<size_t>(digitsEnd + 1 - expect_);
+        unsigned char mask[sizeof expect_] = {};
+        std::memset(mask, 0xFF, expectSize_);
+        std::memcpy(expectMask_, mask, sizeof mask);
+        expectCol_ = col;
+        expectRow_ = row;
+    }
+
+    // Whether the 16 bytes at p begin with the expected reference and its quote.
+    bool Expected(const char* p) const {
+        uint64_t have[2], want[2];
+        std::memcpy(have, p, sizeof have);
+        std::memcpy(want, expect_, sizeof want);
+        return (((have[0] ^ want[0]) & expectMask_[0]) | ((have[1] ^ want[1]) & expectMask_[1])) == 0;
     }
 
     // A cell after its "<c" in the form LibreOffice and Excel give most cells: r first, then s of
@@ -306,23 +322,21 @@ class TRowScan {
         if (end - p < 8 || std::memcmp(p, " r=\"", 4) != 0)
             return false;
         p += 4;
-        const char* ref = p;
-        while (p != end && kRefBytes[static_cast<unsigned char>(*p)])
-            ++p;
-        if (p == end || *p != '"')
-            return false;
-        const auto refSize = static_cast<size_t>(p - ref);
         TSheetItem item;
         item.HasRef = true;
-        if (expectRow_ >= 0 && refSize == lettersSize_ + digitsSize_ &&
-            std::memcmp(ref, letters_, lettersSize_) == 0 &&
-            std::memcmp(ref + lettersSize_, digits_, digitsSize_) == 0) {
+        if (expectRow_ >= 0 && end - p >= 16 && Expected(p)) {
             item.Col = expectCol_;
             item.Row = expectRow_;
-        } else if (!ParseCellRef(std::string_view(ref, refSize), item.Col, item.Row)) {
-            return false;
+            p += expectSize_;
+        } else {
+            const char* ref = p;
+            while (p != end && kRefBytes[static_cast<unsigned char>(*p)])
+                ++p;
+            if (p == end || *p != '"' ||
+                !ParseCellRef(std::string_view(ref, static_cast<size_t>(p - ref)), item.Col, item.Row))
+                return false;
+            ++p;
         }
-        ++p;
         if (end - p >= 4 && std::memcmp(p, " s=\"", 4) == 0) {
             p += 4;
             const char* digits = p;
@@ -349,32 +363,47 @@ class TRowScan {
             if (end - p < 4 || std::memcmp(p, "><v>", 4) != 0)
                 return false;
             p += 4;
+            // The digits read as a shared string's index or a plain decimal (as ReadXmlNumber reads
+            // one: below 16 digits, the integer they make over a power of ten) on the way; any other
+            // number is read as the parser reads it.
             const char* value = p;
-            while (p != end && kNumberBytes[static_cast<unsigned char>(*p)])
-                ++p;
-            const std::string_view text(value, static_cast<size_t>(p - value));
+            const bool negative = !shared && p != end && *p == '-';
+            p += negative;
+            const char* digits = p;
+            uint64_t whole = 0;
+            for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+                whole = whole * 10 + d;
+            size_t count = static_cast<size_t>(p - digits);
+            size_t fraction = 0;
+            if (!shared && count > 0 && p != end && *p == '.') {
+                const char* point = ++p;
+                for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+                    whole = whole * 10 + d;
+                fraction = static_cast<size_t>(p - point);
+                count = fraction == 0 ? 16 : count + fraction;
+            }
+            if (shared) {
+                if (count > 18)
+                    return false;
+                item.Value = count == 0 ? TSheetItem::kEmpty : TSheetItem::kShared;
+                item.Index = static_cast<int64_t>(whole);
+            } else if (count > 0 && count <= 15 && p != end && *p == '<') {
+                static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+                const double number = static_cast<double>(whole) / kPowers[fraction];
+                item.Value = TSheetItem::kNumber;
+                item.Number = negative ? -number : number;
+            } else {
+                while (p != end && kNumberBytes[static_cast<unsigned char>(*p)])
+                    ++p;
+                const std::string_view text(value, static_cast<size_t>(p - value));
+                if (text.empty() || !ParseXmlDouble(text, item.Number))
+                    return false;
+                item.Value = TSheetItem::kNumber;
+            }
             if (end - p < 8 || std::memcmp(p, "</v></c>", 8) != 0)
                 return false;
             p += 8;
-            if (shared && text.empty()) {
-                item.Value = TSheetItem::kEmpty;
-            } else if (shared) {
-                if (text.size() > 18)
-                    return false;
-                int64_t index = 0;
-                for (char c : text) {
-                    const unsigned d = static_cast<unsigned char>(c) - unsigned{'0'};
-                    if (d > 9)
-                        return false;
-                    index = index * 10 + d;
-                }
-                item.Value = TSheetItem::kShared;
-                item.Index = index;
-            } else if (text.empty() || !ParseXmlDouble(text, item.Number)) {
-                return false;
-            } else {
-                item.Value = TSheetItem::kNumber;
-            }
         }
         parser_.PlainItem(item);
         p_ = p;
@@ -456,8 +485,9 @@ class TRowScan {
     size_t count_ = 0;
     std::string_view ref_, style_, type_;
     int expectCol_ = 0, expectRow_ = -1;  // expectRow_ -1: no cell is expected
-    char letters_[4] = {}, digits_[8] = {};
-    size_t lettersSize_ = 0, digitsSize_ = 0;
+    char expect_[16] = {};
+    size_t lettersSize_ = 0, expectSize_ = 0;
+    uint64_t expectMask_[2] = {};
 };
 
 }  // namespace

@@ -128,6 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
              "<c r=\"AA8\"><v>7-</v></c><c r=\"AB8\" t=\"s\"><v>123456789012345678</v></c></row>"
              "<row r=\"10\"><c r=\"XFD10\"><v>1</v></c><c r=\"XFE10\"/><c r=\"A10\"/></row>"
              "<row><c r=\"A11\"><v>1</v></c><c r=\"B11\"/></row>"},
+        Case{"a row of cells past Z",
+             [] {
+                 std::string row = "<row r=\"12\">";
+                 for (char letter = 'A'; letter <= 'Z'; ++letter)
+                     row += std::string("<c r=\"") + letter + "12\" s=\"1\"><v>" + std::to_string(letter) +
+                            "</v></c>";
+                 return row + "<c r=\"AA12\" t=\"s\"><v>1</v></c><c r=\"AB12\"/></row>";
+             }()},
         Case{"without references and with blanks",
              "\n  <row>\n    <c t=\"s\">\n<v>3</v>\n</c>\t<c ></c><c/><c s='2' t='n'><v> 7 </v></c></row>"},
         Case{"odd values",
@@ -213,7 +221,15 @@ TEST(SheetScan, RandomRowsAreReadAsTheParserReadsThemOrLeftToIt) {
                                           "<is><t>a</t></is>",
                                           "<is><t xml:space=\"preserve\"> \xC3\xA9\n</t></is>",
                                           "<is> <t>_x0009_\xE2\x82\xAC</t> </is>",
-                                          "<is><t></t></is>"};
+                                          "<is><t></t></is>",
+                                          "<v>-0</v>",
+                                          "<v>123456789012345</v>",
+                                          "<v>1234567890123456</v>",
+                                          "<v>0.1</v>",
+                                          "<v>5.</v>",
+                                          "<v>.5</v>",
+                                          "<v>-</v>",
+                                          "<v>1.5E3</v>"};
     static const char kMutations[] = "<>/\"'&:= \r\n\t\x80]x0";
     int taken = 0;
     for (int i = 0; i < 20000; ++i) {
