@@ -92,9 +92,11 @@ class TRowScan {
             if (!Tag("<row"))
                 return false;
             bool empty = false;
-            if (!Attrs(empty))
-                return false;
-            Row();
+            if (!PlainRow(empty)) {
+                if (!Attrs(empty))
+                    return false;
+                Row();
+            }
             const TSheetItem* row = parser_.LastItem();
             if (row && row->Kind == TSheetItem::kRow && row->HasRef)
                 Expect(0, row->Row);
@@ -271,6 +273,54 @@ class TRowScan {
                 row.S = value;
         }
         parser_.PlainRow(row);
+    }
+
+    // The attributes of a row's start tag up to its end ('>', or "/>" when empty) where they are of
+    // the names writers give rows, each at most once and without a prefix but for x14ac:dyDescent,
+    // after one blank each, quoted with '"'; the row's item as Row makes it. False, having taken
+    // nothing, for any other form, which Attrs then reads.
+    bool PlainRow(bool& empty) {
+        static constexpr std::string_view kNames[] = {
+            "r",         "ht",       "customHeight", "hidden", "customFormat",   "s", "spans", "outlineLevel",
+            "collapsed", "thickBot", "thickTop",     "ph",     "x14ac:dyDescent"};
+        const char* p = p_;
+        const char* const end = end_;
+        std::string_view values[6];  // r, ht, customHeight, hidden, customFormat, s
+        unsigned seen = 0;
+        for (;;) {
+            if (end - p < 2)
+                return false;
+            if (*p == '>' || (*p == '/' && p[1] == '>')) {
+                empty = *p == '/';
+                p_ = p + (empty ? 2 : 1);
+                break;
+            }
+            if (*p != ' ')
+                return false;
+            const char* name = ++p;
+            const char* const stop = p + std::min<ptrdiff_t>(end - p, 16);
+            while (p != stop && *p != '=')
+                ++p;
+            if (p == stop || end - p < 2 || p[1] != '"')
+                return false;
+            const std::string_view local(name, static_cast<size_t>(p - name));
+            size_t known = 0;
+            while (known < std::size(kNames) && kNames[known] != local)
+                ++known;
+            if (known == std::size(kNames) || (seen & (1u << known)))
+                return false;
+            seen |= 1u << known;
+            const char* value = p += 2;
+            while (p != end && *p != '"' && (kPlainBytes[static_cast<unsigned char>(*p)] & kInValue))
+                ++p;
+            if (p == end || *p != '"' || static_cast<size_t>(p - value) >= kMaxValueBytes)
+                return false;
+            if (known < std::size(values))
+                values[known] = std::string_view(value, static_cast<size_t>(p - value));
+            ++p;
+        }
+        parser_.PlainRow({values[0], values[1], values[2], values[3], values[4], values[5]});
+        return true;
     }
 
     // The reference of the cell after the one at col and row of the sheet in the same row, spelled

@@ -192,12 +192,22 @@ TEST(SheetScan, LeavesWhatItDoesNotKnowToTheParsers) {
 TEST(SheetScan, RandomRowsAreReadAsTheParserReadsThemOrLeftToIt) {
     std::mt19937 rng(46);
     auto pick = [&](const auto& options) { return options[rng() % std::size(options)]; };
-    static const char* const kRowAttrs[] = {" r=\"3\"",         " r=\"0\"",
-                                            " r=\"99999999\"",  " ht=\"12.75\"",
-                                            " ht=\"x\"",        " customHeight=\"1\"",
-                                            " hidden=\"true\"", " customFormat=\"1\" s=\"4\"",
-                                            " spans=\"1:5\"",   " x14ac:dyDescent=\"0.2\"",
-                                            " s=\"2\"",         "  r='8'"};
+    static const char* const kRowAttrs[] = {" r=\"3\"",
+                                            " r=\"0\"",
+                                            " r=\"99999999\"",
+                                            " ht=\"12.75\"",
+                                            " ht=\"x\"",
+                                            " customHeight=\"1\"",
+                                            " hidden=\"true\"",
+                                            " customFormat=\"1\" s=\"4\"",
+                                            " spans=\"1:5\"",
+                                            " x14ac:dyDescent=\"0.2\"",
+                                            " s=\"2\"",
+                                            "  r='8'",
+                                            " outlineLevel=\"1\"",
+                                            " collapsed=\"false\"",
+                                            " hidden=\"\"",
+                                            " dyDescent=\"1\""};
     static const char* const kCellAttrs[] = {
         " r=\"B3\"",  " r=\"XFD1048576\"", " r=\"A0\"", " r=\"\"",          " s=\"1\"",   " s=\"\"",
         " s=\"12x\"", " t=\"s\"",          " t=\"b\"",  " t=\"e\"",         " t=\"str\"", " t=\"d\"",
