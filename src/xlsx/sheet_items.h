@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,8 +68,21 @@ struct TSheetElement {
     std::vector<std::string> Attrs;  // name, value, name, value, ...
 };
 
+// Whether items are rows in the plain form writers give them: every row and cell with its reference,
+// each row after the one before, cells left to right in their row and in its row, no formula, every
+// shared string by an index that is not negative. For such items, their first and last row and the
+// highest shared string they refer to (-1 none).
+struct TRowsForm {
+    bool Plain = false;
+    int FirstRow = 0, LastRow = 0;
+    int64_t MostShared = -1;
+};
+TRowsForm RowsFormOf(const std::vector<TSheetItem>& items);
+
 struct TSheetItems {
     std::vector<TSheetItem> Items;
+    // RowsFormOf(Items) where it was found where the items were made (on the thread that made them).
+    std::optional<TRowsForm> Form;
     std::vector<std::u16string> Texts;
     std::vector<TSheetElement> Elements;
     std::vector<TText> Errors;  // "单元格 XFE1 ", "第 0 行"
@@ -80,6 +94,7 @@ struct TSheetItems {
         Formulas.clear();
         Elements.clear();
         Errors.clear();
+        Form.reset();
     }
 };
 
