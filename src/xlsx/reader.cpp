@@ -146,15 +146,15 @@ void TXlsxReader::ReadParts() {
 
 void TXlsxReader::ReadSharedStrings(const std::string& part) {
     TSharedStringsHandler handler(strings_);
-    TXmlSplit split{"sst",
-                    "si",
-                    [](size_t) { return std::make_unique<TStringsFragment>(); },
+    TXmlSplit split{"sst", "si", [](size_t) { return std::make_unique<TStringsFragment>(); },
                     [this](TXmlFragment& f) {
                         auto& fragment = static_cast<TStringsFragment&>(f);
                         std::move(fragment.strings.begin(), fragment.strings.end(),
                                   std::back_inserter(strings_));
                     },
-                    {}};
+                    [](std::string_view bytes, TXmlFragment& f) {
+                        return ScanSharedStrings(bytes, static_cast<TStringsFragment&>(f).strings);
+                    }};
     package_.ParsePart(part, handler, split);
 }
 

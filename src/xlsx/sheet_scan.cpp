@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/codepage.h"
 #include "xlsx/attr_values.h"
 #include "xlsx/package.h"
 #include "xlsx/sheet_items.h"
@@ -544,6 +545,59 @@ class TRowScan {
 
 bool ScanSheetRows(std::string_view bytes, TSheetRowsParser& parser) {
     return TRowScan(bytes, parser).Run();
+}
+
+bool ScanSharedStrings(std::string_view bytes, std::vector<TZcText>& out) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    auto take = [&](std::string_view literal) {
+        if (static_cast<size_t>(end - p) < literal.size() ||
+            std::memcmp(p, literal.data(), literal.size()) != 0)
+            return false;
+        p += literal.size();
+        return true;
+    };
+    auto blank = [](unsigned char c) { return c == ' ' || c == '\n' || c == '\t'; };
+    std::u16string text;
+    for (;;) {
+        while (p != end && blank(static_cast<unsigned char>(*p)))
+            ++p;
+        if (p == end)
+            return true;
+        if (!take("<si>"))
+            return false;
+        if (take("<t/></si>")) {
+            out.emplace_back();
+            continue;
+        }
+        if (!take("<t>") && !take("<t xml:space=\"preserve\">"))
+            return false;
+        const char* from = p;
+        bool ascii = true, escapes = false, blanks = true;
+        while (p != end) {
+            auto c = static_cast<unsigned char>(*p);
+            if ((kPlainBytes[c] & kInText) || c == '\t' || c == '\n') {
+                escapes |= c == '_';
+                blanks &= blank(c);
+                ++p;
+            } else if (size_t n = c >= 0x80 ? Utf8Char(p, end) : 0) {
+                ascii = blanks = false;
+                p += n;
+            } else {
+                break;
+            }
+        }
+        const std::string_view utf8(from, static_cast<size_t>(p - from));
+        if (blanks || !take("</t></si>"))
+            return false;
+        if (ascii)
+            text.assign(utf8.begin(), utf8.end());
+        else
+            text = Utf8ToUtf16(utf8);
+        if (escapes)
+            UnescapeXlsxText(text);
+        out.emplace_back(text);
+    }
 }
 
 }  // namespace pelsora

@@ -16,6 +16,7 @@
 #include "xlsx/package.h"
 #include "xlsx/reader.h"
 #include "xlsx/sheet_items.h"
+#include "xlsx/workbook_part.h"
 #include "xlsx/xml_stream.h"
 #include "xlsx_support.h"
 
@@ -311,6 +312,103 @@ TEST(SheetScan, RowsOfTheFixturesAreReadAsTheParserReadsThem) {
         }
     }
     EXPECT_GT(takenRuns, 100);
+}
+
+// The shared strings of a run of items, as the handler makes them of the parser's events, or as the
+// scan reads them; nothing when refused.
+std::optional<std::vector<std::u16string>> StringsOf(const std::vector<TZcText>& texts) {
+    std::vector<std::u16string> out;
+    for (const TZcText& t : texts)
+        out.emplace_back(t.View());
+    return out;
+}
+std::optional<std::vector<std::u16string>> ParsedStrings(const std::string& items) {
+    std::vector<TZcText> texts;
+    TSharedStringsHandler handler(texts);
+    TFragmentRoot unwrap(handler);
+    try {
+        TXmlStream stream(unwrap);
+        stream.ParseDocument("<sst>" + items + "</sst>", "sharedStrings.xml");
+    } catch (const EFileError&) {
+        return std::nullopt;
+    }
+    return StringsOf(texts);
+}
+std::optional<std::vector<std::u16string>> ScannedStrings(const std::string& items) {
+    std::vector<TZcText> texts;
+    if (!ScanSharedStrings(items, texts))
+        return std::nullopt;
+    return StringsOf(texts);
+}
+
+TEST(SharedStringsScan, TakesPlainItemsAsTheParserReadsThemAndLeavesTheRest) {
+    const struct {
+        std::string items;
+        bool taken;
+    } cases[] = {
+        {"<si><t>Alpha</t></si><si><t>beta gamma</t></si>", true},
+        {"\n  <si><t xml:space=\"preserve\"> x\ty\n</t></si>\t<si><t/></si>\n", true},
+        {"<si><t>\xE5\x8D\x95\xE4\xBD\x8D \xF0\x9F\x98\x80 caf\xC3\xA9</t></si>", true},
+        {"<si><t>_x0041__x000D_a_b_x00</t></si><si><t>a>b</t></si>", true},
+        {"", true},
+        {"<si><r><t>a</t></r><r><rPr><b/></rPr><t>b</t></r></si>", false},
+        {"<si><t>a</t><rPh sb=\"0\" eb=\"1\"><t>b</t></rPh></si>", false},
+        {"<si><t>a&amp;b</t></si>", false},
+        {"<si><t>a\r\nb</t></si>", false},
+        {"<si><t> </t></si>", false},
+        {"<si><t></t></si>", false},
+        {"<si><t>a]]>b</t></si>", false},
+        {"<si><t>\xC0\xAF</t></si>", false},
+        {"<si><t>\xEF\xBF\xBE</t></si>", false},
+        {"<si> <t>a</t></si>", false},
+        {"<si><t>a</t></si><si>", false},
+        {"<si><t>a</t></si>x", false},
+        {"<si><t x=\"1\">a</t></si>", false},
+        {"<x:si><t>a</t></x:si>", false},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::vector<std::u16string>> scanned = ScannedStrings(c.items);
+        EXPECT_EQ(scanned.has_value(), c.taken) << c.items;
+        if (!scanned)
+            continue;
+        std::optional<std::vector<std::u16string>> parsed = ParsedStrings(c.items);
+        ASSERT_TRUE(parsed) << c.items;
+        EXPECT_EQ(*scanned, *parsed) << c.items;
+    }
+}
+
+// The shared-string tables of the fixtures, cut before each item and taken in runs of one to a few.
+TEST(SharedStringsScan, TablesOfTheFixturesAreReadAsTheParserReadsThem) {
+    int taken = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(XlsxPath(""))) {
+        if (entry.path().extension() != ".xlsx")
+            continue;
+        TXlsxPackage package(entry.path().string());
+        std::optional<std::string> xml = package.ReadPartHead("xl/sharedStrings.xml", size_t{64} << 20);
+        if (!xml)
+            continue;
+        size_t open = xml->find("<si>");
+        size_t close = xml->find("</sst>");
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::string table = xml->substr(open, close - open);
+        std::vector<size_t> cuts;
+        for (size_t at = 0; at != std::string::npos; at = table.find("<si>", at + 1))
+            cuts.push_back(at);
+        cuts.push_back(table.size());
+        for (size_t span = 1; span <= 3; ++span)
+            for (size_t i = 0; i + span < cuts.size(); ++i) {
+                std::string items = table.substr(cuts[i], cuts[i + span] - cuts[i]);
+                std::optional<std::vector<std::u16string>> scanned = ScannedStrings(items);
+                if (!scanned)
+                    continue;
+                ++taken;
+                std::optional<std::vector<std::u16string>> parsed = ParsedStrings(items);
+                ASSERT_TRUE(parsed) << entry.path() << ":\n" << items;
+                EXPECT_EQ(*scanned, *parsed) << entry.path() << ":\n" << items;
+            }
+    }
+    EXPECT_GT(taken, 100);
 }
 
 }  // namespace
