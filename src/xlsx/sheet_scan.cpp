@@ -547,57 +547,136 @@ bool ScanSheetRows(std::string_view bytes, TSheetRowsParser& parser) {
     return TRowScan(bytes, parser).Run();
 }
 
-bool ScanSharedStrings(std::string_view bytes, std::vector<TZcText>& out) {
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    auto take = [&](std::string_view literal) {
-        if (static_cast<size_t>(end - p) < literal.size() ||
-            std::memcmp(p, literal.data(), literal.size()) != 0)
-            return false;
-        p += literal.size();
-        return true;
-    };
-    auto blank = [](unsigned char c) { return c == ' ' || c == '\n' || c == '\t'; };
-    std::u16string text;
-    for (;;) {
-        while (p != end && blank(static_cast<unsigned char>(*p)))
-            ++p;
-        if (p == end)
-            return true;
-        if (!take("<si>"))
-            return false;
-        if (take("<t/></si>")) {
-            out.emplace_back();
-            continue;
+namespace {
+
+// The items of a shared-string table read as ScanSharedStrings says.
+class TStringsScan {
+  public:
+    TStringsScan(std::string_view bytes, std::vector<TZcText>& out)
+        : p_(bytes.data()), end_(bytes.data() + bytes.size()), out_(out) {}
+
+    bool Run() {
+        for (;;) {
+            while (p_ != end_ && Blank(*p_))
+                ++p_;
+            if (p_ == end_)
+                return true;
+            if (!Take("<si>"))
+                return false;
+            text_.clear();
+            ascii_ = true;
+            escapes_ = false;
+            if (Take("<r>")) {
+                do {
+                    if (Take("<rPr>") && !RunProperties())
+                        return false;
+                    if (!Text() || !Take("</r>"))
+                        return false;
+                } while (Take("<r>"));
+            } else if (!Text()) {
+                return false;
+            }
+            if (!Take("</si>"))
+                return false;
+            if (ascii_)
+                chars_.assign(text_.begin(), text_.end());
+            else
+                chars_ = Utf8ToUtf16(text_);
+            if (escapes_)
+                UnescapeXlsxText(chars_);
+            out_.emplace_back(chars_);
         }
-        if (!take("<t>") && !take("<t xml:space=\"preserve\">"))
+    }
+
+  private:
+    static bool Blank(char c) { return c == ' ' || c == '\n' || c == '\t'; }
+    static bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+    bool Take(std::string_view literal) {
+        if (static_cast<size_t>(end_ - p_) < literal.size() ||
+            std::memcmp(p_, literal.data(), literal.size()) != 0)
             return false;
-        const char* from = p;
-        bool ascii = true, escapes = false, blanks = true;
-        while (p != end) {
-            auto c = static_cast<unsigned char>(*p);
+        p_ += literal.size();
+        return true;
+    }
+
+    // One <t> (maybe with xml:space="preserve", or empty as <t/>), its text added to text_.
+    bool Text() {
+        if (Take("<t/>"))
+            return true;
+        if (!Take("<t>") && !Take("<t xml:space=\"preserve\">"))
+            return false;
+        const char* from = p_;
+        while (p_ != end_) {
+            auto c = static_cast<unsigned char>(*p_);
             if ((kPlainBytes[c] & kInText) || c == '\t' || c == '\n') {
-                escapes |= c == '_';
-                blanks &= blank(c);
-                ++p;
-            } else if (size_t n = c >= 0x80 ? Utf8Char(p, end) : 0) {
-                ascii = blanks = false;
-                p += n;
+                escapes_ |= c == '_';
+                ++p_;
+            } else if (size_t n = c >= 0x80 ? Utf8Char(p_, end_) : 0) {
+                ascii_ = false;
+                p_ += n;
             } else {
                 break;
             }
         }
-        const std::string_view utf8(from, static_cast<size_t>(p - from));
-        if (blanks || !take("</t></si>"))
-            return false;
-        if (ascii)
-            text.assign(utf8.begin(), utf8.end());
-        else
-            text = Utf8ToUtf16(utf8);
-        if (escapes)
-            UnescapeXlsxText(text);
-        out.emplace_back(text);
+        text_.append(from, p_);
+        return Take("</t>");
     }
+
+    // The rest of a run's <rPr>: empty elements of names of letters with attributes of such names
+    // (none twice, none a namespace's), their values of the bytes an attribute's value is taken of.
+    bool RunProperties() {
+        while (!Take("</rPr>")) {
+            if (!Take("<"))
+                return false;
+            if (!Name())
+                return false;
+            std::string_view names[8];
+            size_t count = 0;
+            while (!Take("/>")) {
+                if (!Take(" "))
+                    return false;
+                const char* name = p_;
+                if (!Name() || end_ - p_ < 2 || p_[0] != '=' || p_[1] != '"' || count == std::size(names))
+                    return false;
+                const std::string_view local(name, static_cast<size_t>(p_ - name));
+                if (local.starts_with("xmlns"))
+                    return false;
+                for (size_t i = 0; i < count; ++i)
+                    if (names[i] == local)
+                        return false;
+                names[count++] = local;
+                p_ += 2;
+                const char* value = p_;
+                while (p_ != end_ && *p_ != '"' && (kPlainBytes[static_cast<unsigned char>(*p_)] & kInValue))
+                    ++p_;
+                if (p_ == end_ || *p_ != '"' || static_cast<size_t>(p_ - value) >= kMaxValueBytes)
+                    return false;
+                ++p_;
+            }
+        }
+        return true;
+    }
+
+    bool Name() {
+        const char* from = p_;
+        while (p_ != end_ && Letter(*p_) && p_ - from < 64)
+            ++p_;
+        return p_ != from && p_ != end_ && !Letter(*p_);
+    }
+
+    const char* p_;
+    const char* end_;
+    std::vector<TZcText>& out_;
+    std::string text_;
+    std::u16string chars_;
+    bool ascii_ = true, escapes_ = false;
+};
+
+}  // namespace
+
+bool ScanSharedStrings(std::string_view bytes, std::vector<TZcText>& out) {
+    return TStringsScan(bytes, out).Run();
 }
 
 }  // namespace pelsora

@@ -29,9 +29,10 @@ bool ScanSheetRows(std::string_view bytes, TSheetRowsParser& parser);
 // events would make it; false, maybe after some strings were added, for a run not of the plain form,
 // which a parser then reads from the start.
 //
-// Taken are items of one text, <si><t>...</t></si> (the <t> maybe with xml:space="preserve", or
-// empty as <t/>), with white space between them; the text of bytes a cell's inline text is taken of
-// (see above), not all of it white space.
+// Taken are items of one text, <si><t>...</t></si>, or of runs of text, <si><r><rPr>...</rPr><t>...</t></r>
+// ...</si>, with white space between items; a <t> maybe with xml:space="preserve" or empty as <t/>,
+// its text of the bytes a cell's inline text is taken of (see above); a run's properties empty elements
+// with attributes as those of rows, of names of ASCII letters.
 bool ScanSharedStrings(std::string_view bytes, std::vector<TZcText>& out);
 
 }  // namespace pelsora
