@@ -68,10 +68,10 @@ struct TSheetElement {
     std::vector<std::string> Attrs;  // name, value, name, value, ...
 };
 
-// Whether items are rows in the plain form writers give them: every row and cell with its reference,
-// each row after the one before, cells left to right in their row and in its row, no formula, every
-// shared string by an index that is not negative. For such items, their first and last row and the
-// highest shared string they refer to (-1 none).
+// Whether items are rows in the plain form writers give them: a row first, every row and cell with its
+// reference, each row below the one before, the cells of a row in it and left to right, no formula,
+// no index of a shared string below 0. For such items, their first and last row and the highest
+// shared string they refer to (-1 none).
 struct TRowsForm {
     bool Plain = false;
     int FirstRow = 0, LastRow = 0;
