@@ -146,15 +146,15 @@ void TXlsxReader::ReadParts() {
 
 void TXlsxReader::ReadSharedStrings(const std::string& part) {
     TSharedStringsHandler handler(strings_);
-    TXmlSplit split{"sst",
-                    "si",
-                    [](size_t) { return std::make_unique<TStringsFragment>(); },
+    TXmlSplit split{"sst", "si", [](size_t) { return std::make_unique<TStringsFragment>(); },
                     [this](TXmlFragment& f) {
                         auto& fragment = static_cast<TStringsFragment&>(f);
                         std::move(fragment.strings.begin(), fragment.strings.end(),
                                   std::back_inserter(strings_));
                     },
-                    {}};
+                    [](std::string_view bytes, TXmlFragment& f) {
+                        return ScanSharedStrings(bytes, static_cast<TStringsFragment&>(f).strings);
+                    }};
     package_.ParsePart(part, handler, split);
 }
 
@@ -203,7 +203,12 @@ void TXlsxReader::ImportSheet(TDezeDataGrid& grid, int sheetIndex) {
                         recycle(std::move(items.Items));
                     },
                     [](std::string_view bytes, TXmlFragment& f) {
-                        return ScanSheetRows(bytes, static_cast<TSheetFragment&>(f).parser);
+                        // The form of the rows is found here too, rather than on the importing thread.
+                        TSheetRowsParser& parser = static_cast<TSheetFragment&>(f).parser;
+                        if (!ScanSheetRows(bytes, parser))
+                            return false;
+                        parser.Items().Form = RowsFormOf(parser.Items().Items);
+                        return true;
                     }};
     if (!package_.ParsePart(sheet.Part, handler, split))
         throw EFileError(TR_FORM("Engine", "工作簿缺少工作表部件 %1: \"%2\""), {sheet.Part, package_.Path()},

@@ -146,30 +146,14 @@ void TSheetHandler::WaitPlaced() {
 }
 
 int TSheetHandler::PlaceableRows(const TSheetItems& items) const {
-    const std::vector<TSheetItem>& all = items.Items;
-    if (!recycle_ || all.empty() || all.front().Kind != TSheetItem::kRow)
+    if (!recycle_ || items.Items.empty())
         return -1;
-    int row = std::max(row_, maxRow_);  // every row so far: the fragment's rows are fresh
-    int col = -1;
-    for (const TSheetItem& item : all) {
-        if (!item.HasRef)
-            return -1;
-        if (item.Kind == TSheetItem::kRow) {
-            if (item.Row <= row)
-                return -1;
-            row = item.Row;
-            col = -1;
-        } else if (item.Kind == TSheetItem::kCell) {
-            if (item.Row != row || item.Col <= col || item.Formula >= 0 ||
-                (item.Value == TSheetItem::kShared &&
-                 (item.Index < 0 || static_cast<uint64_t>(item.Index) >= strings_.size())))
-                return -1;
-            col = item.Col;
-        } else {
-            return -1;
-        }
-    }
-    return row;
+    const TRowsForm form = items.Form ? *items.Form : RowsFormOf(items.Items);
+    // Every row so far comes before the fragment's rows: they are fresh.
+    if (!form.Plain || form.FirstRow <= std::max(row_, maxRow_) ||
+        (form.MostShared >= 0 && static_cast<uint64_t>(form.MostShared) >= strings_.size()))
+        return -1;
+    return form.LastRow;
 }
 
 void TSheetHandler::ApplyFragment(TSheetItems& items) {
@@ -185,29 +169,39 @@ void TSheetHandler::ApplyFragment(TSheetItems& items) {
         grid_.ReserveRows(std::max(rowOffset_ + lastRow + 1, 2 * grid_.ReservedRows()));
     }
     // Rows and formats in document order, as Apply sets them up; the cells of each row go to the row's
-    // storage, which nothing else touches until they are placed.
+    // storage, which nothing else touches until they are placed. A row's storage is given out once its
+    // cells are counted, when the next row begins or the items end.
     auto fragment = std::make_shared<TSheetItems>(std::move(items));
-    auto rows = std::make_shared<std::vector<TZcRowCells*>>();
+    auto rows = std::make_shared<std::vector<TRowToFill>>();
     const std::vector<TSheetItem>& all = fragment->Items;
+    size_t rowItem = 0;
+    auto rowDone = [&](size_t end) {
+        const auto cells = static_cast<int>(end - rowItem - 1);
+        const int lastCol = cells ? colOffset_ + all[end - 1].Col : -1;
+        rows->push_back({&grid_.RowCellsToFill(rowOffset_ + row_, lastCol), cells});
+        if (cells) {
+            maxRow_ = std::max(maxRow_, row_);
+            col_ = all[end - 1].Col;
+            nextCol_ = col_ + 1;
+            maxCol_ = std::max(maxCol_, col_);
+        }
+    };
+    uint32_t resolved = 0;
+    bool anyResolved = false;
     for (size_t i = 0; i < all.size(); ++i) {
         const TSheetItem& item = all[i];
         if (item.Kind == TSheetItem::kRow) {
+            if (i > 0)
+                rowDone(i);
             ApplyRow(item);
-            size_t cells = 0;
-            while (i + 1 + cells < all.size() && all[i + 1 + cells].Kind == TSheetItem::kCell)
-                ++cells;
-            int lastCol = cells ? colOffset_ + all[i + cells].Col : -1;
-            rows->push_back(&grid_.RowCellsToFill(rowOffset_ + row_, lastCol));
-            if (cells) {
-                maxRow_ = std::max(maxRow_, row_);
-                col_ = all[i + cells].Col;
-                nextCol_ = col_ + 1;
-                maxCol_ = std::max(maxCol_, col_);
-            }
-        } else {
+            rowItem = i;
+        } else if (!anyResolved || item.Xf != resolved) {
             formats_.Resolve(item.Xf);
+            resolved = item.Xf;
+            anyResolved = true;
         }
     }
+    rowDone(all.size());
     if (!placer_)
         placer_ = std::make_unique<TSerialWorker>();
     placing_ = true;
@@ -218,23 +212,19 @@ void TSheetHandler::ApplyFragment(TSheetItems& items) {
     });
 }
 
-void TSheetHandler::PlaceCells(const TSheetItems& items, const std::vector<TZcRowCells*>& rows) const {
+void TSheetHandler::PlaceCells(const TSheetItems& items, const std::vector<TRowToFill>& rows) const {
     const std::vector<TSheetItem>& all = items.Items;
     size_t r = 0;
     TZcRowCells* cells = nullptr;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const TSheetItem& item = all[i];
+    for (const TSheetItem& item : all) {
         if (item.Kind == TSheetItem::kRow) {
             // A row done gives back its spare room, as EnsureCell has it give it back.
             if (cells)
                 cells->Trim();
-            cells = rows[r++];
-            int count = 0;
-            while (i + 1 + static_cast<size_t>(count) < all.size() &&
-                   all[i + 1 + static_cast<size_t>(count)].Kind == TSheetItem::kCell)
-                ++count;
-            if (count > 1)
-                cells->Reserve(count);
+            cells = rows[r].Cells;
+            if (rows[r].Count > 1)
+                cells->Reserve(rows[r].Count);
+            ++r;
             continue;
         }
         TZcCell& cell = cells->Ensure(colOffset_ + item.Col);

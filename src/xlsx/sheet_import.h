@@ -53,8 +53,13 @@ class TSheetHandler : public TXmlHandler {
     void SetValue(TZcCell& cell, const TSheetItem& item, const TSheetItems& items, int col, int row) const;
     // The last row of a fragment that ApplyFragment can place elsewhere; -1 for any other.
     int PlaceableRows(const TSheetItems& items) const;
-    // The cells of a fragment ApplyFragment handed on, into the rows it set up for them (one a row item).
-    void PlaceCells(const TSheetItems& items, const std::vector<TZcRowCells*>& rows) const;
+    // The cells of a fragment ApplyFragment handed on, into the rows it set up for them (one a row item,
+    // with the number of its cells).
+    struct TRowToFill {
+        TZcRowCells* Cells;
+        int Count;
+    };
+    void PlaceCells(const TSheetItems& items, const std::vector<TRowToFill>& rows) const;
     // Waits for the cells handed on to be placed.
     void WaitPlaced();
     // Column information is applied once the cells are known (see Finish).

@@ -1,5 +1,6 @@
 #include "xlsx/sheet_items.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -73,6 +74,38 @@ bool IsoToSerial(std::string_view text, bool date1904, double& out) {
               SerialFromDate(part[0], static_cast<int>(part[1]), static_cast<int>(part[2]), date1904)) +
           (static_cast<double>(part[3] * 3600 + part[4] * 60) + seconds) / 86400.0;
     return true;
+}
+
+TRowsForm RowsFormOf(const std::vector<TSheetItem>& items) {
+    TRowsForm form;
+    if (items.empty() || items.front().Kind != TSheetItem::kRow)
+        return form;
+    int row = -1, col = -1;
+    for (const TSheetItem& item : items) {
+        if (!item.HasRef)
+            return form;
+        if (item.Kind == TSheetItem::kRow) {
+            if (item.Row <= row)
+                return form;
+            row = item.Row;
+            col = -1;
+        } else if (item.Kind == TSheetItem::kCell) {
+            if (item.Row != row || item.Col <= col || item.Formula >= 0)
+                return form;
+            if (item.Value == TSheetItem::kShared) {
+                if (item.Index < 0)
+                    return form;
+                form.MostShared = std::max(form.MostShared, item.Index);
+            }
+            col = item.Col;
+        } else {
+            return form;
+        }
+    }
+    form.Plain = true;
+    form.FirstRow = items.front().Row;
+    form.LastRow = row;
+    return form;
 }
 
 }  // namespace pelsora

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,8 +68,21 @@ struct TSheetElement {
     std::vector<std::string> Attrs;  // name, value, name, value, ...
 };
 
+// Whether items are rows in the plain form writers give them: a row first, every row and cell with its
+// reference, each row below the one before, the cells of a row in it and left to right, no formula,
+// no index of a shared string below 0. For such items, their first and last row and the highest
+// shared string they refer to (-1 none).
+struct TRowsForm {
+    bool Plain = false;
+    int FirstRow = 0, LastRow = 0;
+    int64_t MostShared = -1;
+};
+TRowsForm RowsFormOf(const std::vector<TSheetItem>& items);
+
 struct TSheetItems {
     std::vector<TSheetItem> Items;
+    // RowsFormOf(Items) where it was found where the items were made (on the thread that made them).
+    std::optional<TRowsForm> Form;
     std::vector<std::u16string> Texts;
     std::vector<TSheetElement> Elements;
     std::vector<TText> Errors;  // "单元格 XFE1 ", "第 0 行"
@@ -80,6 +94,7 @@ struct TSheetItems {
         Formulas.clear();
         Elements.clear();
         Errors.clear();
+        Form.reset();
     }
 };
 
@@ -141,6 +156,11 @@ class TSheetRowsParser : public TXmlHandler {
         FinishCell(value);
         return true;
     }
+
+    // A cell item ScanSheetRows made itself, of a cell whose events would make the same item.
+    void PlainItem(const TSheetItem& item) { items_.Items.push_back(item); }
+    // The row or cell item made last; nullptr when there is none.
+    const TSheetItem* LastItem() const { return items_.Items.empty() ? nullptr : &items_.Items.back(); }
 
     // A cell with an inline string of one run, <is><t>text</t></is>, as its events would make it.
     bool PlainInlineCell(std::string_view ref, std::string_view style, std::string_view type,

@@ -1,9 +1,14 @@
 #include "xlsx/sheet_scan.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/codepage.h"
+#include "xlsx/attr_values.h"
+#include "xlsx/package.h"
 #include "xlsx/sheet_items.h"
 
 namespace pelsora {
@@ -32,6 +37,22 @@ constexpr std::array<uint8_t, 256> kPlainBytes = [] {
     return t;
 }();
 constexpr uint8_t kInValue = 1, kInText = 2;
+
+// Bytes of a cell reference ("B7", "$C$12") and of a number as writers print it ("-1.5E-3").
+constexpr std::array<uint8_t, 256> kRefBytes = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '$';
+    return t;
+}();
+constexpr std::array<uint8_t, 256> kNumberBytes = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] =
+            (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e';
+    return t;
+}();
 
 // The length of the UTF-8 sequence at p (before end) of a character XML allows, 0 for anything else.
 size_t Utf8Char(const char* p, const char* end) {
@@ -72,9 +93,16 @@ class TRowScan {
             if (!Tag("<row"))
                 return false;
             bool empty = false;
-            if (!Attrs(empty))
-                return false;
-            Row();
+            if (!PlainRow(empty)) {
+                if (!Attrs(empty))
+                    return false;
+                Row();
+            }
+            const TSheetItem* row = parser_.LastItem();
+            if (row && row->Kind == TSheetItem::kRow && row->HasRef)
+                Expect(0, row->Row);
+            else
+                expectRow_ = -1;
             if (empty)
                 continue;
             for (;;) {
@@ -248,8 +276,205 @@ class TRowScan {
         parser_.PlainRow(row);
     }
 
+    // The attributes of a row's start tag up to its end ('>', or "/>" when empty) where they are of
+    // the names writers give rows, each at most once and without a prefix but for x14ac:dyDescent,
+    // after one blank each, quoted with '"'; the row's item as Row makes it. False, having taken
+    // nothing, for any other form, which Attrs then reads.
+    bool PlainRow(bool& empty) {
+        static constexpr std::string_view kNames[] = {
+            "r",         "ht",       "customHeight", "hidden", "customFormat",   "s", "spans", "outlineLevel",
+            "collapsed", "thickBot", "thickTop",     "ph",     "x14ac:dyDescent"};
+        const char* p = p_;
+        const char* const end = end_;
+        std::string_view values[6];  // r, ht, customHeight, hidden, customFormat, s
+        unsigned seen = 0;
+        for (;;) {
+            if (end - p < 2)
+                return false;
+            if (*p == '>' || (*p == '/' && p[1] == '>')) {
+                empty = *p == '/';
+                p_ = p + (empty ? 2 : 1);
+                break;
+            }
+            if (*p != ' ')
+                return false;
+            const char* name = ++p;
+            const char* const stop = p + std::min<ptrdiff_t>(end - p, 16);
+            while (p != stop && *p != '=')
+                ++p;
+            if (p == stop || end - p < 2 || p[1] != '"')
+                return false;
+            const std::string_view local(name, static_cast<size_t>(p - name));
+            size_t known = 0;
+            while (known < std::size(kNames) && kNames[known] != local)
+                ++known;
+            if (known == std::size(kNames) || (seen & (1u << known)))
+                return false;
+            seen |= 1u << known;
+            const char* value = p += 2;
+            while (p != end && *p != '"' && (kPlainBytes[static_cast<unsigned char>(*p)] & kInValue))
+                ++p;
+            if (p == end || *p != '"' || static_cast<size_t>(p - value) >= kMaxValueBytes)
+                return false;
+            if (known < std::size(values))
+                values[known] = std::string_view(value, static_cast<size_t>(p - value));
+            ++p;
+        }
+        parser_.PlainRow({values[0], values[1], values[2], values[3], values[4], values[5]});
+        return true;
+    }
+
+    // The reference of the cell after the one at col and row of the sheet in the same row, spelled
+    // as writers spell it ("B7") and followed by its closing quote, which a cell's r is compared with
+    // rather than read: 16 bytes of which the first expectSize_ count (expectMask_).
+    void Expect(int col, int row) {
+        if (col >= kXlsxMaxCols) {
+            expectRow_ = -1;
+            return;
+        }
+        if (row == expectRow_ && col == expectCol_ + 1 && expect_[lettersSize_ - 1] != 'Z') {
+            ++expect_[lettersSize_ - 1];  // the next column of the same number of letters
+            expectCol_ = col;
+            return;
+        }
+        char reversed[4];
+        size_t n = 0;
+        for (int v = col + 1; v > 0; v = (v - 1) / 26)
+            reversed[n++] = static_cast<char>('A' + (v - 1) % 26);
+        std::memset(expect_, 0, sizeof expect_);
+        for (size_t i = 0; i < n; ++i)
+            expect_[i] = reversed[n - 1 - i];
+        lettersSize_ = n;
+        char* digitsEnd = std::to_chars(expect_ + n, expect_ + sizeof expect_ - 1, row + 1).ptr;
+        *digitsEnd = '"';
+        expectSize_ = static_cast<size_t>(digitsEnd + 1 - expect_);
+        unsigned char mask[sizeof expect_] = {};
+        std::memset(mask, 0xFF, expectSize_);
+        std::memcpy(expectMask_, mask, sizeof mask);
+        expectCol_ = col;
+        expectRow_ = row;
+    }
+
+    // Whether the 16 bytes at p begin with the expected reference and its quote.
+    bool Expected(const char* p) const {
+        uint64_t have[2], want[2];
+        std::memcpy(have, p, sizeof have);
+        std::memcpy(want, expect_, sizeof want);
+        return (((have[0] ^ want[0]) & expectMask_[0]) | ((have[1] ^ want[1]) & expectMask_[1])) == 0;
+    }
+
+    // A cell after its "<c" in the form LibreOffice and Excel give most cells: r first, then s of
+    // digits and t of "s" or "n" where given, and either "/>" or "><v>value</v></c>" with a number or
+    // a shared string's index; its item as the events of the cell would make it. False, having taken
+    // nothing, for any other form or value, which Cell then reads.
+    bool PlainCell() {
+        const char* p = p_;
+        const char* const end = end_;
+        if (end - p < 8 || std::memcmp(p, " r=\"", 4) != 0)
+            return false;
+        p += 4;
+        TSheetItem item;
+        item.HasRef = true;
+        if (expectRow_ >= 0 && end - p >= 16 && Expected(p)) {
+            item.Col = expectCol_;
+            item.Row = expectRow_;
+            p += expectSize_;
+        } else {
+            const char* ref = p;
+            while (p != end && kRefBytes[static_cast<unsigned char>(*p)])
+                ++p;
+            if (p == end || *p != '"' ||
+                !ParseCellRef(std::string_view(ref, static_cast<size_t>(p - ref)), item.Col, item.Row))
+                return false;
+            ++p;
+        }
+        if (end - p >= 4 && std::memcmp(p, " s=\"", 4) == 0) {
+            p += 4;
+            const char* digits = p;
+            uint32_t xf = 0;
+            for (unsigned d;
+                 p != end && p - digits < 9 && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+                xf = xf * 10 + d;
+            if (p == digits || p == end || *p != '"')
+                return false;
+            item.Xf = xf;
+            ++p;
+        }
+        bool shared = false;
+        if (end - p >= 6 && std::memcmp(p, " t=\"", 4) == 0 && p[5] == '"' && (p[4] == 's' || p[4] == 'n')) {
+            shared = p[4] == 's';
+            p += 6;
+        }
+        if (end - p < 2)
+            return false;
+        if (p[0] == '/' && p[1] == '>') {
+            item.Value = TSheetItem::kEmpty;
+            p += 2;
+        } else {
+            if (end - p < 4 || std::memcmp(p, "><v>", 4) != 0)
+                return false;
+            p += 4;
+            // The digits read as a shared string's index or a plain decimal (as ReadXmlNumber reads
+            // one: below 16 digits, the integer they make over a power of ten) on the way; any other
+            // number is read as the parser reads it.
+            const char* value = p;
+            const bool negative = !shared && p != end && *p == '-';
+            p += negative;
+            const char* digits = p;
+            uint64_t whole = 0;
+            for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+                whole = whole * 10 + d;
+            size_t count = static_cast<size_t>(p - digits);
+            size_t fraction = 0;
+            if (!shared && count > 0 && p != end && *p == '.') {
+                const char* point = ++p;
+                for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+                    whole = whole * 10 + d;
+                fraction = static_cast<size_t>(p - point);
+                count = fraction == 0 ? 16 : count + fraction;
+            }
+            if (shared) {
+                if (count > 18)
+                    return false;
+                item.Value = count == 0 ? TSheetItem::kEmpty : TSheetItem::kShared;
+                item.Index = static_cast<int64_t>(whole);
+            } else if (count > 0 && count <= 15 && p != end && *p == '<') {
+                static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+                const double number = static_cast<double>(whole) / kPowers[fraction];
+                item.Value = TSheetItem::kNumber;
+                item.Number = negative ? -number : number;
+            } else {
+                while (p != end && kNumberBytes[static_cast<unsigned char>(*p)])
+                    ++p;
+                const std::string_view text(value, static_cast<size_t>(p - value));
+                if (text.empty() || !ParseXmlDouble(text, item.Number))
+                    return false;
+                item.Value = TSheetItem::kNumber;
+            }
+            if (end - p < 8 || std::memcmp(p, "</v></c>", 8) != 0)
+                return false;
+            p += 8;
+        }
+        parser_.PlainItem(item);
+        p_ = p;
+        Expect(item.Col + 1, item.Row);
+        return true;
+    }
+
     // A cell after its "<c".
     bool Cell() {
+        if (PlainCell())
+            return true;
+        if (!AnyCell())
+            return false;
+        const TSheetItem* cell = parser_.LastItem();
+        if (cell && cell->Kind == TSheetItem::kCell && cell->HasRef)
+            Expect(cell->Col + 1, cell->Row);
+        return true;
+    }
+
+    bool AnyCell() {
         bool empty = false;
         if (!CellAttrs(empty) && !Attrs(empty))
             return false;
@@ -310,12 +535,148 @@ class TRowScan {
     std::array<TAttr, kMaxAttrs> attrs_;
     size_t count_ = 0;
     std::string_view ref_, style_, type_;
+    int expectCol_ = 0, expectRow_ = -1;  // expectRow_ -1: no cell is expected
+    char expect_[16] = {};
+    size_t lettersSize_ = 0, expectSize_ = 0;
+    uint64_t expectMask_[2] = {};
 };
 
 }  // namespace
 
 bool ScanSheetRows(std::string_view bytes, TSheetRowsParser& parser) {
     return TRowScan(bytes, parser).Run();
+}
+
+namespace {
+
+// The items of a shared-string table read as ScanSharedStrings says.
+class TStringsScan {
+  public:
+    TStringsScan(std::string_view bytes, std::vector<TZcText>& out)
+        : p_(bytes.data()), end_(bytes.data() + bytes.size()), out_(out) {}
+
+    bool Run() {
+        for (;;) {
+            while (p_ != end_ && Blank(*p_))
+                ++p_;
+            if (p_ == end_)
+                return true;
+            if (!Take("<si>"))
+                return false;
+            text_.clear();
+            ascii_ = true;
+            escapes_ = false;
+            if (Take("<r>")) {
+                do {
+                    if (Take("<rPr>") && !RunProperties())
+                        return false;
+                    if (!Text() || !Take("</r>"))
+                        return false;
+                } while (Take("<r>"));
+            } else if (!Text()) {
+                return false;
+            }
+            if (!Take("</si>"))
+                return false;
+            if (ascii_)
+                chars_.assign(text_.begin(), text_.end());
+            else
+                chars_ = Utf8ToUtf16(text_);
+            if (escapes_)
+                UnescapeXlsxText(chars_);
+            out_.emplace_back(chars_);
+        }
+    }
+
+  private:
+    static bool Blank(char c) { return c == ' ' || c == '\n' || c == '\t'; }
+    static bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+    bool Take(std::string_view literal) {
+        if (static_cast<size_t>(end_ - p_) < literal.size() ||
+            std::memcmp(p_, literal.data(), literal.size()) != 0)
+            return false;
+        p_ += literal.size();
+        return true;
+    }
+
+    // One <t> (maybe with xml:space="preserve", or empty as <t/>), its text added to text_.
+    bool Text() {
+        if (Take("<t/>"))
+            return true;
+        if (!Take("<t>") && !Take("<t xml:space=\"preserve\">"))
+            return false;
+        const char* from = p_;
+        while (p_ != end_) {
+            auto c = static_cast<unsigned char>(*p_);
+            if ((kPlainBytes[c] & kInText) || c == '\t' || c == '\n') {
+                escapes_ |= c == '_';
+                ++p_;
+            } else if (size_t n = c >= 0x80 ? Utf8Char(p_, end_) : 0) {
+                ascii_ = false;
+                p_ += n;
+            } else {
+                break;
+            }
+        }
+        text_.append(from, p_);
+        return Take("</t>");
+    }
+
+    // The rest of a run's <rPr>: empty elements of names of letters with attributes of such names
+    // (none twice, none a namespace's), their values of the bytes an attribute's value is taken of.
+    bool RunProperties() {
+        while (!Take("</rPr>")) {
+            if (!Take("<"))
+                return false;
+            if (!Name())
+                return false;
+            std::string_view names[8];
+            size_t count = 0;
+            while (!Take("/>")) {
+                if (!Take(" "))
+                    return false;
+                const char* name = p_;
+                if (!Name() || end_ - p_ < 2 || p_[0] != '=' || p_[1] != '"' || count == std::size(names))
+                    return false;
+                const std::string_view local(name, static_cast<size_t>(p_ - name));
+                if (local.starts_with("xmlns"))
+                    return false;
+                for (size_t i = 0; i < count; ++i)
+                    if (names[i] == local)
+                        return false;
+                names[count++] = local;
+                p_ += 2;
+                const char* value = p_;
+                while (p_ != end_ && *p_ != '"' && (kPlainBytes[static_cast<unsigned char>(*p_)] & kInValue))
+                    ++p_;
+                if (p_ == end_ || *p_ != '"' || static_cast<size_t>(p_ - value) >= kMaxValueBytes)
+                    return false;
+                ++p_;
+            }
+        }
+        return true;
+    }
+
+    bool Name() {
+        const char* from = p_;
+        while (p_ != end_ && Letter(*p_) && p_ - from < 64)
+            ++p_;
+        return p_ != from && p_ != end_ && !Letter(*p_);
+    }
+
+    const char* p_;
+    const char* end_;
+    std::vector<TZcText>& out_;
+    std::string text_;
+    std::u16string chars_;
+    bool ascii_ = true, escapes_ = false;
+};
+
+}  // namespace
+
+bool ScanSharedStrings(std::string_view bytes, std::vector<TZcText>& out) {
+    return TStringsScan(bytes, out).Run();
 }
 
 }  // namespace pelsora

@@ -1,7 +1,11 @@
 #pragma once
-// Rows of a sheet read straight from their bytes, for the forms writers put them in, without an XML
-// parser's events in between: a sheet's rows are most of a large workbook's bytes.
+// Rows of a sheet and items of the shared-string table read straight from their bytes, for the forms
+// writers put them in, without an XML parser's events in between: they are most of a large workbook's
+// bytes.
 #include <string_view>
+#include <vector>
+
+#include "grid/cell_text.h"
 
 namespace pelsora {
 
@@ -21,5 +25,16 @@ class TSheetRowsParser;
 // comments, CDATA sections, formulas, rich or phonetic inline runs and every other element are left
 // to the parsers.
 bool ScanSheetRows(std::string_view bytes, TSheetRowsParser& parser);
+
+// Reads a run of whole items of the shared-string table (a fragment of its sst) into out, each as its
+// events would make it; false, maybe after some strings were added, for a run not of the plain form,
+// which a parser then reads from the start.
+//
+// Taken are items of one text, <si><t>...</t></si>, or of runs of text, <si><r><rPr>...</rPr><t>...</t></r>
+// ...</si>, with white space between items; a <t> maybe with xml:space="preserve" or empty as <t/>,
+// its text of the bytes a cell's inline text is taken of (see above); a run's properties empty elements
+// of names of ASCII letters, with attributes of such names, none twice, after one blank each, quoted
+// with '"', their values as above.
+bool ScanSharedStrings(std::string_view bytes, std::vector<TZcText>& out);
 
 }  // namespace pelsora

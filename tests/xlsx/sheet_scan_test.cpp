@@ -16,6 +16,7 @@
 #include "xlsx/package.h"
 #include "xlsx/reader.h"
 #include "xlsx/sheet_items.h"
+#include "xlsx/workbook_part.h"
 #include "xlsx/xml_stream.h"
 #include "xlsx_support.h"
 
@@ -120,6 +121,22 @@ INSTANTIATE_TEST_SUITE_P(
             "\xE5\x8D\x95\xE4\xBD\x8D"
             "0 "
             "_x0041_\t\xF0\x9F\x98\x80</t></is></c><c r=\"C1\" s=\"1\"><v>1343.64</v></c></row>"},
+        Case{"references in and out of order",
+             "<row r=\"9\"><c r=\"A9\" s=\"0\" t=\"s\"><v>0</v></c><c r=\"B9\" t=\"n\"><v>-2.5E+3</v></c>"
+             "<c r=\"D9\" s=\"123456789\"/><c r=\"e9\" t=\"s\"><v></v></c><c r=\"F$9\" s=\"1234567890\">"
+             "<v>1</v></c><c r=\"G9\" t=\"s\"><v>1234567890123456789</v></c><c r=\"H9\" t=\"n\"><v></v></c>"
+             "<c r=\"I8\"><v>1e999</v></c><c r=\"J8\" t=\"s\"><v>12.0</v></c><c r=\"Z8\"><v>+7</v></c>"
+             "<c r=\"AA8\"><v>7-</v></c><c r=\"AB8\" t=\"s\"><v>123456789012345678</v></c></row>"
+             "<row r=\"10\"><c r=\"XFD10\"><v>1</v></c><c r=\"XFE10\"/><c r=\"A10\"/></row>"
+             "<row><c r=\"A11\"><v>1</v></c><c r=\"B11\"/></row>"},
+        Case{"a row of cells past Z",
+             [] {
+                 std::string row = "<row r=\"12\">";
+                 for (char letter = 'A'; letter <= 'Z'; ++letter)
+                     row += std::string("<c r=\"") + letter + "12\" s=\"1\"><v>" + std::to_string(letter) +
+                            "</v></c>";
+                 return row + "<c r=\"AA12\" t=\"s\"><v>1</v></c><c r=\"AB12\"/></row>";
+             }()},
         Case{"without references and with blanks",
              "\n  <row>\n    <c t=\"s\">\n<v>3</v>\n</c>\t<c ></c><c/><c s='2' t='n'><v> 7 </v></c></row>"},
         Case{"odd values",
@@ -176,16 +193,26 @@ TEST(SheetScan, LeavesWhatItDoesNotKnowToTheParsers) {
 TEST(SheetScan, RandomRowsAreReadAsTheParserReadsThemOrLeftToIt) {
     std::mt19937 rng(46);
     auto pick = [&](const auto& options) { return options[rng() % std::size(options)]; };
-    static const char* const kRowAttrs[] = {" r=\"3\"",         " r=\"0\"",
-                                            " r=\"99999999\"",  " ht=\"12.75\"",
-                                            " ht=\"x\"",        " customHeight=\"1\"",
-                                            " hidden=\"true\"", " customFormat=\"1\" s=\"4\"",
-                                            " spans=\"1:5\"",   " x14ac:dyDescent=\"0.2\"",
-                                            " s=\"2\"",         "  r='8'"};
+    static const char* const kRowAttrs[] = {" r=\"3\"",
+                                            " r=\"0\"",
+                                            " r=\"99999999\"",
+                                            " ht=\"12.75\"",
+                                            " ht=\"x\"",
+                                            " customHeight=\"1\"",
+                                            " hidden=\"true\"",
+                                            " customFormat=\"1\" s=\"4\"",
+                                            " spans=\"1:5\"",
+                                            " x14ac:dyDescent=\"0.2\"",
+                                            " s=\"2\"",
+                                            "  r='8'",
+                                            " outlineLevel=\"1\"",
+                                            " collapsed=\"false\"",
+                                            " hidden=\"\"",
+                                            " dyDescent=\"1\""};
     static const char* const kCellAttrs[] = {
-        " r=\"B3\"",  " r=\"XFD1048576\"", " r=\"A0\"", " r=\"\"",         " s=\"1\"",   " s=\"\"",
-        " s=\"12x\"", " t=\"s\"",          " t=\"b\"",  " t=\"e\"",        " t=\"str\"", " t=\"d\"",
-        " t=\"n\"",   " cm=\"1\"",         " t='s'",    " t=\"inlineStr\""};
+        " r=\"B3\"",  " r=\"XFD1048576\"", " r=\"A0\"", " r=\"\"",          " s=\"1\"",   " s=\"\"",
+        " s=\"12x\"", " t=\"s\"",          " t=\"b\"",  " t=\"e\"",         " t=\"str\"", " t=\"d\"",
+        " t=\"n\"",   " cm=\"1\"",         " t='s'",    " t=\"inlineStr\"", " r=\"A3\"",  " r=\"C3\""};
     static const char* const kValues[] = {"<v>1</v>",
                                           "<v>0</v>",
                                           "<v>12.5</v>",
@@ -205,7 +232,15 @@ TEST(SheetScan, RandomRowsAreReadAsTheParserReadsThemOrLeftToIt) {
                                           "<is><t>a</t></is>",
                                           "<is><t xml:space=\"preserve\"> \xC3\xA9\n</t></is>",
                                           "<is> <t>_x0009_\xE2\x82\xAC</t> </is>",
-                                          "<is><t></t></is>"};
+                                          "<is><t></t></is>",
+                                          "<v>-0</v>",
+                                          "<v>123456789012345</v>",
+                                          "<v>1234567890123456</v>",
+                                          "<v>0.1</v>",
+                                          "<v>5.</v>",
+                                          "<v>.5</v>",
+                                          "<v>-</v>",
+                                          "<v>1.5E3</v>"};
     static const char kMutations[] = "<>/\"'&:= \r\n\t\x80]x0";
     int taken = 0;
     for (int i = 0; i < 20000; ++i) {
@@ -277,6 +312,114 @@ TEST(SheetScan, RowsOfTheFixturesAreReadAsTheParserReadsThem) {
         }
     }
     EXPECT_GT(takenRuns, 100);
+}
+
+// The shared strings of a run of items, as the handler makes them of the parser's events, or as the
+// scan reads them; nothing when refused.
+std::optional<std::vector<std::u16string>> StringsOf(const std::vector<TZcText>& texts) {
+    std::vector<std::u16string> out;
+    for (const TZcText& t : texts)
+        out.emplace_back(t.View());
+    return out;
+}
+std::optional<std::vector<std::u16string>> ParsedStrings(const std::string& items) {
+    std::vector<TZcText> texts;
+    TSharedStringsHandler handler(texts);
+    TFragmentRoot unwrap(handler);
+    try {
+        TXmlStream stream(unwrap);
+        stream.ParseDocument("<sst>" + items + "</sst>", "sharedStrings.xml");
+    } catch (const EFileError&) {
+        return std::nullopt;
+    }
+    return StringsOf(texts);
+}
+std::optional<std::vector<std::u16string>> ScannedStrings(const std::string& items) {
+    std::vector<TZcText> texts;
+    if (!ScanSharedStrings(items, texts))
+        return std::nullopt;
+    return StringsOf(texts);
+}
+
+TEST(SharedStringsScan, TakesPlainItemsAsTheParserReadsThemAndLeavesTheRest) {
+    const struct {
+        std::string items;
+        bool taken;
+    } cases[] = {
+        {"<si><t>Alpha</t></si><si><t>beta gamma</t></si>", true},
+        {"\n  <si><t xml:space=\"preserve\"> x\ty\n</t></si>\t<si><t/></si>\n", true},
+        {"<si><t>\xE5\x8D\x95\xE4\xBD\x8D \xF0\x9F\x98\x80 caf\xC3\xA9</t></si>", true},
+        {"<si><t>_x0041__x000D_a_b_x00</t></si><si><t>a>b</t></si>", true},
+        {"", true},
+        {"<si><r><t>a</t></r><r><rPr><b/><sz val=\"11\"/><rFont val=\"Calibri\"/></rPr><t>b</t></r></si>",
+         true},
+        {"<si><r><rPr><color rgb=\"FF000000\" theme=\"1\"/></rPr><t xml:space=\"preserve\"> "
+         "\xE5\x8D\x95</t></r>"
+         "<r><t/></r></si><si><t>c</t></si>",
+         true},
+        {"<si><r><rPr><b></b></rPr><t>a</t></r></si>", false},
+        {"<si><r><rPr><sz val=\"1\" val=\"2\"/></rPr><t>a</t></r></si>", false},
+        {"<si><r><rPr><sz xmlns=\"u\"/></rPr><t>a</t></r></si>", false},
+        {"<si><r><rPr><x:sz val=\"1\"/></rPr><t>a</t></r></si>", false},
+        {"<si><r><rPr><sz val='1'/></rPr><t>a</t></r></si>", false},
+        {"<si><r><t>a</t></r><t>b</t></si>", false},
+        {"<si><r><rPr><sz val=\"1\"/></rPr></r></si>", false},
+        {"<si><t>a</t><rPh sb=\"0\" eb=\"1\"><t>b</t></rPh></si>", false},
+        {"<si><t>a&amp;b</t></si>", false},
+        {"<si><t>a\r\nb</t></si>", false},
+        {"<si><t> </t></si><si><t></t></si>", true},
+        {"<si><t>a]]>b</t></si>", false},
+        {"<si><t>\xC0\xAF</t></si>", false},
+        {"<si><t>\xEF\xBF\xBE</t></si>", false},
+        {"<si> <t>a</t></si>", false},
+        {"<si><t>a</t></si><si>", false},
+        {"<si><t>a</t></si>x", false},
+        {"<si><t x=\"1\">a</t></si>", false},
+        {"<x:si><t>a</t></x:si>", false},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::vector<std::u16string>> scanned = ScannedStrings(c.items);
+        EXPECT_EQ(scanned.has_value(), c.taken) << c.items;
+        if (!scanned)
+            continue;
+        std::optional<std::vector<std::u16string>> parsed = ParsedStrings(c.items);
+        ASSERT_TRUE(parsed) << c.items;
+        EXPECT_EQ(*scanned, *parsed) << c.items;
+    }
+}
+
+// The shared-string tables of the fixtures, cut before each item and taken in runs of one to a few.
+TEST(SharedStringsScan, TablesOfTheFixturesAreReadAsTheParserReadsThem) {
+    int taken = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(XlsxPath(""))) {
+        if (entry.path().extension() != ".xlsx")
+            continue;
+        TXlsxPackage package(entry.path().string());
+        std::optional<std::string> xml = package.ReadPartHead("xl/sharedStrings.xml", size_t{64} << 20);
+        if (!xml)
+            continue;
+        size_t open = xml->find("<si>");
+        size_t close = xml->find("</sst>");
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::string table = xml->substr(open, close - open);
+        std::vector<size_t> cuts;
+        for (size_t at = 0; at != std::string::npos; at = table.find("<si>", at + 1))
+            cuts.push_back(at);
+        cuts.push_back(table.size());
+        for (size_t span = 1; span <= 3; ++span)
+            for (size_t i = 0; i + span < cuts.size(); ++i) {
+                std::string items = table.substr(cuts[i], cuts[i + span] - cuts[i]);
+                std::optional<std::vector<std::u16string>> scanned = ScannedStrings(items);
+                if (!scanned)
+                    continue;
+                ++taken;
+                std::optional<std::vector<std::u16string>> parsed = ParsedStrings(items);
+                ASSERT_TRUE(parsed) << entry.path() << ":\n" << items;
+                EXPECT_EQ(*scanned, *parsed) << entry.path() << ":\n" << items;
+            }
+    }
+    EXPECT_GT(taken, 100);
 }
 
 }  // namespace

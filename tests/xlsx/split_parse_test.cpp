@@ -459,6 +459,9 @@ TEST(SplitImport, RowsPlacedOnAThreadOfTheirOwnGiveTheGridOfOneThread) {
              "<row r=\"121\"><c r=\"A121\"><v>1</v></c><c r=\"B121\" t=\"s\"><v>3</v></c></row>" +
              PlainRows(122, 130),
          "第 3 个共享字符串"},
+        {"a shared string of a negative number",
+         PlainRows(1, 120) + "<row r=\"121\"><c r=\"B121\" t=\"s\"><v>-1</v></c></row>" + PlainRows(122, 130),
+         "共享字符串编号无效"},
     };
     for (const auto& c : cases) {
         const std::vector<uint8_t> bytes = Workbook(c.rows, strings, styles);
