@@ -15,7 +15,6 @@
 #include "cli/diff_cli.h"
 #include "cli/diff_text.h"
 #include "cli/grid_text.h"
-#include "cli/large_pages.h"
 #include "cli/said.h"
 #include "grid/number_format.h"
 #include "platform/codepage.h"
@@ -218,7 +217,6 @@ int Run(const Arguments& a, TDezeDataGrid& grid) {
 }  // namespace pelsora
 
 int main(int argc, char** argv) {
-    pelsora::GrowHeapInLargePages();
 #ifdef PELSORA_TEXTS
     // The messages and the lines of counts speak the desktop's language, as the window does.
     if (pelsora::InstallProgramLanguage(argc, argv))
