@@ -426,3 +426,25 @@ TEST(CliLanguage, TheValidationReportIsInTheDesktopsLanguage) {
         EXPECT_FALSE(HasCjk(en.err)) << en.err;
     }
 }
+
+// A whole-workbook run names the sheets it could not compare and why, in the desktop's language: a
+// worksheet whose part the workbook lacks gets the reader's own message in English too.
+TEST(CliLanguage, TheSheetsThatCannotBeComparedAreToldInTheDesktopsLanguage) {
+    TempDir dir("pelsora-cli-sheet-kinds");
+    const std::string data = PELSORA_TEST_DATA;
+    CopyFile(data + "/app/sheet_kinds_1.xlsx", dir.File("1.xlsx"));
+    CopyFile(data + "/app/sheet_kinds_2.xlsx", dir.File("2.xlsx"));
+    const std::vector<std::string> args{"compare", "1.xlsx", "2.xlsx", "--all-sheets"};
+    const test::RunResult en = RunCliUnder(dir, "LANG=en_US.UTF-8", args);
+    ASSERT_EQ(en.exitCode, 0) << en.err;
+    const std::string missing =
+        "sheet not comparable in file 1: 缺失: The sheet \"缺失\" cannot be opened: the "
+        "workbook's relationships have no part for its relationship rId9";
+    EXPECT_NE(en.out.find(missing), std::string::npos) << en.out;
+    EXPECT_NE(en.out.find("sheet not comparable in file 2: 图表1: a chart sheet, not comparable\n"),
+              std::string::npos)
+        << en.out;
+    // The sheets' names are the workbooks' own: the rest is English.
+    static const std::regex names("缺失|图表1|对话框1|宏1|数据|尾");
+    EXPECT_FALSE(HasCjk(std::regex_replace(en.out, names, ""))) << en.out;
+}
